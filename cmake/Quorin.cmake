@@ -1,0 +1,34 @@
+# quorin_test(NAME SOURCES... LIBS ... LABELS ...)
+# One GoogleTest executable; every test in it is registered with CTest under
+# the given labels (unit, gui, sqlite, pg, device, peer).
+function(quorin_test name)
+  cmake_parse_arguments(QT "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;PROPERTIES" ${ARGN})
+  add_executable(${name} ${QT_SOURCES} ${QT_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QUORIN_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    QUORIN_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  if(NOT QT_TIMEOUT)
+    set(QT_TIMEOUT 120)
+  endif()
+  set(env QT_QPA_PLATFORM=offscreen ${QT_ENV})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${QT_LABELS}" TIMEOUT ${QT_TIMEOUT} ENVIRONMENT "${env}" ${QT_PROPERTIES})
+endfunction()
+
+# quorin_c_library(NAME VERSION_SCRIPT file SOURCES...)
+# A shared library with C exports only; the version script keeps every other
+# symbol local so callers see exactly the system's names.
+function(quorin_c_library name)
+  cmake_parse_arguments(QL "" "VERSION_SCRIPT" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${QL_SOURCES} ${QL_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${QL_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET default)
+  if(QL_VERSION_SCRIPT)
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${QL_VERSION_SCRIPT}")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${QL_VERSION_SCRIPT})
+  endif()
+  target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+endfunction()

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "text/Cp949.h"
+#include "text/Fields.h"
+#include "text/Mask.h"
+
+using namespace qtext;
+
+TEST(Cp949, RoundTripsKoreanAndTheTitleBlock) {
+    // "한글" and U+2592, whose CP949 bytes the title bar relies on.
+    EXPECT_EQ(toCp949("\xED\x95\x9C\xEA\xB8\x80"), "\xC7\xD1\xB1\xDB");
+    EXPECT_EQ(toCp949("\xE2\x96\x92"), "\xA2\xC6");
+    EXPECT_EQ(fromCp949("\xC7\xD1\xB1\xDB"), "\xED\x95\x9C\xEA\xB8\x80");
+}
+
+TEST(Cp949, BadInputIsReplacedOrRefused) {
+    EXPECT_EQ(fromCp949("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_FALSE(fromCp949Strict("A\xC7").has_value());  // lead byte at the end
+    EXPECT_EQ(toCp949("a\xF0\x9F\x98\x80z"), "a?z");      // emoji has no CP949 form
+    EXPECT_FALSE(toCp949Strict("\xF0\x9F\x98\x80").has_value());
+}
+
+struct FieldCase {
+    std::string in;
+    std::size_t width;
+    std::string left;
+    std::string right;
+};
+
+class FieldWidth : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldWidth, LeftAndRightNeverSplitAKoreanCharacter) {
+    const auto& c = GetParam();
+    EXPECT_EQ(leftField(c.in, c.width), c.left);
+    EXPECT_EQ(rightField(c.in, c.width), c.right);
+    EXPECT_EQ(leftField(c.in, c.width).size(), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldWidth,
+    ::testing::Values(FieldCase{"AB", 4, "AB  ", "  AB"}, FieldCase{"ABCDE", 3, "ABC", "ABC"},
+                      FieldCase{"", 2, "  ", "  "},
+                      // "한글" is four bytes: a cut at three keeps one character.
+                      FieldCase{"\xC7\xD1\xB1\xDB", 3, "\xC7\xD1 ", " \xC7\xD1"},
+                      FieldCase{"A\xC7\xD1", 2, "A ", " A"}));
+
+TEST(Fields, ZeroFilledNumbers) {
+    EXPECT_EQ(zeroField(int64_t{42}, 6), "000042");
+    EXPECT_EQ(zeroField(int64_t{0}, 3), "000");
+    EXPECT_EQ(zeroField(int64_t{-5}, 4), "-005");
+    EXPECT_EQ(zeroField(int64_t{1234567}, 4), "4567");
+    EXPECT_EQ(zeroField(std::numeric_limits<int64_t>::min(), 20), "-9223372036854775808");
+    EXPECT_EQ(zeroField(std::string_view("123"), 5), "00123");
+}
+
+TEST(Fields, SplitAndJoinFs) {
+    const std::string s = std::string("a") + FS + FS + "b";
+    auto parts = splitFs(s);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[1], "");
+    EXPECT_EQ(joinFs(parts), s);
+}
+
+TEST(Fields, BoundedTextStopsAtNulOrLimit) {
+    const char buf[] = {'1', '2', '3', '\0', '4'};
+    EXPECT_EQ(boundedText(buf, 5), "123");
+    EXPECT_EQ(boundedText(buf, 2), "12");
+    EXPECT_EQ(boundedText(nullptr, 2), "");
+}
+
+TEST(Fields, IntegerParsing) {
+    EXPECT_EQ(toInt("  0042"), 42);
+    EXPECT_EQ(toInt("-7"), -7);
+    EXPECT_EQ(toInt("x1", -1), -1);
+    EXPECT_EQ(toInt("", 9), 9);
+}
+
+TEST(Mask, CardNumbersShowOnlyTheFirstEightDigits) {
+    EXPECT_EQ(maskCard("9410123412345678=29121010000"), "94101234****");
+    EXPECT_EQ(maskCard("9410123412345678"), "94101234****");
+    EXPECT_EQ(maskCard("1234=5678"), "1234****");
+    EXPECT_EQ(starField("1234"), "****");
+}
