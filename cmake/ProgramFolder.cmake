@@ -1,0 +1,21 @@
+# quorin_program_folder(NAME DEPENDS...)
+# A folder of the program: its *.cpp files are widget-free units (library
+# quorin_NAME: QtCore, Sql, SerialPort, Network), its forms/*.cpp files are the
+# forms (library quorin_NAME_forms: Widgets). Tests link the units alone.
+function(quorin_program_folder name)
+  cmake_parse_arguments(QP "" "" "UNIT_LIBS;FORM_LIBS" ${ARGN})
+  file(GLOB units CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h)
+  if(NOT units)
+    set(units ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  if(NOT forms)
+    set(forms ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(quorin_${name} STATIC ${units})
+  target_include_directories(quorin_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(quorin_${name} PUBLIC Qt6::Core Qt6::Sql Qt6::SerialPort Qt6::Network quorin_text ${QP_UNIT_LIBS})
+  add_library(quorin_${name}_forms STATIC ${forms})
+  target_include_directories(quorin_${name}_forms PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(quorin_${name}_forms PUBLIC quorin_${name} Qt6::Widgets ${QP_FORM_LIBS})
+endfunction()

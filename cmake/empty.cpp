@@ -1,0 +1,1 @@
+// Keeps a folder library linkable before it has sources of its own.
