@@ -1,0 +1,114 @@
+#include "core/ErrorLog.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/Globals.h"
+#include "text/Cp949.h"
+
+namespace {
+
+QString logLine(const QString& text) {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QLatin1Char(' ') + MaskCardNumbersInText(text) + QLatin1Char('\n');
+}
+
+// The log is a CP949 text file like every file the system defines.
+bool appendLine(const QString& folder, const QString& path, const QString& text) {
+    if (!QDir().mkpath(folder)) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const std::string bytes = qtext::toCp949(logLine(text).toStdString());
+    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+QString fixedLogFolder() {
+    QString dir = FixedLogDir.isEmpty() ? AppPath + QStringLiteral("log/fixed") : FixedLogDir;
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+bool isTrackEnd(QChar c) {
+    return c == QLatin1Char('?') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+           c == QChar(0x03);
+}
+
+}  // namespace
+
+QString ErrLogPath(const QDate& day) {
+    return AppPath + QStringLiteral("log/ErrLog") + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".txt");
+}
+
+void WriteErrLog(const QString& text) {
+    appendLine(AppPath + QStringLiteral("log"), ErrLogPath(QDate::currentDate()), text);
+}
+
+void WriteFixedLog(const QString& force, const QString& text) {
+    if (force != QLatin1String("1")) return;
+    const QString dir = fixedLogFolder();
+    appendLine(dir,
+               dir + QStringLiteral("ErrLog") +
+                   QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                   QStringLiteral(".txt"),
+               text);
+}
+
+QString MaskCardNumbersInText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n) {
+        if (!text[i].isDigit()) {
+            out += text[i++];
+            continue;
+        }
+        int j = i;
+        while (j < n && text[j].isDigit()) ++j;
+        if (j - i < 13) {
+            out += text.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += text.mid(i, 8) + QStringLiteral("****");
+        i = j;
+        // Track 2 goes on with '=' and digits; track 1 with '^' name '^' data.
+        if (i < n && (text[i] == QLatin1Char('=') || text[i] == QLatin1Char('^'))) {
+            while (i < n && !isTrackEnd(text[i])) ++i;
+        }
+    }
+    return out;
+}
+
+QString CardStreamMasker::feed(const QString& chunk) {
+    QString out;
+    for (const QChar c : chunk) {
+        if (isTrackEnd(c)) {
+            out += c;
+            reset();
+            continue;
+        }
+        if (m_afterNumber) continue;
+        if (c.isDigit()) {
+            m_inTrack = true;
+            ++m_digits;
+            if (m_digits <= 8) out += c;
+            if (m_digits == 9) out += QStringLiteral("****");
+            continue;
+        }
+        if (m_inTrack && (c == QLatin1Char('=') || c == QLatin1Char('^'))) {
+            m_afterNumber = true;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void CardStreamMasker::reset() {
+    m_digits = 0;
+    m_inTrack = false;
+    m_afterNumber = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program's error logs: the daily log under the program folder that every
+// message box writes first, and the second "fixed" log that the item entry
+// writes when told to. Neither may ever stop the caller: a missing folder is
+// created and a failed write is ignored. Card numbers never reach a log in
+// the clear.
+#include <QDateTime>
+#include <QString>
+
+// AppPath + "log/ErrLog" + YYYYMMDD + ".txt".
+QString ErrLogPath(const QDate& day);
+// Appends "YYYY-MM-DD HH:NN:SS text" to today's error log.
+void WriteErrLog(const QString& text);
+// Appends the same line to today's fixed log (FixedLogDir, default
+// AppPath + "log/fixed/") when force is "1"; every error is swallowed.
+void WriteFixedLog(const QString& force, const QString& text);
+
+// Masks every card number in a free text: a run of 13 or more digits keeps
+// its first eight digits, then "****"; the track data after it ('=' and the
+// expiry, service code and discretionary digits, or a track-1 name field)
+// is dropped. Shorter digit runs (amounts, dates, phone numbers) stay.
+QString MaskCardNumbersInText(const QString& text);
+
+// Masks card data that arrives in pieces (reader chunks): counts card digits
+// across calls so the ninth digit onwards is hidden even when the number is
+// split. A track starts at its first digit (a leading sentinel such as ';'
+// or '%B' is kept) and ends at '?', CR, LF, ETX or reset().
+class CardStreamMasker {
+public:
+    QString feed(const QString& chunk);
+    void reset();
+
+private:
+    int m_digits = 0;       // card digits seen in the current track
+    bool m_inTrack = false;
+    bool m_afterNumber = false;  // past '=' or '^': drop until the end of the track
+};

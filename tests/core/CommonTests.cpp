@@ -1,0 +1,179 @@
+// Common routines: money and mask texts, card formats, reply fields, the
+// EAN-13 digit, receipt centring, caption wrapping, rights and BIFF records.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/Rights.h"
+#include "core/Xls.h"
+
+namespace {
+
+const QString kFs = QString(QChar(0x1C));
+
+struct CardCase {
+    const char* track;
+    const char* formatted;
+    const char* masked;
+    const char* plain;
+};
+
+TEST(CardFormats, Table) {
+    const CardCase cases[] = {
+        {"9410123456781234=29121011234", "9410-1234-5678-1234", "9410-1234-****-1234",
+         "94101234****1234"},
+        {"9410123456781234", "9410-1234-5678-1234", "9410-1234-****-1234", "94101234****1234"},
+        {"4123456789012", "4123-4567-8901-2", "4123-4567-****-2", "41234567****2"},
+        {"4123456789012345678", "4123-4567-8901-2345678", "4123-4567-****-2345678",
+         "41234567****2345678"},
+        {"4123456789012345678=2512", "4123-4567-8901-2345678", "4123-4567-****-2345678",
+         "41234567****2345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.track);
+        EXPECT_EQ(FormatCardNo(c.track), c.formatted);
+        EXPECT_EQ(MaskCardNo(c.track), c.masked);
+        EXPECT_EQ(MaskCardNoPlain(c.track), c.plain);
+    }
+}
+
+TEST(FieldSplit, FsAndCommaFields) {
+    const QString abc = "A" + kFs + "B" + kFs + "C";
+    EXPECT_EQ(GetFSField(abc, 1), "A");
+    EXPECT_EQ(GetFSField(abc, 2), "B");
+    EXPECT_EQ(GetFSField(abc, 3), "");  // C has no closing FS
+    EXPECT_EQ(GetFSField(abc, 0), "");
+    EXPECT_EQ(GetFSField(kFs + kFs + "x" + kFs, 3), "x");
+    EXPECT_EQ(GetCommaField("40007, 40009, ", 2), " 40009");
+    EXPECT_EQ(GetCommaField("40007, 40009", 2), "");
+}
+
+TEST(Ean13, CheckDigits) {
+    const struct {
+        const char* code;
+        const char* digit;
+    } cases[] = {
+        {"880123456789", "3"},  // weighted sum 127
+        {"400638133393", "1"},
+        {"978014300723", "4"},
+        {"000000000055", "0"},  // sum 20: "0", never "10"
+        {"000000000000", "0"},
+        {"12345678901a", ""},   // not a code
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(EAN13CheckDigit(c.code), c.digit);
+    }
+}
+
+TEST(CenterText, NormalAndBold) {
+    resetGlobals();
+    RecColCnt = 42;
+    EXPECT_EQ(CenterText("0123456789", "ftNormal"), QString(16, ' ') + "0123456789");
+    EXPECT_EQ(CenterText("0123456789", "ftBold"), QString(5, ' ') + "0123456789");
+    // Hangul counts two bytes: 5 syllables = 10 bytes.
+    EXPECT_EQ(CenterText("가나다라마", "ftNormal"), QString(16, ' ') + "가나다라마");
+    // Wider than the line: no blanks.
+    EXPECT_EQ(CenterText(QString(50, 'x'), "ftNormal"), QString(50, 'x'));
+    // Halves round to even: 21 bytes bold = 42 exactly -> 0 blanks; 11 bytes
+    // bold = 22 -> Trunc(Trunc(20/2)/2) = 5.
+    EXPECT_EQ(CenterBlanks(21, 42, true), 0);
+    EXPECT_EQ(CenterBlanks(11, 42, true), 5);
+    EXPECT_EQ(CenterBlanks(41, 42, false), 0);
+}
+
+TEST(Captions, MenuAndGift) {
+    EXPECT_EQ(WrapMenuCaption("비빔밥"), "비빔밥\r\r\r");  // 6 bytes
+    // 14 bytes with one blank: the blank breaks, two CRs follow.
+    EXPECT_EQ(WrapMenuCaption("돌솥 비빔밥정식"), "돌솥\r비빔밥정식\r\r");
+    // A short text keeps its blanks.
+    EXPECT_EQ(WrapMenuCaption("김 밥"), "김 밥\r\r\r");
+    // Four blanks in a long text: no CR appended.
+    EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
+    EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
+    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");            // 10 bytes
+}
+
+TEST(MoneyText, RemoveCommaAndMoneyToFloat) {
+    const struct {
+        const char* in;
+        const char* removed;
+        double value;
+    } cases[] = {
+        {"", "0", 0},         {"   ", "0", 0},         {"1,234,567", "1234567", 1234567},
+        {"abc", "abc", 0},    {" 1,000 ", " 1000 ", 1000}, {"-2,500", "-2500", -2500},
+        {"12.5", "12.5", 12.5}, {"1,2x", "12x", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(RemoveComma(c.in), c.removed);
+        EXPECT_DOUBLE_EQ(MoneyToFloat(c.in), c.value);
+    }
+}
+
+TEST(MoneyText, FormatMask) {
+    EXPECT_EQ(FormatMask("20261217", "@@@@-@@-@@"), "2026-12-17");
+    EXPECT_EQ(FormatMask("0930", "@@:@@"), "09:30");
+    EXPECT_EQ(FormatMask("202612171030", "@@@@-@@-@@ @@:@@"), "2026-12-17 10:30");
+    EXPECT_EQ(FormatMask("", "@@@@-@@-@@"), "");
+    EXPECT_EQ(FormatMask("2026", "@@@@-@@-@@"), "2026--");
+}
+
+TEST(ScreenRights, ParseAndCheck) {
+    resetGlobals();
+    ScreenRights = ParseScreenRights("40007, 40009, ");
+    ASSERT_EQ(ScreenRights.size(), kScreenRightCount);
+    EXPECT_EQ(ScreenRights[0], "40007");
+    EXPECT_EQ(ScreenRights[1], "40009");
+    EXPECT_EQ(ScreenRights[2], "");
+    EXPECT_TRUE(HasScreenRight("40007"));
+    EXPECT_TRUE(HasScreenRight("40009"));
+    EXPECT_FALSE(HasScreenRight("4000"));
+    EXPECT_FALSE(HasScreenRight(""));
+
+    // The last id without its comma is lost.
+    ScreenRights = ParseScreenRights("40007, 40009");
+    EXPECT_TRUE(HasScreenRight("40007"));
+    EXPECT_FALSE(HasScreenRight("40009"));
+
+    // No rights at all.
+    ScreenRights = ParseScreenRights("");
+    EXPECT_FALSE(HasScreenRight("40007"));
+}
+
+TEST(ScreenRights, MoreThanAHundredIdsKeepTheFirstHundred) {
+    QString list;
+    for (int i = 0; i < 120; ++i) list += QString::number(50000 + i) + ", ";
+    const QStringList rights = ParseScreenRights(list);
+    ASSERT_EQ(rights.size(), kScreenRightCount);
+    EXPECT_EQ(rights[99], "50099");
+}
+
+QByteArray bytes(std::initializer_list<int> b) {
+    QByteArray out;
+    for (int v : b) out.append(static_cast<char>(v));
+    return out;
+}
+
+TEST(Xls, RecordBytes) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    XlsWriteBof(buf, 0);
+    EXPECT_EQ(buf.data(), bytes({0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00,
+                                 0x00, 0x00}));
+    buf.buffer().clear();
+    buf.seek(0);
+    // Column 2, row 5: the record holds row first.
+    XlsWriteLabel(buf, 2, 5, "가A");
+    EXPECT_EQ(buf.data(), bytes({0x04, 0x02, 0x0B, 0x00, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                 0x03, 0x00, 0xB0, 0xA1, 0x41}));
+    buf.buffer().clear();
+    buf.seek(0);
+    XlsWriteEof(buf);
+    EXPECT_EQ(buf.data(), bytes({0x0A, 0x00, 0x00, 0x00}));
+}
+
+}  // namespace
