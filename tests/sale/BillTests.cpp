@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include "sale/Bill.h"
+#include "sale/BillNumber.h"
+#include "sale/LineCommands.h"
+#include "sale/MoneyText.h"
+
+using namespace sale;
+
+namespace {
+
+BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true)
+{
+    BillRow r;
+    r.sub[SubName] = name;
+    r.sub[SubTaxKind] = taxable ? kTaxable : QStringLiteral("면세");
+    r.sub[SubVat] = QStringLiteral("0");
+    setLineFigures(r, price, qty, false);
+    r.sub[SubDiscount] = QStringLiteral("0");
+    r.sub[SubCode] = name.toUpper();
+    for (int i = SubJrPoint; i <= SubDiv; ++i)
+        r.sub[i] = QStringLiteral("0");
+    r.sub[SubIGift] = r.sub[SubOGift] = QStringLiteral("0");
+    return r;
+}
+
+BillRow payment(const QString& name, std::int64_t amount, const QString& kind = {}, const QString& cancel = {})
+{
+    BillRow r;
+    r.sub[SubName] = name;
+    r.sub[SubPrice] = formatMoney(amount);
+    r.sub[SubQty] = QStringLiteral("1");
+    r.sub[SubAmount] = formatMoney(amount);
+    r.sub[SubTaxKind] = kPaymentMark;
+    r.sub[SubJrKind] = cancel;
+    r.sub[SubJrPoint] = kind;
+    return r;
+}
+
+class FakeHost : public SaleHost {
+public:
+    QStringList notices;
+    QString date = QStringLiteral("20250314");
+    std::int64_t seq = 1;
+    void notice(const QString& t) override { notices << t; }
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return true; }
+    bool checkServer(bool) override { return true; }
+    QString saleDate() override { return date; }
+    std::int64_t nextPSeq(const QString&) override { return seq; }
+    void writeFixedLog(const QString&) override {}
+};
+
+}  // namespace
+
+TEST(MoneyText, FormatsAndReadsLikeTheScreen)
+{
+    EXPECT_EQ(formatMoney(std::int64_t(0)), "0");
+    EXPECT_EQ(formatMoney(std::int64_t(999)), "999");
+    EXPECT_EQ(formatMoney(std::int64_t(1000)), "1,000");
+    EXPECT_EQ(formatMoney(std::int64_t(-1234567)), "-1,234,567");
+    EXPECT_EQ(formatMoney(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
+    EXPECT_EQ(moneyToFloat(" 12,000 "), 12000.0);
+    EXPECT_EQ(moneyToFloat("abc"), 0.0);
+    EXPECT_EQ(moneyToFloat(""), 0.0);
+    EXPECT_EQ(removeComma("   "), "0");
+    EXPECT_EQ(removeComma("1,234"), "1234");
+    EXPECT_EQ(roundEven(0.5L), 0);
+    EXPECT_EQ(roundEven(1.5L), 2);
+    EXPECT_EQ(roundEven(0.75L), 1);
+    EXPECT_EQ(roundEven(-2.5L), -2);
+    EXPECT_EQ(cutFraction(-1.9L), -1);
+}
+
+TEST(BillTotals, LoyaltyDiscountDependsOnQzSaleGb)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.appendRow(item("국밥", 12000, 1));
+    bill.LoyaltyDiscount = 1000;
+    BillSettings s;
+    s.qzSaleGb = "0";
+    bill.RecalcTotals(s);
+    EXPECT_EQ(bill.lSaleTotal, 12000);
+    EXPECT_EQ(bill.lSaleAmt, 1000);
+    EXPECT_EQ(bill.lAccept, 11000);
+    EXPECT_EQ(bill.lVat, 1090);
+    s.qzSaleGb = "1";
+    bill.RecalcTotals(s);
+    EXPECT_EQ(bill.lSaleAmt, 0);
+    EXPECT_EQ(bill.lAccept, 12000);
+}
+
+TEST(BillTotals, ChangeDueAndRefundAdjustment)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.appendRow(item("a", 11000, 1));
+    bill.lCash = 20000;
+    BillSettings s;
+    bill.RecalcTotals(s);
+    EXPECT_EQ(bill.lREcvAmt, 20000);
+    EXPECT_EQ(bill.lSend2, -9000);
+    EXPECT_EQ(bill.lSendAmt, 9000);
+    EXPECT_EQ(bill.lCount, 1);
+    EXPECT_EQ(bill.lSqty, 1);
+
+    // With noGiftRepay the refundable part of the certificates is not owed.
+    bill.lCash = 0;
+    bill.loGift = bill.lGift = 15000;
+    bill.lGiftRepayHint = 4000;
+    bill.lGiftRepay = 1000;
+    s.noGiftRepay = true;
+    bill.RecalcTotals(s);
+    EXPECT_EQ(bill.lSend2, 11000 - (15000 - 3000));
+    s.noGiftRepay = false;
+    bill.RecalcTotals(s);
+    EXPECT_EQ(bill.lSend2, 11000 - 15000);
+}
+
+struct DeleteCase {
+    const char* what;
+    int rowsBefore;   // item rows a, b, c then payments
+    int select;
+    int expectRows;
+    int expectSelected;
+    CommandResult::Kind kind;
+};
+
+TEST(BillLines, DeleteSelectionFollowsTheRule)
+{
+    const DeleteCase cases[] = {
+        {"first of three", 3, 0, 2, 0, CommandResult::Changed},
+        {"second of three", 3, 1, 2, 0, CommandResult::Changed},
+        {"last of three", 3, 2, 2, 1, CommandResult::Changed},
+        {"only row", 1, 0, 0, -1, CommandResult::NewBill},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bill bill;
+        bill.clear("01");
+        for (int i = 0; i < c.rowsBefore; ++i)
+            bill.appendRow(item(QString(QChar('a' + i)), 1000 * (i + 1), 1));
+        bill.selected = c.select;
+        const CommandResult r = deleteLine(bill, BillSettings{});
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(bill.rows.size(), c.expectRows);
+        EXPECT_EQ(bill.selected, c.expectSelected);
+        for (int i = 0; i < bill.rows.size(); ++i)
+            EXPECT_EQ(bill.rows[i].caption, QString::number(i + 1));
+    }
+}
+
+TEST(BillLines, DeletePaymentRows)
+{
+    struct Case {
+        const char* what;
+        BillRow row;
+        bool removed;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"cancelled card", payment("신용카드", 5000, "CB", "1"), false, "취소된 결제입니다."},
+        {"QZ voucher", payment("QZ파트너스로열티할인", 1000, "타사"), false,
+         "QZ로열티할인은 신용카드 취소시에만 취소됩니다."},
+        {"active card", payment("신용카드", 5000, "CB", "0"), false, ""},
+        {"cash receipt", payment("현금영수증", 5000, "01", "0"), false, ""},
+        {"other certificate", payment("문화상품권", 5000, "타사"), true, ""},
+        {"points", payment("포인트사용", 300), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bill bill;
+        bill.clear("01");
+        bill.appendRow(item("a", 10000, 1));
+        bill.appendRow(c.row);
+        bill.loGift = bill.lGift = c.row.at(SubJrPoint) == "타사" ? 5000 : 0;
+        bill.lPoint = c.row.at(SubName) == "포인트사용" ? 300 : 0;
+        bill.PointUsed = double(bill.lPoint);
+        bill.selected = 1;
+        const CommandResult r = deleteLine(bill, BillSettings{});
+        EXPECT_EQ(bill.rows.size(), c.removed ? 1 : 2);
+        EXPECT_EQ(r.kind == CommandResult::Notice ? r.text : QString(), c.notice);
+        if (c.removed) {
+            EXPECT_EQ(bill.lGift, 0);
+            EXPECT_EQ(bill.lPoint, 0);
+            EXPECT_EQ(bill.PointUsed, 0);
+            EXPECT_EQ(bill.lSend2, 10000);
+        }
+    }
+}
+
+TEST(BillLines, DeletingACertificateRecomputesTheRefund)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.appendRow(item("a", 7000, 1));
+    bill.appendRow(payment("문화상품권", 5000, "타사"));
+    bill.appendRow(payment("문화상품권", 5000, "타사"));
+    bill.loGift = bill.lGift = 10000;
+    bill.lGiftRepayHint = 3000;
+    bill.lGiftRepay = 3000;
+    bill.RecalcTotals(BillSettings{});
+    bill.selected = 2;
+    deleteLine(bill, BillSettings{});
+    EXPECT_EQ(bill.lGift, 5000);
+    EXPECT_EQ(bill.lGiftRepayHint, 0);
+    EXPECT_EQ(bill.lGiftRepay, 0);
+}
+
+TEST(BillLines, UnitPriceAndQuantity)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.appendRow(item("a", 1000, 2));
+    bill.appendRow(item("b", 1000, 1, false));
+    BillSettings s;
+
+    bill.selected = 0;
+    bill.lCalc = "0";
+    EXPECT_EQ(setUnitPrice(bill, s, false).kind, CommandResult::Nothing);
+
+    bill.lCalc = "3,500";
+    setUnitPrice(bill, s, false);
+    EXPECT_EQ(bill.rows[0].at(SubAmount), "7,000");
+    EXPECT_EQ(bill.rows[0].at(SubVat), "636");
+    EXPECT_EQ(bill.rows[0].at(SubQty), "2");
+    EXPECT_EQ(bill.lCalc, "0");
+
+    bill.selected = 1;
+    bill.lCalc = "4,000";
+    setUnitPrice(bill, s, false);
+    EXPECT_EQ(bill.rows[1].at(SubVat), "0");  // tax-free line keeps no VAT
+
+    bill.selected = 0;
+    bill.lCalc = "0";
+    setQuantity(bill, s, false);
+    EXPECT_EQ(bill.rows.size(), 2);
+    EXPECT_EQ(bill.rows[0].at(SubAmount), "0");
+
+    // Negative figures need the return right.
+    bill.lCalc = "-1";
+    EXPECT_EQ(setQuantity(bill, s, false).text, kNoRight);
+    EXPECT_EQ(bill.rows[0].at(SubQty), "0");
+    EXPECT_EQ(setQuantity(bill, s, true).kind, CommandResult::Changed);
+    EXPECT_EQ(bill.rows[0].at(SubQty), "-1");
+
+    // A line beyond the screen's range is refused and the row kept.
+    bill.lCalc = "3,000,000,000";
+    EXPECT_EQ(setUnitPrice(bill, s, true).kind, CommandResult::Notice);
+    bill.lCalc = "100,000";
+    bill.selected = 1;
+    bill.rows[1].sub[SubQty] = "100,000";
+    EXPECT_EQ(setUnitPrice(bill, s, true).kind, CommandResult::Notice);
+    EXPECT_EQ(bill.rows[1].at(SubPrice), "4,000");
+
+    bill.selected = -1;
+    bill.lCalc = "100";
+    EXPECT_EQ(setQuantity(bill, s, false).text, kSelectItem);
+}
+
+TEST(BillLines, SelectionMoves)
+{
+    Bill bill;
+    bill.clear("01");
+    selectUp(bill);
+    EXPECT_EQ(bill.selected, -1);
+    bill.appendRow(item("a", 1, 1));
+    bill.appendRow(item("b", 1, 1));
+    bill.selected = -1;
+    selectDown(bill);
+    EXPECT_EQ(bill.selected, 0);
+    selectDown(bill);
+    selectDown(bill);
+    EXPECT_EQ(bill.selected, 1);
+    selectUp(bill);
+    selectUp(bill);
+    EXPECT_EQ(bill.selected, 0);
+}
+
+TEST(BillLines, PaidUpCheck)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.lCash = 5000;
+    bill.appendRow(item("a", 5000, 1));
+    bill.RecalcTotals(BillSettings{});
+    EXPECT_EQ(checkPaidUp(bill).kind, CommandResult::Save);
+    bill.appendRow(item("b", 1000, 1));
+    bill.RecalcTotals(BillSettings{});
+    EXPECT_EQ(checkPaidUp(bill).text, "받은금액과 일치하게 매출을 입력해주세요.");
+}
+
+TEST(BillLines, ReturnWholeBill)
+{
+    Bill bill;
+    bill.clear("01");
+    bill.appendRow(item("a", 3000, 2));
+    bill.appendRow(item("b", 1100, 1));
+    bill.appendRow(payment("포인트사용", 500));
+    bill.lPoint = 500;
+    bill.RecalcTotals(BillSettings{});
+    const CommandResult r = returnWholeBill(bill, BillSettings{}, false);
+    EXPECT_EQ(r.kind, CommandResult::Save);
+    EXPECT_EQ(r.saleKind, "반품");
+    ASSERT_EQ(bill.rows.size(), 2);
+    EXPECT_EQ(bill.rows[0].at(SubQty), "-2");
+    EXPECT_EQ(bill.rows[0].at(SubAmount), "-6,000");
+    EXPECT_EQ(bill.rows[0].at(SubVat), "-545");
+    EXPECT_EQ(bill.rows[0].at(SubPrice), "3,000");
+    EXPECT_EQ(bill.lCash, -7100);
+    EXPECT_EQ(bill.lPoint, 0);
+    EXPECT_EQ(bill.lSend2, 0);
+
+    Bill card;
+    card.clear("01");
+    card.appendRow(item("a", 1000, 1));
+    card.CardSeq = 1;
+    EXPECT_EQ(returnWholeBill(card, BillSettings{}, false).text,
+              "결제승인정보가 있으면 반품이 처리되지않습니다.");
+    EXPECT_EQ(card.rows[0].at(SubAmount), "1,000");
+}
+
+TEST(BillNumber, NumbersAndWalkIn)
+{
+    EXPECT_EQ(makeBillNo("01", "20250314", 1), "Z012503140001");
+    EXPECT_EQ(makeBillNo("01", "20250314", 12345), "Z0125031412345");
+    Bill bill;
+    bill.resetMemberPanel("01");
+    EXPECT_EQ(bill.lCardNO, "01000000");
+    bill.resetMemberPanel("001");
+    EXPECT_EQ(bill.lCardNO, "00100000");
+    bill.resetMemberPanel("1234567");
+    EXPECT_EQ(bill.lCardNO, "12345670");
+    EXPECT_TRUE(bill.memberNo.isEmpty());
+    EXPECT_EQ(bill.lGGNAME, "일반");
+}
+
+TEST(BillNumber, NewBillDrawsTheNextNumberOrRefuses)
+{
+    FakeHost host;
+    Bill bill;
+    QString saleDate;
+    bill.CardSeq = 3;
+    bill.appendRow(item("a", 1, 1));
+    ASSERT_TRUE(newBill(bill, host, "01", saleDate));
+    EXPECT_EQ(bill.BillNo, "Z012503140001");
+    EXPECT_EQ(bill.billSeqHint, "1");
+    EXPECT_EQ(bill.lDate, "2025-03-14");
+    EXPECT_EQ(bill.CardSeq, 0);
+    EXPECT_TRUE(bill.rows.isEmpty());
+
+    // A short sale date keeps the old number.
+    host.date = "2025031";
+    EXPECT_FALSE(refreshBillNo(bill, host, "01", saleDate));
+    EXPECT_EQ(bill.BillNo, "Z012503140001");
+    EXPECT_EQ(host.notices.last(), kBadSaleDate);
+
+    // A failed sequence query hands out no number at all.
+    host.date = "20250314";
+    host.seq = -1;
+    EXPECT_FALSE(refreshBillNo(bill, host, "01", saleDate));
+    EXPECT_TRUE(bill.BillNo.isEmpty());
+    EXPECT_EQ(host.notices.last(), kNoBillNumber);
+}
