@@ -1,0 +1,50 @@
+#pragma once
+// The store database connection of the program, the server check, the four
+// site-filter texts and the next sequence numbers.
+#include <QString>
+
+#include "core/Db.h"
+
+// The program's one store database (DM.DB2 is this object).
+Db& StoreDb();
+
+// The database login: an installation setting shared by every terminal,
+// never in Quorin.ini and never logged. Taken from QUORIN_DB_USER /
+// QUORIN_DB_PASSWORD, else from AppPath + "config/dblogin" (a profile file,
+// section Login, keys User and Password) when only its owner may read it.
+struct DbLogin {
+  QString user;
+  QString password;
+};
+DbLogin InstallationDbLogin();
+
+// Where the store database is, from the terminal settings: SQLite in
+// DBFile (default AppPath + "KALDRA.db") or PostgreSQL on DBIP:DBPort.
+DbConfig StoreDbConfig();
+
+// Writes the data source and the server alias (platform/OdbcStore), opens
+// StoreDb() and, for SQLite, creates or upgrades the schema. On failure
+// shows the connection notice and answers false.
+bool ConnectDatabase();
+
+// " SELECT Getdate() " on the store database. On failure: a notice, and with
+// CloseOnFail the connection is closed (the data module then starts its
+// reconnect timer from StoreDb()'s disconnected signal).
+bool CheckServer(bool CloseOnFail);
+
+// The site filters exactly as the SQL texts append them, from CompCode,
+// gmzno and PosNo (checked to be plain codes when Quorin.ini is loaded).
+QString MakeSiteWhere();
+QString MakeSiteAnd();
+QString MakePosWhere();
+QString MakePosAnd();
+// Sets SiteWhere, SiteAnd, PosWhere and PosAnd (once, at start-up).
+void MakeSiteFilters();
+
+// Highest pSeq of W_WHSALETOTAL for SaleDate on this terminal + 1; 1 for
+// the first bill; -1 on error.
+int NextPSeq();
+// Highest Column of Table on this terminal + 1; 1 when NULL or 0; -1 on error.
+int NextSeqNo(const QString& Table, const QString& Column);
+// The same within SaleDate by DateColumn; 0 on error.
+int NextSeqNoOfDay(const QString& Table, const QString& Column, const QString& DateColumn);

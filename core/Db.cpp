@@ -1,0 +1,279 @@
+#include "core/Db.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <QSqlError>
+#include <QSqlRecord>
+
+// ---- dialect ----
+
+QString DbDialect::now() const {
+  return m_engine == DbEngine::Sqlite ? QStringLiteral("datetime('now','localtime')")
+                                      : QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString DbDialect::nowText14() const {
+  return m_engine == DbEngine::Sqlite ? QStringLiteral("strftime('%Y%m%d%H%M%S','now','localtime')")
+                                      : QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYYMMDDHH24MISS')");
+}
+
+QString DbDialect::limit(const QString& sql, int n) const {
+  return sql + QStringLiteral(" LIMIT ") + QString::number(n);
+}
+
+QString DbDialect::upsert(const QString& table, const QStringList& keyColumns,
+                          const QStringList& columns) const {
+  QStringList values;
+  QStringList updates;
+  for (const QString& c : columns) {
+    values << QLatin1Char(':') + c;
+    if (!keyColumns.contains(c, Qt::CaseInsensitive)) updates << c + QStringLiteral(" = excluded.") + c;
+  }
+  QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                    .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                         keyColumns.join(QStringLiteral(", ")));
+  sql += updates.isEmpty() ? QStringLiteral("DO NOTHING")
+                           : QStringLiteral("DO UPDATE SET ") + updates.join(QStringLiteral(", "));
+  return sql;
+}
+
+QString DbDialect::translate(const QString& sql) const {
+  static const QRegularExpression getdate(QStringLiteral("\\bgetdate\\s*\\(\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression isnull(QStringLiteral("\\bisnull\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString out = sql;
+  out.replace(getdate, now());
+  out.replace(isnull, QStringLiteral("COALESCE("));
+  return out;
+}
+
+// ---- connection ----
+
+Db::Db(const QString& connectionName, QObject* parent) : QObject(parent), m_name(connectionName) {}
+
+Db::~Db() {
+  if (QSqlDatabase::contains(m_name)) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(m_name, false);
+      if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+  }
+}
+
+void Db::setConfig(const DbConfig& config) {
+  m_config = config;
+  m_dialect = DbDialect(config.engine);
+}
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+
+bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+
+bool Db::open(const DbConfig& config) {
+  setConfig(config);
+  return open();
+}
+
+bool Db::open() {
+  if (isOpen()) close();
+  if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
+  const bool sqlite = m_config.engine == DbEngine::Sqlite;
+  QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+  db.setDatabaseName(m_config.database);
+  if (sqlite) {
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_config.timeoutSeconds * 1000));
+  } else {
+    db.setHostName(m_config.host);
+    db.setPort(m_config.port);
+    db.setUserName(m_config.user);
+    db.setPassword(m_config.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_config.timeoutSeconds));
+  }
+  if (!db.open()) {
+    m_lastError = db.lastError().text();
+    return false;
+  }
+  m_depth = 0;
+  m_rollbackOnly = false;
+  bool ok = true;
+  if (sqlite) {
+    // Ask for WAL and check the answer: a file on a medium without shared
+    // memory stays in its old mode, which is usable but worth knowing.
+    QVariant mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &ok);
+    if (ok && mode.toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0 &&
+        mode.toString().compare(QStringLiteral("memory"), Qt::CaseInsensitive) != 0)
+      qWarning("store database: journal mode stays %s", qPrintable(mode.toString()));
+    ok = ok && execute(QStringLiteral("PRAGMA synchronous=FULL")) >= 0;
+  } else {
+    ok = execute(QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000)) >= 0;
+  }
+  if (!ok) {
+    QString reason = m_lastError;
+    db.close();
+    m_lastError = reason;
+    return false;
+  }
+  emit connected();
+  return true;
+}
+
+void Db::close() {
+  if (!QSqlDatabase::contains(m_name)) return;
+  QSqlDatabase db = handle();
+  if (!db.isOpen()) return;
+  db.close();
+  m_depth = 0;
+  m_rollbackOnly = false;
+  emit disconnected();
+}
+
+// ---- statements ----
+
+QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
+  QSqlQuery q(handle());
+  q.setForwardOnly(true);
+  bool done = isOpen() && q.prepare(m_dialect.translate(sql));
+  if (done) {
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+      const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+      q.bindValue(name, it.value());
+    }
+    done = q.exec();
+  }
+  if (!done) m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+  if (ok) *ok = done;
+  return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantMap& params, bool* ok) {
+  bool done = false;
+  QSqlQuery q = exec(sql, params, &done);
+  if (ok) *ok = done;
+  if (done && q.next()) return q.value(0);
+  return {};
+}
+
+int Db::execute(const QString& sql, const QVariantMap& params) {
+  bool done = false;
+  QSqlQuery q = exec(sql, params, &done);
+  if (!done) return -1;
+  return std::max(0, q.numRowsAffected());
+}
+
+namespace {
+
+// Splits a schema script into statements: a statement ends with ';' at the
+// end of a line, except inside a $$-quoted function body. Comment lines are
+// dropped.
+QStringList splitScript(const QString& script) {
+  QStringList out;
+  QString current;
+  bool inBody = false;
+  for (const QString& rawLine : script.split(QLatin1Char('\n'))) {
+    const QString line = rawLine.trimmed();
+    if (!inBody && (line.isEmpty() || line.startsWith(QStringLiteral("--")))) continue;
+    current += rawLine + QLatin1Char('\n');
+    if (line.count(QStringLiteral("$$")) % 2 == 1) inBody = !inBody;
+    if (!inBody && line.endsWith(QLatin1Char(';'))) {
+      out << current.trimmed();
+      current.clear();
+    }
+  }
+  if (!current.trimmed().isEmpty()) out << current.trimmed();
+  return out;
+}
+
+}  // namespace
+
+bool Db::runScript(const QString& script) {
+  for (const QString& statement : splitScript(script)) {
+    QSqlQuery q(handle());
+    // Scripts are ours and hold no parameters: run them unprepared so ':'
+    // inside literals and function bodies is left alone.
+    if (!q.exec(statement)) {
+      m_lastError = q.lastError().text() + QStringLiteral(" in: ") + statement.left(200);
+      return false;
+    }
+  }
+  return true;
+}
+
+QDateTime Db::serverNow() {
+  bool ok = false;
+  QVariant v = scalar(QStringLiteral("SELECT ") + m_dialect.now(), {}, &ok);
+  if (!ok || v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// ---- transactions ----
+
+bool Db::begin() {
+  if (!isOpen()) {
+    m_lastError = QStringLiteral("database not open");
+    return false;
+  }
+  if (m_depth > 0) {
+    ++m_depth;
+    return true;
+  }
+  // SQLite: take the write lock at once so a busy store waits here, not
+  // halfway through a bill.
+  const QString sql = m_config.engine == DbEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+  QSqlQuery q(handle());
+  if (!q.exec(sql)) {
+    m_lastError = q.lastError().text();
+    return false;
+  }
+  m_depth = 1;
+  m_rollbackOnly = false;
+  return true;
+}
+
+bool Db::commit() {
+  if (m_depth == 0) return false;
+  if (m_depth > 1) {
+    --m_depth;
+    return !m_rollbackOnly;
+  }
+  if (m_rollbackOnly) {
+    rollback();
+    m_lastError = QStringLiteral("an inner transaction was rolled back");
+    return false;
+  }
+  QSqlQuery q(handle());
+  if (!q.exec(QStringLiteral("COMMIT"))) {
+    m_lastError = q.lastError().text();
+    rollback();
+    return false;
+  }
+  m_depth = 0;
+  return true;
+}
+
+bool Db::rollback() {
+  if (m_depth == 0) return false;
+  if (m_depth > 1) {
+    --m_depth;
+    m_rollbackOnly = true;
+    return true;
+  }
+  m_depth = 0;
+  m_rollbackOnly = false;
+  QSqlQuery q(handle());
+  return q.exec(QStringLiteral("ROLLBACK"));
+}
+
+DbTransaction::DbTransaction(Db& db) : m_db(db) { m_active = m_db.begin(); }
+
+DbTransaction::~DbTransaction() {
+  if (m_active) m_db.rollback();
+}
+
+bool DbTransaction::commit() {
+  if (!m_active) return false;
+  m_active = false;
+  return m_db.commit();
+}

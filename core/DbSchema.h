@@ -1,0 +1,23 @@
+#pragma once
+// The store database schema: the numbered scripts of db/<engine>/ (built
+// into the program), applied in number order and recorded in the table
+// SCHEMA_VERSION, so a database is created or brought up to date by the
+// same call. Demo data (db/demo/) is applied only on request.
+#include <QString>
+#include <QStringList>
+
+#include "core/Db.h"
+
+// Names of the scripts for the engine, in the order they apply
+// (e.g. "001_core.sql").
+QStringList SchemaScripts(DbEngine engine);
+// Highest script number recorded in the database; 0 for an empty one; -1
+// when it cannot be read.
+int SchemaVersion(Db& db);
+// Applies every script above the recorded number, each in a transaction of
+// its own together with its version row. False (and error set) on the first
+// failure; the scripts before it stay applied.
+bool UpgradeSchema(Db& db, QString* error = nullptr);
+// Applies the demo store scripts of db/demo/ in number order (the files are
+// written for both engines). Each runs in one transaction.
+bool ApplyDemoData(Db& db, QString* error = nullptr);
