@@ -3,21 +3,23 @@
 
 namespace draskel::fam {
 
-int BuildBillRequest(Record& r, const BuildContext& ctx, const BillArgs& a) {
-    writeHeader(r, ctx, "A1", "HK", "C1", a.termId, a.mchData);
-    r.first(65, a.chkType);
-    r.left(66, 8, a.chkNoHead);
-    r.left(74, 6, a.chkNoTail);
-    r.left(80, 2, a.chkKind);
-    r.zero(82, 8, a.chkAmt);
-    r.left(90, 6, a.issueDate);
+int BuildBillRequest(Record& r, VanMessage& msg, const BillArgs& a) {
+    FieldCrypto p(msg.encryptor());
+    p.begin(0);
+    msg.writeHeader(r, p, "HK", "C1", txt(a.termId), txt(a.mchData));
+    r.character(65, txt(a.chkType));
+    r.left(66, 8, txt(a.chkNoHead));
+    r.left(74, 6, txt(a.chkNoTail));
+    r.left(80, 2, txt(a.chkKind));
+    r.zero(82, 8, txt(a.chkAmt));
+    r.left(90, 6, txt(a.issueDate));
     // Only these cheque series carry the extra field.
     std::string_view head = r.at(66, 2);
     if (head == "07" || head == "11" || head == "16")
-        r.left(96, 14, a.chkExtra);
+        r.left(96, 14, txt(a.chkExtra));
     else
         r.constant(96, "00000000000000");
-    r.cr();
+    r.endWithCr();
     return 0;
 }
 

@@ -4,26 +4,30 @@
 
 namespace draskel::fam {
 
-int BuildDownLoadRequest(Record& r, const BuildContext& ctx, const char* trdType,
+int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType,
                          const char* termId, const char* mchData, const char* downCode,
                          const char* serialNo, const char* bizNo) {
-    writeHeader(r, ctx, "A1", "DN", trdType, termId, mchData);
-    r.left(65, 5, downCode);
-    r.left(70, 20, serialNo);
-    r.left(90, 10, bizNo);
-    r.cr();
+    FieldCrypto p(msg.encryptor());
+    p.begin(0);
+    msg.writeHeader(r, p, "DN", txt(trdType), txt(termId), txt(mchData));
+    r.left(65, 5, txt(downCode));
+    r.left(70, 20, txt(serialNo));
+    r.left(90, 10, txt(bizNo));
+    r.endWithCr();
     return 0;
 }
 
-int BuildDongleLogRequest(Record& r, const BuildContext& ctx, const char* trdType,
+int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType,
                           const char* termId, const char* mchData, const char* const f[5]) {
-    writeHeader(r, ctx, "A1", "DG", trdType, termId, mchData);
-    r.left(65, 14, f[0]);
-    r.left(79, 16, f[1]);
-    r.left(95, 2, f[2]);
-    r.first(97, f[3]);
-    r.first(98, f[4]);
-    r.cr();
+    FieldCrypto p(msg.encryptor());
+    p.begin(0);
+    msg.writeHeader(r, p, "DG", txt(trdType), txt(termId), txt(mchData));
+    r.left(65, 14, txt(f[0]));
+    r.left(79, 16, txt(f[1]));
+    r.left(95, 2, txt(f[2]));
+    r.character(97, txt(f[3]));
+    r.character(98, txt(f[4]));
+    r.endWithCr();
     return 0;
 }
 

@@ -63,52 +63,52 @@ inline constexpr std::size_t kPhoneLen = 324, kAuthTLen = 324, kCavvLen = 380, k
                              kChkTrade3Len = 136, kMemberLen = 200, kTaxiLen = 234,
                              kRuleLen = 76, kRule2Len = 106;
 
-int BuildPhoneRequest(Record& r, const BuildContext& ctx, const CardArgs& a, int nCryptFlag);
+int BuildPhoneRequest(Record& r, VanMessage& msg, const CardArgs& a, int nCryptFlag);
 // f[0..7]: family arguments 1-8.
-int BuildAuthTRequest(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildAuthTRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                       const char* mchData, const char* track, const char* const f[8],
                       int nCryptFlag);
 // The two family arguments are accepted and not placed.
-int BuildCAVVRequest(Record& r, const BuildContext& ctx, const CardArgs& a, int nCryptFlag);
-int BuildPayBackRequest(Record& r, const BuildContext& ctx, const CardArgs& a, const char* f1,
+int BuildCAVVRequest(Record& r, VanMessage& msg, const CardArgs& a, int nCryptFlag);
+int BuildPayBackRequest(Record& r, VanMessage& msg, const CardArgs& a, const char* f1,
                         int nCryptFlag);
-int BuildQZCertAuthRequest(Record& r, const BuildContext& ctx, const CardArgs& a, const char* f1,
+int BuildQZCertAuthRequest(Record& r, VanMessage& msg, const CardArgs& a, const char* f1,
                            const char* f2, const char* f3, int nCryptFlag);
-int BuildSwitchRequest(Record& r, const BuildContext& ctx, const CardArgs& a, const char* f1,
+int BuildSwitchRequest(Record& r, VanMessage& msg, const CardArgs& a, const char* f1,
                        const char* f2, int nCryptFlag);
 
 // f: 7 family arguments (PointRequest, 193 bytes, group "OC") or 12
 // (PointRequest2, 198 bytes, group "PD").
-int BuildPointRequest(Record& r, const BuildContext& ctx, bool second, const char* trdType,
+int BuildPointRequest(Record& r, VanMessage& msg, bool second, const char* trdType,
                       const char* termId, const char* mchData, const char* track,
                       const char* const* f, int nCryptFlag);
 // f[0..5]: family arguments 1-6.
-int BuildDebitRequest(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildDebitRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                       const char* mchData, const char* track, const char* const f[6],
                       int nCryptFlag);
 
 // CashBillRequest and CashBillRequest2 (173 bytes).
-int BuildCashBillRequest(Record& r, const BuildContext& ctx, const CashArgs& a, int nCryptFlag);
+int BuildCashBillRequest(Record& r, VanMessage& msg, const CashArgs& a, int nCryptFlag);
 // CashBillRequest3 (178 bytes), f[0..4]: family arguments 1-5.
-int BuildCashBillRequest3(Record& r, const BuildContext& ctx, const CashArgs& a,
+int BuildCashBillRequest3(Record& r, VanMessage& msg, const CashArgs& a,
                           const char* const f[5], int nCryptFlag);
 // CashBillRequest4 (173 bytes) with the cancelled receipt's number and date.
-int BuildCashBillRequest4(Record& r, const BuildContext& ctx, const CashArgs& a, int nCryptFlag);
-int BuildBillRequest(Record& r, const BuildContext& ctx, const BillArgs& a);
+int BuildCashBillRequest4(Record& r, VanMessage& msg, const CashArgs& a, int nCryptFlag);
+int BuildBillRequest(Record& r, VanMessage& msg, const BillArgs& a);
 
-int BuildDownLoadRequest(Record& r, const BuildContext& ctx, const char* trdType,
+int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType,
                          const char* termId, const char* mchData, const char* downCode,
                          const char* serialNo, const char* bizNo);
 // f[0..4]: family arguments 1-5.
-int BuildDongleLogRequest(Record& r, const BuildContext& ctx, const char* trdType,
+int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType,
                           const char* termId, const char* mchData, const char* const f[5]);
-int BuildChkCardBl(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildChkCardBl(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                    const char* mchData, const char* track, int nCryptFlag);
 // f: family arguments 1-5 (ChkTradeRequest, 153 bytes) or 1-6 (ChkTradeRequest2, 155).
-int BuildChkTradeRequest(Record& r, const BuildContext& ctx, bool second, const char* trdType,
+int BuildChkTradeRequest(Record& r, VanMessage& msg, bool second, const char* trdType,
                          const char* termId, const char* mchData, const char* track,
                          const char* const* f, int nCryptFlag);
-int BuildChkTradeRequest3(Record& r, const BuildContext& ctx, const char* termId,
+int BuildChkTradeRequest3(Record& r, VanMessage& msg, const char* termId,
                           const char* mchData, const char* f1, const char* f2, const char* track,
                           const char* f3, int nCryptFlag);
 
@@ -127,14 +127,14 @@ struct MemberArgs {
     const char* mobileType = nullptr;
     const char* cardType = nullptr;
 };
-int BuildUniMemberShipRequest(Record& r, const BuildContext& ctx, const MemberArgs& a,
+int BuildUniMemberShipRequest(Record& r, VanMessage& msg, const MemberArgs& a,
                               int nCryptFlag);
 // f[0..18]: family arguments 1-19 (the 19th is not placed).
-int BuildTaxiRequest2(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildTaxiRequest2(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                       const char* mchData, const char* const f[19]);
 // lastFile null: the one-part request (76 bytes); otherwise the 106-byte
 // request with at most 30 characters of lastFile.
-int BuildRuleRequest(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildRuleRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                      const char* mchData, const char* bizNo, const char* lastFile);
 
 }  // namespace draskel::fam

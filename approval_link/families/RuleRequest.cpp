@@ -4,17 +4,15 @@
 
 namespace draskel::fam {
 
-int BuildRuleRequest(Record& r, const BuildContext& ctx, const char* trdType, const char* termId,
+int BuildRuleRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                      const char* mchData, const char* bizNo, const char* lastFile) {
-    writeHeader(r, ctx, "A1", "DN", trdType, termId, mchData);
-    r.right(65, 10, bizNo);
-    if (lastFile) {
-        // The caller's buffer need not be terminated within the field.
-        std::size_t n = 0;
-        while (n < 30 && lastFile[n] != '\0') ++n;
-        r.left(75, 30, std::string_view(lastFile, n));
-    }
-    r.cr();
+    FieldCrypto p(msg.encryptor());
+    p.begin(0);
+    msg.writeHeader(r, p, "DN", txt(trdType), txt(termId), txt(mchData));
+    r.right(65, 10, txt(bizNo));
+    // The caller's buffer need not be terminated within the field.
+    if (lastFile) r.left(75, 30, bounded(lastFile, 30));
+    r.endWithCr();
     return 0;
 }
 

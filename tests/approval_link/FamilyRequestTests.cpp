@@ -9,6 +9,7 @@
 #include "approval_link/families/FamilyRequests.h"
 #include "tests/approval_link/FamilyTestUtil.h"
 
+using namespace draskel;
 using namespace draskel::fam;
 using famtest::header;
 using famtest::kTime;
@@ -25,21 +26,21 @@ const std::string kTrack40 = kTrack + std::string(40 - kTrack.size(), ' ');
 
 std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
 
-BuildContext plainCtx() {
-    BuildContext c;
-    c.compCode = "POS";
-    c.timestamp = kTime;
-    return c;
+// A message object with company code "POS", the fixed clock and a cipher.
+VanMessage& message(draskel::Encryptor* cipher = nullptr) {
+    static VanMessage m;
+    m.SetCompCode("POS");
+    m.setClock([] { return famtest::fixedTime(); });
+    m.setEncryptor(cipher);
+    return m;
 }
 
 // Runs a builder over a blank record of len bytes.
 std::string build(std::size_t len, const std::function<int(Record&)>& fn, int* rc = nullptr) {
-    std::string s(len, '?');
-    Record r(s.data(), s.size());
-    r.blank();
+    Record r(len);
     int res = fn(r);
     if (rc) *rc = res;
-    return s;
+    return r.bytes();
 }
 
 CardArgs card(const char* trd) {
@@ -79,19 +80,18 @@ struct LayoutCase {
 };
 
 std::vector<LayoutCase> cardVariantCases() {
-    const auto ctx = plainCtx();
     static const char* authT[8] = {"3", "5000", "0", "455", "AUNO5", "20261201", "EXTRA7", "PIN8"};
     std::vector<LayoutCase> v;
     v.push_back({"PhoneJ1CarriesNumberAndDate", 324,
-                 [=](Record& r) { return BuildPhoneRequest(r, ctx, card("J1"), 0); },
+                 [=](Record& r) { return BuildPhoneRequest(r, message(), card("J1"), 0); },
                  record(324, with({{0, header("A1", "CC", "J1", kTid, kMch20)}},
                                   with(cardBody(), {{241, "AUNO12345678"}, {253, "20261201"}})))});
     v.push_back({"PhoneD1LeavesNumberBlank", 324,
-                 [=](Record& r) { return BuildPhoneRequest(r, ctx, card("D1"), 0); },
+                 [=](Record& r) { return BuildPhoneRequest(r, message(), card("D1"), 0); },
                  record(324, with({{0, header("A1", "CC", "D1", kTid, kMch20)}}, cardBody()))});
     v.push_back({"AuthTD2", 324,
                  [=](Record& r) {
-                     return BuildAuthTRequest(r, ctx, "D2", kTid.c_str(), kMch.c_str(),
+                     return BuildAuthTRequest(r, message(), "D2", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), authT, 0);
                  },
                  record(324, {{0, header("A1", "CC", "D2", kTid, kMch20)},
@@ -104,7 +104,7 @@ std::vector<LayoutCase> cardVariantCases() {
                               {303, "POS"}})});
     v.push_back({"AuthTD1IsAlwaysKeyed", 324,
                  [=](Record& r) {
-                     return BuildAuthTRequest(r, ctx, "D1", kTid.c_str(), kMch.c_str(),
+                     return BuildAuthTRequest(r, message(), "D1", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), authT, 0);
                  },
                  record(324, {{0, header("A1", "CC", "D1", kTid, kMch20)},
@@ -114,25 +114,25 @@ std::vector<LayoutCase> cardVariantCases() {
                               {169, "07"},
                               {263, pad("EXTRA7", 16)},
                               {303, "POS"}})});
-    v.push_back({"CavvD2", 380, [=](Record& r) { return BuildCAVVRequest(r, ctx, card("D2"), 0); },
+    v.push_back({"CavvD2", 380, [=](Record& r) { return BuildCAVVRequest(r, message(), card("D2"), 0); },
                  record(380, with({{0, header("A1", "CC", "D2", kTid, kMch20)}},
                                   with(cardBody(), {{169, "05"},
                                                     {241, "AUNO12345678"},
                                                     {253, "20261201"}})))});
     v.push_back({"PayBackP2", 332,
-                 [=](Record& r) { return BuildPayBackRequest(r, ctx, card("P2"), "REF00001", 0); },
+                 [=](Record& r) { return BuildPayBackRequest(r, message(), card("P2"), "REF00001", 0); },
                  record(332, with({{0, header("A1", "PB", "P2", kTid, kMch20)}},
                                   with(cardBody(), {{241, "AUNO12345678"},
                                                     {253, "20261201"},
                                                     {261, "99"},
                                                     {323, "REF00001"}})))});
     v.push_back({"PayBackP1", 332,
-                 [=](Record& r) { return BuildPayBackRequest(r, ctx, card("P1"), "REF00001", 0); },
+                 [=](Record& r) { return BuildPayBackRequest(r, message(), card("P1"), "REF00001", 0); },
                  record(332, with({{0, header("A1", "PB", "P1", kTid, kMch20)}},
                                   with(cardBody(), {{261, "99"}})))});
     v.push_back({"QzCertW2", 329,
                  [=](Record& r) {
-                     return BuildQZCertAuthRequest(r, ctx, card("W2"), "1", "12345", "9", 0);
+                     return BuildQZCertAuthRequest(r, message(), card("W2"), "1", "12345", "9", 0);
                  },
                  record(329, with({{0, header("A1", "QZ", "W2", kTid, kMch20)}},
                                   with(cardBody(), {{241, "AUNO12345678"},
@@ -140,7 +140,7 @@ std::vector<LayoutCase> cardVariantCases() {
                                                     {308, "01000012345000000009"}})))});
     v.push_back({"SwitchS3CutsItsTenCharacterField", 400,
                  [=](Record& r) {
-                     return BuildSwitchRequest(r, ctx, card("S3"), "SWITCHDATA", "ABCDEFGHIJKL", 0);
+                     return BuildSwitchRequest(r, message(), card("S3"), "SWITCHDATA", "ABCDEFGHIJKL", 0);
                  },
                  record(400, with({{0, header("A1", "SW", "S3", kTid, kMch20)}},
                                   with(cardBody(), {{241, "AUNO12345678"},
@@ -151,7 +151,6 @@ std::vector<LayoutCase> cardVariantCases() {
 }
 
 std::vector<LayoutCase> pointDebitCashBillCases() {
-    const auto ctx = plainCtx();
     static const char* point[12] = {"5000", "20261201", "PAUNO0000001", "y", "AB", "CD",
                                     "PASSWORD",  "",         "1",            "2", "3",  "4"};
     static const char* debit[6] = {"5000", "0", "455", "PINBLOCK", "DAUNO0000001", "20261201"};
@@ -178,14 +177,14 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
         bool cancel = std::string(trd) == "MR";
         v.push_back({cancel ? "PointMRCarriesCancelFields" : "PointMSLeavesThemBlank", 193,
                      [=](Record& r) {
-                         return BuildPointRequest(r, ctx, false, trd, kTid.c_str(), kMch.c_str(),
+                         return BuildPointRequest(r, message(), false, trd, kTid.c_str(), kMch.c_str(),
                                                   kTrack.c_str(), point, 0);
                      },
                      record(193, pointBody(trd, cancel, false))});
     }
     v.push_back({"Point2EmptyFlagStaysBlank", 198,
                  [=](Record& r) {
-                     return BuildPointRequest(r, ctx, true, "MS", kTid.c_str(), kMch.c_str(),
+                     return BuildPointRequest(r, message(), true, "MS", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), point, 0);
                  },
                  record(198, pointBody("MS", false, true))});
@@ -201,19 +200,19 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
     };
     v.push_back({"DebitB1", 211,
                  [=](Record& r) {
-                     return BuildDebitRequest(r, ctx, "B1", kTid.c_str(), kMch.c_str(),
+                     return BuildDebitRequest(r, message(), "B1", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), debit, 0);
                  },
                  debitRec("B1", true, false)});
     v.push_back({"DebitB2CarriesDateAndNumber", 211,
                  [=](Record& r) {
-                     return BuildDebitRequest(r, ctx, "B2", kTid.c_str(), kMch.c_str(),
+                     return BuildDebitRequest(r, message(), "B2", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), debit, 0);
                  },
                  debitRec("B2", true, true)});
     v.push_back({"DebitB3BlanksTheAmounts", 211,
                  [=](Record& r) {
-                     return BuildDebitRequest(r, ctx, "B3", kTid.c_str(), kMch.c_str(),
+                     return BuildDebitRequest(r, message(), "B3", kTid.c_str(), kMch.c_str(),
                                               kTrack.c_str(), debit, 0);
                  },
                  debitRec("B3", false, false)});
@@ -243,16 +242,16 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
             {147, "0K AA"}};
     };
     v.push_back({"CashBillH1", 173,
-                 [=](Record& r) { return BuildCashBillRequest(r, ctx, cashArgs("H1"), 0); },
+                 [=](Record& r) { return BuildCashBillRequest(r, message(), cashArgs("H1"), 0); },
                  record(173, cashBody("H1"))});
     v.push_back({"CashBill4H2CarriesNumberDateReason", 173,
-                 [=](Record& r) { return BuildCashBillRequest4(r, ctx, cashArgs("H2"), 0); },
+                 [=](Record& r) { return BuildCashBillRequest4(r, message(), cashArgs("H2"), 0); },
                  record(173, with(cashBody("H2"), {{152, "12345678920261201" "1"}}))});
     v.push_back({"CashBill4H1OnlyTheReason", 173,
-                 [=](Record& r) { return BuildCashBillRequest4(r, ctx, cashArgs("H1"), 0); },
+                 [=](Record& r) { return BuildCashBillRequest4(r, message(), cashArgs("H1"), 0); },
                  record(173, with(cashBody("H1"), {{169, "1"}}))});
     v.push_back({"CashBill3FiveFlags", 178,
-                 [=](Record& r) { return BuildCashBillRequest3(r, ctx, cashArgs("H3"), cash3, 0); },
+                 [=](Record& r) { return BuildCashBillRequest3(r, message(), cashArgs("H3"), cash3, 0); },
                  record(178, with(cashBody("H3"), {{172, "12345"}}))});
 
     auto bill = [](const char* head) {
@@ -269,18 +268,17 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
         return b;
     };
     v.push_back({"BillSeries11CarriesExtra", 175,
-                 [=](Record& r) { return BuildBillRequest(r, ctx, bill("11223344")); },
+                 [=](Record& r) { return BuildBillRequest(r, message(), bill("11223344")); },
                  record(175, {{0, header("A1", "HK", "C1", kTid, kMch20)},
                               {65, "41122334465432113" "00100000" "261201" "EXTRA1        "}})});
     v.push_back({"BillSeries12CarriesZeros", 175,
-                 [=](Record& r) { return BuildBillRequest(r, ctx, bill("12223344")); },
+                 [=](Record& r) { return BuildBillRequest(r, message(), bill("12223344")); },
                  record(175, {{0, header("A1", "HK", "C1", kTid, kMch20)},
                               {65, "41222334465432113" "00100000" "261201" "00000000000000"}})});
     return v;
 }
 
 std::vector<LayoutCase> downloadInquiryCases() {
-    const auto ctx = plainCtx();
     static const char* dongle[5] = {"DONGLEID", "DONGLESERIAL", "XYZ", "a", "b"};
     static const char* trade[6] = {"REF1", "0A", "5000", "20261201", "INQ", "Z9"};
     static const char* taxi[19] = {"1111", "2222", "333", "444444", "5555555555", "66666666",
@@ -291,27 +289,27 @@ std::vector<LayoutCase> downloadInquiryCases() {
     std::vector<LayoutCase> v;
     v.push_back({"DownLoadAsTheProgramSendsIt", 101,
                  [=](Record& r) {
-                     return BuildDownLoadRequest(r, ctx, "T1", kTid.c_str(), "", "07201",
+                     return BuildDownLoadRequest(r, message(), "T1", kTid.c_str(), "", "07201",
                                                  "SERIAL01", "1234567890");
                  },
                  record(101, {{0, header("A1", "DN", "T1", kTid)},
                               {65, "07201" + pad("SERIAL01", 20) + "1234567890"}})});
     v.push_back({"DongleLog", 100,
                  [=](Record& r) {
-                     return BuildDongleLogRequest(r, ctx, "L1", kTid.c_str(), kMch.c_str(), dongle);
+                     return BuildDongleLogRequest(r, message(), "L1", kTid.c_str(), kMch.c_str(), dongle);
                  },
                  record(100, {{0, header("A1", "DG", "L1", kTid, kMch20)},
                               {65, pad("DONGLEID", 14) + pad("DONGLESERIAL", 16) + "XYab"}})});
     v.push_back({"ChkCardBl", 108,
                  [=](Record& r) {
-                     return BuildChkCardBl(r, ctx, "X1", kTid.c_str(), kMch.c_str(),
+                     return BuildChkCardBl(r, message(), "X1", kTid.c_str(), kMch.c_str(),
                                            kTrack.c_str(), 0);
                  },
                  record(108, {{0, header("A1", "BL", "X1", kTid, kMch20)},
                               {65, kTrack40 + "AA"}})});
     v.push_back({"ChkTrade", 153,
                  [=](Record& r) {
-                     return BuildChkTradeRequest(r, ctx, false, "Q1", kTid.c_str(), kMch.c_str(),
+                     return BuildChkTradeRequest(r, message(), false, "Q1", kTid.c_str(), kMch.c_str(),
                                                  kTrack.c_str(), trade, 0);
                  },
                  record(153, {{0, header("A1", "CC", "Q1", kTid, kMch20)},
@@ -319,7 +317,7 @@ std::vector<LayoutCase> downloadInquiryCases() {
                                        "20261201" + pad("INQ", 12) + "AA"}})});
     v.push_back({"ChkTrade2", 155,
                  [=](Record& r) {
-                     return BuildChkTradeRequest(r, ctx, true, "Q2", kTid.c_str(), kMch.c_str(),
+                     return BuildChkTradeRequest(r, message(), true, "Q2", kTid.c_str(), kMch.c_str(),
                                                  kTrack.c_str(), trade, 0);
                  },
                  record(155, {{0, header("A1", "CC", "Q2", kTid, kMch20)},
@@ -327,7 +325,7 @@ std::vector<LayoutCase> downloadInquiryCases() {
                                        "20261201" + pad("INQ", 12) + "AAZ9"}})});
     v.push_back({"ChkTrade3IsAlwaysQ3", 136,
                  [=](Record& r) {
-                     return BuildChkTradeRequest3(r, ctx, kTid.c_str(), kMch.c_str(), "FROM",
+                     return BuildChkTradeRequest3(r, message(), kTid.c_str(), kMch.c_str(), "FROM",
                                                   "20261201", kTrack.c_str(), "5000", 0);
                  },
                  record(136, {{0, header("A1", "CC", "Q3", kTid, kMch20)},
@@ -351,18 +349,18 @@ std::vector<LayoutCase> downloadInquiryCases() {
         return m;
     };
     v.push_back({"MemberG1NoDongle", 200,
-                 [=](Record& r) { return BuildUniMemberShipRequest(r, ctx, member("G1", 0), 0); },
+                 [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G1", 0), 0); },
                  record(200, {{0, header("A1", "GM", "G1", kTid, kMch20)},
                               {65, kTrack40 + "000000005000"},
                               {137, "S000000GOOD01  0 UMCAA"}})});
     v.push_back({"MemberG2Dongle", 200,
-                 [=](Record& r) { return BuildUniMemberShipRequest(r, ctx, member("G2", 1), 0); },
+                 [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G2", 1), 0); },
                  record(200, {{0, header("A1", "GM", "G2", kTid, kMch20)},
                               {65, kTrack40 + "000000005000" + "00261201" + pad("GAUNO1", 12)},
                               {137, "S000000GOOD01  1 UMCAA"}})});
     v.push_back({"TaxiFixedCopies", 234,
                  [=](Record& r) {
-                     return BuildTaxiRequest2(r, ctx, "D1", kTid.c_str(), kMch.c_str(), taxi);
+                     return BuildTaxiRequest2(r, message(), "D1", kTid.c_str(), kMch.c_str(), taxi);
                  },
                  record(234, {{0, header("A1", "DK", "D1", kTid, kMch20)},
                               {65, "1111" "2222" "333" "444444    " "5555555555" "66666666"
@@ -372,21 +370,21 @@ std::vector<LayoutCase> downloadInquiryCases() {
                                                          "IIIIIIIIII"}})});
     v.push_back({"RuleOnePart", 76,
                  [=](Record& r) {
-                     return BuildRuleRequest(r, ctx, "RE", kTid.c_str(), "quorin-POS", "1234567",
+                     return BuildRuleRequest(r, message(), "RE", kTid.c_str(), "quorin-POS", "1234567",
                                              nullptr);
                  },
                  record(76, {{0, header("A1", "DN", "RE", kTid, pad("quorin-POS", 20))},
                              {65, "   1234567"}})});
     v.push_back({"RuleAllPartsFirstRequestBlank", 106,
                  [=](Record& r) {
-                     return BuildRuleRequest(r, ctx, "RE", kTid.c_str(), "quorin-POS",
+                     return BuildRuleRequest(r, message(), "RE", kTid.c_str(), "quorin-POS",
                                              "1234567890", "");
                  },
                  record(106, {{0, header("A1", "DN", "RE", kTid, pad("quorin-POS", 20))},
                               {65, "1234567890"}})});
     v.push_back({"RuleAllPartsNamesLastFile", 106,
                  [=](Record& r) {
-                     return BuildRuleRequest(r, ctx, "RE", kTid.c_str(), "quorin-POS",
+                     return BuildRuleRequest(r, message(), "RE", kTid.c_str(), "quorin-POS",
                                              "1234567890", "CAMPAIGN_0001.vtf");
                  },
                  record(106, {{0, header("A1", "DN", "RE", kTid, pad("quorin-POS", 20))},
@@ -418,10 +416,9 @@ INSTANTIATE_TEST_SUITE_P(DownloadInquiry, Layouts, ::testing::ValuesIn(downloadI
 // the cipher once, and one key request per record.
 TEST(FamilyEncryption, ProtectedFieldsGoThroughTheCipher) {
     famtest::FakeCipher cipher;
-    BuildContext ctx = plainCtx();
-    ctx.cipher = &cipher;
+    VanMessage& msg = message(&cipher);
     int rc = -9;
-    std::string got = build(324, [&](Record& r) { return BuildPhoneRequest(r, ctx, card("D1"), 1); },
+    std::string got = build(324, [&](Record& r) { return BuildPhoneRequest(r, msg, card("D1"), 1); },
                             &rc);
     ASSERT_EQ(0, rc);
     EXPECT_EQ("A2", got.substr(0, 2));
@@ -432,10 +429,10 @@ TEST(FamilyEncryption, ProtectedFieldsGoThroughTheCipher) {
     EXPECT_EQ(2, cipher.encCalls);
 
     famtest::FakeCipher c2;
-    ctx.cipher = &c2;
+    message(&c2);
     static const char* debit[6] = {"5000", "0", "455", "PINBLOCK", "", ""};
     got = build(211, [&](Record& r) {
-        return BuildDebitRequest(r, ctx, "B1", kTid.c_str(), kMch.c_str(), kTrack.c_str(), debit,
+        return BuildDebitRequest(r, msg, "B1", kTid.c_str(), kMch.c_str(), kTrack.c_str(), debit,
                                  1);
     });
     EXPECT_EQ(famtest::FakeCipher::enc(pad("PINBLOCK", 16)), got.substr(153, 16));
@@ -453,21 +450,19 @@ TEST(FamilyEncryption, CipherFailuresFailTheBuild) {
         cipher.key = c.key;
         cipher.failOnCall = c.failOn;
         cipher.widthDelta = c.widthDelta;
-        BuildContext ctx = plainCtx();
-        ctx.cipher = &cipher;
+        VanMessage& msg = message(&cipher);
         int rc = 0;
-        build(400, [&](Record& r) { return BuildSwitchRequest(r, ctx, card("S2"), "X", "Y", 1); },
+        build(400, [&](Record& r) { return BuildSwitchRequest(r, msg, card("S2"), "X", "Y", 1); },
               &rc);
         EXPECT_EQ(-1, rc);
     }
     // Plain mode never asks the cipher.
     famtest::FakeCipher unused;
-    BuildContext ctx = plainCtx();
-    ctx.cipher = &unused;
+    VanMessage& msg = message(&unused);
     build(173, [&](Record& r) {
         CashArgs a;
         a.trdType = "H1";
-        return BuildCashBillRequest4(r, ctx, a, 0);
+        return BuildCashBillRequest4(r, msg, a, 0);
     });
     EXPECT_EQ(0, unused.keyCalls + unused.encCalls);
 }
@@ -475,11 +470,11 @@ TEST(FamilyEncryption, CipherFailuresFailTheBuild) {
 // Over-long texts keep their first width characters and never reach the
 // neighbouring field.
 TEST(FamilyFields, LongTextsAreCutAtTheirWidth) {
-    BuildContext ctx = plainCtx();
+    VanMessage& msg = message();
     CardArgs a = card("J2");
     a.month = "123";
     a.auNo = "ABCDEFGHIJKLMNOP";
-    std::string got = build(324, [&](Record& r) { return BuildPhoneRequest(r, ctx, a, 0); });
+    std::string got = build(324, [&](Record& r) { return BuildPhoneRequest(r, msg, a, 0); });
     EXPECT_EQ("12", got.substr(106, 2));
     EXPECT_EQ("ABCDEFGHIJKL20261201", got.substr(241, 20));
     EXPECT_EQ('\r', got[323]);

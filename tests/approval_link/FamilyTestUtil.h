@@ -7,11 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "approval_link/families/FamilyFields.h"
+#include <ctime>
+
+#include "approval_link/Encryption.h"
+#include "approval_link/RequestHeader.h"
 
 namespace famtest {
 
 inline constexpr char kTime[] = "20261217103000";
+
+// 2026-12-17 10:30:00 local time, the time kTime spells.
+inline std::time_t fixedTime() {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 11;
+    tm.tm_mday = 17;
+    tm.tm_hour = 10;
+    tm.tm_min = 30;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
 
 // A blank record of len bytes with the given fields placed and CR last.
 inline std::string record(std::size_t len,
@@ -53,18 +68,18 @@ inline ::testing::AssertionResult sameBytes(const std::string& want, const std::
 // A reversible stand-in for the encryption library: each byte moves by the
 // key within the printable range, so the output differs from the input and
 // holds no NUL or CR.
-class FakeCipher : public draskel::fam::FieldCipher {
+class FakeCipher : public draskel::Encryptor {
 public:
     int key = 7;
     int failOnCall = 0;   // the n-th encrypt call fails (0: never)
     int widthDelta = 0;   // reports a wrong output length
     int keyCalls = 0, encCalls = 0;
 
-    int indexKey() override {
+    int GetIndexKey() override {
         ++keyCalls;
         return key;
     }
-    int encrypt(const char* in, int len, char* out, int k) override {
+    int TvEnc(const char* in, int len, char* out, int k) override {
         ++encCalls;
         if (failOnCall && encCalls == failOnCall) return -1;
         for (int i = 0; i < len; ++i) out[i] = shift(in[i], k);
