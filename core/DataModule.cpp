@@ -1,0 +1,142 @@
+#include "core/DataModule.h"
+
+#include "core/Database.h"
+#include "core/Globals.h"
+#include "core/MsgBox.h"
+#include "core/StoreSettings.h"
+#include "core/TerminalSettings.h"
+#include "text/Fields.h"
+
+TDM* DM = nullptr;
+
+namespace {
+constexpr int kCreditMs = 200;
+constexpr int kReconnectMs = 30 * 60 * 1000;
+}  // namespace
+
+TDM::TDM(QObject* parent)
+    : QObject(parent),
+      DB2(&StoreDb()),
+      billComm(new QSerialPort(this)),
+      comReader(new QSerialPort(this)),
+      DspComm(new QSerialPort(this)),
+      tCredit(new QTimer(this)),
+      tConn(new QTimer(this)),
+      Timer4(new QTimer(this)) {
+    DM = this;
+    tCredit->setInterval(kCreditMs);
+    tConn->setInterval(kReconnectMs);
+    Timer4->setSingleShot(true);
+    connect(DB2, &Db::connected, this, &TDM::DB2AfterConnect);
+    connect(DB2, &Db::disconnected, this, &TDM::DB2AfterDisconnect);
+    connect(tConn, &QTimer::timeout, this, &TDM::tConnTimer);
+    connect(billComm, &QSerialPort::readyRead, this, &TDM::onBillCommReady);
+    connect(comReader, &QSerialPort::readyRead, this, &TDM::onComReaderReady);
+}
+
+TDM::~TDM() {
+    // DataModuleDestroy: no task bar to show again on Linux.
+    tConn->stop();
+    disconnect(DB2, nullptr, this, nullptr);
+    if (DM == this) DM = nullptr;
+}
+
+bool TDM::DataModuleCreate() {
+    // Dates are formatted explicitly as yyyy-MM-dd wherever they are shown,
+    // so there is no process-wide date format to set.
+    LoadTerminalSettings();
+    // Without a store and a terminal there is nothing to log in to; the
+    // dialogs that would follow close at once, so the program ends.
+    const bool endRequested = gmzno.isEmpty() && PosNo.isEmpty();
+    MakeSiteFilters();
+    ConnectDatabase();
+    LoadStoreSettings();
+    if (QZ) {
+        LoyaltyReceipt.clear();
+        if (!endRequested && hooks.ruleDownload) hooks.ruleDownload();
+    }
+    if (hooks.registerFonts) hooks.registerFonts();
+    if (endRequested) return false;
+    if (hooks.login && !hooks.login(0)) return false;
+    return true;
+}
+
+QString TDM::ComPortPath(int n) {
+    const QString configured =
+        ReadTerminalString(QStringLiteral("COM") + QString::number(n), {}, QStringLiteral("Ports"));
+    if (!configured.isEmpty()) return configured;
+    return QStringLiteral("/dev/ttyS") + QString::number(n - 1);
+}
+
+bool TDM::openPort(QSerialPort* port, int number, const QString& label) {
+    port->setPortName(ComPortPath(number));
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (port->open(QIODevice::ReadWrite)) return true;
+    ShowMsgBox(label + QStringLiteral("[") + QString::number(number) +
+                   QStringLiteral("] 를 Open 할때 에러가 발생했습니다.\n\n\r장치 설정을 확인하세요."),
+               kMsgNotice);
+    return false;
+}
+
+void TDM::OpenPorts(bool ForSale) {
+    if (ForSale && hooks.saleDeviceForms) hooks.saleDeviceForms();
+    if (billComm->isOpen()) billComm->close();
+    if (DspComm->isOpen()) DspComm->close();
+
+    DspChangeDate = ReadTerminalBool(QStringLiteral("DspChangeDate"), false);
+    RECPRT = ReadTerminalInteger(QStringLiteral("RECPRT"), 0);
+    RecPrnType = ReadTerminalInteger(QStringLiteral("RecPrnType"), 0);
+    Serial = ReadTerminalInteger(QStringLiteral("Serial"), 0);
+    DSP = ReadTerminalInteger(QStringLiteral("DSP"), 0);
+    DspType = ReadTerminalInteger(QStringLiteral("DSPtype"), 0);
+    SignPadNO = ReadTerminalInteger(QStringLiteral("SignPadNO"), 0);
+
+    if (RECPRT >= 0) ReceiptPrinterOn = true;
+    // Once set, the cut command stays for the rest of the run.
+    if (RecPrnType == 7) CutCommand = QString(QChar(qtext::ESC)) + QStringLiteral("iAP");
+
+    if (RECPRT > 0) {
+        openPort(billComm, RECPRT, QStringLiteral("영수증포트"));
+    } else if (RECPRT == 0) {
+        PrintToLpt = true;
+    }
+    // The reader stays open from the first opening on, so tracks keep coming
+    // whichever window is open.
+    if (Serial > 0 && !comReader->isOpen()) openPort(comReader, Serial, QStringLiteral("시리얼장치포트"));
+    if (DSP > 0) openPort(DspComm, DSP, QStringLiteral("고객표시장치포트"));
+    if ((DspType == 5 || DspType == 7) && hooks.displayHolderForms) hooks.displayHolderForms();
+}
+
+void TDM::ClosePorts() {
+    if (billComm->isOpen()) billComm->close();
+    if (DspComm->isOpen()) DspComm->close();
+}
+
+void TDM::DB2AfterConnect() {
+    if (FirstConnect) {
+        DBName = QStringLiteral("Quorin");
+        FirstConnect = false;
+    } else {
+        DBReconnected = true;
+    }
+}
+
+void TDM::DB2AfterDisconnect() { tConn->start(); }
+
+void TDM::tConnTimer() {
+    if (hooks.saleScreenBusy && hooks.saleScreenBusy()) return;
+    if (CheckServer(false)) return;
+    DB2->close();
+    DB2->open();
+}
+
+void TDM::onBillCommReady() {
+    ReadBuffer = billComm->readAll();
+    emit billCommData(ReadBuffer);
+}
+
+void TDM::onComReaderReady() { emit comReaderData(comReader->readAll()); }
