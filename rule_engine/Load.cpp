@@ -1,0 +1,241 @@
+// VT_SetConfigData, VT_Load and VT_GetLoadRuleIdList.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "rule_engine/EngineLog.h"
+#include "rule_engine/EngineState.h"
+#include "rule_engine/Errors.h"
+#include "rule_engine/Routines.h"
+#include "rule_engine/RuleFileTlv.h"
+#include "rule_engine/RuleStore.h"
+#include "rule_engine/RuleWalk.h"
+#include "rule_engine/Terminal.h"
+#include "rule_engine/Vantri.h"
+
+using namespace vantri;
+
+namespace {
+
+constexpr int kNamesHeader = 25;  // "%5s%-20s": "V2.00" and the config id
+
+// Positions 12-19 of a rule file name: its creation date; 1-10: the id.
+bool newerCampaign(const T_VT_CAMPAIGN& a, const T_VT_CAMPAIGN& b) {
+    const int byDate = std::strncmp(a.FILE_NM + 11, b.FILE_NM + 11, 8);
+    if (byDate != 0) return byDate > 0;
+    return std::strncmp(a.FILE_NM, b.FILE_NM, 10) >= 0;  // equal ids: the later record
+}
+
+void fillSummary() {
+    Engine& e = engine();
+    const T_VT_CAMPAIGN* newest = nullptr;
+    for (int i = 0; i < e.campaigns.count; ++i) {
+        const T_VT_CAMPAIGN& c = e.campaigns.rec[i];
+        if (newest == nullptr || newerCampaign(c, *newest)) newest = &c;
+    }
+    e.summary.count = e.campaigns.count;
+    if (newest == nullptr) return;
+    const std::size_t len = strnlen(newest->FILE_NM, sizeof newest->FILE_NM);
+    const std::string name(newest->FILE_NM, len);
+    const std::string date = len > 11 ? name.substr(11, 8) : std::string();
+    std::snprintf(e.summary.campaignId, sizeof e.summary.campaignId, "%-10.10s", name.c_str());
+    std::snprintf(e.summary.fileDate, sizeof e.summary.fileDate, "%-8.8s", date.c_str());
+}
+
+int namesLength() {
+    const int n = engine().settings.namesLength;
+    return n > 0 ? n : kDefaultNamesLength;
+}
+
+int loadFailed(int site) { return failCheck(site); }
+
+}  // namespace
+
+extern "C" int VT_SetConfigData(void*, const char* pcp_Data, int ip_Len, int ip_Type) {
+    EngineSettings& s = engine().settings;
+    if (ip_Type == 1) {
+        if (pcp_Data == nullptr) {
+            s.dumpName[0] = '\0';
+            s.dumpOn = false;
+        } else {
+            std::snprintf(s.dumpName, sizeof s.dumpName, "%s", pcp_Data);
+            s.dumpOn = true;
+        }
+        return 0;
+    }
+    if (ip_Type == 99) {
+        ResetEngine();
+        return 0;
+    }
+    if (pcp_Data == nullptr) return 0;
+    const int len = std::max(ip_Len, 0);
+    switch (ip_Type) {
+        case 0: {
+            const std::size_t n = strnlen(pcp_Data, static_cast<std::size_t>(std::min(len, kConfigIdWidth)));
+            std::memset(s.configId, 0, sizeof s.configId);
+            std::memcpy(s.configId, pcp_Data, n);
+            break;
+        }
+        case 2: SetLogName(pcp_Data); break;
+        case 3: {
+            const int width = VT_atoi(pcp_Data, len);
+            s.lineWidth = width >= 1 && width <= 100 ? width : 0;
+            break;
+        }
+        case 4: s.ruleInfoLines = VT_atoi(pcp_Data, len) == 1 ? 1 : 0; break;
+        case 5: s.namesLength = VT_atoi(pcp_Data, len); break;
+        default: break;
+    }
+    return 0;
+}
+
+extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int ip_FilePathLen,
+                       const char* pcp_FilePath, char* pcp_SucCampainCnt, char* pcp_FailCampainCnt,
+                       int ip_StoreNameLen, const char* pcp_StoreName, const char* pcp_DllName,
+                       char* pcp_SucRuleNames) {
+    Engine& e = engine();
+    ResetLoadState();
+    ClearWorkAreas();
+    VT_SetStatus(LOAD_ZEOR_RULE_FILE);
+    BeginExport("VT_Load");
+
+    if (pcp_FilePath == nullptr) return loadFailed(siteCode(kFidLoad, 5));
+    if (ip_FilePathLen < 1 || ip_FilePathLen > kRuleDirWidth) return loadFailed(siteCode(kFidLoad, 13));
+    const int pathLen = static_cast<int>(strnlen(pcp_FilePath, kRuleDirWidth + 1));
+    // The declared length must be the path's: a mismatch would read or cut
+    // a different directory than the caller meant.
+    if (pathLen < 1 || pathLen > kRuleDirWidth || pathLen != ip_FilePathLen)
+        return loadFailed(siteCode(kFidLoad, 14));
+    std::memcpy(e.load.ruleDir, pcp_FilePath, static_cast<std::size_t>(pathLen));
+    if (pcp_SucCampainCnt == nullptr) return loadFailed(siteCode(kFidLoad, 1));
+    if (pcp_FailCampainCnt == nullptr) return loadFailed(siteCode(kFidLoad, 2));
+    if (pcp_SucRuleNames == nullptr) return loadFailed(siteCode(kFidLoad, 3));
+
+    std::memcpy(pcp_SucCampainCnt, "0", 2);
+    std::memcpy(pcp_FailCampainCnt, "0", 2);
+    const int room = namesLength();
+    std::memset(pcp_SucRuleNames, ' ', static_cast<std::size_t>(room));
+    char header[kNamesHeader + 1];
+    std::snprintf(header, sizeof header, "%5s%-20s", "V2.00", e.settings.configId);
+    std::memcpy(pcp_SucRuleNames, header, static_cast<std::size_t>(std::min(room, kNamesHeader)));
+
+    if (pcp_ResId == nullptr) return loadFailed(siteCode(kFidLoad, 4));
+    if (pcp_StoreName == nullptr) return loadFailed(siteCode(kFidLoad, 6));
+    if (pcp_DllName == nullptr) return loadFailed(siteCode(kFidLoad, 7));
+    if (ip_Type != 0 && ip_Type != 1) return loadFailed(siteCode(kFidLoad, 8));
+    const int idLen = ip_Type == 0 ? 10 : 9;
+    const int resIdLen = static_cast<int>(strnlen(pcp_ResId, 11));
+    if (ip_Type == 0) {
+        if (ip_ResIdLen != idLen) return loadFailed(siteCode(kFidLoad, 9));
+        if (resIdLen != idLen) return loadFailed(siteCode(kFidLoad, 10));
+    } else {
+        if (ip_ResIdLen != idLen) return loadFailed(siteCode(kFidLoad, 11));
+        if (resIdLen != idLen) return loadFailed(siteCode(kFidLoad, 12));
+    }
+    if (ip_StoreNameLen < 1 || ip_StoreNameLen > kStoreNameWidth) return loadFailed(siteCode(kFidLoad, 15));
+    const int storeNameLen = static_cast<int>(strnlen(pcp_StoreName, kStoreNameWidth + 1));
+    if (storeNameLen < 1 || storeNameLen > kStoreNameWidth) return loadFailed(siteCode(kFidLoad, 16));
+
+    e.load.idType = ip_Type;
+    std::memcpy(e.load.storeId, pcp_ResId, static_cast<std::size_t>(idLen));
+    std::memcpy(e.load.storeName, pcp_StoreName, static_cast<std::size_t>(storeNameLen));
+    std::snprintf(e.load.dllPath, sizeof e.load.dllPath, "%.255s", pcp_DllName);
+    e.couponStatesReady = true;
+
+    if (VT_IMP_IsApduDllName(e.load.dllPath) != 0) return kErrNoPublicCode;
+
+    LogLine("%s", "등록 대상 룰 파일 조회");
+    RuleFileList list;
+    const int searched = VT_Load_FileSearch(e.load.ruleDir, pathLen, true, list);
+    if (searched != 0) return failCheck(searched);
+    if (list.count == 0) {
+        SetLastErrorText(siteCode(kFidLoad, 17), "%s", "룰파일 갯수가 0");
+        return failCheck(siteCode(kFidLoad, 17));
+    }
+
+    LogLine("등록 대상[%d]개 유효성 조회 및 등록 시작", list.count);
+    std::memset(&e.campaigns, 0, sizeof e.campaigns);
+    std::string loadedNames;
+    int loaded = 0;
+    int kept = 0;
+    int failed = 0;  // unreadable, undecodable and deleted files
+    static unsigned char buf[kRuleFileBuffer];
+    for (int i = 0; i < list.count; ++i) {
+        const char* name = list.names[i];
+        const std::string path = std::string(e.load.ruleDir) + name;
+        if (e.rules.count >= kMaxRules) {
+            LogLine("캠페인룰파일명=[%s], 룰 정보 로드갯수 초과  [max:%d][%d]", name, kMaxRules, e.rules.count);
+            ++kept;
+            continue;
+        }
+        if (e.campaigns.count >= kMaxCampaigns) {
+            LogLine("캠페인룰파일명=[%s],  로드갯수 초과  [max:%d][%d]", name, kMaxCampaigns, e.campaigns.count);
+            ++kept;
+            continue;
+        }
+        std::size_t size = 0;
+        const int read = VT_Load_FileRead(path.c_str(), buf, size);
+        if (read != 0) {
+            LogLine("캠페인룰파일명=[%s], 유효성 검사(파일읽기) 결과값=[%d]", name, read);
+            ++failed;
+            continue;
+        }
+        const auto root = ParseRuleFileTlv(buf, size);
+        if (!root) {
+            LogLine("캠페인룰파일명=[%s], 유효성 검사(TLV변환) 결과값=[%d]", name, -1);
+            ++failed;
+            continue;
+        }
+        T_VT_CAMPAIGN& campaign = e.campaigns.rec[e.campaigns.count];
+        const int result = VT_Tlv2Rule(*root, name, campaign);
+        if (result == kValidLoaded) {
+            LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d] 로드 갯수 [max:%d][%d]", name, 0,
+                    kMaxCampaigns, e.campaigns.count);
+            ++e.campaigns.count;
+            ++loaded;
+            loadedNames += name;
+            loadedNames += ' ';
+            continue;
+        }
+        LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d]", name, result);
+        LogLine("%s", " -- ");
+        std::memset(&campaign, 0, sizeof campaign);
+        if (result == kValidDelete && !(i == list.count - 1 && loaded == 0)) {
+            VT_Load_FileDelete(path.c_str(), failed);
+        } else {
+            ++kept;
+        }
+    }
+    LogLine("등록 대상 로드 완료 전체 %d, 성공 %d, 보존 %d 삭제 %d", list.count, loaded, kept, failed);
+    ResetLoadSummary();
+
+    std::snprintf(pcp_SucCampainCnt, VT_COUNT_TEXT_ROOM, "%d", loaded);
+    std::snprintf(pcp_FailCampainCnt, VT_COUNT_TEXT_ROOM, "%d", kept + failed);
+    if (room > kNamesHeader) {
+        const std::size_t n = std::min(loadedNames.size(), static_cast<std::size_t>(room - kNamesHeader));
+        std::memcpy(pcp_SucRuleNames + kNamesHeader, loadedNames.data(), n);
+    }
+    if (loaded == 0) return failCheck(siteCode(kFidLoad, 18));
+    fillSummary();
+    VT_SetStatus(LOAD_ED);
+    return 0;
+}
+
+extern "C" int VT_GetLoadRuleIdList(char* pcp_List) {
+    BeginExport("VT_GetLoadRuleIdList");
+    if (pcp_List == nullptr) return 0;
+    const Engine& e = engine();
+    std::size_t used = strnlen(pcp_List, VT_LOAD_RULE_ID_LIST_ROOM - 1);
+    pcp_List[used] = '\0';
+    for (int c = 0; c < e.campaigns.count; ++c) {
+        const T_VT_CAMPAIGN& campaign = e.campaigns.rec[c];
+        for (int r = 0; r < campaign.RULE_CNT; ++r) {
+            const int n = std::snprintf(pcp_List + used, VT_LOAD_RULE_ID_LIST_ROOM - used, "%s-%s,",
+                                        campaign.RULE_PTR[r]->CAMP_RULE_NO, campaign.FILE_NM);
+            if (n < 0) return 0;
+            used = std::min(used + static_cast<std::size_t>(n), std::size_t{VT_LOAD_RULE_ID_LIST_ROOM - 1});
+        }
+    }
+    return 0;
+}
