@@ -110,21 +110,7 @@ int CloseLogFile2A(void)
 
 int AuthRequestN(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthRequestN(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag);
 }
 
 int AuthRequestNA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
@@ -134,21 +120,7 @@ int AuthRequestNA(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int AuthRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag);
 }
 
 int AuthRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
@@ -158,21 +130,7 @@ int AuthRequestA(char* pReply, const char* strTrdType, const char* strTermID, co
 
 int AuthRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthRequest2(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag);
 }
 
 int AuthRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
@@ -182,22 +140,7 @@ int AuthRequest2A(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int AuthQZTRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strArg1;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthQZTRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strArg1, nCryptFlag);
 }
 
 int AuthQZTRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, int nCryptFlag)
@@ -207,30 +150,7 @@ int AuthQZTRequestA(char* pReply, const char* strTrdType, const char* strTermID,
 
 int AuthRequest3(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, const char* pPass, const char* strArg3, const char* strArg4, const char* strArg5, const char* strSignFlag, const char* strSignLen, const char* pSignData, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strArg1;
-    (void)strArg2;
-    (void)pPass;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strSignFlag;
-    (void)strSignLen;
-    (void)pSignData;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthRequest3(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strArg1, strArg2, pPass, strArg3, strArg4, strArg5, strSignFlag, strSignLen, pSignData, nCryptFlag);
 }
 
 int AuthRequest3A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, const char* pPass, const char* strArg3, const char* strArg4, const char* strArg5, const char* strSignFlag, const char* strSignLen, const char* pSignData, int nCryptFlag)
@@ -240,25 +160,7 @@ int AuthRequest3A(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int AuthDescRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strSignFlag, const char* strPadData, const char* strSignLen, const char* pSignData, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strSignFlag;
-    (void)strPadData;
-    (void)strSignLen;
-    (void)pSignData;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::AuthDescRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strSignFlag, strPadData, strSignLen, pSignData, nCryptFlag);
 }
 
 int AuthDescRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strSignFlag, const char* strPadData, const char* strSignLen, const char* pSignData, int nCryptFlag)
@@ -370,22 +272,7 @@ int QZCertAuthRequestA(char* pReply, const char* strTrdType, const char* strTerm
 
 int CUPRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* pPass, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)pPass;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::CUPRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, pPass, nCryptFlag);
 }
 
 int CUPRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* pPass, int nCryptFlag)
@@ -395,29 +282,7 @@ int CUPRequestA(char* pReply, const char* strTrdType, const char* strTermID, con
 
 int RoYalAuthRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strRoyalNo, const char* strSignFlag, const char* strPadData, const char* strSignLen, const char* pSignData, const char* strRoyalFlag, const char* strRoyalKind, const char* strRoyalData, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strRoyalNo;
-    (void)strSignFlag;
-    (void)strPadData;
-    (void)strSignLen;
-    (void)pSignData;
-    (void)strRoyalFlag;
-    (void)strRoyalKind;
-    (void)strRoyalData;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::RoYalAuthRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strRoyalNo, strSignFlag, strPadData, strSignLen, pSignData, strRoyalFlag, strRoyalKind, strRoyalData, nCryptFlag);
 }
 
 int RoYalAuthRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strRoyalNo, const char* strSignFlag, const char* strPadData, const char* strSignLen, const char* pSignData, const char* strRoyalFlag, const char* strRoyalKind, const char* strRoyalData, int nCryptFlag)
