@@ -1,5 +1,7 @@
 #include "core/Db.h"
 
+#include "core/DbProcedures.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
@@ -107,7 +109,10 @@ bool Db::open() {
       qWarning("store database: journal mode stays %s", qPrintable(mode.toString()));
     ok = ok && execute(QStringLiteral("PRAGMA synchronous=FULL")) >= 0;
   } else {
-    ok = execute(QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000)) >= 0;
+    // SET cannot be prepared: run it as plain text (no values in it).
+    QSqlQuery set(db);
+    ok = set.exec(QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000));
+    if (!ok) m_lastError = set.lastError().text();
   }
   if (!ok) {
     QString reason = m_lastError;
@@ -131,16 +136,79 @@ void Db::close() {
 
 // ---- statements ----
 
+namespace {
+
+const QRegularExpression& procedureCall() {
+  static const QRegularExpression call(QStringLiteral("^\\s*exec\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(.*?)\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+  return call;
+}
+
+QVariant paramValue(const QVariantMap& params, const QString& placeholder) {
+  const QString bare = placeholder.mid(1);
+  for (auto it = params.cbegin(); it != params.cend(); ++it) {
+    const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key();
+    if (key.compare(bare, Qt::CaseInsensitive) == 0) return it.value();
+  }
+  return {};
+}
+
+// Arguments of "exec name :A, :B, 'text', 12" in call order.
+QVariantList procedureArgs(const QString& argText, const QVariantMap& params) {
+  QVariantList out;
+  if (argText.trimmed().isEmpty()) return out;
+  for (const QString& raw : argText.split(QLatin1Char(','))) {
+    const QString a = raw.trimmed();
+    if (a.startsWith(QLatin1Char(':'))) {
+      out << paramValue(params, a);
+    } else if (a.size() >= 2 && a.startsWith(QLatin1Char('\'')) && a.endsWith(QLatin1Char('\''))) {
+      out << a.mid(1, a.size() - 2);
+    } else {
+      bool isInt = false;
+      const qlonglong n = a.toLongLong(&isInt);
+      out << (isInt ? QVariant(n) : QVariant(a.toDouble()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
+  // The program calls its stored procedures as "exec name args": a function
+  // call on PostgreSQL, our own code on SQLite.
+  const QRegularExpressionMatch call = procedureCall().match(sql);
+  if (call.hasMatch()) {
+    if (m_config.engine == DbEngine::Postgres)
+      return exec(QStringLiteral("SELECT * FROM ") + call.captured(1) + QLatin1Char('(') + call.captured(2) +
+                      QLatin1Char(')'),
+                  params, ok);
+    QVariant result;
+    QString error;
+    if (!isOpen() ||
+        !CallSqliteProcedure(*this, call.captured(1), procedureArgs(call.captured(2), params), &result, &error)) {
+      m_lastError = isOpen() ? error : QStringLiteral("database not open");
+      if (ok) *ok = false;
+      return QSqlQuery(handle());
+    }
+    return exec(QStringLiteral("SELECT :RESULT"), {{QStringLiteral("RESULT"), result}}, ok);
+  }
   QSqlQuery q(handle());
   q.setForwardOnly(true);
-  bool done = isOpen() && q.prepare(m_dialect.translate(sql));
-  if (done) {
+  bool done = isOpen();
+  if (done && params.isEmpty()) {
+    // Nothing to bind: run the text as it is (PostgreSQL cannot prepare
+    // statements such as DDL or SET).
+    done = q.exec(m_dialect.translate(sql));
+  } else if (done && q.prepare(m_dialect.translate(sql))) {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
       const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
       q.bindValue(name, it.value());
     }
     done = q.exec();
+  } else {
+    done = false;
   }
   if (!done) m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
   if (ok) *ok = done;
