@@ -6,7 +6,6 @@ quorin_test(approval_link_unit_tests
   LIBS draskel_core
   LABELS unit)
 
-if(FALSE)
 quorin_test(approval_link_exchange_tests
   SOURCES ${al}/ExchangeTests.cpp
   LIBS draskel_core vanhost_core
@@ -15,6 +14,7 @@ quorin_test(approval_link_exchange_tests
 
 # The flows through the exported names of the shared library, as the program
 # calls them; the encryption stand-in is found next to it.
+if(EXISTS ${al}/FlowTests.cpp)
 quorin_test(approval_link_flow_tests
   SOURCES ${al}/FlowTests.cpp
   LIBS Draskel vanhost_core ${CMAKE_DL_LIBS}

@@ -346,15 +346,24 @@ void VanHost::serve(int fd, const Step& step, int index)
     sleepMs(step.delayMs);
     std::string reply = BuildReply(step, request);
     std::size_t sent = 0;
+    auto noteEarly = [&] {
+        struct pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0)
+            ++m_early;
+    };
     for (std::size_t piece : step.pieces) {
         if (sent >= reply.size() || m_stop)
             break;
+        if (sent > 0)
+            noteEarly();
         std::size_t n = std::min(piece, reply.size() - sent);
         if (!sendAll(fd, reply.data() + sent, n))
             return;
         sent += n;
         sleepMs(step.pieceGapMs);
     }
+    if (sent > 0)
+        noteEarly();
     if (sent < reply.size() && !sendAll(fd, reply.data() + sent, reply.size() - sent))
         return;
     if (step.closeAfterReply)

@@ -62,6 +62,9 @@ public:
 
     int connections() const { return m_connections.load(); }
     int acks() const { return m_acks.load(); }
+    // Times the client had sent something before the reply was complete
+    // (an acknowledgement that came too early).
+    int earlyBytes() const { return m_early.load(); }
     std::vector<std::string> requests() const;
     // Waits until n connections were served completely, at most timeoutMs.
     bool waitForConnections(int n, int timeoutMs) const;
@@ -80,6 +83,7 @@ private:
     std::atomic<int> m_connections{0};
     std::atomic<int> m_served{0};
     std::atomic<int> m_acks{0};
+    std::atomic<int> m_early{0};
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
 };
