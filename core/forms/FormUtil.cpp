@@ -1,0 +1,93 @@
+#include "core/forms/FormUtil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include "core/Globals.h"
+
+QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent) {
+    QRegion region;
+    const QRgb clear = transparent.rgb() & 0xFFFFFF;
+    for (int y = 0; y < picture.height(); ++y) {
+        int x = 0;
+        while (x < picture.width()) {
+            while (x < picture.width() && (picture.pixel(x, y) & 0xFFFFFF) == clear) ++x;
+            const int start = x;
+            while (x < picture.width() && (picture.pixel(x, y) & 0xFFFFFF) != clear) ++x;
+            if (x > start) region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
+}
+
+void CenterPanel(QWidget* panel, const QWidget* form) {
+    panel->move((form->width() - panel->width()) / 2, (form->height() - panel->height()) / 2 - 20);
+}
+
+void CenterOnMainWindow(QWidget* window) {
+    QRect area;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window && w->isVisible() && w->objectName() == QLatin1String("fmManage")) {
+            area = w->geometry();
+            break;
+        }
+    }
+    if (area.isEmpty() && QGuiApplication::primaryScreen())
+        area = QGuiApplication::primaryScreen()->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QPixmap LoadPicture(const QString& name) {
+    const QString path = AppPath + QStringLiteral("image/") + name;
+    if (!QFile::exists(path)) return {};
+    return QPixmap(path);
+}
+
+void RegisterProgramFonts() {
+    // The system's font names, served by the Nanum family on Linux.
+    const QStringList nanum = {QStringLiteral("NanumGothic"), QStringLiteral("NanumBarunGothic"),
+                               QStringLiteral("NanumSquare")};
+    for (const char* name : {"휴먼옛체", "굴림체", "굴림", "휴먼둥근헤드라인", "돋움", "돋움체",
+                             "바탕", "바탕체", "궁서", "MS Sans Serif", "Tahoma"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), nanum);
+    for (const char* file : {"escape.ttf", "H2HDRM.TTF", "HMFMOLD.TTF"}) {
+        const QString path = AppPath + QString::fromLatin1(file);
+        if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+    }
+}
+
+ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+    setText(caption);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (m_transparent) {
+        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 40));
+        return;
+    }
+    if (!m_picture.isNull()) {
+        p.drawPixmap(rect(), m_picture);
+        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 50));
+        if (!isEnabled()) p.fillRect(rect(), QColor(255, 255, 255, 120));
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor face = isEnabled() ? m_face : QColor(0x9a, 0x9a, 0x9a);
+    if (isDown()) face = face.darker(130);
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 8, 8);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Window helpers shared by the forms: shaped windows, panel centring, the
+// program's pictures and fonts, and a picture button that always shows what
+// it does.
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRegion>
+
+class QWidget;
+
+// The union of the one-pixel-high runs of pixels whose colour differs from
+// transparent, row by row from the top.
+QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent);
+// Panel.Left := (Form.Width - Panel.Width) div 2; Panel.Top := (Form.Height -
+// Panel.Height) div 2 - 20.
+void CenterPanel(QWidget* panel, const QWidget* form);
+// Centres a window on the program's main window (or the screen).
+void CenterOnMainWindow(QWidget* window);
+
+// AppPath + "image/" + name; a null pixmap when the file is missing.
+QPixmap LoadPicture(const QString& name);
+
+// Maps the font names the forms ask for to the Nanum fonts and registers
+// the font files of the program folder that exist.
+void RegisterProgramFonts();
+
+// A flat picture button. With its picture it shows the picture (which carries
+// the face); without it, it paints its caption on a plain face. A transparent
+// button (over a picture that carries the face) paints nothing unless the
+// background picture is missing.
+class ImageButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ImageButton(const QString& caption, QWidget* parent = nullptr);
+    void setPicture(const QPixmap& picture) { m_picture = picture; update(); }
+    // Paint nothing; the picture behind carries the face.
+    void setTransparent(bool transparent) { m_transparent = transparent; update(); }
+    void setFaceColor(const QColor& c) { m_face = c; update(); }
+    QSize sizeHint() const override { return {120, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap m_picture;
+    bool m_transparent = false;
+    QColor m_face{0x2f, 0x5d, 0x8a};
+};

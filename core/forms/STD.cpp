@@ -1,0 +1,14 @@
+#include "core/forms/STD.h"
+
+#include <QApplication>
+#include <QScreen>
+
+TfrmSTD::TfrmSTD(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QFont f(QStringLiteral("굴림체"));
+    f.setPixelSize(13);
+    setFont(f);
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    setGeometry(screen.x(), screen.y(), 770, 768);
+}

@@ -1,0 +1,8 @@
+#include "program/ProgramForms.h"
+
+#include "core/forms/FormRegistry.h"
+
+// One line per form as it lands, e.g.
+//   RegisterFormOpener("TfmMain_O", [](QWidget* owner) { TfmMain_O f(owner); f.exec(); });
+// A button whose form is not registered checks its right and opens nothing.
+void RegisterProgramForms() {}

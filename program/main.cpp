@@ -1,0 +1,76 @@
+// Quorin: one running copy, the splash, the data module's start-up up to the
+// login, then the launcher as the main window.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "core/DataModule.h"
+#include "core/Globals.h"
+#include "core/TerminalSettings.h"
+#include "core/forms/ENV.h"
+#include "core/forms/FormRegistry.h"
+#include "core/forms/FormUtil.h"
+#include "core/forms/Login.h"
+#include "core/forms/Manage.h"
+#include "core/forms/Message.h"
+#include "core/forms/Splash.h"
+#include "platform/SingleInstance.h"
+#include "program/ProgramForms.h"
+
+namespace {
+
+// QUORIN_EXIT_AT_LOGIN=1 ends the program as soon as the start-up login is
+// on screen (the start-up benchmark measures up to there).
+bool exitAtLogin() { return qEnvironmentVariableIntValue("QUORIN_EXIT_AT_LOGIN") == 1; }
+
+bool startupLogin(int tag) {
+    TfmLogin login(tag);
+    if (exitAtLogin()) QTimer::singleShot(0, &login, [&login] { login.done(QDialog::Rejected); });
+    return login.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorin"));
+
+    qplatform::SingleInstance mutex(QStringLiteral("Quorin-xMutex"));
+    if (!mutex.tryAcquire()) {
+        QMessageBox::information(nullptr, QString(), QStringLiteral("이미실행중입니다."));
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
+    AppPath = ProgramFolder();
+    InstallMessageBox();
+    RegisterProgramForms();
+    setTerminalSettingsDialog([] {
+        TfmENV env;
+        env.exec();
+    });
+
+    fmSplash = new TfmSplash;
+    fmSplash->show();
+    fmSplash->repaint();
+
+    TDM dm;
+    dm.hooks.login = &startupLogin;
+    dm.hooks.registerFonts = &RegisterProgramFonts;
+    dm.hooks.ruleDownload = [] { OpenRegisteredForm(QStringLiteral("TfmQZDown"), nullptr); };
+    if (!dm.DataModuleCreate()) {
+        delete fmSplash;
+        fmSplash = nullptr;
+        return 0;
+    }
+
+    fmManage = new TfmManage;
+    fmSplash->hide();
+    delete fmSplash;
+    fmSplash = nullptr;
+    fmManage->showMaximized();
+    const int rc = app.exec();
+    delete fmManage;
+    fmManage = nullptr;
+    return rc;
+}
