@@ -6,6 +6,8 @@
 
 using namespace sale;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
 namespace {
 
 BillRow item(std::int64_t amount)

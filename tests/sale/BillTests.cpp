@@ -7,6 +7,8 @@
 
 using namespace sale;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
 namespace {
 
 BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true)

@@ -8,6 +8,8 @@
 
 using namespace sale;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
 namespace {
 
 // Golden files: one list line per text line closed by "$", UTF-8 text

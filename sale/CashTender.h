@@ -1,0 +1,13 @@
+#pragma once
+// The cash key: the typed amount or the rest due goes to the bill's cash,
+// the change is shown and the bill is saved once paid.
+#include "sale/Bill.h"
+#include "sale/LineCommands.h"
+#include "sale/SaleHost.h"
+
+namespace sale {
+
+// SpeedButton18Click. A Save result means: allocate and save with "판매".
+CommandResult CashTender(Bill& bill, SaleHost& host, const BillSettings& s, bool useCashButton);
+
+}  // namespace sale

@@ -1,0 +1,102 @@
+#include "sale/MemberPoints.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "sale/MoneyText.h"
+
+namespace sale {
+
+bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* error)
+{
+    auto fail = [&](const QString& e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    const std::int64_t cash = bill.lCash;
+    const std::int64_t card = bill.lCredit;
+    std::int64_t pc = 0, pk = 0;
+    if (bill.lAddPoint > 0) {
+        pc = cash >= 1 ? roundEven((long double)cash * ctx.cashRate / 100) : 0;
+        pk = card >= 1 ? roundEven((long double)card * ctx.cardRate / 100) : 0;
+    }
+
+    bool ok = false;
+    QSqlQuery q = db.exec(QStringLiteral(" SELECT GayongPT, NujukPT, VisitCnt, GGNAME, SalePrice FROM W_GG ") +
+                              ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
+                          {{QStringLiteral("GGNO"), bill.memberNo}}, &ok);
+    if (!ok)
+        return fail(db.lastError());
+    if (!q.next())
+        return fail(QStringLiteral("회원정보가 없습니다. ") + bill.memberNo);
+    const std::int64_t old = roundEven(q.value(0).toDouble());
+    const std::int64_t now = old - roundEven(bill.PointUsed) + pc + pk;
+    const std::int64_t visits = roundEven(q.value(2).toDouble()) + 1;
+    const std::int64_t spent = cash + roundEven(q.value(4).toDouble()) + card;
+
+    const QString date = ctx.now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = ctx.now.toString(QStringLiteral("HHmmss"));
+    const int updated = db.execute(
+        QStringLiteral(" UPDATE W_GG SET GayongPT = :GAYONG, VisitCnt = :VISIT, SALEPRICE = :SPENT, "
+                       " LASTDT = :LASTDT ") +
+            ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
+        {{QStringLiteral("GAYONG"), double(now)},
+         {QStringLiteral("VISIT"), qint64(visits)},
+         {QStringLiteral("SPENT"), double(spent)},
+         {QStringLiteral("LASTDT"), date},
+         {QStringLiteral("GGNO"), bill.memberNo}});
+    if (updated != 1)
+        return fail(updated < 0 ? db.lastError() : QStringLiteral("회원정보를 갱신하지 못하였습니다."));
+
+    bill.lGAYONG = formatMoney(now);
+    bill.PointSeq = 1;
+
+    const QVariantMap p{
+        {QStringLiteral("COMPNO"), ctx.compCode},
+        {QStringLiteral("GMZNO"), ctx.gmzno},
+        {QStringLiteral("POSNO"), ctx.posNo},
+        {QStringLiteral("BILLNO"), bill.BillNo},
+        {QStringLiteral("ISEQ"), 1},
+        {QStringLiteral("SEQ"), 1},
+        {QStringLiteral("INPUTDT"), date + time},
+        {QStringLiteral("OGMZNO"), QString()},
+        {QStringLiteral("CARDNO"), bill.memberNo},
+        {QStringLiteral("SERIALNO"), time},
+        {QStringLiteral("SENDCOMP"), QStringLiteral("IVAN")},
+        {QStringLiteral("SENDDT"), date},
+        {QStringLiteral("SENDTM"), time},
+        {QStringLiteral("APPRNO"), time},
+        {QStringLiteral("RTNCD"), QStringLiteral("00")},
+        {QStringLiteral("GRDT"), date},
+        {QStringLiteral("GRTM"), time},
+        {QStringLiteral("APPRGB"), QStringLiteral("01")},
+        {QStringLiteral("WCC"), QStringLiteral("S")},
+        {QStringLiteral("TRACKII"), bill.memberNo},
+        {QStringLiteral("CASH"), double(pc)},
+        {QStringLiteral("CREDIT"), double(pk)},
+        {QStringLiteral("ETC"), 0.0},
+        {QStringLiteral("POINT"), double(cash + card)},
+        {QStringLiteral("USE"), bill.PointUsed},
+        {QStringLiteral("BPOINT"), double(pc + pk)},
+        {QStringLiteral("GPOINT"), double(now)},
+        {QStringLiteral("NPOINT"), 0.0},
+        {QStringLiteral("OGPOINT"), double(old)},
+        {QStringLiteral("ONPOINT"), double(old)},
+        {QStringLiteral("GGNAME"), bill.lGGNAME},
+    };
+    const int inserted = db.execute(
+        QStringLiteral(
+            " INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, INPUTDT, OGMZNO, CARDNO, SERIALNO, "
+            " SENDCOMP, SENDDT, SENDTM, APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, CASH, CREDIT, ETC, "
+            " POINT, USEPOINT, BPOINT, GPOINT, NPOINT, OGPOINT, ONPOINT, GGNAME) VALUES ( "
+            " :COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, :SEQ, :INPUTDT, :OGMZNO, :CARDNO, :SERIALNO, "
+            " :SENDCOMP, :SENDDT, :SENDTM, :APPRNO, :RTNCD, :GRDT, :GRTM, :APPRGB, :WCC, :TRACKII, :CASH, "
+            " :CREDIT, :ETC, :POINT, :USE, :BPOINT, :GPOINT, :NPOINT, :OGPOINT, :ONPOINT, :GGNAME) "),
+        p);
+    if (inserted != 1)
+        return fail(db.lastError());
+    return true;
+}
+
+}  // namespace sale

@@ -1,0 +1,388 @@
+#include "sale/SaleSave.h"
+
+#include "core/ErrorLog.h"
+#include "sale/MemberPoints.h"
+#include "sale/MoneyText.h"
+#include "text/Cp949.h"
+
+namespace sale {
+
+namespace {
+
+const QString kOther = QStringLiteral("타사");
+const QString kOwn = QStringLiteral("자사");
+
+QString stamp14(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmmss")); }
+
+QString cutCp949(const QString& text, int maxBytes)
+{
+    const std::string b = qtext::toCp949(text.toStdString());
+    const std::size_t keep = qtext::safeCutLength(b, std::size_t(maxBytes));
+    return QString::fromStdString(qtext::fromCp949(b.substr(0, keep)));
+}
+
+struct Failure {
+    QString notice;
+    QString stepWord;
+    int maxBytes = 60;
+    QString error;
+};
+
+}  // namespace
+
+QString PayKindOf(const Bill& bill)
+{
+    const std::int64_t cash = bill.lCash, card = bill.lCredit, point = bill.lPoint, gift = bill.lGift;
+    const int positive = (cash > 0) + (card > 0) + (point > 0) + (gift > 0);
+    if (positive >= 2)
+        return QStringLiteral("복합");
+    if (cash > 0 && bill.CashSeq > 0)
+        return QStringLiteral("현영");
+    if (cash > 0)
+        return QStringLiteral("현금");
+    if (card > 0)
+        return QStringLiteral("카드");
+    if (gift > 0)
+        return QStringLiteral("상품");
+    if (point > 0)
+        return QStringLiteral("PT");
+    if (card < 0)
+        return QStringLiteral("카드");
+    return QStringLiteral("현금");
+}
+
+ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cash, bool autoOpenDrawer,
+                        const std::function<bool()>& askPrint)
+{
+    ReceiptPlan plan;
+    bool print = false;
+    bool askedNoKick = false;
+    switch (receiptPrn) {
+    case 0:
+        print = true;
+        break;
+    case 1:
+        print = askPrint && askPrint();
+        askedNoKick = print;
+        break;
+    case 3:
+        print = !(payKind == QStringLiteral("현금") && cash > 0);
+        break;
+    case 4:
+        print = payKind == QStringLiteral("현금") || payKind == QStringLiteral("현영");
+        break;
+    default:
+        break;
+    }
+    plan.print = print;
+    if (print)
+        plan.kick = autoOpenDrawer && !askedNoKick;
+    else
+        plan.kick = autoOpenDrawer && cash > 0;
+    return plan;
+}
+
+bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error, int maxBytes,
+                     const QString& phoneNo)
+{
+    const QString text = (billNo + stepWord + cutCp949(error, maxBytes)).trimmed();
+    const int n = db.execute(
+        QStringLiteral(" INSERT INTO MSG_DATA (USERDATA, CUR_STATE, SMS_TXT, CALL_TO, CALL_FROM, MSG_TYPE, REQ_DATE) "
+                       " VALUES (:USERDATA, :CUR_STATE, :SMS_TXT, :CALL_TO, :CALL_FROM, :MSG_TYPE, ") +
+            db.dialect().now() + QStringLiteral(") "),
+        {{QStringLiteral("USERDATA"), QStringLiteral("00000000")},
+         {QStringLiteral("CUR_STATE"), 0},
+         {QStringLiteral("SMS_TXT"), text},
+         {QStringLiteral("CALL_TO"), phoneNo},
+         {QStringLiteral("CALL_FROM"), phoneNo},
+         {QStringLiteral("MSG_TYPE"), QStringLiteral("4")}});
+    if (n != 1) {
+        WriteErrLog(QStringLiteral("MSG_DATA ") + db.lastError());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f)
+{
+    bill.GiftSeq = 1;
+    for (int i = 0; i < bill.rows.size(); ++i) {
+        const BillRow& row = bill.rows[i];
+        const QString kind = row.at(SubJrPoint);
+        if (!row.isPayment() || (kind != kOther && kind != kOwn))
+            continue;
+        bool codeOk = false;
+        const int code = row.at(SubUsePoint).trimmed().toInt(&codeOk);
+        bool qtyOk = false;
+        const int qty = removeComma(row.at(SubQty)).trimmed().toInt(&qtyOk);
+        const int n = db.execute(
+            QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GCODE, GNAME, GUBUN, "
+                           " QTY, DANGA, AMOUNT, RATE, REPAY, SMAN) VALUES (:COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, "
+                           " :SEQ, :MJDT, :GCODE, :GNAME, :GUBUN, :QTY, :DANGA, :AMOUNT, :RATE, :REPAY, :SMAN) "),
+            {{QStringLiteral("COMPNO"), ctx.compCode},
+             {QStringLiteral("GMZNO"), ctx.gmzno},
+             {QStringLiteral("POSNO"), ctx.posNo},
+             {QStringLiteral("BILLNO"), bill.BillNo},
+             {QStringLiteral("ISEQ"), bill.GiftSeq},
+             {QStringLiteral("SEQ"), i},
+             {QStringLiteral("MJDT"), ctx.saleDate},
+             {QStringLiteral("GCODE"), QString::number(codeOk ? code : 0).rightJustified(2, QLatin1Char('0'))},
+             {QStringLiteral("GNAME"), row.at(SubName)},
+             {QStringLiteral("GUBUN"), kind == kOther ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("QTY"), qtyOk ? qty : 1},
+             {QStringLiteral("DANGA"), qint64(moneyRound(row.at(SubPrice)))},
+             {QStringLiteral("AMOUNT"), qint64(moneyRound(row.at(SubAmount)))},
+             {QStringLiteral("RATE"), 0.0},
+             {QStringLiteral("REPAY"), 0.0},
+             {QStringLiteral("SMAN"), ctx.loginId}});
+        if (n != 1) {
+            f = {QStringLiteral("상품권 자료 등록중 오류") + db.lastError(), QStringLiteral("상품"), 60, db.lastError()};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QString& saleKind, const QString& payKind,
+                  const QString& saleStamp, const QString& startTime, const QString& startStamp, const QDateTime& pc,
+                  Failure& f)
+{
+    bool seqOk = false;
+    const int pseq = bill.billSeqHint.trimmed().toInt(&seqOk);
+    if (!seqOk) {
+        const QString e = QStringLiteral("영수증 순번이 숫자가 아닙니다: ") + bill.billSeqHint;
+        f = {QStringLiteral("합계자료 등록중오류") + e, QStringLiteral("합계"), 60, e};
+        return false;
+    }
+    const QVariantMap p{
+        {"COMPNO", ctx.compCode},
+        {"GMZNO", ctx.gmzno},
+        {"BILLNO", bill.BillNo},
+        {"MJDT", ctx.saleDate},
+        {"POSNO", ctx.posNo},
+        {"PSEQ", pseq},
+        {"CLOSEDT", saleStamp},
+        {"TOTALAMT", qint64(bill.lSaleTotal)},
+        {"CASH", qint64(bill.lCash)},
+        {"CREDIT", qint64(bill.lCredit)},
+        {"ADVAMT", 0},
+        {"GIFTAMT", qint64(bill.lGift)},
+        {"POINTAMT", qint64(bill.lPoint)},
+        {"DIVAMT", 0},
+        {"SALEAMT", qint64(bill.lSaleAmt)},
+        {"ACCEPTAMT", qint64(bill.lAccept)},
+        {"RECVAMT", qint64(bill.lREcvAmt)},
+        {"SENDAMT", qint64(bill.lSendAmt)},
+        {"VATGB", ctx.vatGB},
+        {"VAT", qint64(bill.lVat)},
+        {"SVCAMT", 0},
+        {"PANMEGB", saleKind},
+        {"GJGB", payKind},
+        {"CUT", qint64(bill.lCut)},
+        {"GAKSU", 1},
+        {"CHECKIN", startTime},
+        {"CHECKOUT", startTime},
+        {"CARDNO", QString()},
+        {"REGNO", ctx.signedOnPad || bill.CardSeq == 0 ? QStringLiteral("1") : QStringLiteral("0")},
+        {"REGSEQ", bill.CardSeq},
+        {"POINTCARD", bill.memberNo},
+        {"PREGNO", bill.lGGNAME},
+        {"PREGSEQ", bill.PointSeq},
+        {"ADVCARD", QString()},
+        {"AREGNO", QString()},
+        {"AREGSEQ", 0},
+        {"GOREPAY", qint64(bill.lGiftRepayHint)},
+        {"GREPAY", qint64(bill.lGiftRepay)},
+        {"GREGSEQ", bill.GiftSeq},
+        {"INPUTID", ctx.loginId},
+        {"INPUTDT", stamp14(pc)},
+        {"ADDPOINT", bill.lAddPoint},
+        {"GAKSUSEQ", 0},
+        {"IGIFT", qint64(bill.liGift)},
+        {"OGIFT", qint64(bill.loGift)},
+        {"ETC", 0},
+        {"CASHSEQ", bill.CashSeq},
+        {"SMAN", ctx.loginId},
+        {"DTIME", 0},
+        {"ITIME", startStamp},
+        {"OTIME", startStamp},
+        {"DSEQ", 0},
+        {"ASEQ", bill.DiscountSeq},
+        {"DIVSEQ", 0},
+    };
+    QStringList cols = p.keys();
+    // Keep the order of the layout for whoever reads the statement log.
+    static const QStringList order{
+        "COMPNO",   "GMZNO",   "BILLNO",  "MJDT",     "POSNO",   "PSEQ",    "CLOSEDT",   "TOTALAMT", "CASH",
+        "CREDIT",   "ADVAMT",  "GIFTAMT", "POINTAMT", "DIVAMT",  "SALEAMT", "ACCEPTAMT", "RECVAMT",  "SENDAMT",
+        "VATGB",    "VAT",     "SVCAMT",  "PANMEGB",  "GJGB",    "CUT",     "GAKSU",     "CHECKIN",  "CHECKOUT",
+        "CARDNO",   "REGNO",   "REGSEQ",  "POINTCARD", "PREGNO", "PREGSEQ", "ADVCARD",   "AREGNO",   "AREGSEQ",
+        "GOREPAY",  "GREPAY",  "GREGSEQ", "INPUTID",  "INPUTDT", "ADDPOINT", "GAKSUSEQ", "IGIFT",    "OGIFT",
+        "ETC",      "CASHSEQ", "SMAN",    "DTIME",    "ITIME",   "OTIME",   "DSEQ",      "ASEQ",     "DIVSEQ"};
+    QStringList params;
+    for (const QString& c : order)
+        params << QLatin1Char(':') + c;
+    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALETOTAL (") + order.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") "),
+                             p);
+    if (n != 1) {
+        f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60, db.lastError()};
+        return false;
+    }
+    return true;
+}
+
+bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx, const QString& saleKind,
+                const QString& payKind, const QString& saleStamp, const QString& startStamp, Failure& f)
+{
+    const BillRow& row = bill.rows[i];
+    auto num = [&](int sub) { return moneyToFloat(row.at(sub)); };
+    static const QStringList order{
+        "COMPNO", "GMZNO",   "BILLNO",  "MJDT",  "POSNO",  "PSEQ",  "ISEQ", "CLOSEDT", "PNTM",  "STOCKCODE", "STOCKNAME",
+        "QTY",    "DANGA",   "AMOUNT",  "JRGB",  "DCGB",   "DCAMT", "VATGB", "VAT",    "PANMEGB", "GJGB",    "JRAMT",
+        "JRUSEAMT", "SMAN",  "OTIME",   "CASH",  "CREDIT", "POINT", "GIFTAMT", "IGIFT", "OGIFT", "GGNO",      "UPID",
+        "BIGO"};
+    const QVariantMap p{
+        {"COMPNO", ctx.compCode},
+        {"GMZNO", ctx.gmzno},
+        {"BILLNO", bill.BillNo},
+        {"MJDT", ctx.saleDate},
+        {"POSNO", ctx.posNo},
+        {"PSEQ", bill.billSeqHint.trimmed().toInt()},
+        {"ISEQ", i + 1},
+        {"CLOSEDT", saleStamp},
+        {"PNTM", startStamp},
+        {"STOCKCODE", row.at(SubCode)},
+        {"STOCKNAME", row.at(SubName)},
+        {"QTY", num(SubQty)},
+        {"DANGA", num(SubPrice)},
+        {"AMOUNT", num(SubAmount)},
+        {"JRGB", row.at(SubJrKind)},
+        {"DCGB", row.at(SubDcKind)},
+        {"DCAMT", num(SubDiscount)},
+        {"VATGB", row.at(SubTaxKind)},
+        {"VAT", num(SubVat)},
+        {"PANMEGB", saleKind},
+        {"GJGB", payKind},
+        {"JRAMT", num(SubJrPoint)},
+        {"JRUSEAMT", num(SubUsePoint)},
+        {"SMAN", ctx.loginId},
+        {"OTIME", startStamp},
+        {"CASH", num(SubCash)},
+        {"CREDIT", num(SubCredit)},
+        {"POINT", num(SubPoint)},
+        {"GIFTAMT", num(SubGift)},
+        {"IGIFT", num(SubIGift)},
+        {"OGIFT", num(SubOGift)},
+        {"GGNO", bill.memberNo},
+        {"UPID", ctx.loginId},
+        {"BIGO", row.at(SubBigo)},
+    };
+    QStringList params;
+    for (const QString& c : order)
+        params << QLatin1Char(':') + c;
+    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALE (") + order.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") "),
+                             p);
+    if (n != 1) {
+        const QString e = db.lastError();
+        f = {QStringLiteral("매출자료 등록중오류") + QString::number(i) + e,
+             QStringLiteral("매출") + QString::number(i), 56, e};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind, int& saveStage,
+               QString* payKindOut)
+{
+    if (!host.checkServer(true))
+        return false;
+    const QDateTime pc = ctx.pcNow.isValid() ? ctx.pcNow : QDateTime::currentDateTime();
+    const QString startTime = pc.toString(QStringLiteral("HHmmss"));
+    const QString startStamp = pc.toString(QStringLiteral("yyyyMMdd")) + startTime;
+    const QString payKind = PayKindOf(bill);
+    if (payKindOut)
+        *payKindOut = payKind;
+    WriteErrLog(QStringLiteral("SALE-Save-start"));
+    // The server's clock whenever the server answers; the PC's otherwise.
+    const QDateTime server = db.serverNow();
+    const QString saleStamp = stamp14(server.isValid() ? server : pc);
+    if (server.isValid())
+        WriteErrLog(QStringLiteral("SALE-getdate"));
+
+    bool skipPoints = false;
+    for (;;) {
+        saveStage = 0;
+        Failure f;
+        bool pointsFailed = false;
+        {
+            DbTransaction tx(db);
+            bool ok = tx.active();
+            if (!ok)
+                f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60, db.lastError()};
+            if (ok && bill.hasMember() && !skipPoints) {
+                PointContext pctx{ctx.compCode, ctx.gmzno, ctx.posNo, ctx.siteWhere, ctx.cashRate, ctx.cardRate, pc};
+                QString error;
+                if (!AccrueMemberPoints(db, bill, pctx, &error)) {
+                    ok = false;
+                    pointsFailed = true;
+                    f = {error + QStringLiteral("\r오류로 취소되었습니다."), QStringLiteral("고객"), 60, error};
+                } else {
+                    WriteErrLog(QStringLiteral("SALE-포인트처리"));
+                    saveStage = 1;
+                }
+            } else if (ok && skipPoints) {
+                saveStage = 1;
+            }
+            if (ok && bill.lGift > 0) {
+                WriteErrLog(QStringLiteral("SALE-상품권SEQ-read"));
+                ok = insertGifts(db, bill, ctx, f);
+                if (ok) {
+                    WriteErrLog(QStringLiteral("SALE-상품권Save"));
+                    saveStage = 2;
+                }
+            }
+            if (ok) {
+                ok = insertHeader(db, bill, ctx, saleKind, payKind, saleStamp, startTime, startStamp, pc, f);
+                if (ok) {
+                    WriteErrLog(QStringLiteral("SALE-W_WHSALETOTAL-Save"));
+                    saveStage = 3;
+                }
+            }
+            for (int i = 0; ok && i < bill.rows.size(); ++i) {
+                if (!bill.rows[i].isPayment()) {
+                    ok = insertLine(db, bill, i, ctx, saleKind, payKind, saleStamp, startStamp, f);
+                    if (!ok)
+                        break;
+                    WriteErrLog(QStringLiteral("SALE-W_WHSALE-Save:") + QString::number(i));
+                }
+                saveStage += 10;
+            }
+            if (ok && !tx.commit()) {
+                ok = false;
+                f = {QStringLiteral("매출자료 등록중오류") + db.lastError(), QStringLiteral("매출"), 56, db.lastError()};
+            }
+            if (ok) {
+                saveStage = 0;
+                return true;
+            }
+        }  // the transaction rolls back here
+        saveStage = 0;
+        InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes, ctx.alertPhoneNo);
+        host.notice(f.notice);
+        if (!pointsFailed)
+            return false;
+        if (!host.askOk(QStringLiteral("포인트를 적립하지못하였습니다.\r결제를 계속 진행하시겠습니까?")))
+            return false;
+        skipPoints = true;  // go on without the points, from the beginning
+    }
+}
+
+}  // namespace sale
