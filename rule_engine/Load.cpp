@@ -145,12 +145,12 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
 
     if (VT_IMP_IsApduDllName(e.load.dllPath) != 0) return kErrNoPublicCode;
 
-    LogLine("%s", "등록 대상 룰 파일 조회");
+    LogLine("등록 대상 룰 파일 조회");
     RuleFileList list;
     const int searched = VT_Load_FileSearch(e.load.ruleDir, pathLen, true, list);
     if (searched != 0) return failCheck(searched);
     if (list.count == 0) {
-        SetLastErrorText(siteCode(kFidLoad, 17), "%s", "룰파일 갯수가 0");
+        SetLastErrorText(siteCode(kFidLoad, 17), "룰파일 갯수가 0");
         return failCheck(siteCode(kFidLoad, 17));
     }
 
@@ -199,7 +199,7 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
             continue;
         }
         LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d]", name, result);
-        LogLine("%s", " -- ");
+        LogLine(" -- ");
         std::memset(&campaign, 0, sizeof campaign);
         if (result == kValidDelete && !(i == list.count - 1 && loaded == 0)) {
             VT_Load_FileDelete(path.c_str(), failed);

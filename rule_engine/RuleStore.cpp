@@ -14,6 +14,7 @@
 #include "rule_engine/EngineLog.h"
 #include "rule_engine/Errors.h"
 #include "rule_engine/Routines.h"
+#include "rule_engine/Texts.h"
 #include "rule_engine/Vantri.h"
 
 namespace vantri {
@@ -101,14 +102,16 @@ int VT_Load_FileSearch(const char* ruleDir, int dirLen, bool prune, RuleFileList
                     name.c_str());
             const std::string old = base + out.names[slot];
             if (unlink(old.c_str()) == 0) {
-                LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", old.c_str(), "최신 파일 존재 - 기존파일은 삭제");
+                LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", old.c_str(),
+                        kr("최신 파일 존재 - 기존파일은 삭제"));
                 ++deleted;
             }
             std::snprintf(out.names[slot], kNameSlotRoom, "%s", name.c_str());
         } else if (result == 3) {
             const std::string path = base + name;
             if (unlink(path.c_str()) == 0)
-                LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path.c_str(), "이전 또는 룰파일 형식 오류");
+                LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path.c_str(),
+                        kr("이전 또는 룰파일 형식 오류"));
         } else {
             std::snprintf(out.names[out.count], kNameSlotRoom, "%s", name.c_str());
             LogLine("룰 파일 등록 대상 [index: %3d][file: %s]", out.count, name.c_str());
@@ -159,7 +162,7 @@ int VT_Load_FileRead(const char* path, unsigned char* buf, std::size_t& size) {
 }
 
 int VT_Load_FileDelete(const char* path, int& counter) {
-    if (unlink(path) == 0) LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path, "룰파일 유효성 오류");
+    if (unlink(path) == 0) LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path, kr("룰파일 유효성 오류"));
     ++counter;
     return 0;
 }

@@ -225,9 +225,9 @@ int VT_Tlv2Rule(const TlvElement& root, const char* fileName, T_VT_CAMPAIGN& cam
         const char kind = r.VALD_CD[1];
         if ((kind == '1' || kind == '2') && !periodSeen) {
             if (kind == '1')
-                SetLastErrorText(-7101, "%s", "유효기간구분코드가 01이고 유효일수 태그가 없다");
+                SetLastErrorText(-7101, "유효기간구분코드가 01이고 유효일수 태그가 없다");
             else
-                SetLastErrorText(-7102, "%s", "유효기간구분코드가 02이고 유효기간 태그가 없다");
+                SetLastErrorText(-7102, "유효기간구분코드가 02이고 유효기간 태그가 없다");
             rollBack(rules, before);
             campaign.VALD_RSLT = kValidKept;
             return kValidKept;

@@ -1,7 +1,15 @@
 # Rule engine tests link the engine's objects statically to reach its
 # internals; the shared library's exports are checked through dlopen.
+add_library(vt_fake_time SHARED ${CMAKE_CURRENT_LIST_DIR}/FakeTerminalLibrary.cpp)
+
 quorin_test(rule_engine_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ErrorTableTests.cpp
-  LIBS vantri_static quorin_text
+    ${CMAKE_CURRENT_LIST_DIR}/RoutinesTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RuleFileTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RuleStoreTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoadTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineFixture.cpp
+  LIBS vantri_static vtf_encoder quorin_text
   LABELS unit)
+add_dependencies(rule_engine_tests vt_fake_time Vantri Vantri_TIME)
