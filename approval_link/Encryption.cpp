@@ -27,15 +27,17 @@ private:
     using GetIndexKeyFn = int (*)();
     using TvEncFn = int (*)(const char*, int, char*, int);
 
-    // The path is read at each use until a library loads, so a setting made
-    // after start-up takes effect; a loaded library stays for the process.
+    // The setting is read at each use: no path means no key, and a changed
+    // path loads that library instead.
     bool load()
     {
-        if (m_getIndexKey && m_tvEnc)
-            return true;
         const char* path = std::getenv(kEncryptionPathVariable);
         if (!path || !*path)
             return false;
+        if (m_getIndexKey && m_tvEnc && m_path == path)
+            return true;
+        m_getIndexKey = nullptr;
+        m_tvEnc = nullptr;
         void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (!h)
             return false;
@@ -47,11 +49,13 @@ private:
         }
         m_getIndexKey = g;
         m_tvEnc = t;
+        m_path = path;
         return true;
     }
 
     GetIndexKeyFn m_getIndexKey = nullptr;
     TvEncFn m_tvEnc = nullptr;
+    std::string m_path;
 };
 
 }  // namespace
