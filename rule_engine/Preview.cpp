@@ -1,0 +1,187 @@
+// VT_SetPreviewRuleData and VT_GetPreviewReceipt: a campaign editor fills one
+// rule field by field and reads the receipt it would print from the dump.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "rule_engine/EngineLog.h"
+#include "rule_engine/EngineState.h"
+#include "rule_engine/Errors.h"
+#include "rule_engine/MsgBasInfo.h"
+#include "rule_engine/ReceiptComposer.h"
+#include "rule_engine/ReceiptOutput.h"
+#include "rule_engine/Routines.h"
+#include "rule_engine/Vantri.h"
+
+using namespace vantri;
+
+namespace {
+
+constexpr int kPreviewValueMax = 255;
+
+MsgBasInfo& preview() {
+    static MsgBasInfo record;
+    return record;
+}
+
+std::string cut(const char* value, std::size_t width) {
+    return std::string(value, strnlen(value, width));
+}
+
+// Characters from..to (1-based, inclusive) as a number.
+int numberAt(const char* value, int size, int from, int to) {
+    if (from > size) return 0;
+    return VT_atoi(value + from - 1, to - from + 1);
+}
+
+std::string textAt(const char* value, int size, int from, int to) {
+    if (from > size) return {};
+    return std::string(value + from - 1, std::min(to, size) - from + 1);
+}
+
+void store(MsgBasInfo& m, int tag, const char* v, int size) {
+    switch (tag) {
+        case 0:
+        case 255:
+            m = MsgBasInfo{};
+            break;
+        case 10: m.apiVersion = cut(v, 4); break;
+        case 17: m.ruleId = cut(v, 10); break;
+        case 20: m.c_CardNm = cut(v, 40); break;
+        case 33:
+            m.offerKind = std::string("0") + textAt(v, size, 1, 1);
+            m.c_OfrType = std::string("0") + textAt(v, size, 2, 2);
+            break;
+        case 34: m.discount = numberAt(v, size, 1, 6); break;
+        case 35: m.c_OfrTitl = cut(v, 40); break;
+        case 36: m.c_OfrNm = cut(v, 40); break;
+        case 37: m.c_GuidMsg = cut(v, 270); break;
+        case 38: m.c_IssuMsg = cut(v, 270); break;
+        case 40: m.msgPlacement = cut(v, 2); break;
+        case 49: m.gender = cut(v, 1); break;
+        case 50:
+            // The maximum age is read from characters 3-5, as the editor sends it.
+            m.ageMin = numberAt(v, size, 1, 3);
+            m.ageMax = numberAt(v, size, 3, 5);
+            break;
+        case 51:
+            m.birthBefore = numberAt(v, size, 1, 3);
+            m.birthAfter = numberAt(v, size, 4, 6);
+            break;
+        case 52:
+            m.l_SaleMinAmt = numberAt(v, size, 1, 8);
+            m.l_SaleMaxAmt = numberAt(v, size, 9, 16);
+            break;
+        case 53:
+            m.saleStartHm = textAt(v, size, 1, 4);
+            m.saleEndHm = textAt(v, size, 5, 8);
+            break;
+        case 54: m.saleWeekdays = numberAt(v, size, 1, 3); break;
+        case 55: m.rfmCount = numberAt(v, size, 1, 5); break;
+        case 56: m.rfmAmount = numberAt(v, size, 1, 10); break;
+        case 57: m.l_TrnsCntMltp = numberAt(v, size, 1, 2); break;
+        case 58: m.l_TotOfrCnt = numberAt(v, size, 1, 2); break;
+        case 59: m.l_DlyOfrCnt = numberAt(v, size, 1, 2); break;
+        case 60:
+            m.instMin = numberAt(v, size, 1, 3);
+            m.instMax = numberAt(v, size, 4, 6);
+            break;
+        case 65: m.validityKind = cut(v, 2); break;
+        case 66:
+            m.c_VtrmStrtDate = textAt(v, size, 1, 8);
+            m.c_VtrmEndDate = textAt(v, size, 9, 16);
+            break;
+        case 67: m.l_OfrValdNday = numberAt(v, size, 1, 3); break;
+        case 68:
+            m.useStartHm = textAt(v, size, 1, 4);
+            m.useEndHm = textAt(v, size, 5, 8);
+            break;
+        case 69: m.useWeekdays = numberAt(v, size, 1, 3); break;
+        case 70: m.l_PurcMinAmt = numberAt(v, size, 1, 6); break;
+        case 71: m.l_DcMaxAmt = numberAt(v, size, 1, 6); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+extern "C" int VT_SetPreviewRuleData(char* pcp_ErrText, const char* pcp_Value, int ip_Size, int ip_Tag) {
+    BeginExport("VT_SetPreviewRuleData");
+    LogLine("[Tag:%d][size:%d]", ip_Tag, ip_Size);
+    if (pcp_Value == nullptr) return 0;
+    const int length = static_cast<int>(strnlen(pcp_Value, kPreviewValueMax + 1));
+    if (ip_Size > kPreviewValueMax || ip_Size != length) {
+        // The editor's error buffer: the text is at most 40 characters.
+        if (pcp_ErrText != nullptr)
+            std::snprintf(pcp_ErrText, 41, "[Tag:%d %x][size:%d]", ip_Tag, static_cast<unsigned>(ip_Tag), ip_Size);
+        return 0;
+    }
+    MsgBasInfo& m = preview();
+    store(m, ip_Tag, pcp_Value, ip_Size);
+    LogLine("[Tag:%d/0x%x][size:%d][data:%s] --> [size:%d][data:%s]", ip_Tag,
+            static_cast<unsigned>(ip_Tag), ip_Size, pcp_Value, static_cast<int>(m.apiVersion.size()),
+            m.apiVersion.c_str());
+    return 0;
+}
+
+extern "C" int VT_GetPreviewReceipt(const char*, const char* pcp_Kinds, int ip_TrnsAcmlCnt,
+                                    int ip_TrnsAcmlAmt, int ip_DiscountPrice,
+                                    const char* pcp_CouponNum, int ip_LogOn) {
+    BeginExport("VT_GetPreviewReceipt");
+    if (ip_LogOn != 0) SetLogName("PREVIEW_RECEIPT");
+    MsgBasInfo& m = preview();
+    m.l_TrnsAcmlCnt = ip_TrnsAcmlCnt;
+    m.l_TrnsAcmlAmt = ip_TrnsAcmlAmt;
+    m.discount = ip_DiscountPrice;
+    if (pcp_CouponNum != nullptr) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%10.10s", pcp_CouponNum);
+        m.c_OfrIssuNo = number;
+    } else {
+        m.c_OfrIssuNo.clear();
+    }
+
+    const ReceiptSettings settings = engineReceiptSettings();
+    std::string receipt;
+    const std::size_t kinds = pcp_Kinds != nullptr ? strnlen(pcp_Kinds, 5) : 0;
+    for (std::size_t i = 0; kinds <= 4 && i < kinds; ++i) {
+        const char kind = pcp_Kinds[i];
+        const int digit = kind - '0';
+        std::optional<std::string> text;
+        switch (kind) {
+            case '1':
+                LogLine("VT_Make_Receipt2_Type1[%d]", digit);
+                text = buildBenefit(m, settings);
+                break;
+            case '2':
+                LogLine("VT_Make_Receipt2_Type2[%d]", digit);
+                text = buildCouponIssue(m, settings);
+                break;
+            case '6':
+                LogLine("VT_Make_Receipt2_Type7[%d]", digit);
+                text = buildCouponReissue(m, settings);
+                break;
+            case '8':
+                LogLine("VT_Make_Receipt2_Type8[%d]", digit);
+                text = buildGuidance(m, settings);
+                break;
+            case '9':
+                LogLine("VT_Make_Receipt2_Type9[%d]", digit);
+                text = buildGuidance(m, settings);
+                break;
+            case '7':
+                LogLine("사용하지 않음  [%d]", digit);
+                break;
+            default:
+                break;
+        }
+        if (text && !text->empty()) {
+            appendRecord(receipt, *text);
+            LogLine("영수증 처리 성공[%d]", static_cast<int>(i + 1));
+        } else {
+            LogLine("영수증 처리 실패[%d]", static_cast<int>(i + 1));
+        }
+    }
+    dumpReceiptIfArmed(outputForm(receipt), "");
+    return 0;
+}
