@@ -1,9 +1,8 @@
 # Loyalty decision, receipt texts, coupon list, chip-card applet, previews.
-set(vantri_decision_units
-  ${PROJECT_SOURCE_DIR}/rule_engine/ReceiptText.cpp
-  ${PROJECT_SOURCE_DIR}/rule_engine/ReceiptComposer.cpp
-  ${PROJECT_SOURCE_DIR}/rule_engine/ReceiptDump.cpp)
-quorin_test(vantri_receipt_tests
-  SOURCES ReceiptTextTests.cpp ReceiptComposerTests.cpp ${vantri_decision_units}
-  LIBS quorin_text
+quorin_test(vantri_decision_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiptTextTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiptComposerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DecisionTests.cpp
+  LIBS vantri_static quorin_text
   LABELS unit)
