@@ -113,6 +113,12 @@ int VanSocket::setServer(const char* host, int port)
     return static_cast<int>(host ? std::strlen(host) : 0) + 1;
 }
 
+void VanSocket::adoptConnection(int fd)
+{
+    closeSocket();
+    m_fd = fd;
+}
+
 int VanSocket::effectiveTimeout() const
 {
     // A setting of 0 or less would make every wait unbounded; keep the default bound.

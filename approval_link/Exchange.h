@@ -71,6 +71,10 @@ public:
                                            std::size_t requestLen, const ExchangeTexts& texts,
                                            const std::vector<MaskRange>& masks = {});
 
+    // Takes over a connected stream (tests and the fuzzer feed replies
+    // through a socket pair this way).
+    void adoptConnection(int fd);
+
     // Whole seconds on a monotonic clock; tests may replace it.
     void setSecondsClock(std::function<std::int64_t()> clock) { m_seconds = std::move(clock); }
 
