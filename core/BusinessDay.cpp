@@ -36,7 +36,8 @@ QString GetBusinessDay() {
                    {{QStringLiteral("C"), CompCode},
                     {QStringLiteral("G"), gmzno},
                     {QStringLiteral("P"), PosNo},
-                    {QStringLiteral("S"), SaleDate}});
+                    // An empty (null) date must bind as text, not as NULL.
+                    {QStringLiteral("S"), SaleDate.isNull() ? QStringLiteral("") : SaleDate}});
         return QStringLiteral("0:");
     }
     const QString gubun = column(q, "GUBUN").trimmed();

@@ -128,7 +128,9 @@ void TfmLogin::showEvent(QShowEvent* e) {
         QFont f = Label3->font();
         f.setPointSize(12);
         Label3->setFont(f);
-        QApplication::processEvents();
+        // Paint the date now; running pending events here could end the
+        // dialog before its own loop starts.
+        Label1->repaint();
         LastSaleDate = SaleDate;
         edID->setText(ReadTerminalString(QStringLiteral("SaveLoginID")));
     }

@@ -3,3 +3,10 @@ quorin_test(core_common_tests
   SOURCES CommonTests.cpp LogTests.cpp
   LIBS quorin_core
   LABELS unit)
+
+# Login, rights and the business day on SQLite and (when the service runs)
+# PostgreSQL.
+quorin_test(core_login_day_tests
+  SOURCES LoginDayTests.cpp
+  LIBS quorin_core
+  LABELS sqlite pg)
