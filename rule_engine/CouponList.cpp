@@ -32,7 +32,8 @@ std::string couponLines(const char* answer, int& count) {
     std::string out;
     for (int i = 0; i < 4; ++i) {
         const char* slot = answer + 4 + i * kSlotLength;
-        if (std::strncmp(slot, "FFFFFFFFFF", 10) == 0) continue;
+        // A slot past the end of a short answer is no coupon either.
+        if (std::strncmp(slot, "FFFFFFFFFF", 10) == 0 || slot[0] == '\0') continue;
         const std::string lastDay = "20" + field(slot + 32, 6) + kr("까지");
         char line[128];
         std::snprintf(line, sizeof line, "%10s %2s %20s %12s %8s", field(slot, 10).c_str(),

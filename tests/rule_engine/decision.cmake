@@ -4,5 +4,7 @@ quorin_test(vantri_decision_tests
     ${CMAKE_CURRENT_LIST_DIR}/ReceiptTextTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReceiptComposerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DecisionTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoyaltyRequestTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CouponListTests.cpp
   LIBS vantri_static quorin_text
   LABELS unit)
