@@ -73,7 +73,7 @@ TEST_F(CouponListTest, OnlyTheFirst200BytesCount) {
     EXPECT_STREQ(m_cnt, "4");
     // ip_Len shorter than the text cuts the slots.
     ASSERT_EQ(list(2, answer, 100), 0);
-    EXPECT_STREQ(m_cnt, "2");  // slots past the answer are not listed
+    EXPECT_STREQ(m_cnt, "3");  // slot 4 lies past the answer and is not listed
 }
 
 TEST_F(CouponListTest, CouponUseAnswer) {
