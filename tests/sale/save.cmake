@@ -1,5 +1,5 @@
 quorin_test(sale_save_tests
-  SOURCES SaveTests.cpp
+  SOURCES SaveTests.cpp MasterLoadTests.cpp
   LIBS quorin_sale
   LABELS sqlite pg
   TIMEOUT 240)
