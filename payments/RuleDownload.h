@@ -1,0 +1,26 @@
+#pragma once
+// The campaign rule download at start-up and the load of the rule engine.
+#include <QString>
+
+namespace payments {
+
+struct RuleDownloadResult {
+  bool ran = false;        // a download was attempted for this VanGB
+  int status = 0;
+  QString message;         // for lMsg and the error log
+};
+
+// Downloads the rule files by VanGB into the current directory (the
+// program folder, made current first). VanGB 5 only here; the other VANs'
+// downloads come with their client libraries.
+RuleDownloadResult DownloadRules();
+QString RuleStatusText(int status);
+
+struct RuleLoadResult {
+  int code = 0;
+  QString text;
+};
+// VT_SetConfigData + VT_Load; the text is the engine's own for the code.
+RuleLoadResult LoadRuleEngine();
+
+}  // namespace payments

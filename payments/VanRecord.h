@@ -1,0 +1,32 @@
+#pragma once
+// The approval record: one W_VAN row per card approval and the matching row
+// of the dialog's result list.
+#include <QString>
+
+#include "payments/CardState.h"
+
+namespace payments {
+
+// Columns 8-32 of W_VAN in insert order.
+struct VanRecordValues {
+  QString TRS, TERMNO, CUSTNO, SERINO, STATUS, SALEDATE, MESSAGE1, MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM,
+      RCVCOD, SHOPNO, WRKINDEX, WRKKEY, STRS, NOTICE, USERINFO, SAFEGRD, FILLER, TRKDATA, MONTHDIV, TOTAMOUNT,
+      SRVAMOUNT;
+};
+
+// SaveVanRecord: inserts the row (all values bound), adds the LV2 row, sets
+// Approved and answers the ISEQ. An insert failure is reported and the
+// approval still listed, since it exists at the VAN.
+int SaveVanRecord(CardState& d, const VanRecordValues& v);
+// A manual approval ("CS") or a simple return ("DS") from the manual panel.
+int SaveManualRecord(CardState& d);
+int SaveReturnRecord(CardState& d);
+
+// Splash shown while an approval is stored; the forms install a widget.
+using SplashHook = void (*)(const QString& text, bool show);
+void setApprovalSplash(SplashHook hook);
+
+// 9-digit zero-padded amount text.
+QString Digits9(std::int64_t value);
+
+}  // namespace payments
