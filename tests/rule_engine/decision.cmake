@@ -6,5 +6,8 @@ quorin_test(vantri_decision_tests
     ${CMAKE_CURRENT_LIST_DIR}/DecisionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoyaltyRequestTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CouponListTests.cpp
-  LIBS vantri_static quorin_text
+    ${CMAKE_CURRENT_LIST_DIR}/CardAppletTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EngineFixture.cpp
+  LIBS vantri_static vtf_encoder quorin_text
   LABELS unit)
+add_dependencies(vantri_decision_tests vt_fake_time)
