@@ -79,7 +79,7 @@ bool Db::open(const DbConfig& config) {
 }
 
 bool Db::open() {
-  if (isOpen()) close();
+  if (m_connected || isOpen()) close();
   if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
   const bool sqlite = m_config.engine == DbEngine::Sqlite;
   QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
@@ -120,18 +120,24 @@ bool Db::open() {
     m_lastError = reason;
     return false;
   }
+  m_connected = true;
   emit connected();
   return true;
 }
 
 void Db::close() {
-  if (!QSqlDatabase::contains(m_name)) return;
-  QSqlDatabase db = handle();
-  if (!db.isOpen()) return;
-  db.close();
+  if (QSqlDatabase::contains(m_name)) {
+    QSqlDatabase db = handle();
+    if (db.isOpen()) db.close();
+  }
   m_depth = 0;
   m_rollbackOnly = false;
-  emit disconnected();
+  // A connection the server dropped may already read as closed; it was
+  // still ours until now, so the disconnect is reported all the same.
+  if (m_connected) {
+    m_connected = false;
+    emit disconnected();
+  }
 }
 
 // ---- statements ----

@@ -103,6 +103,7 @@ class Db : public QObject {
   DbConfig m_config;
   DbDialect m_dialect{DbEngine::Sqlite};
   QString m_lastError;
+  bool m_connected = false;    // open() succeeded and close() has not run since
   int m_depth = 0;            // nested transactions join the outermost
   bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit
 };

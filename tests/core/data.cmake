@@ -1,0 +1,20 @@
+# Data side of the program core: settings files, the store database facade,
+# schema, procedures, connection, sequence numbers and store settings. The
+# store tests are built once per engine; the PostgreSQL build skips its
+# tests when QUORIN_PG_* (scripts/services/postgres.sh) is not set.
+quorin_test(core_data_unit_tests
+  SOURCES ProfileFileTests.cpp TerminalSettingsTests.cpp
+  LIBS quorin_core
+  LABELS unit)
+
+quorin_test(core_store_sqlite_tests
+  SOURCES StoreDbTests.cpp
+  LIBS quorin_core
+  LABELS sqlite)
+target_compile_definitions(core_store_sqlite_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Sqlite)
+
+quorin_test(core_store_pg_tests
+  SOURCES StoreDbTests.cpp
+  LIBS quorin_core
+  LABELS pg)
+target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres)
