@@ -178,34 +178,18 @@ int VanSocket::ConnectServer()
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(m_port));
     bool ok = m_port > 0 && m_port <= 65535 && resolveIpv4(m_host, &addr.sin_addr);
-    if (ok) {
-        // A host that never answers must not hold the caller for minutes.
-        int flags = ::fcntl(fd, F_GETFL, 0);
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-        int r = ::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr);
-        if (r != 0 && errno == EINPROGRESS) {
-            struct pollfd p {};
-            p.fd = fd;
-            p.events = POLLOUT;
-            int pr;
-            do {
-                pr = ::poll(&p, 1, timeout * 1000);
-            } while (pr < 0 && errno == EINTR);
-            int err = 0;
-            socklen_t len = sizeof err;
-            r = (pr == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
-        }
-        ok = r == 0;
-        ::fcntl(fd, F_SETFL, flags);
-    }
+    // The send time-out also bounds a blocking connect on Linux: a host that
+    // never answers must not hold the caller for minutes.
+    struct timeval tv {};
+    tv.tv_sec = timeout;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (ok)
+        ok = ::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
     if (!ok) {
         logLine(text::kConnectFailed);
         closeSocket();
         return -2;
     }
-    struct timeval tv {};
-    tv.tv_sec = timeout;
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     logLine(text::kConnectOk);
     if (m_seconds() - start > kSlowConnectSeconds) {
         logLine(text::kConnectTooSlow);

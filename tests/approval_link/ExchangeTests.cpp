@@ -252,6 +252,35 @@ TEST_F(Exchange, NoHostSetFailsToConnect)
     EXPECT_TRUE(logHas(text::kConnectFailed));
 }
 
+TEST_F(Exchange, ConnectIsBoundedByTheTimeOut)
+{
+    // A listener whose accept queue is full drops further SYNs: the connect
+    // would otherwise wait for the system's own retries, minutes long.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    socket.setServer("127.0.0.1", ntohs(a.sin_port));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(socket.ConnectServer(), -2);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.5);
+    EXPECT_TRUE(logHas(text::kConnectFailed));
+    for (int f : fillers)
+        ::close(f);
+    ::close(listener);
+}
+
 TEST_F(Exchange, SlowConnectCountsAsFailed)
 {
     vanhost::VanHost h(scenario("approve"));
