@@ -3,8 +3,11 @@
 #include "approval_link/Draskel.h"
 #include "approval_link/FamilyFlows.h"
 #include "approval_link/VanLink.h"
+#include "approval_link/families/OtherFlows.h"
+#include "approval_link/families/PartnerAdapters.h"
 
 #include <cstdlib>
+#include <ctime>
 
 using draskel::DraskelApp;
 
@@ -20,6 +23,25 @@ int leadingNumber(const char* text)
             return 0x7fffffff;
     }
     return static_cast<int>(v);
+}
+
+// The arguments of the cash-receipt exports.
+draskel::flows::CashBillCall cashCall(const char* strTrdType, const char* strTermID, const char* strMchData,
+                                      const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt,
+                                      const char* strTaxAmt, const char* strInsYn, const char* strSwipe, int nCryptFlag)
+{
+    draskel::flows::CashBillCall c;
+    c.strTrdType = strTrdType;
+    c.strTermID = strTermID;
+    c.strMchData = strMchData;
+    c.strTrackData = strTrackData;
+    c.strTradeAmt = strTradeAmt;
+    c.strSvcAmt = strSvcAmt;
+    c.strTaxAmt = strTaxAmt;
+    c.strInsYn = strInsYn;
+    c.strSwipe = strSwipe;
+    c.nCryptFlag = nCryptFlag;
+    return c;
 }
 
 }  // namespace
@@ -170,21 +192,7 @@ int AuthDescRequestA(char* pReply, const char* strTrdType, const char* strTermID
 
 int PhoneRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::PhoneRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag);
 }
 
 int PhoneRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag)
@@ -194,23 +202,9 @@ int PhoneRequestA(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int CAVVRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
     (void)strArg1;
-    (void)strArg2;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    (void)strArg2;  // accepted, not placed
+    return draskel::flows::CAVVRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag);
 }
 
 int CAVVRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, int nCryptFlag)
@@ -220,22 +214,7 @@ int CAVVRequestA(char* pReply, const char* strTrdType, const char* strTermID, co
 
 int PayBackRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strArg1;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::PayBackRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strArg1, nCryptFlag);
 }
 
 int PayBackRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, int nCryptFlag)
@@ -245,24 +224,7 @@ int PayBackRequestA(char* pReply, const char* strTrdType, const char* strTermID,
 
 int QZCertAuthRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, const char* strArg3, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::QZCertAuthRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strArg1, strArg2, strArg3, nCryptFlag);
 }
 
 int QZCertAuthRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, const char* strArg3, int nCryptFlag)
@@ -292,23 +254,7 @@ int RoYalAuthRequestA(char* pReply, const char* strTrdType, const char* strTermI
 
 int SwitchRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strMonth;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strArg1;
-    (void)strArg2;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::SwitchRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth, strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, strArg1, strArg2, nCryptFlag);
 }
 
 int SwitchRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate, const char* strArg1, const char* strArg2, int nCryptFlag)
@@ -318,21 +264,8 @@ int SwitchRequestA(char* pReply, const char* strTrdType, const char* strTermID, 
 
 int PointRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)strArg7;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[7] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6, strArg7};
+    return draskel::flows::PointRequest(pReply, false, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int PointRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, int nCryptFlag)
@@ -342,26 +275,8 @@ int PointRequestA(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int PointRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, const char* strArg9, const char* strArg10, const char* strArg11, const char* strArg12, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)strArg7;
-    (void)strArg8;
-    (void)strArg9;
-    (void)strArg10;
-    (void)strArg11;
-    (void)strArg12;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[12] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6, strArg7, strArg8, strArg9, strArg10, strArg11, strArg12};
+    return draskel::flows::PointRequest(pReply, true, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int PointRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, const char* strArg9, const char* strArg10, const char* strArg11, const char* strArg12, int nCryptFlag)
@@ -371,20 +286,8 @@ int PointRequest2A(char* pReply, const char* strTrdType, const char* strTermID, 
 
 int DebitRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[6] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6};
+    return draskel::flows::DebitRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int DebitRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, int nCryptFlag)
@@ -394,22 +297,8 @@ int DebitRequestA(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int AuthTRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)strArg7;
-    (void)strArg8;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[8] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6, strArg7, strArg8};
+    return draskel::flows::AuthTRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int AuthTRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, int nCryptFlag)
@@ -419,19 +308,7 @@ int AuthTRequestA(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int CashBillRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strInsYn;
-    (void)strSwipe;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::CashBillRequest(1, pReply, cashCall(strTrdType, strTermID, strMchData, strTrackData, strTradeAmt, strSvcAmt, strTaxAmt, strInsYn, strSwipe, nCryptFlag));
 }
 
 int CashBillRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, int nCryptFlag)
@@ -441,19 +318,7 @@ int CashBillRequestA(char* pReply, const char* strTrdType, const char* strTermID
 
 int CashBillRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strInsYn;
-    (void)strSwipe;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::CashBillRequest(2, pReply, cashCall(strTrdType, strTermID, strMchData, strTrackData, strTradeAmt, strSvcAmt, strTaxAmt, strInsYn, strSwipe, nCryptFlag));
 }
 
 int CashBillRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, int nCryptFlag)
@@ -463,24 +328,10 @@ int CashBillRequest2A(char* pReply, const char* strTrdType, const char* strTermI
 
 int CashBillRequest3(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strInsYn;
-    (void)strSwipe;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* extra[5] = {strArg1, strArg2, strArg3, strArg4, strArg5};
+    draskel::flows::CashBillCall c = cashCall(strTrdType, strTermID, strMchData, strTrackData, strTradeAmt, strSvcAmt, strTaxAmt, strInsYn, strSwipe, nCryptFlag);
+    c.extra = extra;
+    return draskel::flows::CashBillRequest(3, pReply, c);
 }
 
 int CashBillRequest3A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, int nCryptFlag)
@@ -490,22 +341,11 @@ int CashBillRequest3A(char* pReply, const char* strTrdType, const char* strTermI
 
 int CashBillRequest4(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, const char* strAuNo, const char* strAuDate, const char* strCancelCode, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strTradeAmt;
-    (void)strSvcAmt;
-    (void)strTaxAmt;
-    (void)strInsYn;
-    (void)strSwipe;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)strCancelCode;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::flows::CashBillCall c = cashCall(strTrdType, strTermID, strMchData, strTrackData, strTradeAmt, strSvcAmt, strTaxAmt, strInsYn, strSwipe, nCryptFlag);
+    c.strAuNo = strAuNo;
+    c.strAuDate = strAuDate;
+    c.strCancelCode = strCancelCode;
+    return draskel::flows::CashBillRequest(4, pReply, c);
 }
 
 int CashBillRequest4A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt, const char* strInsYn, const char* strSwipe, const char* strAuNo, const char* strAuDate, const char* strCancelCode, int nCryptFlag)
@@ -515,18 +355,7 @@ int CashBillRequest4A(char* pReply, const char* strTrdType, const char* strTermI
 
 int BillRequest(char* pReply, const char* strTermID, const char* strMchData, const char* strChkType, const char* strChkNoHead, const char* strChkNoTail, const char* strChkKind, const char* strChkAmt, const char* strIssueDate, const char* strChkExtra)
 {
-    (void)pReply;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strChkType;
-    (void)strChkNoHead;
-    (void)strChkNoTail;
-    (void)strChkKind;
-    (void)strChkAmt;
-    (void)strIssueDate;
-    (void)strChkExtra;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::BillRequest(pReply, strTermID, strMchData, strChkType, strChkNoHead, strChkNoTail, strChkKind, strChkAmt, strIssueDate, strChkExtra);
 }
 
 int BillRequestA(char* pReply, const char* strTermID, const char* strMchData, const char* strChkType, const char* strChkNoHead, const char* strChkNoTail, const char* strChkKind, const char* strChkAmt, const char* strIssueDate, const char* strChkExtra)
@@ -536,17 +365,8 @@ int BillRequestA(char* pReply, const char* strTermID, const char* strMchData, co
 
 int DongleLogRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[5] = {strArg1, strArg2, strArg3, strArg4, strArg5};
+    return draskel::flows::DongleLogRequest(pReply, strTrdType, strTermID, strMchData, args);
 }
 
 int DongleLogRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5)
@@ -556,15 +376,7 @@ int DongleLogRequestA(char* pReply, const char* strTrdType, const char* strTermI
 
 int DownLoadRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strDownCode, const char* strSerialNo, const char* strBizNo)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strDownCode;
-    (void)strSerialNo;
-    (void)strBizNo;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::DownLoadRequest(pReply, strTrdType, strTermID, strMchData, strDownCode, strSerialNo, strBizNo);
 }
 
 int DownLoadRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strDownCode, const char* strSerialNo, const char* strBizNo)
@@ -574,14 +386,7 @@ int DownLoadRequestA(char* pReply, const char* strTrdType, const char* strTermID
 
 int ChkCardBl(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::ChkCardBl(pReply, strTrdType, strTermID, strMchData, strTrackData, nCryptFlag);
 }
 
 int ChkCardBlA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, int nCryptFlag)
@@ -591,19 +396,8 @@ int ChkCardBlA(char* pReply, const char* strTrdType, const char* strTermID, cons
 
 int ChkTradeRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, const char* strArg4, const char* strArg5, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strTrackData;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[5] = {strArg1, strArg2, strArg3, strArg4, strArg5};
+    return draskel::flows::ChkTradeRequest(pReply, false, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int ChkTradeRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, const char* strArg4, const char* strArg5, int nCryptFlag)
@@ -613,20 +407,8 @@ int ChkTradeRequestA(char* pReply, const char* strTrdType, const char* strTermID
 
 int ChkTradeRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strTrackData;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[6] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6};
+    return draskel::flows::ChkTradeRequest(pReply, true, strTrdType, strTermID, strMchData, strTrackData, args, nCryptFlag);
 }
 
 int ChkTradeRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, int nCryptFlag)
@@ -636,16 +418,7 @@ int ChkTradeRequest2A(char* pReply, const char* strTrdType, const char* strTermI
 
 int ChkTradeRequest3(char* pReply, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, int nCryptFlag)
 {
-    (void)pReply;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strTrackData;
-    (void)strArg3;
-    (void)nCryptFlag;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::ChkTradeRequest3(pReply, strTermID, strMchData, strArg1, strArg2, strTrackData, strArg3, nCryptFlag);
 }
 
 int ChkTradeRequest3A(char* pReply, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strTrackData, const char* strArg3, int nCryptFlag)
@@ -655,73 +428,18 @@ int ChkTradeRequest3A(char* pReply, const char* strTermID, const char* strMchDat
 
 int UniMemberShipRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strTradeAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag, const char* GoodCode, int IsDongleUse, const char* DongleComType, const char* MobileType, const char* CardType)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strTradeAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    (void)GoodCode;
-    (void)IsDongleUse;
-    (void)DongleComType;
-    (void)MobileType;
-    (void)CardType;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::UniMemberShipRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strTradeAmt, strAuNo, strAuDate, nCryptFlag, GoodCode, IsDongleUse, DongleComType, MobileType, CardType);
 }
 
 int UniMemberShipRequestGo(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strTrackData, const char* strSwipe, const char* strTradeAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag, const char* GoodCode, int IsDongleUse, const char* DongleComType, const char* MobileType, const char* CardType)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strTrackData;
-    (void)strSwipe;
-    (void)strTradeAmt;
-    (void)strAuNo;
-    (void)strAuDate;
-    (void)nCryptFlag;
-    (void)GoodCode;
-    (void)IsDongleUse;
-    (void)DongleComType;
-    (void)MobileType;
-    (void)CardType;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::UniMemberShipRequest(pReply, strTrdType, strTermID, strMchData, strTrackData, strSwipe, strTradeAmt, strAuNo, strAuDate, nCryptFlag, GoodCode, IsDongleUse, DongleComType, MobileType, CardType);
 }
 
 int TaxiRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, const char* strArg9, const char* strArg10, const char* strArg11, const char* strArg12, const char* strArg13, const char* strArg14, const char* strArg15, const char* strArg16, const char* strArg17, const char* strArg18, const char* strArg19)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strArg1;
-    (void)strArg2;
-    (void)strArg3;
-    (void)strArg4;
-    (void)strArg5;
-    (void)strArg6;
-    (void)strArg7;
-    (void)strArg8;
-    (void)strArg9;
-    (void)strArg10;
-    (void)strArg11;
-    (void)strArg12;
-    (void)strArg13;
-    (void)strArg14;
-    (void)strArg15;
-    (void)strArg16;
-    (void)strArg17;
-    (void)strArg18;
-    (void)strArg19;
-    // No flow for this family in this library build yet.
-    return -1;
+    const char* args[19] = {strArg1, strArg2, strArg3, strArg4, strArg5, strArg6, strArg7, strArg8, strArg9, strArg10, strArg11, strArg12, strArg13, strArg14, strArg15, strArg16, strArg17, strArg18, strArg19};
+    return draskel::flows::TaxiRequest2(pReply, strTrdType, strTermID, strMchData, args);
 }
 
 int TaxiRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strArg1, const char* strArg2, const char* strArg3, const char* strArg4, const char* strArg5, const char* strArg6, const char* strArg7, const char* strArg8, const char* strArg9, const char* strArg10, const char* strArg11, const char* strArg12, const char* strArg13, const char* strArg14, const char* strArg15, const char* strArg16, const char* strArg17, const char* strArg18, const char* strArg19)
@@ -731,14 +449,7 @@ int TaxiRequest2A(char* pReply, const char* strTrdType, const char* strTermID, c
 
 int RoYalRuleRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strBizNo, const char* pDir)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strBizNo;
-    (void)pDir;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::RoYalRuleRequest(pReply, strTrdType, strTermID, strMchData, strBizNo, pDir);
 }
 
 int RoYalRuleRequestA(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strBizNo, const char* pDir)
@@ -748,15 +459,7 @@ int RoYalRuleRequestA(char* pReply, const char* strTrdType, const char* strTermI
 
 int RoYalRuleRequest2(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strBizNo, const char* pDir, char* pLastFile)
 {
-    (void)pReply;
-    (void)strTrdType;
-    (void)strTermID;
-    (void)strMchData;
-    (void)strBizNo;
-    (void)pDir;
-    (void)pLastFile;
-    // No flow for this family in this library build yet.
-    return -1;
+    return draskel::flows::RoYalRuleRequest2(pReply, strTrdType, strTermID, strMchData, strBizNo, pDir, pLastFile);
 }
 
 int RoYalRuleRequest2A(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData, const char* strBizNo, const char* pDir, char* pLastFile)
@@ -766,13 +469,11 @@ int RoYalRuleRequest2A(char* pReply, const char* strTrdType, const char* strTerm
 
 int TorviApproval(const char* strHost, int nPort, const char* pRequest, char* pReply, int nUnused)
 {
-    (void)strHost;
-    (void)nPort;
-    (void)pRequest;
-    (void)pReply;
     (void)nUnused;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::VanLink& link = DraskelApp::instance().isoPartnerLink();
+    link.socket().setServer(strHost, nPort);
+    draskel::fam::LinkPartnerFlows flows(link);
+    return draskel::fam::TorviIsoApproval(flows, pRequest, pReply, std::time(nullptr));
 }
 
 int TorviApprovalA(const char* strHost, int nPort, const char* pRequest, char* pReply, int nUnused)
@@ -782,12 +483,10 @@ int TorviApprovalA(const char* strHost, int nPort, const char* pRequest, char* p
 
 int TorviApprovalPLV(const char* strHost, int nPort, const char* pRequest, char* pReply)
 {
-    (void)strHost;
-    (void)nPort;
-    (void)pRequest;
-    (void)pReply;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::VanLink& link = DraskelApp::instance().fixedPartnerLink();
+    link.socket().setServer(strHost, nPort);
+    draskel::fam::LinkPartnerFlows flows(link);
+    return draskel::fam::TorviPlvApproval(flows, pRequest, pReply);
 }
 
 int TorviApprovalPLVA(const char* strHost, int nPort, const char* pRequest, char* pReply)
@@ -807,10 +506,8 @@ int QVXSetServerA(const char* strHost, int nPort)
 
 int QVXAuthRequest(const char* pRequest, char* pReply)
 {
-    (void)pRequest;
-    (void)pReply;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::fam::LinkPartnerFlows flows(DraskelApp::instance().fsPartnerLink());
+    return draskel::fam::QvxAuthRequest(flows, pRequest, pReply, std::time(nullptr));
 }
 
 int QVXAuthRequestA(const char* pRequest, char* pReply)
@@ -820,10 +517,8 @@ int QVXAuthRequestA(const char* pRequest, char* pReply)
 
 int QVXBillRequest(const char* pRequest, char* pReply)
 {
-    (void)pRequest;
-    (void)pReply;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::fam::LinkPartnerFlows flows(DraskelApp::instance().fsPartnerLink());
+    return draskel::fam::QvxBillRequest(flows, pRequest, pReply);
 }
 
 int QVXBillRequestA(const char* pRequest, char* pReply)
@@ -833,10 +528,8 @@ int QVXBillRequestA(const char* pRequest, char* pReply)
 
 int QVXCashRequest(const char* pRequest, char* pReply)
 {
-    (void)pRequest;
-    (void)pReply;
-    // No flow for this family in this library build yet.
-    return -1;
+    draskel::fam::LinkPartnerFlows flows(DraskelApp::instance().fsPartnerLink());
+    return draskel::fam::QvxCashRequest(flows, pRequest, pReply);
 }
 
 int QVXCashRequestA(const char* pRequest, char* pReply)

@@ -1,4 +1,5 @@
 #include "tools/vanhost/VanHost.h"
+#include "tools/vanhost/RuleParts.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -151,6 +152,13 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
                 s.discount = n;
             } else if (key == "nul-fill") {
                 s.nulFill = true;
+            } else if (key == "at" && val.find(':') != std::string::npos) {
+                s.fields.emplace_back(std::strtoul(val.c_str(), nullptr, 10), val.substr(val.find(':') + 1));
+            } else if (key.rfind("rule-", 0) == 0) {
+                if (!ParseRuleKey(key, val, s, error)) {
+                    error = "line " + std::to_string(lineNo) + ": " + error;
+                    return false;
+                }
             } else {
                 error = "line " + std::to_string(lineNo) + ": cannot read '" + w + "'";
                 return false;
@@ -202,6 +210,8 @@ std::string BuildReply(const Step& step, std::string_view request)
         place(r, 379, step.loyalty.substr(0, n), n);
         r[379 + n] = '\r';
     }
+    for (const auto& [offset, text] : step.fields)
+        place(r, offset, text, text.size());
     r.back() = '\r';
     return r;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vanhost {
@@ -35,6 +36,8 @@ struct Step {
     std::string loyaltyNumber;       // 346-357
     long long discount = -1;         // flag "1" at 366 and the amount at 367-378
     bool nulFill = false;            // reply body of NUL bytes (garbage)
+    // Raw texts at offsets, placed last ("at=OFFSET:TEXT"; rule-file parts).
+    std::vector<std::pair<std::size_t, std::string>> fields;
 };
 
 // One step per line ("key=value" words, '#' comments). The last step serves
