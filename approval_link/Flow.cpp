@@ -115,7 +115,7 @@ int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArg
         }
     }
     if (spec.closesLog && log)
-        log->CloseLogFile();
+        log->CloseUntilNextWrite();
     return result;
 }
 

@@ -25,7 +25,7 @@ struct FamilySpec {
     Dump dump = Dump::None;
     const CancelKind* cancel = nullptr;
     int fixedResult = 0;  // 0: return the exchange's own result after a failure
-    bool closesLog = false;
+    bool closesLog = false;  // close the log file after the exchange (reopened by the next line)
     bool logsCheckFailures = true;
     EotText eot = EotText::WithBlank;
     const char* receivedText = nullptr;  // replaces the reply-received text when set

@@ -89,6 +89,7 @@ int VanLog::CloseLogFile2()
 
 int VanLog::OpenLogFile()
 {
+    m_reopenOnWrite = false;
     if (!m_configured)
         return -1;
     std::string date = today();
@@ -126,9 +127,20 @@ int VanLog::OpenLogFile()
     return 0;
 }
 
+int VanLog::CloseUntilNextWrite()
+{
+    if (m_fd < 0)
+        return -1;
+    ::close(m_fd);
+    m_fd = -1;
+    m_reopenOnWrite = m_configured;
+    return 0;
+}
+
 int VanLog::CloseLogFile()
 {
     m_configured = false;
+    m_reopenOnWrite = false;
     if (m_fd < 0)
         return -1;
     ::close(m_fd);
@@ -153,6 +165,8 @@ int VanLog::checkLogDate()
 int VanLog::writeRaw(const char* body, std::size_t count)
 {
     if (checkLogDate() != 0)
+        return -1;
+    if (m_fd < 0 && m_reopenOnWrite && OpenLogFile() != 0)
         return -1;
     if (m_fd < 0)
         return 0;

@@ -27,6 +27,9 @@ public:
 
     int OpenLogFile();
     int CloseLogFile();
+    // Closes the file after a flow that must not hold it open; unlike
+    // CloseLogFile the next write opens it again, so later calls still log.
+    int CloseUntilNextWrite();
 
     bool isOpen() const { return m_fd >= 0; }
     std::string path() const { return m_fullDir + m_fullName; }
@@ -43,6 +46,7 @@ private:
 
     int m_fd = -1;
     bool m_configured = false;
+    bool m_reopenOnWrite = false;
     std::string m_baseDir;
     std::string m_baseName;
     int m_dirMode = 0;

@@ -197,6 +197,8 @@ TEST_P(AutoCancelAfterApproval, SendsTheCancellationAndReturnsTheFixedCode)
                             text::kAutoCancelStarted, kAuthCancel + text::kSuffixSent,
                             kAuthCancel + text::kSuffixReceived, text::kEotReceived, "retval =[ 0 ]",
                             text::kAutoCancelOk}));
+    // Neither dump shows the card number sent in clear.
+    EXPECT_EQ(readFile(dir.file("log/torvi.txt")).find("9410123412345678"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(CardFamilies, AutoCancelAfterApproval,

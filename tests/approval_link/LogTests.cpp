@@ -144,6 +144,20 @@ TEST_F(LogFile, ClosingTwiceAndTheDatedReopen)
     EXPECT_EQ(readFile(dir.file("2024/03/06/app.log.20240306")), "[2024-03-06 00:00:01] next day: open again\n");
 }
 
+TEST_F(LogFile, AFlowThatClosesTheFileDoesNotSilenceLaterLines)
+{
+    ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
+    log.WriteLogLine("cash receipt");
+    EXPECT_EQ(log.CloseUntilNextWrite(), 0);
+    EXPECT_FALSE(log.isOpen());
+    log.WriteLogLine("next call");
+    EXPECT_EQ(readFile(dir.file("a.txt")), "[2024-03-05 14:07:09] cash receipt\n[2024-03-05 14:07:09] next call\n");
+    // The caller's own close still silences the log until it is set again.
+    EXPECT_EQ(log.CloseLogFile2(), 1);
+    log.WriteLogLine("silent");
+    EXPECT_EQ(readFile(dir.file("a.txt")).find("silent"), std::string::npos);
+}
+
 TEST_F(LogFile, LongTextsAreCutAt4096)
 {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
