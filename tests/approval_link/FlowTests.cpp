@@ -208,6 +208,34 @@ INSTANTIATE_TEST_SUITE_P(CardFamilies, AutoCancelAfterApproval,
                                            CancelCase{"AuthRequestNA", AuthRequestNA, -3}),
                          [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
 
+TEST_F(Flow, OnlyFailuresAfterAnAcceptedApprovalCancel)
+{
+    struct Case {
+        const char* name;
+        const char* firstConnection;
+        int connections;
+    } cases[] = {
+        {"no end mark", "approve after-ack=silent", 2},
+        {"wrong end mark", "approve eot=CTEOX\\r", 2},
+        {"closed after the acknowledgement", "approve after-ack=close", 2},
+        {"closed before the acknowledgement", "approve close-after-reply", 2},
+        {"reply rejected for its direction byte", "approve direction=S after-ack=silent", 1},
+        {"closed before any reply", "close", 1},
+        {"reply cut short", "approve length=200 after-ack=silent", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host(std::string(c.firstConnection) + "\napprove");
+        EXPECT_EQ(auth(AuthRequestN), -3);
+        EXPECT_TRUE(sim().waitForConnections(c.connections, 3000));
+        EXPECT_EQ(sim().connections(), c.connections);
+        EXPECT_EQ(reply.substr(0, 367), std::string(367, '\0'));
+        if (c.connections == 2) {
+            EXPECT_EQ(sim().requests().at(1).substr(4, 2), "D2");
+        }
+    }
+}
+
 TEST_F(Flow, FailedCancellationIsReportedAndTheCodeStaysFixed)
 {
     host("approve after-ack=silent\nclose");
