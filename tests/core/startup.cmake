@@ -10,3 +10,10 @@ quorin_test(core_login_day_tests
   SOURCES LoginDayTests.cpp
   LIBS quorin_core
   LABELS sqlite pg)
+
+# The settings dialog's values, the terminal download and the back-office
+# page address.
+quorin_test(core_settings_dialog_tests
+  SOURCES SettingsDialogTests.cpp
+  LIBS quorin_core
+  LABELS unit)

@@ -1,0 +1,254 @@
+// The core forms, offscreen: keypad, message box, login pad, launcher
+// buttons and the settings confirmation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "DataTestSupport.h"
+#include "core/Database.h"
+#include "core/Globals.h"
+#include "core/MsgBox.h"
+#include "core/Password.h"
+#include "core/Rights.h"
+#include "core/forms/ENV.h"
+#include "core/forms/FormUtil.h"
+#include "core/forms/Login.h"
+#include "core/forms/Manage.h"
+#include "core/forms/Message.h"
+#include "core/forms/Numbering.h"
+
+namespace {
+
+QApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "core-forms-tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Runs f on the next modal window as soon as it is shown.
+void whenModal(std::function<void(QWidget*)> f, int triesLeft = 200) {
+    QTimer::singleShot(10, [f, triesLeft] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            f(w);
+        } else if (triesLeft > 0) {
+            whenModal(f, triesLeft - 1);
+        }
+    });
+}
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        m_folder = std::make_unique<datatest::ProgramFolder>();
+    }
+    void TearDown() override {
+        StoreDb().close();
+        m_folder.reset();
+    }
+    std::unique_ptr<datatest::ProgramFolder> m_folder;
+};
+
+TEST_F(FormsTest, KeypadEnterBackAndMask) {
+    {
+        TfmNumbering pad;
+        whenModal([&](QWidget*) { pad.SpeedButton37->click(); });
+        EXPECT_EQ(pad.exec(), QDialog::Accepted);
+        EXPECT_EQ(pad.EnteredText, "");
+    }
+    {
+        TfmNumbering pad;
+        whenModal([&](QWidget*) {
+            pad.SpeedButton12->click();
+            pad.SpeedButton1->click();  // BACK cancels, it does not delete
+        });
+        EXPECT_EQ(pad.exec(), QDialog::Rejected);
+        EXPECT_EQ(pad.Edit1->text(), "1");
+    }
+    {
+        TfmNumbering pad;
+        pad.Masked = true;
+        whenModal([&](QWidget*) {
+            EXPECT_EQ(pad.Edit1->echoMode(), QLineEdit::Password);
+            for (QPushButton* b : {pad.SpeedButton12, pad.SpeedButton13, pad.SpeedButton11}) b->click();
+            pad.SpeedButton37->click();
+        });
+        EXPECT_EQ(pad.exec(), QDialog::Accepted);
+        EXPECT_EQ(pad.EnteredText, "120");
+    }
+    {
+        // Letters typed on the keyboard come back as typed; Enter acts as ENTER.
+        TfmNumbering pad;
+        whenModal([&](QWidget*) {
+            pad.Edit1->setText("ab");
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(pad.Edit1, &enter);
+        });
+        EXPECT_EQ(pad.exec(), QDialog::Accepted);
+        EXPECT_EQ(pad.EnteredText, "ab");
+    }
+}
+
+TEST_F(FormsTest, MessageBoxStylesAndAnswers) {
+    InstallMessageBox();
+    whenModal([](QWidget* w) {
+        auto* m = qobject_cast<TfmMessage*>(w);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->SpeedButton1->isEnabled());
+        EXPECT_TRUE(m->SpeedButton2->isEnabled());
+        EXPECT_FALSE(m->SpeedButton3->isEnabled());
+        EXPECT_EQ(m->lMsg->text(), "계속할까요?");
+        m->SpeedButton2->click();
+    });
+    EXPECT_EQ(ShowMsgBox("계속할까요?", kMsgQuestion), "mrCancel");
+    whenModal([](QWidget* w) {
+        auto* m = qobject_cast<TfmMessage*>(w);
+        ASSERT_NE(m, nullptr);
+        EXPECT_FALSE(m->SpeedButton1->isEnabled());
+        EXPECT_FALSE(m->SpeedButton2->isEnabled());
+        EXPECT_TRUE(m->SpeedButton3->isEnabled());
+        m->SpeedButton3->click();
+    });
+    EXPECT_EQ(ShowMsgBox("알림", kMsgNotice), "mrOK");
+    whenModal([](QWidget* w) { w->close(); });  // closed another way
+    EXPECT_EQ(ShowMsgBox("닫기", kMsgQuestion), "mrCancel");
+}
+
+TEST(ShapeRegion, RunsOfOpaquePixels) {
+    app();
+    QImage img(5, 2, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    img.setPixel(1, 0, qRgb(0, 0, 0));
+    img.setPixel(2, 0, qRgb(0, 0, 0));
+    img.setPixel(4, 1, qRgb(1, 2, 3));
+    const QRegion r = MakeShapeRegion(img, Qt::magenta);
+    const QList<QRect> expected{QRect(1, 0, 2, 1), QRect(4, 1, 1, 1)};
+    EXPECT_EQ(QList<QRect>(r.begin(), r.end()), expected);
+}
+
+// The forms below work on a store database with a cashier and a manager.
+class StoreFormsTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        qputenv("QUORIN_NO_WEBENGINE", "1");
+        m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        DBIP = "127.0.0.1";
+        MakeSiteFilters();
+        DbConfig c;
+        c.database = m_folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c));
+        ASSERT_TRUE(UpgradeSchema(StoreDb()));
+        for (auto [id, pwd, lvl] : {std::tuple{"1001", "1111", "1"}, std::tuple{"9001", "9999", "5"}}) {
+            ASSERT_GE(StoreDb().execute("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+                                        "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
+                                        {{"ID", id}, {"N", QString("직원") + id}, {"P", HashPassword(pwd)}, {"L", lvl}}),
+                      0);
+        }
+        StoreDb().execute("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',1,'40007, ')");
+        StoreDb().execute(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',5,'40040, 40008, ')");
+    }
+};
+
+TEST_F(StoreFormsTest, LoginWithThePad) {
+    TfmLogin login(1);
+    whenModal([&](QWidget*) {
+        login.edID->setFocus();
+        for (const char* k : {"1", "0", "0", "1"}) login.padClick(k);
+        login.padClick("ENTER");  // moves on to the password
+        EXPECT_EQ(login.focusWidget(), login.edPWD);
+        for (const char* k : {"1", "1", "1", "2", "BACK", "1"}) login.padClick(k);
+        EXPECT_EQ(login.edPWD->text(), "1111");
+        login.padClick("ENTER");
+    });
+    EXPECT_EQ(login.exec(), QDialog::Accepted);
+    EXPECT_EQ(LoginID, "1001");
+    EXPECT_EQ(LoginName, "직원1001");
+}
+
+TEST_F(StoreFormsTest, LauncherGuardsItsButtons) {
+    ScreenRights = ParseScreenRights("40007, ");
+    OpenState = "0";
+    TfmManage manage;
+    manage.show();
+    EXPECT_FALSE(manage.Image8->isVisible());
+    EXPECT_FALSE(manage.Image10->isVisible());
+    EXPECT_TRUE(manage.Image9->isVisible());
+    manage.Image8Click();
+    EXPECT_EQ(m_folder->notices.last(), "업무개시후 작업하십시요.");
+    manage.Image9Click();  // the cashier may not open the day
+    EXPECT_EQ(m_folder->notices.last(), "권한이 없습니다.");
+    manage.SpeedButton3Click();  // members
+    EXPECT_EQ(m_folder->notices.last(), "권한이 없습니다.");
+    OpenState = "1";
+    manage.refreshState();
+    EXPECT_TRUE(manage.Image8->isVisible());
+    EXPECT_FALSE(manage.Image9->isVisible());
+    m_folder->notices.clear();
+    manage.Image8Click();  // right and server fine; the sale screen is not registered here
+    EXPECT_TRUE(m_folder->notices.isEmpty()) << m_folder->notices.join("|").toStdString();
+    manage.Image10Click();
+    EXPECT_EQ(m_folder->notices.last(), "권한이 없습니다.");
+}
+
+TEST_F(StoreFormsTest, SettingsConfirmationRestoresTheCashier) {
+    LoginID = "1001";
+    LoginPwd = "1111";
+    LoginLevel = "1";
+    LoginName = "직원1001";
+    ScreenRights = ParseScreenRights("40007, ");
+    TfmManage manage;
+    bool envShown = false;
+    whenModal([&](QWidget* w) {
+        auto* login = qobject_cast<TfmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->Tag, 2);
+        login->edID->setText("9001");
+        login->edPWD->setText("9999");
+        whenModal([&](QWidget* env) {
+            envShown = qobject_cast<TfmENV*>(env) != nullptr;
+            EXPECT_EQ(LoginID, "9001");
+            env->close();
+        });
+        login->sbLoginClick();
+    });
+    manage.Image12Click();
+    EXPECT_TRUE(envShown);
+    EXPECT_EQ(LoginID, "1001");
+    EXPECT_EQ(LoginPwd, "1111");
+    EXPECT_EQ(LoginLevel, "1");
+    EXPECT_EQ(LoginName, "직원1001");
+    EXPECT_TRUE(HasScreenRight("40007"));
+    EXPECT_FALSE(HasScreenRight("40040"));  // the manager's rights do not stay
+    EXPECT_EQ(manage.lPOS->text(), "포스번호 : [ 01 ]  담당자 : 직원1001 [ 1001 ]");
+}
+
+TEST_F(StoreFormsTest, SettingsDialogShowsAndSavesTheFile) {
+    m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nRECPRT=3\nSerial=21\n");
+    TfmENV env;
+    EXPECT_EQ(env.ComboBox1->currentText(), "COM3");
+    EXPECT_EQ(env.ComboBox3->currentText(), "도시바ST-71");
+    EXPECT_TRUE(env.CheckBox1->isChecked());
+    EXPECT_EQ(env.Edit5->text(), "4");
+    env.Edit5->setText("x");
+    env.CheckBox6->setChecked(true);
+    env.RbButton1Click();
+    EXPECT_EQ(env.result(), QDialog::Accepted);
+    const QByteArray ini = m_folder->read("Quorin.ini");
+    EXPECT_TRUE(ini.contains("RecBotCnt=4")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("useDualMonitor=1"));
+    EXPECT_TRUE(ini.contains("Serial=21"));
+}
+
+}  // namespace

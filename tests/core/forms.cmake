@@ -1,0 +1,6 @@
+# The core forms, offscreen.
+quorin_test(core_forms_tests
+  SOURCES FormsTests.cpp
+  LIBS quorin_core_forms quorin_core
+  LABELS gui
+  ENV QUORIN_NO_WEBENGINE=1)
