@@ -1,10 +1,10 @@
 #pragma once
 // Card approval requests: the 324-byte card request and its variants
 // (QZT, UnionPay, inline signature, pad data with signature).
-#include "approval_link/RequestHeader.h"
-
 #include <initializer_list>
 #include <string_view>
+
+#include "approval_link/RequestHeader.h"
 
 namespace draskel {
 
@@ -45,13 +45,14 @@ struct Auth3Args {
 // (65) and 16-character field (143), header, entry mode, months, amounts,
 // "410", key text, the approval number and date (241/253) when the trade type
 // is one of auTypes, company code (303). false: encryption failed.
-bool BuildCardBase(VanMessage& msg, Record& r, FieldCrypto& crypto, const CardArgs& a, std::string_view group,
-                   std::string_view field143, std::initializer_list<std::string_view> auTypes);
+bool BuildCardBase(VanMessage& msg, Record& r, FieldCrypto& crypto, const CardArgs& a,
+                   std::string_view group, std::string_view field143,
+                   std::initializer_list<std::string_view> auTypes);
 
 // Signature flag, zero-filled length and data; a flag "0" leaves length and
 // data blank. unitsPerByte is 2 where the data is hex text.
-void WriteSignature(Record& r, std::size_t flagAt, std::size_t lengthAt, std::size_t dataAt, std::size_t dataWidth,
-                    const SignatureArgs& s, std::size_t unitsPerByte);
+void WriteSignature(Record& r, std::size_t flagAt, std::size_t lengthAt, std::size_t dataAt,
+                    std::size_t dataWidth, const SignatureArgs& s, std::size_t unitsPerByte);
 
 // Each returns 0, or -1 when encryption failed.
 int BuildAuthRequest(VanMessage& msg, Record& r, const CardArgs& a);

@@ -1,7 +1,8 @@
 #include "approval_link/Encryption.h"
 
-#include <cstdlib>
 #include <dlfcn.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace draskel {
@@ -10,16 +11,12 @@ namespace {
 
 class DlEncryptor : public Encryptor {
 public:
-    int GetIndexKey() override
-    {
-        if (!load())
-            return -1;
+    int GetIndexKey() override {
+        if (!load()) return -1;
         return m_getIndexKey();
     }
-    int TvEnc(const char* in, int length, char* out, int key) override
-    {
-        if (!load())
-            return -1;
+    int TvEnc(const char* in, int length, char* out, int key) override {
+        if (!load()) return -1;
         return m_tvEnc(in, length, out, key);
     }
 
@@ -29,18 +26,14 @@ private:
 
     // The setting is read at each use: no path means no key, and a changed
     // path loads that library instead.
-    bool load()
-    {
+    bool load() {
         const char* path = std::getenv(kEncryptionPathVariable);
-        if (!path || !*path)
-            return false;
-        if (m_getIndexKey && m_tvEnc && m_path == path)
-            return true;
+        if (!path || !*path) return false;
+        if (m_getIndexKey && m_tvEnc && m_path == path) return true;
         m_getIndexKey = nullptr;
         m_tvEnc = nullptr;
         void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            return false;
+        if (!h) return false;
         auto g = reinterpret_cast<GetIndexKeyFn>(dlsym(h, "GetIndexKey"));
         auto t = reinterpret_cast<TvEncFn>(dlsym(h, "TvEnc"));
         if (!g || !t) {
@@ -60,8 +53,7 @@ private:
 
 }  // namespace
 
-Encryptor& SharedLibraryEncryptor()
-{
+Encryptor& SharedLibraryEncryptor() {
     static DlEncryptor instance;
     return instance;
 }

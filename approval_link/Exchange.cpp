@@ -1,12 +1,6 @@
 #include "approval_link/Exchange.h"
 
-#include "approval_link/Texts.h"
-#include "approval_link/VanLog.h"
-
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -14,6 +8,13 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "approval_link/Texts.h"
+#include "approval_link/VanLog.h"
 
 namespace draskel {
 
@@ -28,25 +29,20 @@ constexpr std::size_t kCountedBase = 120;
 constexpr std::size_t kCountedRecord = 68;
 constexpr int kSlowConnectSeconds = 5;
 
-std::int64_t monotonicSeconds()
-{
+std::int64_t monotonicSeconds() {
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec;
 }
 
-bool resolveIpv4(const std::string& host, struct in_addr* out)
-{
-    if (host.empty())
-        return false;
-    if (inet_pton(AF_INET, host.c_str(), out) == 1)
-        return true;
+bool resolveIpv4(const std::string& host, struct in_addr* out) {
+    if (host.empty()) return false;
+    if (inet_pton(AF_INET, host.c_str(), out) == 1) return true;
     struct addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     struct addrinfo* res = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res)
-        return false;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
     *out = reinterpret_cast<struct sockaddr_in*>(res->ai_addr)->sin_addr;
     freeaddrinfo(res);
     return true;
@@ -54,8 +50,7 @@ bool resolveIpv4(const std::string& host, struct in_addr* out)
 
 }  // namespace
 
-ExchangeTexts MakeExchangeTexts(const std::string& label, EotText eot)
-{
+ExchangeTexts MakeExchangeTexts(const std::string& label, EotText eot) {
     ExchangeTexts t;
     if (label.empty()) {
         t.sent = text::kPlainSent;
@@ -80,8 +75,7 @@ ExchangeTexts MakeExchangeTexts(const std::string& label, EotText eot)
     return t;
 }
 
-int WaitReadable(int fd, std::int64_t limitMicroseconds)
-{
+int WaitReadable(int fd, std::int64_t limitMicroseconds) {
     struct pollfd p {};
     p.fd = fd;
     p.events = POLLIN;
@@ -91,54 +85,43 @@ int WaitReadable(int fd, std::int64_t limitMicroseconds)
         ms = m > 0x7fffffff ? 0x7fffffff : static_cast<int>(m);
     }
     int r = ::poll(&p, 1, ms);
-    if (r < 0)
-        return -1;
+    if (r < 0) return -1;
     return r > 0 ? 1 : 0;
 }
 
 VanSocket::VanSocket() : m_seconds(monotonicSeconds) {}
 
-VanSocket::~VanSocket()
-{
+VanSocket::~VanSocket() {
     closeSocket();
 }
 
-int VanSocket::setServer(const char* host, int port)
-{
+int VanSocket::setServer(const char* host, int port) {
     std::string h = host ? host : "";
-    if (h.size() > kHostRoom)
-        h.resize(kHostRoom);
+    if (h.size() > kHostRoom) h.resize(kHostRoom);
     m_host = h;
     m_port = port;
     return static_cast<int>(host ? std::strlen(host) : 0) + 1;
 }
 
-void VanSocket::adoptConnection(int fd)
-{
+void VanSocket::adoptConnection(int fd) {
     closeSocket();
     m_fd = fd;
 }
 
-int VanSocket::effectiveTimeout() const
-{
+int VanSocket::effectiveTimeout() const {
     // A setting of 0 or less would make every wait unbounded; keep the default bound.
     return m_timeout > 0 ? m_timeout : kDefaultTimeout;
 }
 
-void VanSocket::logLine(const std::string& t)
-{
-    if (m_log)
-        m_log->WriteLogBytes(t.data(), t.size());
+void VanSocket::logLine(const std::string& t) {
+    if (m_log) m_log->WriteLogBytes(t.data(), t.size());
 }
 
-void VanSocket::logBytes(const char* bytes, std::size_t count)
-{
-    if (m_log)
-        m_log->WriteLogBytes(bytes, count);
+void VanSocket::logBytes(const char* bytes, std::size_t count) {
+    if (m_log) m_log->WriteLogBytes(bytes, count);
 }
 
-void VanSocket::closeSocket()
-{
+void VanSocket::closeSocket() {
     if (m_fd >= 0) {
         ::shutdown(m_fd, SHUT_WR);
         ::close(m_fd);
@@ -146,22 +129,18 @@ void VanSocket::closeSocket()
     }
 }
 
-bool VanSocket::sendAll(const char* data, std::size_t len)
-{
+bool VanSocket::sendAll(const char* data, std::size_t len) {
     std::size_t done = 0;
     while (done < len) {
         ssize_t n = ::send(m_fd, data + done, len - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-int VanSocket::ConnectServer()
-{
+int VanSocket::ConnectServer() {
     closeSocket();
     const std::int64_t start = m_seconds();
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -170,8 +149,7 @@ int VanSocket::ConnectServer()
         return -1;
     }
     m_fd = fd;
-    if (m_log)
-        m_log->WriteLogLine(text::kServerSetting, m_host.c_str(), m_port);
+    if (m_log) m_log->WriteLogLine(text::kServerSetting, m_host.c_str(), m_port);
 
     const int timeout = effectiveTimeout();
     struct sockaddr_in addr {};
@@ -183,8 +161,7 @@ int VanSocket::ConnectServer()
     struct timeval tv {};
     tv.tv_sec = timeout;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    if (ok)
-        ok = ::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
+    if (ok) ok = ::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
     if (!ok) {
         logLine(text::kConnectFailed);
         closeSocket();
@@ -201,22 +178,21 @@ int VanSocket::ConnectServer()
 
 ExchangeOutcome VanSocket::ExchangeMessage(char* reply, std::size_t replyLen, const char* request,
                                            std::size_t requestLen, const ExchangeTexts& texts,
-                                           const std::vector<MaskRange>& masks)
-{
+                                           const std::vector<MaskRange>& masks) {
     return exchange(reply, replyLen, replyLen, false, request, requestLen, texts, masks);
 }
 
-ExchangeOutcome VanSocket::ExchangeCountedMessage(char* reply, std::size_t replyCapacity, const char* request,
-                                                  std::size_t requestLen, const ExchangeTexts& texts,
-                                                  const std::vector<MaskRange>& masks)
-{
+ExchangeOutcome VanSocket::ExchangeCountedMessage(char* reply, std::size_t replyCapacity,
+                                                  const char* request, std::size_t requestLen,
+                                                  const ExchangeTexts& texts,
+                                                  const std::vector<MaskRange>& masks) {
     return exchange(reply, 0, replyCapacity, true, request, requestLen, texts, masks);
 }
 
-ExchangeOutcome VanSocket::exchange(char* reply, std::size_t replyLen, std::size_t replyCapacity, bool counted,
-                                    const char* request, std::size_t requestLen, const ExchangeTexts& texts,
-                                    const std::vector<MaskRange>& masks)
-{
+ExchangeOutcome VanSocket::exchange(char* reply, std::size_t replyLen, std::size_t replyCapacity,
+                                    bool counted, const char* request, std::size_t requestLen,
+                                    const ExchangeTexts& texts,
+                                    const std::vector<MaskRange>& masks) {
     ExchangeOutcome out;
     const std::size_t areaSize = counted ? kCountedArea : kReceiveArea;
     if (m_fd < 0 || !reply || !request || (!counted && (replyLen == 0 || replyLen > areaSize))) {
@@ -266,8 +242,7 @@ ExchangeOutcome VanSocket::exchange(char* reply, std::size_t replyLen, std::size
             return out;
         }
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
             logLine(texts.socketError);
             closeSocket();
             return out;
@@ -322,14 +297,14 @@ ExchangeOutcome VanSocket::exchange(char* reply, std::size_t replyLen, std::size
     return out;
 }
 
-int VanSocket::receiveEot(const ExchangeTexts& texts)
-{
+int VanSocket::receiveEot(const ExchangeTexts& texts) {
     const int timeout = effectiveTimeout();
     char area[kReceiveArea] = {};
     std::size_t count = 0;
     std::int64_t start = m_seconds();
     for (;;) {
-        if (m_seconds() - start > timeout || WaitReadable(m_fd, static_cast<std::int64_t>(timeout) * 1000000) == 0) {
+        if (m_seconds() - start > timeout ||
+            WaitReadable(m_fd, static_cast<std::int64_t>(timeout) * 1000000) == 0) {
             logLine(texts.eotTimeout);
             closeSocket();
             return -2;
@@ -341,8 +316,7 @@ int VanSocket::receiveEot(const ExchangeTexts& texts)
             return -1;
         }
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
             logLine(texts.socketError);
             closeSocket();
             return -1;

@@ -63,12 +63,14 @@ public:
     // 0 connected, -1 no socket or connected too slowly, -2 not connected.
     int ConnectServer();
     // 0 completed, -1 failure, -2 time-out. Closes the connection on every return.
-    ExchangeOutcome ExchangeMessage(char* reply, std::size_t replyLen, const char* request, std::size_t requestLen,
-                                    const ExchangeTexts& texts, const std::vector<MaskRange>& masks = {});
+    ExchangeOutcome ExchangeMessage(char* reply, std::size_t replyLen, const char* request,
+                                    std::size_t requestLen, const ExchangeTexts& texts,
+                                    const std::vector<MaskRange>& masks = {});
     // The reply is 120 + 68 x n bytes, n at reply bytes 115-118; at most
     // replyCapacity bytes are ever written to the caller's buffer.
-    ExchangeOutcome ExchangeCountedMessage(char* reply, std::size_t replyCapacity, const char* request,
-                                           std::size_t requestLen, const ExchangeTexts& texts,
+    ExchangeOutcome ExchangeCountedMessage(char* reply, std::size_t replyCapacity,
+                                           const char* request, std::size_t requestLen,
+                                           const ExchangeTexts& texts,
                                            const std::vector<MaskRange>& masks = {});
 
     // Takes over a connected stream (tests and the fuzzer feed replies
@@ -85,9 +87,9 @@ private:
     void logBytes(const char* bytes, std::size_t count);
     void closeSocket();
     bool sendAll(const char* data, std::size_t len);
-    ExchangeOutcome exchange(char* reply, std::size_t replyLen, std::size_t replyCapacity, bool counted,
-                             const char* request, std::size_t requestLen, const ExchangeTexts& texts,
-                             const std::vector<MaskRange>& masks);
+    ExchangeOutcome exchange(char* reply, std::size_t replyLen, std::size_t replyCapacity,
+                             bool counted, const char* request, std::size_t requestLen,
+                             const ExchangeTexts& texts, const std::vector<MaskRange>& masks);
     int receiveEot(const ExchangeTexts& texts);
 
     int m_fd = -1;

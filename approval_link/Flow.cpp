@@ -1,38 +1,36 @@
 #include "approval_link/Flow.h"
 
-#include "approval_link/Texts.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "approval_link/Texts.h"
 
 namespace draskel {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-void DumpText(VanLog& log, const char* format, const char* value)
-{
+void DumpText(VanLog& log, const char* format, const char* value) {
     const char* v = value ? value : "";
     log.WriteLogLine(format, static_cast<int>(std::strlen(v)), v);
 }
 
-void DumpNumber(VanLog& log, const char* format, int value)
-{
+void DumpNumber(VanLog& log, const char* format, int value) {
     log.WriteLogLine(format, 1, value);
 }
 #pragma GCC diagnostic pop
 
-void DumpHidden(VanLog& log, const char* format, const char* value)
-{
+void DumpHidden(VanLog& log, const char* format, const char* value) {
     std::string stars(value ? std::strlen(value) : 0, '*');
     DumpText(log, format, stars.c_str());
 }
 
-int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent, const char* acceptedReply)
-{
+int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent,
+               const char* acceptedReply) {
     std::string request = sent.bytes().substr(0, kind.requestLen);
     // Only a reply this call accepted counts; anything else is "not approved".
-    std::string reply = acceptedReply ? std::string(acceptedReply, kind.replyLen) : std::string(kind.replyLen, '\0');
+    std::string reply = acceptedReply ? std::string(acceptedReply, kind.replyLen)
+                                      : std::string(kind.replyLen, '\0');
     VanSocket& socket = link.socket();
     socket.setLog(link.log());
     if (!IsApprovalRequest(request)) {
@@ -49,36 +47,29 @@ int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent, const 
     }
     // A copy shorter than the sent request still ends as a whole record.
     request.back() = '\r';
-    if (socket.ConnectServer() < 0)
-        return -1;
+    if (socket.ConnectServer() < 0) return -1;
     std::vector<MaskRange> masks;
     for (const MaskRange& m : sent.hidden())
-        if (m.offset < request.size())
-            masks.push_back(m);
+        if (m.offset < request.size()) masks.push_back(m);
     std::vector<char> cancelReply(kind.replyLen, 0);
-    ExchangeOutcome out = socket.ExchangeMessage(cancelReply.data(), cancelReply.size(), request.data(),
-                                                 request.size(), MakeExchangeTexts(kind.label), masks);
-    if (kind.logsRetval && link.log())
-        link.log()->WriteLogLine("retval =[ %d ]", out.result);
+    ExchangeOutcome out =
+        socket.ExchangeMessage(cancelReply.data(), cancelReply.size(), request.data(),
+                               request.size(), MakeExchangeTexts(kind.label), masks);
+    if (kind.logsRetval && link.log()) link.log()->WriteLogLine("retval =[ %d ]", out.result);
     return out.result;
 }
 
-int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args, const Dumper& dump,
-            const Builder& build)
-{
+int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args,
+            const Dumper& dump, const Builder& build) {
     VanLog* log = link.log();
-    if (!reply)
-        return -1;
+    if (!reply) return -1;
     Record record(spec.requestLen);
     ExchangeTexts texts = MakeExchangeTexts(spec.label, spec.eot);
-    if (spec.receivedText)
-        texts.received = spec.receivedText;
+    if (spec.receivedText) texts.received = spec.receivedText;
 
-    if (spec.dump == Dump::BeforeChecks && dump && log)
-        dump(*log);
+    if (spec.dump == Dump::BeforeChecks && dump && log) dump(*log);
     auto refuse = [&](const char* why) {
-        if (spec.logsCheckFailures)
-            link.logText(why);
+        if (spec.logsCheckFailures) link.logText(why);
         return -1;
     };
     if ((spec.checks & CheckTradeType) && !IsKnownTradeType(argText(args.tradeType)))
@@ -87,8 +78,7 @@ int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArg
         return refuse(text::kBadTerminalId);
     if ((spec.checks & CheckTrack) && !IsTrackText(argText(args.track)))
         return refuse(text::kBadTrack);
-    if (spec.dump == Dump::AfterChecks && dump && log)
-        dump(*log);
+    if (spec.dump == Dump::AfterChecks && dump && log) dump(*log);
 
     if (build(record) != 0) {
         link.logText(text::kEncryptFailed);
@@ -97,12 +87,12 @@ int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArg
 
     VanSocket& socket = link.socket();
     socket.setLog(log);
-    if (socket.ConnectServer() < 0)
-        return -1;
-    ExchangeOutcome out =
-        spec.counted
-            ? socket.ExchangeCountedMessage(reply, spec.replyLen, record.data(), record.size(), texts, record.hidden())
-            : socket.ExchangeMessage(reply, spec.replyLen, record.data(), record.size(), texts, record.hidden());
+    if (socket.ConnectServer() < 0) return -1;
+    ExchangeOutcome out = spec.counted
+                              ? socket.ExchangeCountedMessage(reply, spec.replyLen, record.data(),
+                                                              record.size(), texts, record.hidden())
+                              : socket.ExchangeMessage(reply, spec.replyLen, record.data(),
+                                                       record.size(), texts, record.hidden());
 
     int result = out.result;
     if (result < 0 && spec.cancel) {
@@ -114,8 +104,7 @@ int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArg
             result = spec.fixedResult;
         }
     }
-    if (spec.closesLog && log)
-        log->CloseUntilNextWrite();
+    if (spec.closesLog && log) log->CloseUntilNextWrite();
     return result;
 }
 

@@ -4,13 +4,13 @@
 // the automatic cancellation when the host approved but the exchange then
 // failed. A family file describes itself with a FamilySpec and hands in its
 // builder and its argument dump.
+#include <cstddef>
+#include <functional>
+
 #include "approval_link/CancelRequests.h"
 #include "approval_link/Exchange.h"
 #include "approval_link/RequestHeader.h"
 #include "approval_link/VanLink.h"
-
-#include <cstddef>
-#include <functional>
 
 namespace draskel {
 
@@ -24,7 +24,7 @@ struct FamilySpec {
     unsigned checks = CheckTradeType | CheckTerminalId | CheckTrack;
     Dump dump = Dump::None;
     const CancelKind* cancel = nullptr;
-    int fixedResult = 0;  // 0: return the exchange's own result after a failure
+    int fixedResult = 0;     // 0: return the exchange's own result after a failure
     bool closesLog = false;  // close the log file after the exchange (reopened by the next line)
     bool logsCheckFailures = true;
     EotText eot = EotText::WithBlank;
@@ -42,12 +42,13 @@ struct CheckedArgs {
 using Builder = std::function<int(Record&)>;
 using Dumper = std::function<void(VanLog&)>;
 
-int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args, const Dumper& dump,
-            const Builder& build);
+int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args,
+            const Dumper& dump, const Builder& build);
 
 // Sends the cancellation of sent when it was an approval and acceptedReply
 // (null when no whole reply was accepted) approved it. 0 cancelled.
-int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent, const char* acceptedReply);
+int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent,
+               const char* acceptedReply);
 
 // One argument line of a dump: "label{ value }" with the value at its own width.
 void DumpText(VanLog& log, const char* format, const char* value);

@@ -2,8 +2,7 @@
 
 namespace draskel {
 
-int BuildRoYalAuthRequest(VanMessage& msg, Record& r, const CardArgs& a, const RoyalArgs& x)
-{
+int BuildRoYalAuthRequest(VanMessage& msg, Record& r, const CardArgs& a, const RoyalArgs& x) {
     FieldCrypto crypto(msg.encryptor());
     if (!BuildCardBase(msg, r, crypto, a, "CC", {}, {"RC", "A3", "D8", "K2", "SC", "SI"}))
         return -1;

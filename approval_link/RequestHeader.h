@@ -3,8 +3,6 @@
 // ending in CR, the 65-byte header, the field rules, the company code, the
 // trade-type and argument checks, and the encryption of protected fields.
 // Request families build on these in their own files.
-#include "approval_link/Exchange.h"
-
 #include <cstddef>
 #include <ctime>
 #include <functional>
@@ -12,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "approval_link/Exchange.h"
+
 namespace draskel {
 
 class Encryptor;
 
 // A null text pointer counts as an empty text.
-inline std::string_view argText(const char* p)
-{
+inline std::string_view argText(const char* p) {
     return p ? std::string_view(p) : std::string_view();
 }
 
@@ -52,7 +51,9 @@ public:
     const std::vector<MaskRange>& hidden() const { return m_hidden; }
 
 private:
-    bool fits(std::size_t offset, std::size_t width) const { return offset <= size() && width <= size() - offset; }
+    bool fits(std::size_t offset, std::size_t width) const {
+        return offset <= size() && width <= size() - offset;
+    }
     std::string m_bytes;
     std::vector<MaskRange> m_hidden;
 };
@@ -80,7 +81,8 @@ private:
 // them, any other key passes them through TvEnc. Returns the bytes placed or
 // a negative value; an output that is not exactly width printable-safe
 // bytes (no NUL, no CR) is a failure and nothing is copied.
-int EncryptField(Encryptor& encryptor, char* dest, std::string_view text, std::size_t width, int key);
+int EncryptField(Encryptor& encryptor, char* dest, std::string_view text, std::size_t width,
+                 int key);
 
 // The trade type as the header writes it: first two bytes, upper-cased,
 // right-justified in 2.
@@ -107,8 +109,9 @@ public:
 
     // Offsets 0-64: mode, group, trade type, "S", terminal id, local time,
     // "0000000001", merchant data, four blanks.
-    void writeHeader(Record& record, const FieldCrypto& crypto, std::string_view group, std::string_view tradeType,
-                     std::string_view terminalId, std::string_view merchant) const;
+    void writeHeader(Record& record, const FieldCrypto& crypto, std::string_view group,
+                     std::string_view tradeType, std::string_view terminalId,
+                     std::string_view merchant) const;
 
 private:
     std::string m_compCode = "   ";

@@ -24,7 +24,8 @@ public:
 
     // The generic exchange of a prepared request (partner adapters):
     // connect, exchange; on failure the first four reply bytes become zero.
-    int ExchangePrepared(char* reply, std::size_t replyLen, const char* request, std::size_t requestLen);
+    int ExchangePrepared(char* reply, std::size_t replyLen, const char* request,
+                         std::size_t requestLen);
 
 private:
     VanLog* m_log = nullptr;

@@ -14,20 +14,17 @@ std::atomic<int> g_failMode{-1};
 std::atomic<int> g_indexCalls{0};
 std::atomic<int> g_encCalls{0};
 
-int envInt(const char* name, int fallback)
-{
+int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return (v && *v) ? std::atoi(v) : fallback;
 }
 
-int currentKey()
-{
+int currentKey() {
     int k = g_key.load();
     return k == -1000 ? envInt("TV3DES_KEY", 7) : k;
 }
 
-int currentFailMode()
-{
+int currentFailMode() {
     int m = g_failMode.load();
     return m < 0 ? envInt("TV3DES_FAIL", 0) : m;
 }
@@ -36,57 +33,50 @@ int currentFailMode()
 
 extern "C" {
 
-int GetIndexKey(void)
-{
+int GetIndexKey(void) {
     ++g_indexCalls;
     return currentKey();
 }
 
 // Failure modes: 1 negative result, 2 one byte short, 3 a NUL inside, 4 a CR inside.
-int TvEnc(const char* in, int length, char* out, int key)
-{
+int TvEnc(const char* in, int length, char* out, int key) {
     ++g_encCalls;
-    if (!in || !out || length <= 0 || length > 3072)
-        return -1;
+    if (!in || !out || length <= 0 || length > 3072) return -1;
     int mode = currentFailMode();
-    if (mode == 1)
-        return -5;
+    if (mode == 1) return -5;
     for (int i = 0; i < length; ++i) {
-        unsigned v = static_cast<unsigned char>(in[i]) + static_cast<unsigned>(key) * 7u + static_cast<unsigned>(i) * 13u;
+        unsigned v = static_cast<unsigned char>(in[i]) + static_cast<unsigned>(key) * 7u +
+                     static_cast<unsigned>(i) * 13u;
         out[i] = static_cast<char>('A' + v % 26);
     }
-    if (mode == 2)
-        return length - 1;
-    if (mode == 3)
-        out[length / 2] = '\0';
-    if (mode == 4)
-        out[length / 2] = '\r';
+    if (mode == 2) return length - 1;
+    if (mode == 3) out[length / 2] = '\0';
+    if (mode == 4) out[length / 2] = '\r';
     return length;
 }
 
 // op 0: reset counts and switches; 1: set the key index; 2: set the failure
 // mode; 3: GetIndexKey calls; 4: TvEnc calls.
-int Tv3desTestControl(int op, int value)
-{
+int Tv3desTestControl(int op, int value) {
     switch (op) {
-    case 0:
-        g_key = -1000;
-        g_failMode = -1;
-        g_indexCalls = 0;
-        g_encCalls = 0;
-        return 0;
-    case 1:
-        g_key = value;
-        return 0;
-    case 2:
-        g_failMode = value;
-        return 0;
-    case 3:
-        return g_indexCalls.load();
-    case 4:
-        return g_encCalls.load();
-    default:
-        return -1;
+        case 0:
+            g_key = -1000;
+            g_failMode = -1;
+            g_indexCalls = 0;
+            g_encCalls = 0;
+            return 0;
+        case 1:
+            g_key = value;
+            return 0;
+        case 2:
+            g_failMode = value;
+            return 0;
+        case 3:
+            return g_indexCalls.load();
+        case 4:
+            return g_encCalls.load();
+        default:
+            return -1;
     }
 }
 

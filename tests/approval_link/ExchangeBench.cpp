@@ -1,23 +1,22 @@
 // One card approval through the library beside a bare TCP exchange of the
 // same bytes against the same simulator, and the cost of building and
 // checking a request alone.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "approval_link/CardRequests.h"
 #include "approval_link/FamilyFlows.h"
 #include "approval_link/VanLink.h"
 #include "tools/vanhost/VanHost.h"
 
-#include <benchmark/benchmark.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <string>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
-vanhost::VanHost& host()
-{
+vanhost::VanHost& host() {
     static vanhost::VanHost* h = [] {
         auto* v = new vanhost::VanHost({vanhost::Step{}});
         v->start();
@@ -26,21 +25,19 @@ vanhost::VanHost& host()
     return *h;
 }
 
-void AuthRequestApproval(benchmark::State& state)
-{
+void AuthRequestApproval(benchmark::State& state) {
     draskel::DraskelApp::instance().mainLink().socket().setServer("127.0.0.1", host().port());
     std::string reply(1025, ' ');
     for (auto _ : state) {
-        int r = draskel::flows::AuthRequestN(reply.data(), "D1", "1234567890", "SHOP01", "9410123412345678=2912", "S",
-                                             "00", "10000", "0", "909", "", "", 0);
-        if (r != 0)
-            state.SkipWithError("exchange failed");
+        int r = draskel::flows::AuthRequestN(reply.data(), "D1", "1234567890", "SHOP01",
+                                             "9410123412345678=2912", "S", "00", "10000", "0",
+                                             "909", "", "", 0);
+        if (r != 0) state.SkipWithError("exchange failed");
     }
 }
 BENCHMARK(AuthRequestApproval)->UseRealTime();
 
-void BareExchange(benchmark::State& state)
-{
+void BareExchange(benchmark::State& state) {
     std::string request(324, ' ');
     request.replace(0, 7, "A1CCD1S");
     request.back() = '\r';
@@ -56,16 +53,14 @@ void BareExchange(benchmark::State& state)
         std::size_t got = 0;
         while (got < 367) {
             ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         ::send(fd, "CTACK\r", 6, MSG_NOSIGNAL);
         got = 0;
         while (got < 6) {
             ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         ::shutdown(fd, SHUT_WR);
@@ -74,8 +69,7 @@ void BareExchange(benchmark::State& state)
 }
 BENCHMARK(BareExchange)->UseRealTime();
 
-void BuildAndCheckCardRequest(benchmark::State& state)
-{
+void BuildAndCheckCardRequest(benchmark::State& state) {
     draskel::VanMessage msg;
     draskel::CardArgs a;
     a.tradeType = "D1";

@@ -1,21 +1,21 @@
 // The exchange with the host, phase by phase, against the simulator.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "approval_link/Exchange.h"
 #include "approval_link/Texts.h"
 #include "approval_link/VanLink.h"
 #include "approval_link/VanLog.h"
 #include "tests/approval_link/TestSupport.h"
 #include "tools/vanhost/VanHost.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <memory>
-#include <cstring>
-#include <netinet/in.h>
-#include <string>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace draskel;
 using testsupport::readFile;
@@ -25,8 +25,7 @@ namespace {
 
 const std::string kLabel = text::kLabelAuth;
 
-std::string cardRequest()
-{
+std::string cardRequest() {
     std::string r(324, ' ');
     r.replace(0, 7, "A1CCD1S");
     r.replace(7, 10, "1234567890");
@@ -36,8 +35,7 @@ std::string cardRequest()
     return r;
 }
 
-std::vector<vanhost::Step> scenario(const std::string& text)
-{
+std::vector<vanhost::Step> scenario(const std::string& text) {
     std::vector<vanhost::Step> steps;
     std::string error;
     EXPECT_TRUE(vanhost::ParseScenario(text, steps, error)) << error;
@@ -45,8 +43,7 @@ std::vector<vanhost::Step> scenario(const std::string& text)
 }
 
 // A port nothing listens on: bound, then closed.
-int deadPort()
-{
+int deadPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in a {};
     a.sin_family = AF_INET;
@@ -60,15 +57,14 @@ int deadPort()
 
 class Exchange : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(log.SetLogFile(1, dir.file("log/torvi.txt").c_str()), 1);
         socket.setLog(&log);
         socket.setTimeout(1);
     }
 
-    ExchangeOutcome run(const std::string& steps, std::size_t replyLen = 367, bool counted = false)
-    {
+    ExchangeOutcome run(const std::string& steps, std::size_t replyLen = 367,
+                        bool counted = false) {
         host = std::make_unique<vanhost::VanHost>(scenario(steps), dir.file("transcript"));
         EXPECT_TRUE(host->start());
         socket.setServer("127.0.0.1", host->port());
@@ -77,33 +73,31 @@ protected:
         std::string req = cardRequest();
         ExchangeTexts t = MakeExchangeTexts(kLabel);
         ExchangeOutcome out =
-            counted ? socket.ExchangeCountedMessage(reply.data(), replyLen, req.data(), req.size(), t, {{65, 40}})
-                    : socket.ExchangeMessage(reply.data(), replyLen, req.data(), req.size(), t, {{65, 40}});
+            counted ? socket.ExchangeCountedMessage(reply.data(), replyLen, req.data(), req.size(),
+                                                    t, {{65, 40}})
+                    : socket.ExchangeMessage(reply.data(), replyLen, req.data(), req.size(), t,
+                                             {{65, 40}});
         host->waitForConnections(1, 3000);
         return out;
     }
 
     // The log's lines without their time prefix.
-    std::vector<std::string> logLines()
-    {
+    std::vector<std::string> logLines() {
         std::vector<std::string> lines;
         std::string all = readFile(log.path());
         std::size_t pos = 0;
         while (pos < all.size()) {
             std::size_t end = all.find('\n', pos);
-            if (end == std::string::npos)
-                end = all.size();
+            if (end == std::string::npos) end = all.size();
             lines.push_back(all.substr(pos + 22, end - pos - 22));
             pos = end + 1;
         }
         return lines;
     }
 
-    bool logHas(const std::string& line)
-    {
+    bool logHas(const std::string& line) {
         for (const std::string& l : logLines())
-            if (l == line)
-                return true;
+            if (l == line) return true;
         return false;
     }
 
@@ -114,8 +108,7 @@ protected:
     std::string reply;
 };
 
-TEST_F(Exchange, ApprovedExchangeLogsEveryPhaseInOrder)
-{
+TEST_F(Exchange, ApprovedExchangeLogsEveryPhaseInOrder) {
     ExchangeOutcome out = run("approve auth=AUTH1234");
     EXPECT_EQ(out.result, 0);
     EXPECT_TRUE(out.replyAccepted);
@@ -125,8 +118,9 @@ TEST_F(Exchange, ApprovedExchangeLogsEveryPhaseInOrder)
     std::string masked = cardRequest();
     masked.replace(65, 40, std::string(40, '*'));
     std::vector<std::string> want = {
-        std::string(text::kServerSetting).replace(std::string(text::kServerSetting).find("%s : %d"), 7,
-                                                  "127.0.0.1 : " + std::to_string(host->port())),
+        std::string(text::kServerSetting)
+            .replace(std::string(text::kServerSetting).find("%s : %d"), 7,
+                     "127.0.0.1 : " + std::to_string(host->port())),
         text::kConnectOk,
         kLabel + text::kSuffixSent,
         masked,
@@ -154,18 +148,19 @@ class ExchangeModes : public Exchange, public ::testing::WithParamInterface<Mode
 
 const std::string kRejected = kLabel + text::kSuffixRejected;
 
-TEST_P(ExchangeModes, ResultReplyAndLog)
-{
+TEST_P(ExchangeModes, ResultReplyAndLog) {
     const Mode& m = GetParam();
     auto start = std::chrono::steady_clock::now();
     ExchangeOutcome out = run(m.scenario);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(out.result, m.result);
     EXPECT_EQ(out.replyAccepted, m.accepted);
     if (m.accepted) {
         EXPECT_EQ(reply[6], 'R');
     } else {
-        EXPECT_EQ(reply.substr(0, 367), std::string(367, '#')) << "the caller's buffer is untouched";
+        EXPECT_EQ(reply.substr(0, 367), std::string(367, '#'))
+            << "the caller's buffer is untouched";
     }
     EXPECT_EQ(reply.substr(367), std::string(16, '#'));
     if (m.logText) {
@@ -183,15 +178,18 @@ const std::string kReceived = kLabel + text::kSuffixReceived;
 INSTANTIATE_TEST_SUITE_P(
     HostBehaviour, ExchangeModes,
     ::testing::Values(
-        Mode{"reply_in_two_pieces", "approve pieces=100 piece-gap-ms=200", 0, true, text::kEotReceived, 3},
+        Mode{"reply_in_two_pieces", "approve pieces=100 piece-gap-ms=200", 0, true,
+             text::kEotReceived, 3},
         Mode{"reply_in_many_small_pieces", "approve pieces=1,5,60,1,200 piece-gap-ms=10", 0, true,
              text::kEotReceived, 3},
-        Mode{"late_reply_inside_the_time_out", "approve delay-ms=300", 0, true, text::kEotReceived, 3},
+        Mode{"late_reply_inside_the_time_out", "approve delay-ms=300", 0, true, text::kEotReceived,
+             3},
         Mode{"wrong_direction_byte", "approve direction=S", -1, false, kRejected.c_str(), 3},
         Mode{"closed_before_reply", "close", -1, false, kClosed.c_str(), 3},
         Mode{"silent_host_times_out", "silent", -2, false, nullptr, 3},
         Mode{"short_reply_times_out", "approve length=300", -2, false, nullptr, 3},
-        Mode{"long_reply_is_cut_to_its_length", "approve length=400", 0, true, kReceived.c_str(), 3},
+        Mode{"long_reply_is_cut_to_its_length", "approve length=400", 0, true, kReceived.c_str(),
+             3},
         Mode{"nul_bytes_in_reply_are_passed_on", "approve nul-fill", 0, true, kReceived.c_str(), 3},
         Mode{"reply_then_close", "approve after-ack=close", -1, true, kClosed.c_str(), 3},
         Mode{"reply_then_silence", "approve after-ack=silent", -2, true, kEotTimeout.c_str(), 3},
@@ -199,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         Mode{"partial_end_mark", "approve eot=CTE", -2, true, kEotTimeout.c_str(), 3}),
     [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
 
-TEST_F(Exchange, SilentHostTimesOutInAboutTheTimeOut)
-{
+TEST_F(Exchange, SilentHostTimesOutInAboutTheTimeOut) {
     auto start = std::chrono::steady_clock::now();
     ExchangeOutcome out = run("silent");
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(out.result, -2);
     EXPECT_GT(seconds, 0.9);
     EXPECT_LT(seconds, 2.5);
@@ -211,16 +209,14 @@ TEST_F(Exchange, SilentHostTimesOutInAboutTheTimeOut)
     EXPECT_FALSE(logHas(kLabel + text::kSuffixTimeout));
 }
 
-TEST_F(Exchange, HostClosingEarlyNeverKillsTheCaller)
-{
+TEST_F(Exchange, HostClosingEarlyNeverKillsTheCaller) {
     // The ACK goes to a socket the host already closed: a send failure, not SIGPIPE.
     ExchangeOutcome out = run("approve close-after-reply");
     EXPECT_EQ(out.result, -1);
     EXPECT_TRUE(out.replyAccepted);
 }
 
-TEST_F(Exchange, CountedReplyInPieces)
-{
+TEST_F(Exchange, CountedReplyInPieces) {
     ExchangeOutcome out = run("approve records=3 pieces=100,100,100", 1000, true);
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(reply.substr(115, 4), "0003");
@@ -228,32 +224,30 @@ TEST_F(Exchange, CountedReplyInPieces)
     EXPECT_EQ(reply.substr(324, 10), std::string(10, '#'));
 }
 
-TEST_F(Exchange, CountedReplyWithABadCountIsRejected)
-{
-    for (const char* s : {"approve records-text=ab12", "approve records=102", "approve records=20"}) {
+TEST_F(Exchange, CountedReplyWithABadCountIsRejected) {
+    for (const char* s :
+         {"approve records-text=ab12", "approve records=102", "approve records=20"}) {
         SCOPED_TRACE(s);
-        ExchangeOutcome out = run(s, 1000, true);  // 20 records need 1480 bytes: more than the caller has
+        ExchangeOutcome out =
+            run(s, 1000, true);  // 20 records need 1480 bytes: more than the caller has
         EXPECT_EQ(out.result, -1);
         EXPECT_FALSE(out.replyAccepted);
         EXPECT_EQ(reply.substr(0, 1000), std::string(1000, '#'));
     }
 }
 
-TEST_F(Exchange, ConnectionRefused)
-{
+TEST_F(Exchange, ConnectionRefused) {
     socket.setServer("127.0.0.1", deadPort());
     EXPECT_EQ(socket.ConnectServer(), -2);
     EXPECT_TRUE(logHas(text::kConnectFailed));
 }
 
-TEST_F(Exchange, NoHostSetFailsToConnect)
-{
+TEST_F(Exchange, NoHostSetFailsToConnect) {
     EXPECT_EQ(socket.ConnectServer(), -2);
     EXPECT_TRUE(logHas(text::kConnectFailed));
 }
 
-TEST_F(Exchange, ConnectIsBoundedByTheTimeOut)
-{
+TEST_F(Exchange, ConnectIsBoundedByTheTimeOut) {
     // A listener whose accept queue is full drops further SYNs: the connect
     // would otherwise wait for the system's own retries, minutes long.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -273,16 +267,15 @@ TEST_F(Exchange, ConnectIsBoundedByTheTimeOut)
     socket.setServer("127.0.0.1", ntohs(a.sin_port));
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(socket.ConnectServer(), -2);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 2.5);
     EXPECT_TRUE(logHas(text::kConnectFailed));
-    for (int f : fillers)
-        ::close(f);
+    for (int f : fillers) ::close(f);
     ::close(listener);
 }
 
-TEST_F(Exchange, SlowConnectCountsAsFailed)
-{
+TEST_F(Exchange, SlowConnectCountsAsFailed) {
     vanhost::VanHost h(scenario("approve"));
     ASSERT_TRUE(h.start());
     socket.setServer("127.0.0.1", h.port());
@@ -299,15 +292,13 @@ TEST_F(Exchange, SlowConnectCountsAsFailed)
     EXPECT_EQ(lines.back(), text::kConnectTooSlow);
 }
 
-TEST_F(Exchange, ServerTextIsKeptTo79Characters)
-{
+TEST_F(Exchange, ServerTextIsKeptTo79Characters) {
     std::string longHost(120, 'h');
     EXPECT_EQ(socket.setServer(longHost.c_str(), 7502), 121);
     EXPECT_EQ(socket.host(), std::string(79, 'h'));
 }
 
-TEST_F(Exchange, PreparedExchangeZeroesFourBytesOnFailure)
-{
+TEST_F(Exchange, PreparedExchangeZeroesFourBytesOnFailure) {
     vanhost::VanHost h(scenario("silent"));
     ASSERT_TRUE(h.start());
     VanLink link;

@@ -1,10 +1,4 @@
 // Request records against expected bytes written from the layout tables.
-#include "approval_link/CardRequests.h"
-#include "approval_link/Encryption.h"
-#include "approval_link/LoyaltyRequest.h"
-#include "approval_link/RequestHeader.h"
-#include "tests/approval_link/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +6,12 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "approval_link/CardRequests.h"
+#include "approval_link/Encryption.h"
+#include "approval_link/LoyaltyRequest.h"
+#include "approval_link/RequestHeader.h"
+#include "tests/approval_link/TestSupport.h"
 
 using namespace draskel;
 using testsupport::Expected;
@@ -32,40 +32,32 @@ public:
     std::vector<std::string> inputs;
     std::vector<int> keys;
 
-    int GetIndexKey() override
-    {
+    int GetIndexKey() override {
         ++indexCalls;
         return key;
     }
-    int TvEnc(const char* in, int length, char* out, int k) override
-    {
+    int TvEnc(const char* in, int length, char* out, int k) override {
         inputs.emplace_back(in, static_cast<std::size_t>(length));
         keys.push_back(k);
-        if (failMode == 1)
-            return -3;
+        if (failMode == 1) return -3;
         std::memset(out, 'x', static_cast<std::size_t>(length));
-        if (failMode == 2)
-            return length - 1;
-        if (failMode == 3)
-            out[1] = '\0';
-        if (failMode == 4)
-            out[1] = '\r';
+        if (failMode == 2) return length - 1;
+        if (failMode == 3) out[1] = '\0';
+        if (failMode == 4) out[1] = '\r';
         return length;
     }
 };
 
 class Layout : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
         msg.setEncryptor(&enc);
         msg.setClock([] { return kBuilt; });
     }
 
-    CardArgs card(const char* type = "D1", int crypt = 0)
-    {
+    CardArgs card(const char* type = "D1", int crypt = 0) {
         CardArgs a;
         a.tradeType = type;
         a.termId = "1234567890";
@@ -83,10 +75,15 @@ protected:
     }
 
     // The 324-byte card request as its table lays it out (plain mode).
-    Expected cardExpected(std::size_t len, const std::string& group, const std::string& type)
-    {
+    Expected cardExpected(std::size_t len, const std::string& group, const std::string& type) {
         Expected e(len);
-        e.at(0, "A1").at(2, group).at(4, type).at(6, "S").at(7, "1234567890").at(17, kStamp).at(31, "0000000001");
+        e.at(0, "A1")
+            .at(2, group)
+            .at(4, type)
+            .at(6, "S")
+            .at(7, "1234567890")
+            .at(17, kStamp)
+            .at(31, "0000000001");
         e.at(41, "SHOP01").at(65, kTrack).at(105, "S").at(106, "03").at(108, "000000010000");
         e.at(120, "000000500").at(129, "000001000").at(138, "410").at(141, "AA");
         return e;
@@ -96,8 +93,7 @@ protected:
     VanMessage msg;
 };
 
-TEST_F(Layout, CardRequestPlainMatchesTheTable)
-{
+TEST_F(Layout, CardRequestPlainMatchesTheTable) {
     Record r(kCardRequestLen);
     ASSERT_EQ(BuildAuthRequest(msg, r, card("D1")), 0);
     EXPECT_TRUE(sameBytes(r.bytes(), cardExpected(324, "CC", "D1").cr().str()));
@@ -107,11 +103,11 @@ TEST_F(Layout, CardRequestPlainMatchesTheTable)
     // A cancellation type carries the original approval number and date.
     Record d2(kCardRequestLen);
     ASSERT_EQ(BuildAuthRequest(msg, d2, card("D2")), 0);
-    EXPECT_TRUE(sameBytes(d2.bytes(), cardExpected(324, "CC", "D2").at(241, "AU1").at(253, "20240301").cr().str()));
+    EXPECT_TRUE(sameBytes(
+        d2.bytes(), cardExpected(324, "CC", "D2").at(241, "AU1").at(253, "20240301").cr().str()));
 }
 
-TEST_F(Layout, CardRequestEncryptedCallsTheLibraryOncePerField)
-{
+TEST_F(Layout, CardRequestEncryptedCallsTheLibraryOncePerField) {
     enc.key = 7;
     Record r(kCardRequestLen);
     ASSERT_EQ(BuildAuthRequest(msg, r, card("A3", 1)), 0);
@@ -128,8 +124,7 @@ TEST_F(Layout, CardRequestEncryptedCallsTheLibraryOncePerField)
     EXPECT_TRUE(r.hidden().empty());
 }
 
-TEST_F(Layout, PlainProtectedFieldsAreHiddenFromTheLog)
-{
+TEST_F(Layout, PlainProtectedFieldsAreHiddenFromTheLog) {
     Record r(kCardRequestLen);
     ASSERT_EQ(BuildAuthRequest(msg, r, card("D1")), 0);
     ASSERT_EQ(r.hidden().size(), 2u);
@@ -139,16 +134,15 @@ TEST_F(Layout, PlainProtectedFieldsAreHiddenFromTheLog)
     EXPECT_EQ(r.hidden()[1].length, 16u);
 }
 
-TEST_F(Layout, EncryptionFailuresFailTheBuild)
-{
+TEST_F(Layout, EncryptionFailuresFailTheBuild) {
     struct Case {
         const char* name;
         int key;
         int failMode;
         std::size_t expectedEncCalls;
     } cases[] = {
-        {"no key", -1, 0, 0},   {"negative TvEnc", 7, 1, 1}, {"short output", 7, 2, 1},
-        {"NUL in output", 7, 3, 1}, {"CR in output", 7, 4, 1}, {"key out of range", 100, 0, 0},
+        {"no key", -1, 0, 0},       {"negative TvEnc", 7, 1, 1}, {"short output", 7, 2, 1},
+        {"NUL in output", 7, 3, 1}, {"CR in output", 7, 4, 1},   {"key out of range", 100, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,22 +157,16 @@ TEST_F(Layout, EncryptionFailuresFailTheBuild)
     }
 }
 
-TEST(RequestChecks, TradeTypeTerminalIdAndTrack)
-{
+TEST(RequestChecks, TradeTypeTerminalIdAndTrack) {
     struct Case {
         const char* text;
         bool trade, terminal, track;
     } cases[] = {
-        {"d1", false, false, true},
-        {"D1", true, false, true},
-        {"D1x", true, false, true},
-        {"ZZ", false, false, true},
-        {"K2", true, false, true},
-        {"123456789", false, false, true},
-        {"1234567890", false, true, true},
-        {"12345678901234", false, true, true},
-        {"12345678a0", false, false, true},
-        {"", false, false, false},
+        {"d1", false, false, true},         {"D1", true, false, true},
+        {"D1x", true, false, true},         {"ZZ", false, false, true},
+        {"K2", true, false, true},          {"123456789", false, false, true},
+        {"1234567890", false, true, true},  {"12345678901234", false, true, true},
+        {"12345678a0", false, false, true}, {"", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -192,8 +180,7 @@ TEST(RequestChecks, TradeTypeTerminalIdAndTrack)
     EXPECT_FALSE(IsReplyMessage("A1CCD1S", 'R'));
 }
 
-TEST_F(Layout, FieldRulesCutAndPad)
-{
+TEST_F(Layout, FieldRulesCutAndPad) {
     struct Case {
         const char* name;
         const char* termId;
@@ -205,16 +192,19 @@ TEST_F(Layout, FieldRulesCutAndPad)
         std::size_t offset;
         std::string expected;
     } cases[] = {
-        {"14-digit terminal keeps its first ten", "12345678901234", "M", "S", "00", "1", "D1", 7, "1234567890"},
-        {"null merchant is blanks", "1234567890", nullptr, "S", "00", "1", "D1", 41, std::string(20, ' ')},
-        {"empty merchant is blanks", "1234567890", "", "S", "00", "1", "D1", 41, std::string(20, ' ')},
-        {"long merchant is cut before the result code", "1234567890", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "S", "00", "1",
-         "D1", 41, "ABCDEFGHIJKLMNOPQRST    "},
+        {"14-digit terminal keeps its first ten", "12345678901234", "M", "S", "00", "1", "D1", 7,
+         "1234567890"},
+        {"null merchant is blanks", "1234567890", nullptr, "S", "00", "1", "D1", 41,
+         std::string(20, ' ')},
+        {"empty merchant is blanks", "1234567890", "", "S", "00", "1", "D1", 41,
+         std::string(20, ' ')},
+        {"long merchant is cut before the result code", "1234567890", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+         "S", "00", "1", "D1", 41, "ABCDEFGHIJKLMNOPQRST    "},
         {"entry mode upper-cased", "1234567890", "M", "k", "00", "1", "D1", 105, "K"},
         {"months zero-filled", "1234567890", "M", "S", "3", "1", "D1", 106, "03"},
         {"amount zero-filled", "1234567890", "M", "S", "00", "5000", "D1", 108, "000000005000"},
-        {"long amount keeps its first twelve", "1234567890", "M", "S", "00", "1234567890123", "D1", 108,
-         "123456789012"},
+        {"long amount keeps its first twelve", "1234567890", "M", "S", "00", "1234567890123", "D1",
+         108, "123456789012"},
         {"three-letter type writes two", "1234567890", "M", "S", "00", "1", "D1x", 4, "D1S"},
     };
     for (Case& c : cases) {
@@ -231,8 +221,7 @@ TEST_F(Layout, FieldRulesCutAndPad)
     }
 }
 
-TEST_F(Layout, CompanyCodeDefaultSetAndCleared)
-{
+TEST_F(Layout, CompanyCodeDefaultSetAndCleared) {
     struct Case {
         const char* code;
         std::string expected;
@@ -247,23 +236,27 @@ TEST_F(Layout, CompanyCodeDefaultSetAndCleared)
     }
 }
 
-TEST_F(Layout, QztCarriesItsNumberAndNeverAnApproval)
-{
+TEST_F(Layout, QztCarriesItsNumberAndNeverAnApproval) {
     Record r(kCardRequestLen);
     ASSERT_EQ(BuildAuthQZTRequest(msg, r, card("A3"), "1234"), 0);
-    EXPECT_TRUE(sameBytes(r.bytes(), cardExpected(324, "CC", "A3").at(308, "000001234").cr().str()));
+    EXPECT_TRUE(
+        sameBytes(r.bytes(), cardExpected(324, "CC", "A3").at(308, "000001234").cr().str()));
 }
 
-TEST_F(Layout, UnionPayPinFieldAndCancelType)
-{
+TEST_F(Layout, UnionPayPinFieldAndCancelType) {
     Record ca(kCardRequestLen);
     ASSERT_EQ(BuildCUPRequest(msg, ca, card("CA"), "PINBLOCK12345678"), 0);
-    EXPECT_TRUE(sameBytes(ca.bytes(), cardExpected(324, "CU", "CA").at(143, "PINBLOCK12345678").cr().str()));
+    EXPECT_TRUE(sameBytes(ca.bytes(),
+                          cardExpected(324, "CU", "CA").at(143, "PINBLOCK12345678").cr().str()));
 
     Record cb(kCardRequestLen);
     ASSERT_EQ(BuildCUPRequest(msg, cb, card("CB"), "PIN"), 0);
-    EXPECT_TRUE(
-        sameBytes(cb.bytes(), cardExpected(324, "CU", "CB").at(143, "PIN").at(241, "AU1").at(253, "20240301").cr().str()));
+    EXPECT_TRUE(sameBytes(cb.bytes(), cardExpected(324, "CU", "CB")
+                                          .at(143, "PIN")
+                                          .at(241, "AU1")
+                                          .at(253, "20240301")
+                                          .cr()
+                                          .str()));
 
     Record enc1(kCardRequestLen);
     ASSERT_EQ(BuildCUPRequest(msg, enc1, card("CA", 1), "PIN"), 0);
@@ -272,13 +265,18 @@ TEST_F(Layout, UnionPayPinFieldAndCancelType)
     EXPECT_EQ(enc.inputs[1], "PIN" + std::string(13, ' '));
 }
 
-TEST_F(Layout, InlineSignatureRequest)
-{
+TEST_F(Layout, InlineSignatureRequest) {
     Auth3Args x{"a", "b", "PW", "c", "d", "e", {"1", nullptr, "3", "A1B2C3D4E5"}};
     Record r(kAuth3RequestLen);
     ASSERT_EQ(BuildAuthRequest3(msg, r, card("D6"), x), 0);
     Expected e = cardExpected(2506, "CC", "D6");
-    e.at(143, "PW").at(241, "AU1").at(253, "20240301").at(308, "63").at(323, "abcde").at(328, "1").at(329, "0003");
+    e.at(143, "PW")
+        .at(241, "AU1")
+        .at(253, "20240301")
+        .at(308, "63")
+        .at(323, "abcde")
+        .at(328, "1")
+        .at(329, "0003");
     e.at(333, "A1B2C3").cr();
     EXPECT_TRUE(sameBytes(r.bytes(), e.str()));
 
@@ -298,8 +296,7 @@ TEST_F(Layout, InlineSignatureRequest)
     EXPECT_EQ(big.bytes()[2505], '\r');
 }
 
-TEST_F(Layout, PadDataAndSignatureRequest)
-{
+TEST_F(Layout, PadDataAndSignatureRequest) {
     std::string sign(1086, 'S');
     struct Case {
         const char* name;
@@ -309,29 +306,45 @@ TEST_F(Layout, PadDataAndSignatureRequest)
         std::string at323;  // 323-343
         std::string data;   // 344-1429
     } cases[] = {
-        {"flag 0 leaves length and data blank", "D7", {"0", "PAD12", "1086", sign.c_str()}, false,
-         std::string(11, ' ') + "PAD12" + "0" + "    ", std::string(1086, ' ')},
-        {"full signature", "D8", {"1", "1234567890123456", "1086", sign.c_str()}, true,
-         "1234567890123456" "1" "1086", sign},
-        {"short signature data stops at its end", "SC", {"1", "", "0010", "ABC"}, true,
-         std::string(16, ' ') + "1" + "0010", "ABC" + std::string(1083, ' ')},
-        {"length that is no number counts as 0", "SA", {"1", "", "x9", "ABC"}, false,
-         std::string(16, ' ') + "1" + "0000", std::string(1086, ' ')},
+        {"flag 0 leaves length and data blank",
+         "D7",
+         {"0", "PAD12", "1086", sign.c_str()},
+         false,
+         std::string(11, ' ') + "PAD12" + "0" + "    ",
+         std::string(1086, ' ')},
+        {"full signature",
+         "D8",
+         {"1", "1234567890123456", "1086", sign.c_str()},
+         true,
+         "1234567890123456"
+         "1"
+         "1086",
+         sign},
+        {"short signature data stops at its end",
+         "SC",
+         {"1", "", "0010", "ABC"},
+         true,
+         std::string(16, ' ') + "1" + "0010",
+         "ABC" + std::string(1083, ' ')},
+        {"length that is no number counts as 0",
+         "SA",
+         {"1", "", "x9", "ABC"},
+         false,
+         std::string(16, ' ') + "1" + "0000",
+         std::string(1086, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Record r(kAuthDescRequestLen);
         ASSERT_EQ(BuildAuthDescRequest(msg, r, card(c.type), c.s), 0);
         Expected e = cardExpected(1431, "CC", c.type);
-        if (c.carriesAu)
-            e.at(241, "AU1").at(253, "20240301");
+        if (c.carriesAu) e.at(241, "AU1").at(253, "20240301");
         e.at(308, "23").at(323, c.at323).at(344, c.data).cr();
         EXPECT_TRUE(sameBytes(r.bytes(), e.str()));
     }
 }
 
-TEST_F(Layout, LoyaltyRequest)
-{
+TEST_F(Layout, LoyaltyRequest) {
     std::string field50(50, 'V');
     field50.replace(0, 5, "V2.00");
     const std::string longField = field50 + "TAIL";
@@ -343,13 +356,28 @@ TEST_F(Layout, LoyaltyRequest)
         std::string royalNo;
         std::string tail;  // 1430-1482
     } cases[] = {
-        {"coupon inquiry", "RA", {"", {"0", "", "", nullptr}, "1", "10", field50.c_str()}, false, "",
-         "1" "10" + field50},
-        {"cancellation carries the approval", "RC", {"1234567890123", {"0", "", "", nullptr}, "0", "10", "V2.00"},
-         true, "1234567890123", "010V2.00" + std::string(45, ' ')},
-        {"over-long fields are cut", "RA",
-         {"12345678901234567", {"0", "", "", nullptr}, "01", "100", longField.c_str()}, false,
-         "1234567890123", "0" "10" + field50},
+        {"coupon inquiry",
+         "RA",
+         {"", {"0", "", "", nullptr}, "1", "10", field50.c_str()},
+         false,
+         "",
+         "1"
+         "10" +
+             field50},
+        {"cancellation carries the approval",
+         "RC",
+         {"1234567890123", {"0", "", "", nullptr}, "0", "10", "V2.00"},
+         true,
+         "1234567890123",
+         "010V2.00" + std::string(45, ' ')},
+        {"over-long fields are cut",
+         "RA",
+         {"12345678901234567", {"0", "", "", nullptr}, "01", "100", longField.c_str()},
+         false,
+         "1234567890123",
+         "0"
+         "10" +
+             field50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,8 +393,7 @@ TEST_F(Layout, LoyaltyRequest)
         Expected e = cardExpected(1484, "CC", c.type);
         if (std::string(c.name) == "coupon inquiry")
             e.at(106, "00").at(108, "000000000000").at(120, "000000000").at(129, "000000000");
-        if (c.carriesAu)
-            e.at(241, "AU1").at(253, "20240301");
+        if (c.carriesAu) e.at(241, "AU1").at(253, "20240301");
         e.at(308, "23").at(310, c.royalNo).at(339, "0").at(1430, c.tail).cr();
         EXPECT_TRUE(sameBytes(r.bytes(), e.str()));
         EXPECT_EQ(r.bytes()[1483], '\r');

@@ -1,13 +1,13 @@
 // The library's log file: line format, folders, dated rotation, closing.
-#include "approval_link/VanLog.h"
-#include "tests/approval_link/TestSupport.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
+
+#include "approval_link/VanLog.h"
+#include "tests/approval_link/TestSupport.h"
 
 using namespace draskel;
 using testsupport::readFile;
@@ -15,14 +15,13 @@ using testsupport::TempDir;
 
 namespace {
 
-constexpr std::time_t kMarch5 = 1709647629;       // 2024-03-05 14:07:09 UTC
-constexpr std::time_t kMarch5Late = 1709683199;   // 2024-03-05 23:59:59 UTC
-constexpr std::time_t kMarch6 = 1709683199 + 2;   // 2024-03-06 00:00:01 UTC
+constexpr std::time_t kMarch5 = 1709647629;      // 2024-03-05 14:07:09 UTC
+constexpr std::time_t kMarch5Late = 1709683199;  // 2024-03-05 23:59:59 UTC
+constexpr std::time_t kMarch6 = 1709683199 + 2;  // 2024-03-06 00:00:01 UTC
 
 class LogFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
         log.setClock([this] { return now; });
@@ -32,49 +31,45 @@ protected:
     VanLog log;
 };
 
-bool isDir(const std::string& p)
-{
+bool isDir(const std::string& p) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TEST_F(LogFile, LineFormatAndNoPrefixOfLength)
-{
+TEST_F(LogFile, LineFormatAndNoPrefixOfLength) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("torvi.txt").c_str()), 1);
     EXPECT_EQ(log.WriteLogLine("server [ %s : %d ]", "127.0.0.1", 7502), 0);
     const char dump[] = {'A', '\r', '\0', 'B'};
     EXPECT_EQ(log.WriteLogBytes(dump, sizeof dump), 0);
-    std::string want = "[2024-03-05 14:07:09] server [ 127.0.0.1 : 7502 ]\n[2024-03-05 14:07:09] A\r";
+    std::string want =
+        "[2024-03-05 14:07:09] server [ 127.0.0.1 : 7502 ]\n[2024-03-05 14:07:09] A\r";
     want.push_back('\0');
     want += "B\n";
     EXPECT_EQ(readFile(dir.file("torvi.txt")), want);
 }
 
-TEST_F(LogFile, NothingIsWrittenBeforeALogIsSet)
-{
+TEST_F(LogFile, NothingIsWrittenBeforeALogIsSet) {
     EXPECT_EQ(log.WriteLogLine("lost"), 0);
     EXPECT_FALSE(log.isOpen());
 }
 
-TEST_F(LogFile, AppendsAndNeverTruncates)
-{
+TEST_F(LogFile, AppendsAndNeverTruncates) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     log.WriteLogLine("one");
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     log.WriteLogLine("two");
-    EXPECT_EQ(readFile(dir.file("a.txt")), "[2024-03-05 14:07:09] one\n[2024-03-05 14:07:09] two\n");
+    EXPECT_EQ(readFile(dir.file("a.txt")),
+              "[2024-03-05 14:07:09] one\n[2024-03-05 14:07:09] two\n");
 }
 
-TEST_F(LogFile, OnZeroChangesNothing)
-{
+TEST_F(LogFile, OnZeroChangesNothing) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     EXPECT_EQ(log.SetLogFile(0, dir.file("b.txt").c_str()), 1);
     log.WriteLogLine("still a");
     EXPECT_EQ(readFile(dir.file("a.txt")), "[2024-03-05 14:07:09] still a\n");
 }
 
-TEST_F(LogFile, MissingFoldersAreCreatedAndBackslashesAccepted)
-{
+TEST_F(LogFile, MissingFoldersAreCreatedAndBackslashesAccepted) {
     std::string path = dir.path() + "\\pos\\log\\torvi.txt";
     ASSERT_EQ(log.SetLogFile(1, path.c_str()), 1);
     log.WriteLogLine("x");
@@ -82,8 +77,7 @@ TEST_F(LogFile, MissingFoldersAreCreatedAndBackslashesAccepted)
     EXPECT_EQ(readFile(dir.file("pos/log/torvi.txt")), "[2024-03-05 14:07:09] x\n");
 }
 
-TEST_F(LogFile, BareNameFailsAndClosesTheOpenLog)
-{
+TEST_F(LogFile, BareNameFailsAndClosesTheOpenLog) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     EXPECT_EQ(log.SetLogFile(1, "torvi.txt"), -1);
     EXPECT_FALSE(log.isOpen());
@@ -91,8 +85,7 @@ TEST_F(LogFile, BareNameFailsAndClosesTheOpenLog)
     EXPECT_EQ(readFile(dir.file("a.txt")), "");
 }
 
-TEST_F(LogFile, DatedFolderAndNameRollOverAtMidnight)
-{
+TEST_F(LogFile, DatedFolderAndNameRollOverAtMidnight) {
     now = kMarch5Late;
     ASSERT_EQ(log.SetLogFile2(dir.path().c_str(), 2, "app.log", 1), 1);
     log.WriteLogLine("before");
@@ -102,18 +95,17 @@ TEST_F(LogFile, DatedFolderAndNameRollOverAtMidnight)
     EXPECT_EQ(readFile(dir.file("2024/03/06/app.log.20240306")), "[2024-03-06 00:00:01] after\n");
 }
 
-TEST_F(LogFile, MonthFolderWithoutDatedNameKeepsItsFile)
-{
+TEST_F(LogFile, MonthFolderWithoutDatedNameKeepsItsFile) {
     now = kMarch5Late;
     ASSERT_EQ(log.SetLogFile2(dir.path().c_str(), 1, "app.log", 0), 1);
     log.WriteLogLine("before");
     now = kMarch6;
     log.WriteLogLine("after");
-    EXPECT_EQ(readFile(dir.file("2024/03/app.log")), "[2024-03-05 23:59:59] before\n[2024-03-06 00:00:01] after\n");
+    EXPECT_EQ(readFile(dir.file("2024/03/app.log")),
+              "[2024-03-05 23:59:59] before\n[2024-03-06 00:00:01] after\n");
 }
 
-TEST_F(LogFile, RefusedSettings)
-{
+TEST_F(LogFile, RefusedSettings) {
     struct Case {
         const char* name;
         const char* dir;
@@ -132,8 +124,7 @@ TEST_F(LogFile, RefusedSettings)
     }
 }
 
-TEST_F(LogFile, ClosingTwiceAndTheDatedReopen)
-{
+TEST_F(LogFile, ClosingTwiceAndTheDatedReopen) {
     ASSERT_EQ(log.SetLogFile2(dir.path().c_str(), 2, "app.log", 1), 1);
     EXPECT_EQ(log.CloseLogFile2(), 1);
     EXPECT_EQ(log.CloseLogFile2(), -1);
@@ -141,25 +132,25 @@ TEST_F(LogFile, ClosingTwiceAndTheDatedReopen)
     EXPECT_FALSE(log.isOpen());
     now = kMarch6;
     log.WriteLogLine("next day: open again");
-    EXPECT_EQ(readFile(dir.file("2024/03/06/app.log.20240306")), "[2024-03-06 00:00:01] next day: open again\n");
+    EXPECT_EQ(readFile(dir.file("2024/03/06/app.log.20240306")),
+              "[2024-03-06 00:00:01] next day: open again\n");
 }
 
-TEST_F(LogFile, AFlowThatClosesTheFileDoesNotSilenceLaterLines)
-{
+TEST_F(LogFile, AFlowThatClosesTheFileDoesNotSilenceLaterLines) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     log.WriteLogLine("cash receipt");
     EXPECT_EQ(log.CloseUntilNextWrite(), 0);
     EXPECT_FALSE(log.isOpen());
     log.WriteLogLine("next call");
-    EXPECT_EQ(readFile(dir.file("a.txt")), "[2024-03-05 14:07:09] cash receipt\n[2024-03-05 14:07:09] next call\n");
+    EXPECT_EQ(readFile(dir.file("a.txt")),
+              "[2024-03-05 14:07:09] cash receipt\n[2024-03-05 14:07:09] next call\n");
     // The caller's own close still silences the log until it is set again.
     EXPECT_EQ(log.CloseLogFile2(), 1);
     log.WriteLogLine("silent");
     EXPECT_EQ(readFile(dir.file("a.txt")).find("silent"), std::string::npos);
 }
 
-TEST_F(LogFile, LongTextsAreCutAt4096)
-{
+TEST_F(LogFile, LongTextsAreCutAt4096) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     std::string big(5000, 'L');
     log.WriteLogLine("%s", big.c_str());
@@ -167,8 +158,7 @@ TEST_F(LogFile, LongTextsAreCutAt4096)
     EXPECT_EQ(text.size(), 22 + 4096 + 1);
 }
 
-TEST_F(LogFile, ASecondWriterIsKeptOut)
-{
+TEST_F(LogFile, ASecondWriterIsKeptOut) {
     ASSERT_EQ(log.SetLogFile(1, dir.file("a.txt").c_str()), 1);
     VanLog other;
     EXPECT_EQ(other.SetLogFile(1, dir.file("a.txt").c_str()), -1);

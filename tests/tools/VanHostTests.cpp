@@ -1,37 +1,35 @@
 // The simulator program: what it answers, what it records, and the exit
 // status that tells whether the expected number of connections came.
-#include "tools/vanhost/VanHost.h"
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "tools/vanhost/VanHost.h"
 
 extern char** environ;
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-std::string request(std::size_t len, const std::string& head)
-{
+std::string request(std::size_t len, const std::string& head) {
     std::string r(len, ' ');
     r.replace(0, head.size(), head);
     r.back() = '\r';
@@ -40,44 +38,44 @@ std::string request(std::size_t len, const std::string& head)
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/vanhost-test-XXXXXX";
         dir = mkdtemp(tmpl);
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Starts the program and waits for the port it chose.
-    void start(const std::string& scenario, std::vector<std::string> extra)
-    {
+    void start(const std::string& scenario, std::vector<std::string> extra) {
         std::ofstream(dir + "/scenario.txt") << scenario;
-        std::vector<std::string> args = {std::string(QUORIN_BIN_DIR) + "/vanhost", "--port", "0", "--port-file",
-                                         dir + "/port", "--scenario", dir + "/scenario.txt", "--transcript",
+        std::vector<std::string> args = {std::string(QUORIN_BIN_DIR) + "/vanhost",
+                                         "--port",
+                                         "0",
+                                         "--port-file",
+                                         dir + "/port",
+                                         "--scenario",
+                                         dir + "/scenario.txt",
+                                         "--transcript",
                                          dir + "/transcript"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
+        for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
         for (int i = 0; i < 200 && port == 0; ++i) {
             port = std::atoi(readFile(dir + "/port").c_str());
-            if (port == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_NE(port, 0);
     }
 
-    int exitStatus()
-    {
+    int exitStatus() {
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // One exchange as the library runs it; returns the reply and the end mark.
-    std::pair<std::string, std::string> exchange(const std::string& req, std::size_t replyLen)
-    {
+    std::pair<std::string, std::string> exchange(const std::string& req, std::size_t replyLen) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         struct sockaddr_in a {};
         a.sin_family = AF_INET;
@@ -90,8 +88,7 @@ protected:
             char buf[4096];
             while (s.size() < n) {
                 ssize_t k = ::recv(fd, buf, std::min(sizeof buf, n - s.size()), 0);
-                if (k <= 0)
-                    break;
+                if (k <= 0) break;
                 s.append(buf, static_cast<std::size_t>(k));
             }
             return s;
@@ -108,9 +105,9 @@ protected:
     int port = 0;
 };
 
-TEST_F(Program, ApprovesRecordsAndExitsWithTheExpectedCount)
-{
-    start("approve auth=AUTH00000099\n", {"--exit-after", "1", "--linger-ms", "200", "--expect-connections", "1"});
+TEST_F(Program, ApprovesRecordsAndExitsWithTheExpectedCount) {
+    start("approve auth=AUTH00000099\n",
+          {"--exit-after", "1", "--linger-ms", "200", "--expect-connections", "1"});
     std::string req = request(324, "A1CCD1S1234567890");
     auto [reply, eot] = exchange(req, 367);
     ASSERT_EQ(reply.size(), 367u);
@@ -121,20 +118,18 @@ TEST_F(Program, ApprovesRecordsAndExitsWithTheExpectedCount)
     EXPECT_EQ(reply.back(), '\r');
     EXPECT_EQ(eot, "CTEOT\r");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_EQ(readFile(dir + "/transcript"),
-              "=== connection 1 request 324 bytes\n" + req + "\n=== connection 1 ack 6 bytes\nCTACK\r\n");
+    EXPECT_EQ(readFile(dir + "/transcript"), "=== connection 1 request 324 bytes\n" + req +
+                                                 "\n=== connection 1 ack 6 bytes\nCTACK\r\n");
 }
 
-TEST_F(Program, AnUnexpectedSecondConnectionFailsTheRun)
-{
+TEST_F(Program, AnUnexpectedSecondConnectionFailsTheRun) {
     start("approve\n", {"--exit-after", "1", "--linger-ms", "1500", "--expect-connections", "1"});
     exchange(request(324, "A1CCD1S"), 367);
     exchange(request(324, "A1CCD2S"), 367);
     EXPECT_EQ(exitStatus(), 3);
 }
 
-TEST(Scenario, BadLinesAreRefused)
-{
+TEST(Scenario, BadLinesAreRefused) {
     std::vector<vanhost::Step> steps;
     std::string error;
     EXPECT_FALSE(vanhost::ParseScenario("approve\nfrobnicate\n", steps, error));
@@ -143,13 +138,13 @@ TEST(Scenario, BadLinesAreRefused)
     EXPECT_FALSE(vanhost::ParseScenario("# nothing\n", steps, error));
 }
 
-TEST(Scenario, LoyaltyAndCountedReplies)
-{
+TEST(Scenario, LoyaltyAndCountedReplies) {
     std::vector<vanhost::Step> steps;
     std::string error;
-    ASSERT_TRUE(vanhost::ParseScenario("approve loyalty=V2.00RESP discount=1500 loyalty-number=L1\n"
-                                       "approve records=2\n",
-                                       steps, error))
+    ASSERT_TRUE(
+        vanhost::ParseScenario("approve loyalty=V2.00RESP discount=1500 loyalty-number=L1\n"
+                               "approve records=2\n",
+                               steps, error))
         << error;
     std::string loyalty = vanhost::BuildReply(steps[0], request(1484, "A2CCRAS"));
     ASSERT_EQ(loyalty.size(), 690u);

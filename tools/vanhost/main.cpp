@@ -1,7 +1,5 @@
 // vanhost: the VAN host simulator as a program, for the demo and for tests
 // that want a separate process.
-#include "tools/vanhost/VanHost.h"
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,33 +10,32 @@
 #include <string>
 #include <thread>
 
+#include "tools/vanhost/VanHost.h"
+
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
 
-void onSignal(int)
-{
+void onSignal(int) {
     g_quit = 1;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: vanhost [--port N] [--scenario FILE] [--transcript FILE] [--port-file FILE]\n"
-                 "               [--exit-after N] [--linger-ms MS] [--expect-connections N]\n");
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: vanhost [--port N] [--scenario FILE] [--transcript FILE] [--port-file FILE]\n"
+        "               [--exit-after N] [--linger-ms MS] [--expect-connections N]\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int port = 0, exitAfter = -1, lingerMs = 1000, expect = -1;
     std::string scenarioPath, transcript, portFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (i + 1 >= argc)
-            return usage();
+        if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
         if (a == "--port")
             port = std::atoi(v.c_str());
@@ -94,8 +91,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
             break;
         }
-        if (exitAfter < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (exitAfter < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     host.stop();
     int seen = host.connections();
