@@ -1,0 +1,696 @@
+#include "sale/forms/Main_O.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QProgressBar>
+
+#include "core/BusinessDay.h"
+#include "core/DataModule.h"
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/Globals.h"
+#include "core/MsgBox.h"
+#include "core/Rights.h"
+#include "core/forms/FormUtil.h"
+#include "sale/Allocation.h"
+#include "sale/BillNumber.h"
+#include "sale/CashTender.h"
+#include "sale/ItemEntry.h"
+#include "sale/MasterDataLoad.h"
+#include "sale/MoneyText.h"
+#include "sale/ReceiptText.h"
+#include "sale/SaleReceipt.h"
+#include "sale/SaleSave.h"
+#include "sale/forms/RecvConfirm.h"
+
+using namespace sale;
+
+TfmMain_O* fmMain_O = nullptr;
+
+namespace {
+
+// Column captions and widths of the bill list; width 0 columns stay hidden.
+struct Column {
+    const char* caption;
+    int width;
+};
+const Column kColumns[] = {{"NO", 40},       {"상품명", 240},     {"단 가 ", 115},   {"수량", 80},
+                           {"금  액 ", 115}, {"할인", 0},         {"부가세", 0},     {"부가세구분", 0},
+                           {"Time", 0},      {"CODE", 0},         {"할인구분", 0},   {"적립구분", 0},
+                           {"JRPOINT", 0},   {"USEPOINT", 0},     {"CASH", 0},       {"CREDIT", 0},
+                           {"POINT", 0},     {"GIFT", 0},         {"ADV", 0},        {"DIV", 0},
+                           {"BIGO", 0},      {"IGIFT", 0},        {"OGIFT", 0},      {"", 0},
+                           {"", 0}};
+
+const QString kLocked = QStringLiteral("결제완료 저장중입니다. 결제키로 다시 저장하십시요.");
+
+// The loading splash of the sale screen with its two progress bars.
+class LoadSplash : public QWidget {
+public:
+    LoadSplash()
+        : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    {
+        setFixedSize(360, 110);
+        auto* text = new QLabel(QStringLiteral("매출 자료를 불러오는 중입니다..."), this);
+        text->setGeometry(16, 10, 330, 24);
+        PB = new QProgressBar(this);
+        PB->setGeometry(16, 42, 328, 22);
+        PB->setRange(0, 100);
+        PB2 = new QProgressBar(this);
+        PB2->setGeometry(16, 72, 328, 22);
+        PB2->setRange(0, 0);
+    }
+    QProgressBar* PB;
+    QProgressBar* PB2;
+};
+
+}  // namespace
+
+TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Window)
+{
+    setObjectName(QStringLiteral("fmMain_O"));
+    setFixedSize(1024, 732);
+    setFont(QFont(QStringLiteral("굴림체"), 13));
+    Image1 = new QLabel(this);
+    Image1->setGeometry(0, 0, 1024, 732);
+    Image1->setStyleSheet(QStringLiteral("background:#e9eef3;"));
+
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("회원조회"), 1, 0, 86, 63);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("준비금"), 88, 0, 86, 63);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("재발행"), 173, 0, 86, 63);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("반복판매"), 261, 0, 86, 63);
+    SpeedButton32 = button("SpeedButton32", QStringLiteral("수표조회"), 347, 0, 84, 63);
+    SpeedButton33 = button("SpeedButton33", QStringLiteral("매출조회"), 434, 0, 84, 63);
+    SpeedButton25 = button("SpeedButton25", QStringLiteral("닫기"), 517, 0, 87, 63);
+    lUser = new QLabel(this);
+    lUser->setGeometry(624, 39, 400, 16);
+    lTime = new QLabel(this);
+    lTime->setGeometry(624, 55, 400, 16);
+    lDate = new QLabel(this);
+    lDate->setGeometry(80, 77, 200, 30);
+    lBillNO = new QLabel(this);
+    lBillNO->setGeometry(312, 77, 200, 30);
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("▲"), 514, 67, 47, 31);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("▼"), 562, 67, 47, 31);
+
+    LV = new QTreeWidget(this);
+    LV->setObjectName(QStringLiteral("LV"));
+    LV->setGeometry(0, 123, 609, 287);
+    LV->setColumnCount(int(std::size(kColumns)));
+    LV->setHeaderHidden(true);
+    LV->setRootIsDecorated(false);
+    LV->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV->setFont(QFont(QStringLiteral("굴림체"), 19, QFont::Bold));
+    QStringList headers;
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        headers << QString::fromUtf8(kColumns[i].caption);
+        if (kColumns[i].width == 0)
+            LV->setColumnHidden(i, true);
+        else
+            LV->setColumnWidth(i, kColumns[i].width);
+    }
+    LV->setHeaderLabels(headers);
+    connect(LV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur) {
+        bill.selected = cur ? LV->indexOfTopLevelItem(cur) : -1;
+    });
+
+    // The totals under the list.
+    lSaleTotal = moneyLabel("lSaleTotal", QStringLiteral("합계금액"), 0, 414);
+    lAccept = moneyLabel("lAccept", QStringLiteral("받을금액"), 200, 414);
+    lSend2 = moneyLabel("lSend2", QStringLiteral("남은금액"), 400, 414);
+    lCash = moneyLabel("lCash", QStringLiteral("현금"), 0, 440);
+    lCredit = moneyLabel("lCredit", QStringLiteral("카드"), 200, 440);
+    lPoint = moneyLabel("lPoint", QStringLiteral("포인트"), 400, 440);
+    lGift = moneyLabel("lGift", QStringLiteral("상품권"), 0, 490);
+    lREcvAmt = moneyLabel("lREcvAmt", QStringLiteral("받은돈"), 0, 520);
+    lSendAmt = moneyLabel("lSendAmt", QStringLiteral("거스름"), 0, 550);
+    lCount = moneyLabel("lCount", QStringLiteral("수량"), 0, 580);
+    lSqty = moneyLabel("lSqty", QStringLiteral("품목수"), 0, 610);
+
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("라인삭제"), 232, 472, 89, 81);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("전체반품"), 232, 560, 89, 81);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("보류"), 232, 648, 89, 81);
+    SpeedButton10 = button("SpeedButton10", QStringLiteral("단가변경"), 320, 472, 153, 169);
+    SpeedButton11 = button("SpeedButton11", QStringLiteral("수량변경"), 320, 648, 153, 81);
+
+    struct Key {
+        const char* name;
+        const char* key;
+        int x, y;
+    };
+    const Key keys[] = {{"SpeedButton87", "7", 481, 474},      {"SpeedButton88", "8", 546, 474},
+                        {"SpeedButton89", "9", 611, 474},      {"SpeedButton92", "4", 481, 539},
+                        {"SpeedButton91", "5", 546, 539},      {"SpeedButton90", "6", 611, 539},
+                        {"SpeedButton93", "1", 481, 604},      {"SpeedButton94", "2", 546, 604},
+                        {"SpeedButton95", "3", 611, 604},      {"SpeedButton98", "0", 481, 669},
+                        {"SpeedButton97", "00", 546, 669},     {"SpeedButton96", "CLEAR", 611, 669},
+                        {"SpeedButton12", "100000", 676, 474}, {"SpeedButton13", "50000", 676, 539},
+                        {"SpeedButton14", "10000", 676, 604},  {"SpeedButton15", "1000", 676, 669}};
+    for (const Key& k : keys) {
+        const QString key = QString::fromLatin1(k.key);
+        QString caption = key;
+        if (key.size() > 2 && key != QLatin1String("CLEAR"))
+            caption = formatMoney(std::int64_t(key.toLongLong()));
+        ImageButton* b = button(k.name, caption, k.x, k.y, 60, 60);
+        b->setToolTip(key);
+        b->setProperty("hint", key);
+        connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton87Click(b); });
+        keypad << b;
+    }
+    lCalc = new QLabel(QStringLiteral("0"), this);
+    lCalc->setObjectName(QStringLiteral("lCalc"));
+    lCalc->setGeometry(481, 424, 255, 44);
+    lCalc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lCalc->setFont(QFont(QStringLiteral("굴림체"), 20, QFont::Bold));
+    lCalc->setStyleSheet(QStringLiteral("background:white; border:1px solid #889;"));
+
+    SpeedButton16 = button("SpeedButton16", QStringLiteral("현금영수증"), 744, 424, 89, 129);
+    SpeedButton17 = button("SpeedButton17", QStringLiteral("카드"), 835, 424, 89, 129);
+    SpeedButton18 = button("SpeedButton18", QStringLiteral("현금"), 928, 424, 89, 129);
+    SpeedButton19 = button("SpeedButton19", QStringLiteral("자사상품권"), 744, 556, 137, 65);
+    SpeedButton20 = button("SpeedButton20", QStringLiteral("상품권"), 880, 556, 137, 65);
+    SpeedButton21 = button("SpeedButton21", QStringLiteral("할인"), 744, 624, 89, 49);
+    SpeedButton22 = button("SpeedButton22", QStringLiteral("포인트"), 744, 680, 89, 49);
+    SpeedButton23 = button("SpeedButton23", QStringLiteral("돈통열기"), 835, 624, 89, 105);
+    SpeedButton24 = button("SpeedButton24", QStringLiteral("매출취소"), 928, 624, 89, 105);
+    SpeedButton34 = button("SpeedButton34", QStringLiteral("회원"), 616, 296, 80, 113);
+    lCardNO = new QLabel(this);
+    lCardNO->setGeometry(700, 300, 270, 24);
+    lGGNAME = new QLabel(this);
+    lGGNAME->setGeometry(700, 330, 270, 24);
+    lGAYONG = new QLabel(this);
+    lGAYONG->setGeometry(700, 360, 270, 24);
+    lMsg = new QLabel(this);
+    lMsg->setGeometry(88, 742, 500, 20);
+    lMsg->setStyleSheet(QStringLiteral("color:red;"));
+    BitBtn1 = new QPushButton(QStringLiteral("결제완료"), this);
+    BitBtn1->setGeometry(312, 250, 200, 80);
+    BitBtn1->hide();
+
+    connect(SpeedButton5, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton5Click);
+    connect(SpeedButton6, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton6Click);
+    connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton7Click);
+    connect(SpeedButton8, &QAbstractButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
+    connect(SpeedButton10, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton10Click);
+    connect(SpeedButton11, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton11Click);
+    connect(SpeedButton16, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton16Click);
+    connect(SpeedButton17, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton17Click);
+    connect(SpeedButton18, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton18Click);
+    connect(SpeedButton25, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton25Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &TfmMain_O::Timer1Timer);
+    fmMain_O = this;
+}
+
+TfmMain_O::~TfmMain_O()
+{
+    if (fmMain_O == this)
+        fmMain_O = nullptr;
+}
+
+ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* b = new ImageButton(caption, this);
+    b->setObjectName(name);
+    b->setGeometry(x, y, w, h);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x, int y)
+{
+    auto* title = new QLabel(caption, this);
+    title->setGeometry(x + 4, y, 80, 24);
+    auto* l = new QLabel(QStringLiteral("0"), this);
+    l->setObjectName(name);
+    l->setGeometry(x + 84, y, 110, 24);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+BillSettings TfmMain_O::billSettings() const
+{
+    BillSettings s;
+    s.qzSaleGb = QZSALEGB.isEmpty() ? QStringLiteral("0") : QZSALEGB;
+    s.noGiftRepay = noGiftRepay;
+    s.cashRate = CashRate;
+    s.cardRate = CardRate;
+    return s;
+}
+
+// ---- SaleHost ----
+
+void TfmMain_O::notice(const QString& text) { ShowMsgBox(text, kMsgNotice); }
+bool TfmMain_O::askOk(const QString& text) { return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK"); }
+bool TfmMain_O::hasRight(const QString& id) { return HasScreenRight(id); }
+bool TfmMain_O::checkServer(bool closeOnFail) { return CheckServer(closeOnFail); }
+QString TfmMain_O::saleDate() { return GetSaleDate(); }
+std::int64_t TfmMain_O::nextPSeq(const QString&) { return NextPSeq(); }
+void TfmMain_O::writeFixedLog(const QString& text) { WriteFixedLog(QStringLiteral("1"), text); }
+
+// ---- showing ----
+
+void TfmMain_O::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    qApp->installEventFilter(this);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TfmMain_O::hideEvent(QHideEvent* e)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(e);
+}
+
+void TfmMain_O::FormShow()
+{
+    Timer1Timer();
+    lUser->setText(QStringLiteral("포스번호 : [ ") + PosNo + QStringLiteral(" ]  담당자 : ") + LoginName +
+                   QStringLiteral(" [ ") + LoginID + QStringLiteral(" ]"));
+    move(0, 0);
+    bill.lCalc = QStringLiteral("0");
+    bill.EntryCode.clear();
+    md.clear();
+
+    LoadSplash splash;
+    splash.show();
+    splash.repaint();
+    const QPixmap background = LoadPicture(QStringLiteral("o_order.jpg"));
+    if (!background.isNull())
+        Image1->setPixmap(background);
+    QString error;
+    const bool loaded = LoadMasterData(
+        StoreDb(), md, SiteWhere, PosWhere,
+        [&](int bar, int value, int maximum) {
+            QProgressBar* pb = bar == 1 ? splash.PB : splash.PB2;
+            if (maximum > 0)
+                pb->setMaximum(maximum);
+            pb->setValue(value);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        &error);
+    splash.hide();
+    if (!loaded) {
+        // The screen stays usable with what was read; the cashier is told why
+        // the buttons are missing.
+        WriteErrLog(QStringLiteral("매출자료 읽기 오류 ") + error);
+        notice(QStringLiteral("상품/메뉴 자료를 읽지 못하였습니다.\r") + error);
+    }
+
+    qDeleteAll(m_groupButtons);
+    m_groupButtons.clear();
+    for (const MenuButton& mb : md.groupButtons()) {
+        ImageButton* b = button(QString(), mb.caption, mb.geometry.x(), mb.geometry.y(), mb.geometry.width(),
+                                mb.geometry.height());
+        b->setProperty("tag", mb.tag);
+        b->setFaceColor(QColor(0x4a, 0x6f, 0x3a));
+        connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton31Click(b); });
+        b->show();
+        m_groupButtons << b;
+    }
+    ShowMenuButtons(1);
+    NewBill();
+}
+
+void TfmMain_O::ShowMenuButtons(int group)
+{
+    qDeleteAll(m_menuButtons);
+    m_menuButtons.clear();
+    for (const MenuButton& mb : md.menuButtons(group)) {
+        ImageButton* b = button(mb.name, mb.caption, mb.geometry.x(), mb.geometry.y(), mb.geometry.width(),
+                                mb.geometry.height());
+        b->setToolTip(mb.hint);
+        b->setProperty("hint", mb.hint);
+        b->setProperty("tag", mb.tag);
+        connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton30Click(b); });
+        b->show();
+        m_menuButtons << b;
+    }
+}
+
+void TfmMain_O::SpeedButton31Click(QAbstractButton* Sender)
+{
+    const int tag = Sender->property("tag").toInt();
+    if (tag > 0)
+        ShowMenuButtons(tag);
+}
+
+// ---- the bill ----
+
+bool TfmMain_O::saveFailing() const { return !BitBtn1->isHidden(); }
+
+void TfmMain_O::apply(const CommandResult& r)
+{
+    switch (r.kind) {
+    case CommandResult::Notice:
+        refreshView();
+        notice(r.text);
+        break;
+    case CommandResult::Message:
+        lMsg->setText(r.text);
+        break;
+    case CommandResult::NewBill:
+        NewBill();
+        break;
+    case CommandResult::Save:
+        refreshView();
+        if (AllocatePayments(bill, billSettings()))
+            SaveSale(r.saleKind);
+        break;
+    default:
+        break;
+    }
+    refreshView();
+}
+
+void TfmMain_O::refreshView()
+{
+    LV->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const BillRow& row : bill.rows) {
+        QStringList cols{row.caption};
+        cols << row.sub;
+        auto* item = new QTreeWidgetItem(cols);
+        for (int c : {2, 3, 4})
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+    }
+    LV->addTopLevelItems(items);
+    if (bill.selected >= 0 && bill.selected < items.size()) {
+        LV->setCurrentItem(items[bill.selected]);
+        LV->scrollToItem(items[bill.selected]);
+    }
+    lSaleTotal->setText(formatMoney(bill.lSaleTotal));
+    lAccept->setText(formatMoney(bill.lAccept));
+    lSend2->setText(formatMoney(bill.lSend2));
+    lCash->setText(formatMoney(bill.lCash));
+    lCredit->setText(formatMoney(bill.lCredit));
+    lPoint->setText(formatMoney(bill.lPoint));
+    lGift->setText(formatMoney(bill.lGift));
+    lREcvAmt->setText(formatMoney(bill.lREcvAmt));
+    lSendAmt->setText(formatMoney(bill.lSendAmt));
+    lCount->setText(QString::number(bill.lCount));
+    lSqty->setText(QString::number(bill.lSqty));
+    lCalc->setText(bill.lCalc);
+    lDate->setText(bill.lDate);
+    lBillNO->setText(bill.BillNo);
+    lBillNO->setToolTip(bill.billSeqHint);
+    lCardNO->setText(bill.lCardNO);
+    lCardNO->setToolTip(bill.memberNo);
+    lGGNAME->setText(bill.lGGNAME);
+    lGAYONG->setText(bill.lGAYONG);
+}
+
+void TfmMain_O::NewBill()
+{
+    if (DBReconnected) {
+        DBName = QStringLiteral("quorin");
+        DBReconnected = false;
+    }
+    SaveStage = 0;
+    LoyaltyReceipt.clear();
+    newBill(bill, *this, PosNo, SaleDate);
+    refreshView();
+}
+
+void TfmMain_O::RefreshBillNo()
+{
+    refreshBillNo(bill, *this, PosNo, SaleDate);
+    refreshView();
+}
+
+void TfmMain_O::ResetMemberPanel()
+{
+    bill.resetMemberPanel(PosNo);
+    refreshView();
+}
+
+// ---- keys ----
+
+bool TfmMain_O::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !isVisible() || !isActiveWindow())
+        return QDialog::eventFilter(o, e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() != this)
+        return QDialog::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        FormKeyDown(k->key());
+        return true;
+    }
+    if (k->key() == Qt::Key_Backspace) {
+        FormKeyPress(QChar(8));
+        return true;
+    }
+    const QString text = k->text();
+    if (text.size() == 1 && text[0].isPrint()) {
+        FormKeyPress(text[0]);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmMain_O::FormKeyPress(QChar key)
+{
+    KeyPress(bill, key);
+    lCalc->setText(bill.lCalc);
+}
+
+void TfmMain_O::FormKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (saveFailing()) {
+        lMsg->setText(kLocked);
+        return;
+    }
+    EntryContext ctx;
+    ctx.posNo = PosNo;
+    ctx.saleDate = &SaleDate;
+    ctx.bill = billSettings();
+    ctx.pole = {DspUse, DspType, DspLen, useHangulDsp};
+    ctx.mayReturn = HasScreenRight(QStringLiteral("40011"));
+    const CommandResult r = EnterItem(bill, md, *this, ctx, false);
+    bill.lCalc = QStringLiteral("0");
+    bill.EntryCode.clear();
+    apply(r);
+}
+
+void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender)
+{
+    if (saveFailing()) {
+        lMsg->setText(kLocked);
+        return;
+    }
+    bill.EntryCode = Sender->property("hint").toString();
+    EntryContext ctx;
+    ctx.posNo = PosNo;
+    ctx.saleDate = &SaleDate;
+    ctx.bill = billSettings();
+    ctx.pole = {DspUse, DspType, DspLen, useHangulDsp};
+    ctx.mayReturn = HasScreenRight(QStringLiteral("40011"));
+    apply(EnterItem(bill, md, *this, ctx, true));
+}
+
+void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender)
+{
+    KeypadPress(bill, Sender->property("hint").toString(), PosNo);
+    refreshView();
+}
+
+// ---- line commands ----
+
+void TfmMain_O::SpeedButton5Click()
+{
+    selectUp(bill);
+    refreshView();
+    LV->setFocus();
+}
+
+void TfmMain_O::SpeedButton6Click()
+{
+    selectDown(bill);
+    refreshView();
+    LV->setFocus();
+}
+
+void TfmMain_O::SpeedButton7Click()
+{
+    if (saveFailing())
+        return lMsg->setText(kLocked);
+    apply(deleteLine(bill, billSettings()));
+}
+
+void TfmMain_O::SpeedButton10Click()
+{
+    if (saveFailing())
+        return lMsg->setText(kLocked);
+    apply(setUnitPrice(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
+}
+
+void TfmMain_O::SpeedButton11Click()
+{
+    if (saveFailing())
+        return lMsg->setText(kLocked);
+    apply(setQuantity(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
+}
+
+void TfmMain_O::SpeedButton8Click(QAbstractButton* Sender)
+{
+    if (saveFailing())
+        return lMsg->setText(kLocked);
+    if (!CheckServer(false))
+        return;
+    if (!CheckScreenRight(QStringLiteral("40011")))
+        return;
+    apply(returnWholeBill(bill, billSettings(), Sender == SpeedButton17));
+}
+
+// ---- tenders ----
+
+void TfmMain_O::SpeedButton18Click()
+{
+    if (saveFailing()) {
+        // A bill that is paid but not stored: the cash key stores it again
+        // from the beginning, with the tenders as they are.
+        SaveSale(m_lastSaleKind);
+        return;
+    }
+    apply(CashTender(bill, *this, billSettings(), useCashButton));
+}
+
+void TfmMain_O::SpeedButton16Click()
+{
+    // The cash-receipt dialog comes with the payment forms.
+    if (!CheckScreenRight(QStringLiteral("40015")))
+        return;
+}
+
+void TfmMain_O::SpeedButton17Click()
+{
+    // The card dialog comes with the payment forms.
+    CheckServer(false);
+}
+
+void TfmMain_O::SpeedButton25Click()
+{
+    if (saveFailing())
+        return lMsg->setText(kLocked);
+    close();
+}
+
+void TfmMain_O::Timer1Timer()
+{
+    lTime->setText(QStringLiteral("현재시간 : ") +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+// ---- save and receipt ----
+
+bool TfmMain_O::sendJob(const PrintLines& lines, QString* error)
+{
+    return SendToPrinter(lines, PrintToLpt, DM ? DM->billComm : nullptr, error);
+}
+
+void TfmMain_O::SaveSale(const QString& SaleKind)
+{
+    m_lastSaleKind = SaleKind.isEmpty() ? QStringLiteral("판매") : SaleKind;
+    BitBtn1->show();
+    SaveContext ctx;
+    ctx.compCode = CompCode;
+    ctx.gmzno = gmzno;
+    ctx.posNo = PosNo;
+    ctx.saleDate = SaleDate;
+    ctx.loginId = LoginID;
+    ctx.siteWhere = SiteWhere;
+    ctx.alertPhoneNo = AlertPhoneNo;
+    ctx.vatGB = vatGB;
+    ctx.cashRate = CashRate;
+    ctx.cardRate = CardRate;
+    ctx.signedOnPad = SignedOnPad;
+    QString payKind;
+    if (!StoreSale(bill, StoreDb(), *this, ctx, m_lastSaleKind, SaveStage, &payKind)) {
+        refreshView();
+        return;  // BitBtn1 stays: paid, not stored, not editable
+    }
+    BitBtn1->hide();
+    refreshView();
+
+    if (bill.lSendAmt > 0) {
+        TfmRecvConfirm popup(this);
+        fmRecvConfirm = &popup;
+        popup.lAmt->setText(formatMoney(bill.lSendAmt));
+        popup.exec();
+        fmRecvConfirm = nullptr;
+    }
+
+    ReprintLines.clear();
+    const ReceiptPlan plan = PlanReceipt(ReceiptPrn, payKind, bill.lCash, AutoOpenDrawer,
+                                         [this] { return askOk(QStringLiteral("영수증을 출력하시겠습니까?")); });
+    QString error;
+    if (plan.print) {
+        WriteErrLog(QStringLiteral("Printr-CashDrawer"));
+        if (plan.kick && !sendJob({DrawerKick()}, &error))
+            notice(error);
+        WriteErrLog(QStringLiteral("Printr-Start"));
+        PrintSaleReceipt(1);
+        WriteErrLog(QStringLiteral("Printr-End"));
+    } else if (plan.kick && !sendJob({DrawerKick()}, &error)) {
+        notice(error);
+    }
+    if (RepeatSaleMode)
+        RefreshBillNo();
+    else
+        NewBill();
+}
+
+void TfmMain_O::PrintSaleReceipt(int Mode)
+{
+    ReceiptSettings s;
+    s.recPrnType = RecPrnType;
+    s.optRecType = optRecType;
+    s.recColCnt = RecColCnt > 22 ? RecColCnt : 42;
+    s.recBotCnt = RecBotCnt;
+    s.cutCommand = CutCommand.isEmpty() ? CutCommandFor(RecPrnType) : CutCommand.toLatin1();
+    s.gmzName = GmzName;
+    s.regno = regno;
+    s.boss = Boss;
+    s.tel = Tel;
+    s.addr1 = Addr1;
+    s.addr2 = Addr2;
+    s.recMsg = RECMSG;
+    s.vatGB = vatGB;
+    s.qz = QZ;
+    s.loginName = LoginName;
+    s.signPadNo = SignPadNO;
+    s.signPadUse = SignPadUse;
+    s.useSignPrint = useSignPrint;
+    s.creditPrn1 = CreditPrn1;
+    s.creditPrn2ST = CreditPrn2ST;
+    s.signedOnPad = SignedOnPad;
+    s.now = QDateTime::currentDateTime();
+    PrintLines loyalty;
+    for (const QString& line : LoyaltyReceipt)
+        loyalty << cp(line);
+    const ReceiptJobs jobs = BuildSaleReceipt(bill, s, loyalty);
+    const QString error = sale::PrintSaleReceipt(
+        jobs, Mode, [this](const PrintLines& l, QString* e) { return sendJob(l, e); }, ReprintLines);
+    if (!error.isEmpty())
+        notice(kReceiptFailed + error);
+    // The loyalty text belongs to the receipt that printed it.
+    if (error.isEmpty() && QZ && bill.CardSeq > 0 && !LoyaltyReceipt.isEmpty())
+        LoyaltyReceipt.clear();
+}

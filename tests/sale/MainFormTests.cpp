@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "DataTestSupport.h"
+#include "core/Database.h"
+#include "core/Globals.h"
+#include "core/ReceiptPrinter.h"
+#include "core/forms/FormUtil.h"
+#include "sale/forms/Main_O.h"
+
+namespace {
+
+QApplication* app()
+{
+    static int argc = 1;
+    static char name[] = "sale-form-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return a;
+}
+
+class SaleScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        folder = std::make_unique<datatest::ProgramFolder>();
+        DbConfig c;
+        c.database = folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        LoginID = "1001";
+        LoginName = "김계산";
+        MakeSiteFilters();
+        ScreenRights = QStringList{"40007", "40011", "40015"};
+        useCashButton = true;
+        PrintToLpt = true;
+        AutoOpenDrawer = true;
+        ReceiptPrn = 0;
+        RecColCnt = 42;
+        RecBotCnt = 4;
+        GmzName = "큐오린 한식당";
+        SetLptDevicePath(folder->path("lp0"));
+    }
+    void TearDown() override
+    {
+        SetLptDevicePath({});
+        StoreDb().close();
+        folder.reset();
+    }
+    int count(const QString& table)
+    {
+        return StoreDb().scalar("SELECT COUNT(*) FROM " + table).toInt();
+    }
+    QAbstractButton* menuButton(TfmMain_O& f, const QString& code)
+    {
+        for (auto* b : f.findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith("sbM") && b->property("hint").toString() == code)
+                return b;
+        return nullptr;
+    }
+
+    std::unique_ptr<datatest::ProgramFolder> folder;
+};
+
+}  // namespace
+
+TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill)
+{
+    TfmMain_O f;
+    f.show();
+    ASSERT_EQ(f.size(), QSize(1024, 732));
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_EQ(f.lBillNO->text(), "Z01" + today.mid(2) + "0001");
+
+    QAbstractButton* bibimbap = menuButton(f, "A001");
+    ASSERT_NE(bibimbap, nullptr);
+    EXPECT_EQ(bibimbap->geometry(), QRect(612, 72, 140, 40));
+    bibimbap->click();
+    bibimbap->click();
+    EXPECT_EQ(f.LV->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lAccept->text(), "18,000");
+
+    // Typed code on the keyboard, then Enter.
+    for (QChar c : QString("b001"))
+        f.FormKeyPress(c);
+    EXPECT_EQ(f.lCalc->text(), "b001");
+    f.FormKeyDown(Qt::Key_Return);
+    EXPECT_EQ(f.LV->topLevelItemCount(), 3);
+    EXPECT_EQ(f.lAccept->text(), "26,000");
+
+    f.SpeedButton18->click();  // exact cash: no change popup
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(count("W_WHSALE"), 3);
+    EXPECT_TRUE(f.BitBtn1->isHidden());
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+    EXPECT_EQ(f.lBillNO->text(), "Z01" + today.mid(2) + "0002");
+
+    QFile lpt(folder->path("lp0"));
+    ASSERT_TRUE(lpt.open(QIODevice::ReadOnly));
+    const QByteArray printed = lpt.readAll();
+    // The last job is the receipt: ESC @ first, the cut last.
+    EXPECT_TRUE(printed.startsWith("\x1b@")) << printed.left(20).toHex().toStdString();
+    EXPECT_TRUE(printed.contains("Z01" + today.mid(2).toLatin1() + "0001"));
+    EXPECT_FALSE(f.ReprintLines.isEmpty());
+}
+
+TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt)
+{
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    ASSERT_GE(StoreDb().execute("CREATE TRIGGER inject BEFORE INSERT ON W_WHSALE BEGIN "
+                                "SELECT RAISE(ABORT, 'disk gone'); END"),
+              0);
+    f.SpeedButton18->click();
+    EXPECT_FALSE(f.BitBtn1->isHidden());
+    EXPECT_EQ(count("W_WHSALETOTAL"), 0);
+    EXPECT_EQ(count("MSG_DATA"), 1);
+    // Editing is refused while the bill waits to be stored.
+    f.SpeedButton7->click();
+    EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+    menuButton(f, "A002")->click();
+    EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+
+    StoreDb().execute("DROP TRIGGER inject");
+    f.SpeedButton18->click();
+    EXPECT_TRUE(f.BitBtn1->isHidden());
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(count("W_WHSALE"), 1);
+    EXPECT_EQ(StoreDb().scalar("SELECT CASH FROM W_WHSALETOTAL").toDouble(), 9000);
+}
+
+TEST_F(SaleScreen, GroupButtonsAndKeypad)
+{
+    TfmMain_O f;
+    f.show();
+    QList<QAbstractButton*> groups;
+    for (auto* b : f.findChildren<QAbstractButton*>())
+        if (b->property("tag").toInt() > 0 && !b->objectName().startsWith("sbM") && b->y() < 72)
+            groups << b;
+    EXPECT_EQ(groups.size(), 5);
+    QAbstractButton* drinks = nullptr;
+    for (auto* g : groups)
+        if (g->property("tag").toInt() == 4)
+            drinks = g;
+    ASSERT_NE(drinks, nullptr);
+    drinks->click();
+    EXPECT_NE(menuButton(f, "E001"), nullptr);
+    EXPECT_EQ(menuButton(f, "A001"), nullptr);
+
+    for (auto* k : f.keypad)
+        if (k->property("hint") == "3")
+            k->click();
+    for (auto* k : f.keypad)
+        if (k->property("hint") == "10000")
+            k->click();
+    EXPECT_EQ(f.lCalc->text(), "30,000");
+}
