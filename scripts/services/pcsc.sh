@@ -23,7 +23,7 @@ skip() {
 running_pid() {
   [[ -f "$1" ]] || return 1
   local pid
-  pid=$(cat "$1")
+  pid=$(tr -dc '0-9' < "$1")
   [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null && echo "$pid"
 }
 
@@ -33,13 +33,22 @@ start() {
   command -v pcscd >/dev/null 2>&1 || skip "pcscd is not installed"
   [[ -e "$driver" ]] || skip "the vpcd driver ($driver) is not installed"
 
-  # One pcscd per machine owns the socket: reuse a running one, whose vpcd
-  # readers listen on the port of the system's reader.conf.
-  if running_pid /run/pcscd/pcscd.pid >/dev/null && [[ -S "$socket" ]]; then
-    local sysport
-    sysport=$(awk '/^CHANNELID/ {print strtonum($2)}' /etc/reader.conf.d/vpcd 2>/dev/null)
-    [[ -n "$sysport" ]] || skip "a running pcscd has no vpcd reader"
-    port=$sysport
+  # One pcscd per machine owns the socket: keep ours from an earlier start,
+  # or reuse a running (or socket-activated) one, whose vpcd readers listen
+  # on the port of its reader.conf.
+  local conf=/etc/reader.conf.d/vpcd
+  if running_pid "$pidfile" >/dev/null && [[ -S "$socket" ]]; then
+    conf="$work/reader.conf.d/vpcd"
+  elif [[ -S "$socket" ]] && { running_pid /run/pcscd/pcscd.pid >/dev/null || [[ ! -e /run/pcscd/pcscd.pid ]]; }; then
+    rm -f "$pidfile"  # never ours: stop must leave it running
+  else
+    conf=""
+  fi
+  if [[ -n "$conf" ]]; then
+    local channel
+    channel=$(awk '/^CHANNELID/ {print $2; exit}' "$conf" 2>/dev/null)
+    [[ "$channel" =~ ^(0[xX][0-9a-fA-F]+|[0-9]+)$ ]] || skip "a running pcscd has no vpcd reader"
+    port=$((channel))
     echo "pcsc: reusing the running pcscd" >&2
   else
     mkdir -p "$work/reader.conf.d"

@@ -375,7 +375,7 @@ TEST(SharedLibraryTest, ExportsAndTimeLibraryLoad) {
     using LoadFn = decltype(&VT_Load);
     auto loadFn = reinterpret_cast<LoadFn>(dlsym(lib, "VT_Load"));
     LoadOutputs out(851);
-    const std::string timeLib = std::string(QUORIN_BIN_DIR) + "/libVantri_TIME.so";
+    const std::string timeLib = std::string(QUORIN_BIN_DIR) + "/Vantri_TIME.so";
     EXPECT_EQ(loadFn(0, 10, kStoreNo, static_cast<int>(dir.size()), dir.c_str(), out.suc, out.fail, 5, "store",
                      timeLib.c_str(), out.names.data()),
               0);
