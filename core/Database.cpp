@@ -70,7 +70,7 @@ DbConfig StoreDbConfig() {
     config.host = DBIP;
     config.port = DBPort;
     const QString name = qEnvironmentVariable("QUORIN_DB_NAME");
-    config.database = name.isEmpty() ? QStringLiteral("kaldra") : name;
+    config.database = !name.isEmpty() ? name : DBDatabase.isEmpty() ? QStringLiteral("kaldra") : DBDatabase;
     config.user = login.user;
     config.password = login.password;
   } else {

@@ -18,8 +18,10 @@ struct DbLogin {
 };
 DbLogin InstallationDbLogin();
 
-// Where the store database is, from the terminal settings: SQLite in
-// DBFile (default AppPath + "KALDRA.db") or PostgreSQL on DBIP:DBPort.
+// Where the store database is, from the terminal settings (our own keys
+// DBEngine, DBFile, DBPort, DBDatabase): SQLite in DBFile (default AppPath +
+// "KALDRA.db"; DBIP is then only recorded in the data source) or PostgreSQL
+// on DBIP:DBPort, database DBDatabase (QUORIN_DB_NAME overrides it).
 DbConfig StoreDbConfig();
 
 // Writes the data source and the server alias (platform/OdbcStore), opens

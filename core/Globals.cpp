@@ -71,6 +71,7 @@ QString LineDouble;
 QString DBEngine;
 QString DBFile;
 int DBPort;
+QString DBDatabase;
 QString FixedLogDir;
 
 QString GmzName;
@@ -185,6 +186,7 @@ void resetCoreGlobals() {
   DBEngine = QStringLiteral("sqlite");
   DBFile.clear();
   DBPort = 5432;
+  DBDatabase = QStringLiteral("kaldra");
   FixedLogDir.clear();
 
   GmzName.clear();

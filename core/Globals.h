@@ -86,6 +86,7 @@ extern QString LineDouble;
 extern QString DBEngine;       // "sqlite" (default) or "postgres"
 extern QString DBFile;         // SQLite file; empty = AppPath + "KALDRA.db"
 extern int DBPort;             // PostgreSQL port, default 5432
+extern QString DBDatabase;     // PostgreSQL database, default "kaldra"
 extern QString FixedLogDir;    // folder of the fixed second error log
 
 // ---- store settings (W_ENV) ----

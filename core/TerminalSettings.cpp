@@ -97,6 +97,7 @@ void readDeviceKeys(const ProfileFile& ini) {
   DBFile = ini.readString(s, QStringLiteral("DBFile")).trimmed();
   DBPort = ini.readInteger(s, QStringLiteral("DBPort"), 5432);
   if (DBPort <= 0 || DBPort > 65535) DBPort = 5432;
+  DBDatabase = ini.readString(s, QStringLiteral("DBDatabase"), QStringLiteral("kaldra")).trimmed();
   FixedLogDir = ini.readString(s, QStringLiteral("FixedLogDir")).trimmed();
 }
 

@@ -13,5 +13,7 @@ QString OdbcStorePath(const QString& programFolder);
 
 // Writes the alias and the data source for server; false when the file
 // cannot be written or server is not a plain host name (nothing written).
+// database is the data source's "Database" (the settings dialog's test of
+// the installation's default server writes "KALDRA2").
 bool WriteOdbcDataSource(const QString& programFolder, const QString& server, const QString& loginName,
-                         const QString& driver);
+                         const QString& driver, const QString& database = QStringLiteral("KALDRA"));

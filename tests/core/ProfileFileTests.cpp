@@ -135,6 +135,10 @@ TEST(OdbcStore, RecordsTheAliasAndTheDataSourceForTheServer) {
   EXPECT_EQ(f.readString("QUORIN", "Server"), "db.store.local") << "the data source follows the latest server";
   EXPECT_EQ(f.readString("QUORIN", "LastUser"), "posuser");
   EXPECT_EQ(f.keys("QUORIN").size(), 4) << "the data source section is written afresh";
+  ASSERT_TRUE(WriteOdbcDataSource(folder, "10.1.2.3", "posuser", "QPSQL", "KALDRA2"));
+  ASSERT_TRUE(f.load());
+  EXPECT_EQ(f.readString("QUORIN", "Database"), "KALDRA2");
+  EXPECT_EQ(f.readString("QUORIN", "Server"), "10.1.2.3");
 }
 
 TEST(OdbcStore, RefusesAServerThatIsNotAPlainHost) {

@@ -242,6 +242,9 @@ TEST(StoreDbPlace, FollowsTheTerminalSettings) {
   EXPECT_EQ(pg.host, "10.0.0.9");
   EXPECT_EQ(pg.port, 6543);
   EXPECT_EQ(pg.timeoutSeconds, 5);
+  EXPECT_EQ(pg.database, "kaldra");
+  DBDatabase = "store7";
+  EXPECT_EQ(StoreDbConfig().database, "store7");
 }
 
 TEST(SiteFilters, HaveExactlyTheTextsTheQueriesAppend) {
