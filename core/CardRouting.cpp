@@ -3,6 +3,9 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include "core/DataModule.h"
+#include "core/ErrorLog.h"
+
 namespace {
 
 constexpr int kPrinterChunkMax = 1024;
@@ -259,4 +262,31 @@ void CardRoutingPorts::onTick()
     m_router.tCreditTimer();
     if (!m_router.collecting())
         m_tCredit->stop();
+}
+
+CardRouter& TheCardRouter()
+{
+    static CardRouter router;
+    return router;
+}
+
+void AttachCardRouting(TDM* dm)
+{
+    CardRouter& router = TheCardRouter();
+    router.setLogger([](const QString& text) { WriteErrLog(text); });
+    QObject::connect(dm, &TDM::billCommData, dm, [dm, &router](const QByteArray& chunk) {
+        for (qsizetype at = 0; at < chunk.size(); at += kPrinterChunkMax)
+            router.billCommData(chunk.mid(at, kPrinterChunkMax));
+        if (!dm->tCredit->isActive())
+            dm->tCredit->start();
+    });
+    QObject::connect(dm->tCredit, &QTimer::timeout, dm, [dm, &router] {
+        router.tCreditTimer();
+        if (!router.collecting())
+            dm->tCredit->stop();
+    });
+    QObject::connect(dm, &TDM::comReaderData, dm, [&router](const QByteArray& chunk) {
+        for (qsizetype at = 0; at < chunk.size(); at += kReaderChunkMax)
+            router.comReaderData(chunk.mid(at, kReaderChunkMax));
+    });
 }

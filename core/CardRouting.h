@@ -100,3 +100,11 @@ private:
     QSerialPort* m_billComm = nullptr;
     QSerialPort* m_reader = nullptr;
 };
+
+class TDM;
+
+// The program's one router, fed by the data module's ports.
+CardRouter& TheCardRouter();
+// Feeds TheCardRouter() from DM's billComm and comReader data and runs its
+// tCredit tick; the card traces go to the error log.
+void AttachCardRouting(TDM* dm);

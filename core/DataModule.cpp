@@ -1,5 +1,6 @@
 #include "core/DataModule.h"
 
+#include "core/CardRouting.h"
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
@@ -32,6 +33,7 @@ TDM::TDM(QObject* parent)
     connect(tConn, &QTimer::timeout, this, &TDM::tConnTimer);
     connect(billComm, &QSerialPort::readyRead, this, &TDM::onBillCommReady);
     connect(comReader, &QSerialPort::readyRead, this, &TDM::onComReaderReady);
+    AttachCardRouting(this);
 }
 
 TDM::~TDM() {

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "core/BusinessDay.h"
+#include "core/CardRouting.h"
 #include "core/DataModule.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -206,6 +207,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     Timer1->setInterval(60000);
     connect(Timer1, &QTimer::timeout, this, &TfmMain_O::Timer1Timer);
     fmMain_O = this;
+    TheCardRouter().setBeeper([] { QApplication::beep(); });
 }
 
 TfmMain_O::~TfmMain_O()
