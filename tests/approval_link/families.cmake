@@ -20,3 +20,10 @@ if(QUORIN_CLANGXX)
             ${CMAKE_CURRENT_BINARY_DIR}/family_fuzz)
   set_tests_properties(draskel_family_fuzz PROPERTIES LABELS unit TIMEOUT 300)
 endif()
+
+# The settings dialog's terminal download (VanGB 5) against the simulator.
+if(TARGET quorin_core_forms)
+  quorin_test(draskel_settings_download_tests SOURCES SettingsDownloadTests.cpp
+    LIBS quorin_core_forms quorin_core Draskel vanhost_core Qt6::Widgets LABELS peer TIMEOUT 60)
+  target_include_directories(draskel_settings_download_tests PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
