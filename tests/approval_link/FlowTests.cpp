@@ -475,4 +475,30 @@ TEST_F(Flow, LogClosedAndReopened) {
     EXPECT_FALSE(readFile(dir.file("dated/van.log")).empty());
 }
 
+TEST(Exports, ExactlyTheSystemsNames)
+{
+    std::string map = readFile(std::string(QUORIN_SOURCE_DIR) + "/approval_link/Draskel.map");
+    std::vector<std::string> names;
+    std::size_t from = map.find("global:"), to = map.find("local:");
+    ASSERT_NE(from, std::string::npos);
+    std::string block = map.substr(from + 7, to - from - 7);
+    std::size_t pos = 0;
+    while ((pos = block.find_first_not_of(" \n\t", pos)) != std::string::npos) {
+        std::size_t end = block.find(';', pos);
+        names.push_back(block.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    EXPECT_EQ(names.size(), 106u);
+    void* lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libDraskel.so").c_str(), RTLD_NOW);
+    ASSERT_NE(lib, nullptr);
+    for (const std::string& n : names)
+        EXPECT_NE(dlsym(lib, n.c_str()), nullptr) << n;
+    // The internals stay inside.
+    EXPECT_EQ(dlsym(lib, "_ZN7draskel10DraskelApp8instanceEv"), nullptr);
+    for (const char* imported : {"SetServer", "SetLogFile", "SetCompCode", "DownLoadRequest", "RoYalRuleRequest2A",
+                                 "RoYalAuthRequestA", "AuthDescRequestA", "CUPRequestA", "CashBillRequest4",
+                                 "BillRequest"})
+        EXPECT_NE(dlsym(lib, imported), nullptr) << imported;
+}
+
 }  // namespace
