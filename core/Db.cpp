@@ -44,9 +44,16 @@ QString DbDialect::translate(const QString& sql) const {
                                           QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression isnull(QStringLiteral("\\bisnull\\s*\\("),
                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression convert(
+      QStringLiteral("\\bconvert\\s*\\(\\s*varchar\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*([^()]+?)\\s*\\)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression quotedAlias(QStringLiteral("\\bas\\s+'([^']*)'"),
+                                              QRegularExpression::CaseInsensitiveOption);
   QString out = sql;
   out.replace(getdate, now());
   out.replace(isnull, QStringLiteral("COALESCE("));
+  out.replace(convert, QStringLiteral("CAST(\\2 AS VARCHAR(\\1))"));
+  out.replace(quotedAlias, QStringLiteral("AS \"\\1\""));
   return out;
 }
 

@@ -37,8 +37,9 @@ class DbDialect {
   QString limit(const QString& sql, int n) const;
   // INSERT that replaces the row with the same key columns.
   QString upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns) const;
-  // Rewrites the SQL Server forms the program's texts use (GETDATE(),
-  // ISNULL() and a trailing "+" free text stays as is) into this engine's.
+  // Rewrites the SQL Server forms the program's texts use into this
+  // engine's: GETDATE(), ISNULL(a, b), convert(varchar(n), x) and column
+  // aliases in single quotes.
   QString translate(const QString& sql) const;
 
  private:

@@ -122,6 +122,28 @@ TEST_P(DbFacade, TheServerClockAnswersInBothForms) {
   EXPECT_EQ(db->scalar("SELECT ISNULL(NULL, 7)").toInt(), 7);
 }
 
+TEST_P(DbFacade, TheSalesViewTextRunsAsTheProgramWritesIt) {
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(db->execute("INSERT INTO W_WHSALE (COMPNO, GMZNO, BILLNO, MJDT, POSNO, ISEQ, STOCKNAME, QTY, AMOUNT, "
+                          "PANMEGB) VALUES ('1000', '1001', 'Z1', '20250314', '01', :I, :N, 1, :A, :K)",
+                          {{"I", i + 1}, {"N", "비빔밥 (특)"}, {"A", i ? -8000 : 12000}, {"K", i ? "반품" : "판매"}}),
+              1);
+  const QString sql =
+      " SELECT BILLNO as '영수증번호' ,         POSNO  as 'POS' ,  convert( varchar(30), STOCKNAME ) as '브랜드명' ,"
+      "         convert( varchar(4),QTY )   as '수량' ,  convert( varchar(4),PANMEGB ) as '구분' , AMOUNT    FROM W_WHSALE "
+      " WHERE COMPNO = '1000' AND GMZNO = '1001'  AND MJDT BETWEEN :DT1 AND :DT2   order BY ISEQ ";
+  bool ok = false;
+  QSqlQuery q = db->exec(sql, {{"DT1", "20250301"}, {"DT2", "20250331"}}, &ok);
+  ASSERT_TRUE(ok) << db->lastError().toStdString();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value("영수증번호").toString(), "Z1");
+  EXPECT_EQ(q.value("브랜드명").toString(), "비빔밥 (특)");
+  EXPECT_EQ(q.value("구분").toString(), "판매");
+  EXPECT_EQ(q.value(5).toLongLong(), 12000);
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(4).toString(), "반품");
+}
+
 TEST_P(DbFacade, UpsertReplacesByKey) {
   const QString sql = db->dialect().upsert("W_GMZ", {"COMPNO", "GMZNO"}, {"COMPNO", "GMZNO", "GMZNAME"});
   ASSERT_EQ(db->execute(sql, {{"COMPNO", "1"}, {"GMZNO", "2"}, {"GMZNAME", "a"}}), 1);
