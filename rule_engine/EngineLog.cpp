@@ -16,7 +16,9 @@ void SetLogName(const char* name) {
     std::snprintf(s.logName, sizeof s.logName, "%s", name);
 }
 
-bool logOn() { return engine().settings.logName[0] != '\0'; }
+bool logOn() {
+    return engine().settings.logName[0] != '\0';
+}
 
 void LogLine(const char* formatUtf8, ...) {
     if (!logOn()) return;

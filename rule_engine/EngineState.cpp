@@ -49,7 +49,9 @@ void VT_SetStatus(std::uint32_t flag) {
     }
 }
 
-void RegisterWorkAreaReset(WorkAreaReset reset) { workAreaResets().push_back(reset); }
+void RegisterWorkAreaReset(WorkAreaReset reset) {
+    workAreaResets().push_back(reset);
+}
 
 void ClearWorkAreas() {
     for (WorkAreaReset reset : workAreaResets()) reset();

@@ -39,7 +39,7 @@ struct EngineSettings {
 
 // What the last VT_Load was given.
 struct LoadConfig {
-    int idType;         // 0 business registration number, 1 merchant number
+    int idType;  // 0 business registration number, 1 merchant number
     char storeId[10 + 1];
     char ruleDir[kRuleDirWidth + 1];
     char storeName[kStoreNameWidth + 1];

@@ -43,7 +43,9 @@ enum Fid : int {
 };
 
 // -(8000000 + 1000 * function id + n): where a check failed.
-constexpr int siteCode(int fid, int n) { return -(8000000 + 1000 * fid + n); }
+constexpr int siteCode(int fid, int n) {
+    return -(8000000 + 1000 * fid + n);
+}
 
 // Public codes used by name in the code.
 inline constexpr int kErrNoPublicCode = -7199;
@@ -93,10 +95,11 @@ void BeginExport(const char* exportName);
 
 // Records code and a formatted message (format in UTF-8, arguments in CP949);
 // the function text stays.
-void SetLastErrorText(int code, const char* formatUtf8, ...)
-    __attribute__((format(printf, 2, 3)));
+void SetLastErrorText(int code, const char* formatUtf8, ...) __attribute__((format(printf, 2, 3)));
 
 // The public code of a failed check; the last error keeps code 0.
-inline int failCheck(int site) { return MapSiteCode(site); }
+inline int failCheck(int site) {
+    return MapSiteCode(site);
+}
 
 }  // namespace vantri

@@ -48,7 +48,9 @@ int namesLength() {
     return n > 0 ? n : kDefaultNamesLength;
 }
 
-int loadFailed(int site) { return failCheck(site); }
+int loadFailed(int site) {
+    return failCheck(site);
+}
 
 }  // namespace
 
@@ -72,20 +74,28 @@ extern "C" int VT_SetConfigData(void*, const char* pcp_Data, int ip_Len, int ip_
     const int len = std::max(ip_Len, 0);
     switch (ip_Type) {
         case 0: {
-            const std::size_t n = strnlen(pcp_Data, static_cast<std::size_t>(std::min(len, kConfigIdWidth)));
+            const std::size_t n =
+                strnlen(pcp_Data, static_cast<std::size_t>(std::min(len, kConfigIdWidth)));
             std::memset(s.configId, 0, sizeof s.configId);
             std::memcpy(s.configId, pcp_Data, n);
             break;
         }
-        case 2: SetLogName(pcp_Data); break;
+        case 2:
+            SetLogName(pcp_Data);
+            break;
         case 3: {
             const int width = VT_atoi(pcp_Data, len);
             s.lineWidth = width >= 1 && width <= 100 ? width : 0;
             break;
         }
-        case 4: s.ruleInfoLines = VT_atoi(pcp_Data, len) == 1 ? 1 : 0; break;
-        case 5: s.namesLength = VT_atoi(pcp_Data, len); break;
-        default: break;
+        case 4:
+            s.ruleInfoLines = VT_atoi(pcp_Data, len) == 1 ? 1 : 0;
+            break;
+        case 5:
+            s.namesLength = VT_atoi(pcp_Data, len);
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -101,7 +111,8 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
     BeginExport("VT_Load");
 
     if (pcp_FilePath == nullptr) return loadFailed(siteCode(kFidLoad, 5));
-    if (ip_FilePathLen < 1 || ip_FilePathLen > kRuleDirWidth) return loadFailed(siteCode(kFidLoad, 13));
+    if (ip_FilePathLen < 1 || ip_FilePathLen > kRuleDirWidth)
+        return loadFailed(siteCode(kFidLoad, 13));
     const int pathLen = static_cast<int>(strnlen(pcp_FilePath, kRuleDirWidth + 1));
     // The declared length must be the path's: a mismatch would read or cut
     // a different directory than the caller meant.
@@ -133,9 +144,11 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
         if (ip_ResIdLen != idLen) return loadFailed(siteCode(kFidLoad, 11));
         if (resIdLen != idLen) return loadFailed(siteCode(kFidLoad, 12));
     }
-    if (ip_StoreNameLen < 1 || ip_StoreNameLen > kStoreNameWidth) return loadFailed(siteCode(kFidLoad, 15));
+    if (ip_StoreNameLen < 1 || ip_StoreNameLen > kStoreNameWidth)
+        return loadFailed(siteCode(kFidLoad, 15));
     const int storeNameLen = static_cast<int>(strnlen(pcp_StoreName, kStoreNameWidth + 1));
-    if (storeNameLen < 1 || storeNameLen > kStoreNameWidth) return loadFailed(siteCode(kFidLoad, 16));
+    if (storeNameLen < 1 || storeNameLen > kStoreNameWidth)
+        return loadFailed(siteCode(kFidLoad, 16));
 
     e.load.idType = ip_Type;
     std::memcpy(e.load.storeId, pcp_ResId, static_cast<std::size_t>(idLen));
@@ -165,12 +178,14 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
         const char* name = list.names[i];
         const std::string path = std::string(e.load.ruleDir) + name;
         if (e.rules.count >= kMaxRules) {
-            LogLine("캠페인룰파일명=[%s], 룰 정보 로드갯수 초과  [max:%d][%d]", name, kMaxRules, e.rules.count);
+            LogLine("캠페인룰파일명=[%s], 룰 정보 로드갯수 초과  [max:%d][%d]", name, kMaxRules,
+                    e.rules.count);
             ++kept;
             continue;
         }
         if (e.campaigns.count >= kMaxCampaigns) {
-            LogLine("캠페인룰파일명=[%s],  로드갯수 초과  [max:%d][%d]", name, kMaxCampaigns, e.campaigns.count);
+            LogLine("캠페인룰파일명=[%s],  로드갯수 초과  [max:%d][%d]", name, kMaxCampaigns,
+                    e.campaigns.count);
             ++kept;
             continue;
         }
@@ -190,8 +205,9 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
         T_VT_CAMPAIGN& campaign = e.campaigns.rec[e.campaigns.count];
         const int result = VT_Tlv2Rule(*root, name, campaign);
         if (result == kValidLoaded) {
-            LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d] 로드 갯수 [max:%d][%d]", name, 0,
-                    kMaxCampaigns, e.campaigns.count);
+            LogLine(
+                "캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d] 로드 갯수 [max:%d][%d]",
+                name, 0, kMaxCampaigns, e.campaigns.count);
             ++e.campaigns.count;
             ++loaded;
             loadedNames += name;
@@ -207,13 +223,15 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
             ++kept;
         }
     }
-    LogLine("등록 대상 로드 완료 전체 %d, 성공 %d, 보존 %d 삭제 %d", list.count, loaded, kept, failed);
+    LogLine("등록 대상 로드 완료 전체 %d, 성공 %d, 보존 %d 삭제 %d", list.count, loaded, kept,
+            failed);
     ResetLoadSummary();
 
     std::snprintf(pcp_SucCampainCnt, VT_COUNT_TEXT_ROOM, "%d", loaded);
     std::snprintf(pcp_FailCampainCnt, VT_COUNT_TEXT_ROOM, "%d", kept + failed);
     if (room > kNamesHeader) {
-        const std::size_t n = std::min(loadedNames.size(), static_cast<std::size_t>(room - kNamesHeader));
+        const std::size_t n =
+            std::min(loadedNames.size(), static_cast<std::size_t>(room - kNamesHeader));
         std::memcpy(pcp_SucRuleNames + kNamesHeader, loadedNames.data(), n);
     }
     if (loaded == 0) return failCheck(siteCode(kFidLoad, 18));
@@ -234,7 +252,8 @@ extern "C" int VT_GetLoadRuleIdList(char* pcp_List) {
             const int n = std::snprintf(pcp_List + used, VT_LOAD_RULE_ID_LIST_ROOM - used, "%s-%s,",
                                         campaign.RULE_PTR[r]->CAMP_RULE_NO, campaign.FILE_NM);
             if (n < 0) return 0;
-            used = std::min(used + static_cast<std::size_t>(n), std::size_t{VT_LOAD_RULE_ID_LIST_ROOM - 1});
+            used = std::min(used + static_cast<std::size_t>(n),
+                            std::size_t{VT_LOAD_RULE_ID_LIST_ROOM - 1});
         }
     }
     return 0;

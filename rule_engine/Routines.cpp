@@ -12,7 +12,9 @@ namespace {
 
 ClockFn g_clock = nullptr;
 
-int clampInt(long long v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
+int clampInt(long long v) {
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +31,9 @@ void writeDate(char* out, int y, int m, int d) {
     out[8] = '\0';
 }
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int monthLength(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -133,8 +137,10 @@ char* FormatAmountRight(int value, char* buf, int width) {
 
 int AddDaysToDate(const char* startDate, const char* dayCount, char* out) {
     const int year = VT_atoi(startDate, 4);
-    const int month = startDate != nullptr && strnlen(startDate, 4) == 4 ? VT_atoi(startDate + 4, 2) : 0;
-    const int day = startDate != nullptr && strnlen(startDate, 6) == 6 ? VT_atoi(startDate + 6, 2) : 0;
+    const int month =
+        startDate != nullptr && strnlen(startDate, 4) == 4 ? VT_atoi(startDate + 4, 2) : 0;
+    const int day =
+        startDate != nullptr && strnlen(startDate, 6) == 6 ? VT_atoi(startDate + 6, 2) : 0;
     long long d = static_cast<long long>(day) + VT_atoi(dayCount, INT_MAX);
     if (month < 1 || month > 12 || year <= 0 || d <= 0) {
         std::memcpy(out, "00000000", 9);
@@ -157,7 +163,9 @@ int AddDaysToDate(const char* startDate, const char* dayCount, char* out) {
     return 0;
 }
 
-void setClockForTests(ClockFn clock) { g_clock = clock; }
+void setClockForTests(ClockFn clock) {
+    g_clock = clock;
+}
 
 int TodayText(char* out) {
     const std::time_t now = g_clock != nullptr ? g_clock() : std::time(nullptr);
@@ -196,7 +204,8 @@ int VT_StrTok(const char* text, int* count, char (*slots)[kTokSlotRoom], int max
     const char* p = text != nullptr ? text : "";
     while (*p != '\0' && n < maxSlots) {
         const char* slash = std::strchr(p, '/');
-        const std::size_t len = slash != nullptr ? static_cast<std::size_t>(slash - p) : std::strlen(p);
+        const std::size_t len =
+            slash != nullptr ? static_cast<std::size_t>(slash - p) : std::strlen(p);
         if (len > 0) {
             const std::size_t keep = len < kTokSlotRoom - 1 ? len : kTokSlotRoom - 1;
             std::memcpy(slots[n], p, keep);

@@ -70,7 +70,8 @@ bool DecodeTlvElement(const unsigned char* data, std::size_t size, int depth, Tl
     while (used < out.length) {
         TlvElement child;
         std::size_t childBytes = 0;
-        if (!DecodeTlvElement(content + used, out.length - used, depth + 1, child, childBytes)) break;
+        if (!DecodeTlvElement(content + used, out.length - used, depth + 1, child, childBytes))
+            break;
         out.children.push_back(std::move(child));
         used += childBytes;
     }

@@ -70,8 +70,8 @@ struct T_VT_RULE {
 // Outcome of storing one rule file.
 enum ValidResult : std::int32_t {
     kValidLoaded = 0,
-    kValidKept = 1,      // not loaded (yet); the file stays
-    kValidDelete = 3,    // foreign or expired
+    kValidKept = 1,    // not loaded (yet); the file stays
+    kValidDelete = 3,  // foreign or expired
 };
 
 struct T_VT_CAMPAIGN {

@@ -1,6 +1,7 @@
 #include "rule_engine/RuleStore.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "rule_engine/EngineLog.h"
@@ -28,7 +28,8 @@ bool hasRuleFileExtension(const char* name) {
 }
 
 int sequenceOf(const char* name) {
-    return std::strlen(name) > static_cast<std::size_t>(kMinRuleFileName) ? VT_atoi(name + 19, 2) : 0;
+    return std::strlen(name) > static_cast<std::size_t>(kMinRuleFileName) ? VT_atoi(name + 19, 2)
+                                                                          : 0;
 }
 
 // Regular files named "*.vtf" (any case), in ascending byte order so that
@@ -39,7 +40,7 @@ bool listRuleFiles(const std::string& dir, std::vector<std::string>& names) {
     errno = 0;
     while (const dirent* entry = readdir(d)) {
         if (!hasRuleFileExtension(entry->d_name)) continue;
-        struct stat st{};
+        struct stat st {};
         const std::string path = dir + "/" + entry->d_name;
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         names.emplace_back(entry->d_name);
@@ -75,7 +76,7 @@ int VT_Load_FileSearch(const char* ruleDir, int dirLen, bool prune, RuleFileList
     out.joined.clear();
     const std::string base(ruleDir, static_cast<std::size_t>(dirLen));
     const std::string dir = base.substr(0, base.size() - 1);
-    struct stat st{};
+    struct stat st {};
     if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return siteCode(kFidLoadFileSearch, 1);
     std::vector<std::string> found;
@@ -125,7 +126,8 @@ int VT_Load_FileSearch(const char* ruleDir, int dirLen, bool prune, RuleFileList
     for (int i = 0; i < out.count; ++i) order.push_back(out.names[i]);
     std::stable_sort(order.begin(), order.end(), descending);
     char sorted[kMaxListedFiles][kNameSlotRoom];
-    for (int i = 0; i < out.count; ++i) std::memcpy(sorted[i], order[static_cast<std::size_t>(i)], kNameSlotRoom);
+    for (int i = 0; i < out.count; ++i)
+        std::memcpy(sorted[i], order[static_cast<std::size_t>(i)], kNameSlotRoom);
     for (int i = 0; i < out.count; ++i) {
         std::memcpy(out.names[i], sorted[i], kNameSlotRoom);
         if (i > 0) out.joined += '/';
@@ -162,7 +164,8 @@ int VT_Load_FileRead(const char* path, unsigned char* buf, std::size_t& size) {
 }
 
 int VT_Load_FileDelete(const char* path, int& counter) {
-    if (unlink(path) == 0) LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path, kr("룰파일 유효성 오류"));
+    if (unlink(path) == 0)
+        LogLine("룰 파일 삭제 성공=[%s], 삭제사유=[%s]", path, kr("룰파일 유효성 오류"));
     ++counter;
     return 0;
 }
@@ -180,7 +183,8 @@ extern "C" int VT_GetRuleFileList(int ip_FilePathLen, const char* pcp_FilePath, 
     std::memcpy(pcp_FileCnt, "0", 2);
     std::memcpy(pcp_FileListLen, "0", 2);
     pcp_FileList[0] = '\0';
-    if (ip_FilePathLen < 1 || ip_FilePathLen > 255) return failCheck(siteCode(kFidGetRuleFileList, 4));
+    if (ip_FilePathLen < 1 || ip_FilePathLen > 255)
+        return failCheck(siteCode(kFidGetRuleFileList, 4));
     if (pcp_FilePath == nullptr) return failCheck(siteCode(kFidGetRuleFileList, 6));
     const int pathLen = static_cast<int>(strnlen(pcp_FilePath, 256));
     if (pathLen < 1 || pathLen > 255) return failCheck(siteCode(kFidGetRuleFileList, 5));

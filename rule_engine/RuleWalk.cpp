@@ -57,7 +57,9 @@ struct Walk {
                 storeText(c.RULE_END_DATE, v.substr(half, half));
                 return true;
             }
-            case 2: storeText(c.BUZ_NO, v); return true;
+            case 2:
+                storeText(c.BUZ_NO, v);
+                return true;
             case 3:
                 storeText(c.MER_MGMT_NO, v);
                 validity = VT_Load_Valid(c);
@@ -66,13 +68,26 @@ struct Walk {
                     return false;
                 }
                 return true;
-            case 4: storeText(c.CAMP_ID, v); return true;
-            case 6: storeText(c.CAMP_EXEC_CD, v); return true;
-            case 7: storeText(c.CAMP_KIND_CD, v); return true;
-            case 8: storeText(c.CAMP_TYPE_CD, v); return true;
-            case 9: storeText(c.OFR_USE_SRMY_NM, v); return true;
-            case 10: storeText(c.API_VER, v); return true;
-            default: return true;
+            case 4:
+                storeText(c.CAMP_ID, v);
+                return true;
+            case 6:
+                storeText(c.CAMP_EXEC_CD, v);
+                return true;
+            case 7:
+                storeText(c.CAMP_KIND_CD, v);
+                return true;
+            case 8:
+                storeText(c.CAMP_TYPE_CD, v);
+                return true;
+            case 9:
+                storeText(c.OFR_USE_SRMY_NM, v);
+                return true;
+            case 10:
+                storeText(c.API_VER, v);
+                return true;
+            default:
+                return true;
         }
     }
 
@@ -83,20 +98,43 @@ struct Walk {
                 copyText(r.FILE_NM, campaign.FILE_NM);
                 storeText(r.CAMP_RULE_NO, v);
                 break;
-            case 18: storeText(r.TGT_TYPE_CD, v); break;
-            case 19: storeText(r.RFM_YN, v); break;
+            case 18:
+                storeText(r.TGT_TYPE_CD, v);
+                break;
+            case 19:
+                storeText(r.RFM_YN, v);
+                break;
             case 20:
             case 21:
-            case 22: storeText(r.CARD_PRDT_INFO, v); break;
-            case 33: storeText(r.OFR_KIND_CD, v); break;
-            case 34: storeText(r.DC_INFO, v); break;
-            case 35: storeText(r.OFR_TITL, v); break;
-            case 36: storeText(r.OFR_NM, v); break;
-            case 37: storeText(r.GUID_MSG, v); break;
-            case 38: storeText(r.ISSU_MSG, v); break;
-            case 39: storeText(r.GP_CAMP_YN, v); break;
-            case 40: storeText(r.MSG_PRT_POS, v); break;
-            default: break;
+            case 22:
+                storeText(r.CARD_PRDT_INFO, v);
+                break;
+            case 33:
+                storeText(r.OFR_KIND_CD, v);
+                break;
+            case 34:
+                storeText(r.DC_INFO, v);
+                break;
+            case 35:
+                storeText(r.OFR_TITL, v);
+                break;
+            case 36:
+                storeText(r.OFR_NM, v);
+                break;
+            case 37:
+                storeText(r.GUID_MSG, v);
+                break;
+            case 38:
+                storeText(r.ISSU_MSG, v);
+                break;
+            case 39:
+                storeText(r.GP_CAMP_YN, v);
+                break;
+            case 40:
+                storeText(r.MSG_PRT_POS, v);
+                break;
+            default:
+                break;
         }
     }
 
@@ -117,7 +155,8 @@ struct Walk {
     }
 
     bool store(const TlvElement& e, std::uint32_t dispatch, int depth) {
-        if (dispatch >= 1 && dispatch <= 10 && dispatch != 5) return storeCampaign(dispatch, e.value);
+        if (dispatch >= 1 && dispatch <= 10 && dispatch != 5)
+            return storeCampaign(dispatch, e.value);
         if (dispatch == kTagBody) return openBody();
         if ((dispatch >= 17 && dispatch <= 22) || (dispatch >= 33 && dispatch <= 40)) {
             storeRule(dispatch, e.value);
@@ -250,13 +289,14 @@ int VT_Load_Valid(T_VT_CAMPAIGN& campaign) {
     }
     char now[21] = {};
     if (VT_IMP_GetDateTime(now) != 0) {
-        LogLine("현재시간을 가져올수 없습니다.[idtype:%d][RegID:%s]", e.load.idType, e.load.storeId);
+        LogLine("현재시간을 가져올수 없습니다.[idtype:%d][RegID:%s]", e.load.idType,
+                e.load.storeId);
         return kValidKept;
     }
     if (std::memcmp(now, campaign.RULE_END_DATE, 8) > 0) {
         LogLine("기간만료된 룰파일 입니다. [idtype:%d][RegID:%s]", e.load.idType, e.load.storeId);
-        SetLastErrorText(siteCode(kFidLoadValid, 4), "기간만료된 룰파일[%s][date:%s]", campaign.FILE_NM,
-                         campaign.RULE_END_DATE);
+        SetLastErrorText(siteCode(kFidLoadValid, 4), "기간만료된 룰파일[%s][date:%s]",
+                         campaign.FILE_NM, campaign.RULE_END_DATE);
         return kValidDelete;
     }
     if (std::memcmp(now, campaign.RULE_STRT_DATE, 8) < 0) return kValidKept;

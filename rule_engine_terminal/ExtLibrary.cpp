@@ -32,7 +32,9 @@ ReaderPairOwner& owner() {
     return o;
 }
 
-void console(const char* text) { std::fputs(text, stderr); }
+void console(const char* text) {
+    std::fputs(text, stderr);
+}
 
 void reportFailure(const CardFailure& f) {
     std::fprintf(stderr, "%s\n", f.text.c_str());
@@ -74,8 +76,8 @@ bool exchange(SCARDHANDLE card, DWORD protocol, const unsigned char* cmd, std::s
               std::vector<unsigned char>& answer) {
     answer.assign(VT_EXT_MAX_RESPONSE, 0);
     DWORD got = VT_EXT_MAX_RESPONSE;
-    const LONG rc = pcscApi().transmit(card, pciFor(protocol), cmd, static_cast<DWORD>(len), nullptr,
-                                       answer.data(), &got);
+    const LONG rc = pcscApi().transmit(card, pciFor(protocol), cmd, static_cast<DWORD>(len),
+                                       nullptr, answer.data(), &got);
     if (rc != SCARD_S_SUCCESS || got < 2 || got > VT_EXT_MAX_RESPONSE) return false;
     answer.resize(got);
     return true;
@@ -83,7 +85,9 @@ bool exchange(SCARDHANDLE card, DWORD protocol, const unsigned char* cmd, std::s
 
 }  // namespace
 
-CardReaderPair& readers() { return owner().pair; }
+CardReaderPair& readers() {
+    return owner().pair;
+}
 
 void closeReaders() {
     CardReaderPair& r = readers();
@@ -97,13 +101,16 @@ void closeReaders() {
 std::string cardErrorText(LONG code) {
     switch (static_cast<unsigned long>(code)) {
         case static_cast<unsigned long>(SCARD_E_NO_SERVICE):
-            return "[01]PC윈도우 부팅 시, SmartCard서비스가 미구동 또는 실패.=>제어판->관리도구->서비스에서 "
+            return "[01]PC윈도우 부팅 시, SmartCard서비스가 미구동 또는 "
+                   "실패.=>제어판->관리도구->서비스에서 "
                    "SmartCard서비스를 시작하십시오.";
         case static_cast<unsigned long>(SCARD_E_NO_READERS_AVAILABLE):
-            return "[02] 카드리더기 미연결 또는 드라이버 미설치. => 카드리더기 연결상태와 드라이버 설치를 "
+            return "[02] 카드리더기 미연결 또는 드라이버 미설치. => 카드리더기 연결상태와 드라이버 "
+                   "설치를 "
                    "확인하십시오.";
         case static_cast<unsigned long>(SCARD_E_SHARING_VIOLATION):
-            return "[03] 현재 다른 프로그램이 카드리더기를 사용 중. => 다른 프로그램 확인/종료 후 재시도 "
+            return "[03] 현재 다른 프로그램이 카드리더기를 사용 중. => 다른 프로그램 확인/종료 후 "
+                   "재시도 "
                    "하십시오.";
         case static_cast<unsigned long>(SCARD_E_NO_SMARTCARD):
         case static_cast<unsigned long>(SCARD_W_REMOVED_CARD):
@@ -111,20 +118,23 @@ std::string cardErrorText(LONG code) {
         case static_cast<unsigned long>(SCARD_W_UNPOWERED_CARD):
             return "[05] PC-카드리더기 연결실패. => PC 와 다시 연결하시기 바랍니다.";
         case static_cast<unsigned long>(SCARD_W_UNRESPONSIVE_CARD):
-            return "[06] UICC 삽입방향이 잘못되었거나 칩 불량가능성 있음. 또는 어댑터만 꽂힌 경우 => UICC "
+            return "[06] UICC 삽입방향이 잘못되었거나 칩 불량가능성 있음. 또는 어댑터만 꽂힌 경우 "
+                   "=> UICC "
                    "삽입 확인하십시오.";
         case static_cast<unsigned long>(SCARD_E_READER_UNAVAILABLE):
             return "카드리더기에 연결이 실패되었습니다.";
         case 0x45DUL:
         case 0x48DUL:
-            return " 단말이 꽂힌 USB 포트 전원이 불안하여 정상처리가 되지 않을 수 있습니다.\n다른 USB 포트에 "
+            return " 단말이 꽂힌 USB 포트 전원이 불안하여 정상처리가 되지 않을 수 있습니다.\n다른 "
+                   "USB 포트에 "
                    "꽂아서 재시도 하시거나 고객센터로 문의하시기 바랍니다.";
         default: {
             char text[512];
-            std::snprintf(text, sizeof text,
-                          "죄송합니다. 정상 처리가 되지 않았습니다. 와이브로 연결을 확인하시고\n다시 재시도 "
-                          "하시거나 고객센터로 문의하시기 바랍니다. [%#010X]",
-                          static_cast<unsigned int>(code));
+            std::snprintf(
+                text, sizeof text,
+                "죄송합니다. 정상 처리가 되지 않았습니다. 와이브로 연결을 확인하시고\n다시 재시도 "
+                "하시거나 고객센터로 문의하시기 바랍니다. [%#010X]",
+                static_cast<unsigned int>(code));
             return text;
         }
     }
@@ -177,8 +187,8 @@ extern "C" int VT_EXT_IcInit(void) {
     return 0;
 }
 
-extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char* pucp_Cmd, char* pcp_ResLen,
-                              unsigned char* pucp_Res, int, const char*) {
+extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char* pucp_Cmd,
+                              char* pcp_ResLen, unsigned char* pucp_Res, int, const char*) {
     if (pucp_Cmd == nullptr || pcp_ResLen == nullptr || pucp_Res == nullptr || ip_CmdLen < 4 ||
         ip_CmdLen > VT_EXT_MAX_COMMAND)
         return 1;
@@ -209,8 +219,8 @@ extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char*
         // More data waits: keep what came before the status word and ask for
         // the SW2 bytes that are left.
         result.insert(result.end(), answer.begin(), answer.end() - 2);
-        const unsigned char getResponse[] = {kGetResponse[0], kGetResponse[1], kGetResponse[2], kGetResponse[3],
-                                             sw2};
+        const unsigned char getResponse[] = {kGetResponse[0], kGetResponse[1], kGetResponse[2],
+                                             kGetResponse[3], sw2};
         ok = exchange(card, protocol, getResponse, sizeof getResponse, answer);
     }
     if (ok && result.size() > VT_EXT_MAX_RESPONSE) ok = false;
@@ -218,7 +228,8 @@ extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char*
         logLine("RES[" + std::to_string(ip_Target) + "]=");
         return 1;
     }
-    logLine("RES[" + std::to_string(ip_Target) + "]=" + maskedResponse(result.data(), result.size()));
+    logLine("RES[" + std::to_string(ip_Target) +
+            "]=" + maskedResponse(result.data(), result.size()));
     std::memcpy(pucp_Res, result.data(), result.size());
     std::snprintf(pcp_ResLen, VT_EXT_LENGTH_TEXT_ROOM, "%zu", result.size());
     return 0;

@@ -13,9 +13,13 @@ const PcscApi& systemPcscApi() {
     return api;
 }
 
-const PcscApi& pcscApi() { return g_api != nullptr ? *g_api : systemPcscApi(); }
+const PcscApi& pcscApi() {
+    return g_api != nullptr ? *g_api : systemPcscApi();
+}
 
-void setPcscApi(const PcscApi* api) { g_api = api; }
+void setPcscApi(const PcscApi* api) {
+    g_api = api;
+}
 
 const SCARD_IO_REQUEST* pciFor(DWORD protocol) {
     return protocol == SCARD_PROTOCOL_T1 ? SCARD_PCI_T1 : SCARD_PCI_T0;

@@ -13,8 +13,11 @@ extern "C" int VT_EXT_GetDateTime(char* pcp_DateTime) {
     return 0;
 }
 
-extern "C" int VT_EXT_CmdApdu(int, int, const unsigned char*, char*, unsigned char*, int, const char*) {
+extern "C" int VT_EXT_CmdApdu(int, int, const unsigned char*, char*, unsigned char*, int,
+                              const char*) {
     return 0;
 }
 
-extern "C" int VT_EXT_IcInit(void) { return 0; }
+extern "C" int VT_EXT_IcInit(void) {
+    return 0;
+}

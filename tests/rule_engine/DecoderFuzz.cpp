@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.rules.count < 0 || e.rules.count > kMaxRules) std::abort();
     if (result != 0 && e.rules.count != 0) std::abort();
     for (int i = e.rules.count; i < kMaxRules; ++i) {
-        if (e.rules.rec[i].CAMP_RULE_NO[0] != '\0' || e.rules.rec[i].OFR_COND[4].TAG != 0) std::abort();
+        if (e.rules.rec[i].CAMP_RULE_NO[0] != '\0' || e.rules.rec[i].OFR_COND[4].TAG != 0)
+            std::abort();
     }
     return 0;
 }

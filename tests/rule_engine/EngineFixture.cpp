@@ -25,7 +25,9 @@ std::string encode(const std::string& description) {
     return spec ? vtfenc::build(*spec) : std::string();
 }
 
-std::string fakeTerminalPath() { return std::string(QUORIN_BIN_DIR) + "/libvt_fake_time.so"; }
+std::string fakeTerminalPath() {
+    return std::string(QUORIN_BIN_DIR) + "/libvt_fake_time.so";
+}
 
 void EngineTest::SetUp() {
     VT_SetConfigData(nullptr, nullptr, 0, 99);
@@ -57,7 +59,9 @@ std::string EngineTest::writeRuleFile(const std::string& name, const std::string
     return m_dir + name;
 }
 
-bool EngineTest::exists(const std::string& name) const { return std::filesystem::exists(m_dir + name); }
+bool EngineTest::exists(const std::string& name) const {
+    return std::filesystem::exists(m_dir + name);
+}
 
 std::string EngineTest::readLog() const {
     std::ifstream f(m_dir + "engine.Log", std::ios::binary);

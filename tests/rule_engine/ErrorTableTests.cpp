@@ -24,42 +24,37 @@ TEST_P(SiteMap, MapsToPublicCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SiteMap,
-    ::testing::Values(
-        MapCase{-8003001, -7110}, MapCase{-8003002, -7199},              // digit check
-        MapCase{-8013001, -6002}, MapCase{-8013002, -6003}, MapCase{-8014001, -6001},
-        MapCase{-8015001, -7199}, MapCase{-8015002, -7199},
-        MapCase{-8017001, -6005}, MapCase{-8017002, -6004}, MapCase{-8017003, -6006},
-        MapCase{-8017004, -6007}, MapCase{-8017005, -6007}, MapCase{-8017006, -6008},
-        MapCase{-8017007, -6008}, MapCase{-8017008, -7199},
-        MapCase{-8019001, -6009}, MapCase{-8019002, -6201}, MapCase{-8019003, -6202},
-        MapCase{-8019004, -6203}, MapCase{-8019005, -6000},
-        MapCase{-8042001, -7102}, MapCase{-8042003, -7102}, MapCase{-8042004, -7101},
-        MapCase{-8042015, -7101}, MapCase{-8042016, -7199}, MapCase{-8044001, -7112},
-        MapCase{-8047003, -7102}, MapCase{-8047004, -7101}, MapCase{-8047005, -7101},
-        MapCase{-8047007, -7101}, MapCase{-8047008, -7199},
-        MapCase{-8048001, -7102}, MapCase{-8048002, -7102},
-        MapCase{-8052001, -1005}, MapCase{-8053001, -1006}, MapCase{-8057001, -7107},
-        MapCase{-8059001, -7102}, MapCase{-8059002, -7102}, MapCase{-8059003, -7101},
-        MapCase{-8059016, -7101}, MapCase{-8059017, -7103}, MapCase{-8059018, -7104},
-        MapCase{-8059019, -7199},
-        MapCase{-8060001, -3102}, MapCase{-8061001, -3104}, MapCase{-8063001, -3101},
-        MapCase{-8063002, -3103}, MapCase{-8063003, -3103}, MapCase{-8064001, -7105},
-        MapCase{-8064002, -7106},
-        // Some rows of the validity check hold positive values.
-        MapCase{-8065001, -2102}, MapCase{-8065002, 1}, MapCase{-8065003, 1},
-        MapCase{-8065004, 3}, MapCase{-8065005, 2}, MapCase{-8065006, -2101},
-        MapCase{-8079004, -7101}, MapCase{-8079005, -7199},
-        MapCase{-8080004, -7102}, MapCase{-8080005, -7101}, MapCase{-8080007, -7101},
-        MapCase{-8080008, -7199}, MapCase{-8080009, -7199},
-        MapCase{-8081004, -7102}, MapCase{-8081009, -7101}, MapCase{-8081010, -7199},
-        MapCase{-8082001, -7102}, MapCase{-8082009, -7101},
-        MapCase{-8096256, -7108}, MapCase{-8096001, -7199}, MapCase{-8096011, -7199},
-        MapCase{-8096072, -7108}, MapCase{-8096133, -7108}, MapCase{-8096134, -7199},
-        MapCase{-8098001, -7108}, MapCase{-8098002, -7109}, MapCase{-8099003, -7111},
-        MapCase{-8135006, -7101}, MapCase{-8136003, -7109}, MapCase{-8137001, -7199},
-        // Unlisted functions and codes outside the site range.
-        MapCase{-8001001, -7199}, MapCase{-8002001, -7199}, MapCase{-8059000, -7199},
-        MapCase{0, -7199}, MapCase{-7101, -7199}, MapCase{-9000, -7199}));
+    ::testing::Values(MapCase{-8003001, -7110}, MapCase{-8003002, -7199},  // digit check
+                      MapCase{-8013001, -6002}, MapCase{-8013002, -6003}, MapCase{-8014001, -6001},
+                      MapCase{-8015001, -7199}, MapCase{-8015002, -7199}, MapCase{-8017001, -6005},
+                      MapCase{-8017002, -6004}, MapCase{-8017003, -6006}, MapCase{-8017004, -6007},
+                      MapCase{-8017005, -6007}, MapCase{-8017006, -6008}, MapCase{-8017007, -6008},
+                      MapCase{-8017008, -7199}, MapCase{-8019001, -6009}, MapCase{-8019002, -6201},
+                      MapCase{-8019003, -6202}, MapCase{-8019004, -6203}, MapCase{-8019005, -6000},
+                      MapCase{-8042001, -7102}, MapCase{-8042003, -7102}, MapCase{-8042004, -7101},
+                      MapCase{-8042015, -7101}, MapCase{-8042016, -7199}, MapCase{-8044001, -7112},
+                      MapCase{-8047003, -7102}, MapCase{-8047004, -7101}, MapCase{-8047005, -7101},
+                      MapCase{-8047007, -7101}, MapCase{-8047008, -7199}, MapCase{-8048001, -7102},
+                      MapCase{-8048002, -7102}, MapCase{-8052001, -1005}, MapCase{-8053001, -1006},
+                      MapCase{-8057001, -7107}, MapCase{-8059001, -7102}, MapCase{-8059002, -7102},
+                      MapCase{-8059003, -7101}, MapCase{-8059016, -7101}, MapCase{-8059017, -7103},
+                      MapCase{-8059018, -7104}, MapCase{-8059019, -7199}, MapCase{-8060001, -3102},
+                      MapCase{-8061001, -3104}, MapCase{-8063001, -3101}, MapCase{-8063002, -3103},
+                      MapCase{-8063003, -3103}, MapCase{-8064001, -7105}, MapCase{-8064002, -7106},
+                      // Some rows of the validity check hold positive values.
+                      MapCase{-8065001, -2102}, MapCase{-8065002, 1}, MapCase{-8065003, 1},
+                      MapCase{-8065004, 3}, MapCase{-8065005, 2}, MapCase{-8065006, -2101},
+                      MapCase{-8079004, -7101}, MapCase{-8079005, -7199}, MapCase{-8080004, -7102},
+                      MapCase{-8080005, -7101}, MapCase{-8080007, -7101}, MapCase{-8080008, -7199},
+                      MapCase{-8080009, -7199}, MapCase{-8081004, -7102}, MapCase{-8081009, -7101},
+                      MapCase{-8081010, -7199}, MapCase{-8082001, -7102}, MapCase{-8082009, -7101},
+                      MapCase{-8096256, -7108}, MapCase{-8096001, -7199}, MapCase{-8096011, -7199},
+                      MapCase{-8096072, -7108}, MapCase{-8096133, -7108}, MapCase{-8096134, -7199},
+                      MapCase{-8098001, -7108}, MapCase{-8098002, -7109}, MapCase{-8099003, -7111},
+                      MapCase{-8135006, -7101}, MapCase{-8136003, -7109}, MapCase{-8137001, -7199},
+                      // Unlisted functions and codes outside the site range.
+                      MapCase{-8001001, -7199}, MapCase{-8002001, -7199}, MapCase{-8059000, -7199},
+                      MapCase{0, -7199}, MapCase{-7101, -7199}, MapCase{-9000, -7199}));
 
 TEST(PublicErrorTextTest, EveryRowGivesItsDisplayTextInCp949) {
     int rows = 0;

@@ -11,8 +11,11 @@ extern "C" int VT_EXT_GetDateTime(char* out) {
     return 0;
 }
 
-extern "C" int VT_EXT_CmdApdu(int, int, const unsigned char*, char*, unsigned char*, int, const char*) {
+extern "C" int VT_EXT_CmdApdu(int, int, const unsigned char*, char*, unsigned char*, int,
+                              const char*) {
     return 0;
 }
 
-extern "C" int VT_EXT_IcInit() { return 0; }
+extern "C" int VT_EXT_IcInit() {
+    return 0;
+}

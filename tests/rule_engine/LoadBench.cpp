@@ -23,11 +23,12 @@ std::string encode(const std::string& description) {
 
 std::string campaign(int bodies) {
     std::string d =
-        "HEAD.1=2000010120991231\nHEAD.2=1234567890\nHEAD.3=123456789\nHEAD.4=A123456789_20000101_20991231\n";
+        "HEAD.1=2000010120991231\nHEAD.2=1234567890\nHEAD.3=123456789\nHEAD.4=A123456789_20000101_"
+        "20991231\n";
     for (int b = 1; b <= bodies; ++b) {
         const std::string k = "BODY" + std::to_string(b);
-        d += k + ".17=R00000000" + std::to_string(b % 10) + "\n" + k + ".33=31\n" + k + ".36=offer\n" + k +
-             ".52=GE|10000|\n" + k + ".65=02\n" + k + ".67=30\n";
+        d += k + ".17=R00000000" + std::to_string(b % 10) + "\n" + k + ".33=31\n" + k +
+             ".36=offer\n" + k + ".52=GE|10000|\n" + k + ".65=02\n" + k + ".67=30\n";
     }
     return d;
 }
@@ -47,8 +48,8 @@ void BM_Load200Files(benchmark::State& state) {
     char fail[11];
     char names[851];
     for (auto _ : state) {
-        const int rc = VT_Load(0, 10, "1234567890", static_cast<int>(dir.size()), dir.c_str(), suc, fail, 5, "store",
-                               lib.c_str(), names);
+        const int rc = VT_Load(0, 10, "1234567890", static_cast<int>(dir.size()), dir.c_str(), suc,
+                               fail, 5, "store", lib.c_str(), names);
         if (rc != 0) state.SkipWithError("VT_Load failed");
     }
     std::filesystem::remove_all(dir);
@@ -58,7 +59,8 @@ BENCHMARK(BM_Load200Files)->Unit(benchmark::kMillisecond);
 void BM_Decode5999(benchmark::State& state) {
     const std::string file = encode(campaign(40) + "OPT.padto=5999\n");
     for (auto _ : state) {
-        auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(file.data()),
+                                             file.size());
         benchmark::DoNotOptimize(root);
     }
     state.SetLabel(std::to_string(file.size()) + " bytes");

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -23,7 +22,8 @@ struct LoadOutputs {
     char suc[VT_COUNT_TEXT_ROOM + 4];
     char fail[VT_COUNT_TEXT_ROOM + 4];
     std::vector<char> names;
-    explicit LoadOutputs(std::size_t namesRoom = VT_RULE_NAMES_DEFAULT) : names(namesRoom + 8, kGuard) {
+    explicit LoadOutputs(std::size_t namesRoom = VT_RULE_NAMES_DEFAULT)
+        : names(namesRoom + 8, kGuard) {
         std::memset(suc, kGuard, sizeof suc);
         std::memset(fail, kGuard, sizeof fail);
     }
@@ -35,8 +35,8 @@ protected:
     int load(LoadOutputs& out, const std::string& dll = fakeTerminalPath(), int type = 0,
              const char* id = kStoreNo) {
         const char* store = "store";
-        return VT_Load(type, static_cast<int>(std::strlen(id)), id, static_cast<int>(m_dir.size()), m_dir.c_str(),
-                       out.suc, out.fail, 5, store, dll.c_str(), out.names.data());
+        return VT_Load(type, static_cast<int>(std::strlen(id)), id, static_cast<int>(m_dir.size()),
+                       m_dir.c_str(), out.suc, out.fail, 5, store, dll.c_str(), out.names.data());
     }
     void addCampaign(const std::string& name, const std::string& period = "2010090120101231",
                      const std::string& businessNo = kStoreNo, const std::string& extra = "") {
@@ -64,7 +64,7 @@ TEST_F(LoadTest, ThreeFilesOneForeign) {
     EXPECT_EQ(names.substr(0, 25), "V2.00POS01               ");
     EXPECT_EQ(names.substr(25, 52), "A000000003_2010090101.vtf A000000001_2010090101.vtf ");
     EXPECT_EQ(names.find_first_not_of(' ', 77), std::string::npos);  // blanks to 810
-    EXPECT_EQ(out.names[VT_RULE_NAMES_DEFAULT], kGuard);             // no terminator, nothing beyond
+    EXPECT_EQ(out.names[VT_RULE_NAMES_DEFAULT], kGuard);  // no terminator, nothing beyond
     EXPECT_EQ(engine().flags, LOAD_ED);
     EXPECT_EQ(engine().campaigns.count, 2);
     EXPECT_EQ(engine().summary.count, 2);
@@ -73,7 +73,8 @@ TEST_F(LoadTest, ThreeFilesOneForeign) {
 
     char list[VT_LOAD_RULE_ID_LIST_ROOM] = {};
     EXPECT_EQ(VT_GetLoadRuleIdList(list), 0);
-    EXPECT_STREQ(list, "R000000001-A000000003_2010090101.vtf,R000000001-A000000001_2010090101.vtf,");
+    EXPECT_STREQ(list,
+                 "R000000001-A000000003_2010090101.vtf,R000000001-A000000001_2010090101.vtf,");
     EXPECT_EQ(VT_GetLoadRuleIdList(nullptr), 0);
 }
 
@@ -152,28 +153,35 @@ TEST_F(LoadTest, ArgumentChecksInOrder) {
     const Case cases[] = {
         {"path_null", 0, 10, kStoreNo, -1, false, true, true, 5, "store", true, true, -7101, false},
         {"path_len_0", 0, 10, kStoreNo, 0, true, true, true, 5, "store", true, true, -7101, false},
-        {"path_len_differs", 0, 10, kStoreNo, -2, true, true, true, 5, "store", true, true, -7101, false},
+        {"path_len_differs", 0, 10, kStoreNo, -2, true, true, true, 5, "store", true, true, -7101,
+         false},
         {"suc_null", 0, 10, kStoreNo, -1, true, false, true, 5, "store", true, true, -7102, false},
         {"fail_null", 0, 10, kStoreNo, -1, true, true, false, 5, "store", true, true, -7102, false},
-        {"names_null", 0, 10, kStoreNo, -1, true, true, true, 5, "store", true, false, -7101, false},
+        {"names_null", 0, 10, kStoreNo, -1, true, true, true, 5, "store", true, false, -7101,
+         false},
         {"id_null", 0, 10, nullptr, -1, true, true, true, 5, "store", true, true, -7101, true},
         {"store_null", 0, 10, kStoreNo, -1, true, true, true, 5, nullptr, true, true, -7101, true},
         {"dll_null", 0, 10, kStoreNo, -1, true, true, true, 5, "store", false, true, -7101, true},
         {"type_2", 2, 10, kStoreNo, -1, true, true, true, 5, "store", true, true, -7101, true},
         {"type0_len9", 0, 9, kStoreNo, -1, true, true, true, 5, "store", true, true, -7101, true},
-        {"type0_short_id", 0, 10, "123456789", -1, true, true, true, 5, "store", true, true, -7101, true},
-        {"type1_long_id", 1, 9, kStoreNo, -1, true, true, true, 5, "store", true, true, -7101, true},
-        {"store_len_41", 0, 10, kStoreNo, -1, true, true, true, 41, "store", true, true, -7101, true},
-        {"store_name_41", 0, 10, kStoreNo, -1, true, true, true, 40, longName.c_str(), true, true, -7101, true},
+        {"type0_short_id", 0, 10, "123456789", -1, true, true, true, 5, "store", true, true, -7101,
+         true},
+        {"type1_long_id", 1, 9, kStoreNo, -1, true, true, true, 5, "store", true, true, -7101,
+         true},
+        {"store_len_41", 0, 10, kStoreNo, -1, true, true, true, 41, "store", true, true, -7101,
+         true},
+        {"store_name_41", 0, 10, kStoreNo, -1, true, true, true, 40, longName.c_str(), true, true,
+         -7101, true},
     };
     for (const Case& c : cases) {
         LoadOutputs out;
-        const int pathLen = c.pathLen == -1 ? static_cast<int>(m_dir.size())
+        const int pathLen = c.pathLen == -1   ? static_cast<int>(m_dir.size())
                             : c.pathLen == -2 ? static_cast<int>(m_dir.size()) + 1
                                               : c.pathLen;
         const int rc = VT_Load(c.type, c.idLen, c.id, pathLen, c.path ? m_dir.c_str() : nullptr,
-                               c.suc ? out.suc : nullptr, c.fail ? out.fail : nullptr, c.storeLen, c.store,
-                               c.dll ? fakeTerminalPath().c_str() : nullptr, c.names ? out.names.data() : nullptr);
+                               c.suc ? out.suc : nullptr, c.fail ? out.fail : nullptr, c.storeLen,
+                               c.store, c.dll ? fakeTerminalPath().c_str() : nullptr,
+                               c.names ? out.names.data() : nullptr);
         EXPECT_EQ(rc, c.result) << c.name;
         EXPECT_EQ(lastErrorCode(), 0) << c.name;
         EXPECT_EQ(out.suc[VT_COUNT_TEXT_ROOM], kGuard) << c.name;
@@ -274,8 +282,8 @@ TEST_F(LoadTest, ConfigurationTypes) {
         int len;
         int width;
     };
-    for (const Width w : {Width{"42", 2, 42}, Width{"100", 3, 100}, Width{"101", 3, 0}, Width{"0", 1, 0},
-                          Width{"4x", 2, 0}, Width{"423", 2, 42}}) {
+    for (const Width w : {Width{"42", 2, 42}, Width{"100", 3, 100}, Width{"101", 3, 0},
+                          Width{"0", 1, 0}, Width{"4x", 2, 0}, Width{"423", 2, 42}}) {
         VT_SetConfigData(nullptr, w.text, w.len, 3);
         EXPECT_EQ(e.settings.lineWidth, w.width) << w.text;
     }
@@ -353,12 +361,13 @@ TEST_F(LoadTest, LogLinesEndWithCrLfAndStayShort) {
 }
 
 TEST(SharedLibraryTest, ExportsAndTimeLibraryLoad) {
-    void* lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib =
+        dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     for (const char* name :
-         {"VT_Load", "VT_SetConfigData", "VT_ProcBefore", "VT_ProcDecide", "VT_ProcAfter", "VT_ProcTran",
-          "VT_GetCouponList", "VT_GetRuleFileList", "VT_GetLoadRuleIdList", "VT_GetVersion",
-          "VT_SetPreviewRuleData", "VT_GetPreviewReceipt", "VT_GetLastError"}) {
+         {"VT_Load", "VT_SetConfigData", "VT_ProcBefore", "VT_ProcDecide", "VT_ProcAfter",
+          "VT_ProcTran", "VT_GetCouponList", "VT_GetRuleFileList", "VT_GetLoadRuleIdList",
+          "VT_GetVersion", "VT_SetPreviewRuleData", "VT_GetPreviewReceipt", "VT_GetLastError"}) {
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     }
     EXPECT_EQ(dlsym(lib, "_ZN6vantri11MapSiteCodeEi"), nullptr);  // internals stay inside
@@ -376,8 +385,8 @@ TEST(SharedLibraryTest, ExportsAndTimeLibraryLoad) {
     auto loadFn = reinterpret_cast<LoadFn>(dlsym(lib, "VT_Load"));
     LoadOutputs out(851);
     const std::string timeLib = std::string(QUORIN_BIN_DIR) + "/Vantri_TIME.so";
-    EXPECT_EQ(loadFn(0, 10, kStoreNo, static_cast<int>(dir.size()), dir.c_str(), out.suc, out.fail, 5, "store",
-                     timeLib.c_str(), out.names.data()),
+    EXPECT_EQ(loadFn(0, 10, kStoreNo, static_cast<int>(dir.size()), dir.c_str(), out.suc, out.fail,
+                     5, "store", timeLib.c_str(), out.names.data()),
               0);
     EXPECT_STREQ(out.suc, "1");
     std::remove((dir + "A000000001_2010090101.vtf").c_str());

@@ -51,7 +51,8 @@ TEST(RoutinesTest, RightTrim) {
         const char* out;
     };
     const Case cases[] = {
-        {"abcdefghijklmnopq        ", "abcdefghijklmnopq"},  // 25 characters, cut to 20, blanks gone
+        {"abcdefghijklmnopq        ",
+         "abcdefghijklmnopq"},  // 25 characters, cut to 20, blanks gone
         {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
         {"a   ", "a"},
         {"    ", " "},  // the first character always stays
@@ -84,8 +85,14 @@ TEST(RoutinesTest, ThousandsAndRightAlignedAmounts) {
         const char* text;
     };
     const Case cases[] = {
-        {-1234, 8, "  -1,234"}, {0, 5, "    0"},           {1234567, 10, " 1,234,567"},
-        {999, 3, "999"},        {1000, 4, "," "000"},       {-2147483647 - 1, 15, "-2,147,483,648"},
+        {-1234, 8, "  -1,234"},
+        {0, 5, "    0"},
+        {1234567, 10, " 1,234,567"},
+        {999, 3, "999"},
+        {1000, 4,
+         ","
+         "000"},
+        {-2147483647 - 1, 15, "-2,147,483,648"},
     };
     for (const Case& c : cases) {
         char buf[32];
@@ -94,7 +101,9 @@ TEST(RoutinesTest, ThousandsAndRightAlignedAmounts) {
         EXPECT_EQ(std::strlen(buf), static_cast<std::size_t>(c.width)) << c.value;
         EXPECT_EQ(buf[c.width + 1], 'x') << c.value;  // nothing past the terminator
         if (c.width >= static_cast<int>(std::strlen(c.text))) {
-            EXPECT_EQ(std::string(buf).substr(static_cast<std::size_t>(c.width) - std::strlen(c.text)), c.text);
+            EXPECT_EQ(
+                std::string(buf).substr(static_cast<std::size_t>(c.width) - std::strlen(c.text)),
+                c.text);
         }
     }
     char narrow[8];
@@ -109,10 +118,12 @@ TEST(RoutinesTest, AddDaysToDate) {
         const char* result;
     };
     const Case cases[] = {
-        {"20100131", "30", "20100302"}, {"20101215", "20", "20110104"}, {"20120220", "10", "20120301"},
-        {"20100131", "0", "20100131"},  {"20101301", "1", "00000000"},  {"00000101", "1", "00000000"},
-        {"20100100", "0", "00000000"},  {"20000228", "1", "20000229"},  {"19000228", "1", "19000301"},
-        {"20101231", "1", "20110101"},  {"20100101", "365", "20110101"}, {"2010", "1", "00000000"},
+        {"20100131", "30", "20100302"},  {"20101215", "20", "20110104"},
+        {"20120220", "10", "20120301"},  {"20100131", "0", "20100131"},
+        {"20101301", "1", "00000000"},   {"00000101", "1", "00000000"},
+        {"20100100", "0", "00000000"},   {"20000228", "1", "20000229"},
+        {"19000228", "1", "19000301"},   {"20101231", "1", "20110101"},
+        {"20100101", "365", "20110101"}, {"2010", "1", "00000000"},
         {"20100101", "abc", "20100101"},
     };
     for (const Case& c : cases) {
@@ -122,7 +133,9 @@ TEST(RoutinesTest, AddDaysToDate) {
     }
 }
 
-std::time_t fixedClock() { return 1285650309; }  // 2010-09-28 05:05:09 UTC
+std::time_t fixedClock() {
+    return 1285650309;
+}  // 2010-09-28 05:05:09 UTC
 
 TEST(RoutinesTest, TodayFromTheComputersClockSeam) {
     setenv("TZ", "UTC", 1);

@@ -23,7 +23,9 @@ std::optional<TlvElement> parse(const std::string& bytes) {
 TEST(TlvDecodeTest, HandWrittenBytes) {
     // Root 80 holding HEAD (255) with tag 2, written from the length and tag
     // rules by hand: BF 50 len, BF 81 7F len, 82 02 "12".
-    const std::string file = "\xBF\x50\x08\xBF\x81\x7F\x04\x82\x02" "12";
+    const std::string file =
+        "\xBF\x50\x08\xBF\x81\x7F\x04\x82\x02"
+        "12";
     auto root = parse(file);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tag, 80u);
@@ -34,7 +36,10 @@ TEST(TlvDecodeTest, HandWrittenBytes) {
     EXPECT_EQ(root->children[0].children[0].value, "12");
 
     // Tag 300 is 1F 82 2C; long lengths 81..84 are read; 80 reads as 0.
-    auto high = parse(std::string("\x9F\x82\x2C\x84\x00\x00\x00\x01" "A", 9));
+    auto high =
+        parse(std::string("\x9F\x82\x2C\x84\x00\x00\x00\x01"
+                          "A",
+                          9));
     ASSERT_TRUE(high);
     EXPECT_EQ(high->tag, 300u);
     EXPECT_EQ(high->value, "A");
@@ -51,7 +56,9 @@ TEST(TlvDecodeTest, HandWrittenBytes) {
 TEST(TlvDecodeTest, ChildrenAreBoundedByTheirParent) {
     // The second child claims 3 bytes but only 2 remain inside the parent:
     // the child list ends there and the root still decodes.
-    const std::string file = "\xA1\x07\x81\x01X\x82\x03YZ" "W";
+    const std::string file =
+        "\xA1\x07\x81\x01X\x82\x03YZ"
+        "W";
     auto root = parse(file);
     ASSERT_TRUE(root);
     ASSERT_EQ(root->children.size(), 1u);
@@ -74,14 +81,27 @@ TEST(TlvDecodeTest, EncoderAgreesWithTheHandWrittenForms) {
 TEST(TlvDecodeTest, ExampleFileMatchesItsLayout) {
     // HEAD and one BODY written from the layout of the file format; the
     // encoder must produce exactly these bytes.
-    const std::string expected =
-        std::string("\xBF\x50\x47", 3) +                                 // root 80
-        "\xBF\x81\x7F\x1E" "\x81\x10" "2010090120101231" "\x82\x0A" "1234567890" +  // HEAD
-        "\xB0\x23" "\x91\x0A" "R000000001" +                              // BODY, rule id
-        "\xBF\x20\x04" "\x9F\x21\x01" "1" +                               // offer group, kind
-        "\xBF\x30\x0D" "\xBF\x34\x0A" "\x8A\x02" "GE" "\x8B\x04" "1000"; // sale amount GE 1000
+    const std::string expected = std::string("\xBF\x50\x47", 3) +  // root 80
+                                 "\xBF\x81\x7F\x1E"
+                                 "\x81\x10"
+                                 "2010090120101231"
+                                 "\x82\x0A"
+                                 "1234567890" +  // HEAD
+                                 "\xB0\x23"
+                                 "\x91\x0A"
+                                 "R000000001" +  // BODY, rule id
+                                 "\xBF\x20\x04"
+                                 "\x9F\x21\x01"
+                                 "1" +  // offer group, kind
+                                 "\xBF\x30\x0D"
+                                 "\xBF\x34\x0A"
+                                 "\x8A\x02"
+                                 "GE"
+                                 "\x8B\x04"
+                                 "1000";  // sale amount GE 1000
     const std::string built = encode(
-        "HEAD.1=2010090120101231\nHEAD.2=1234567890\nBODY1.17=R000000001\nBODY1.33=1\nBODY1.52=GE|1000|\n");
+        "HEAD.1=2010090120101231\nHEAD.2=1234567890\nBODY1.17=R000000001\nBODY1.33=1\nBODY1.52=GE|"
+        "1000|\n");
     EXPECT_EQ(built, expected);
 }
 
@@ -105,10 +125,12 @@ TEST_F(RuleFileTest, EachRecordKindIsStored) {
         "HEAD.4=A123456789_20100901_20101231\nHEAD.5=ignored\nHEAD.6=01\nHEAD.7=02\nHEAD.8=03\n"
         "HEAD.9=가맹점명\nHEAD.10=0200\n"
         "BODY1.17=R000000001\nBODY1.18=01\nBODY1.19=Y\nBODY1.20=카드명\nBODY1.22=LAST\n"
-        "BODY1.33=31\nBODY1.34=000010\nBODY1.35=제목\nBODY1.36=오퍼명\nBODY1.37=안내\nBODY1.38=발급\n"
+        "BODY1.33=31\nBODY1.34=000010\nBODY1.35=제목\nBODY1.36=오퍼명\nBODY1.37=안내\nBODY1.38="
+        "발급\n"
         "BODY1.39=Y\nBODY1.40=10\n"
         "BODY1.49=EQ|1|\nBODY1.50=BT|20|39\nBODY1.51=BT|7|3\nBODY1.52=BT|10000|99999999\n"
-        "BODY1.53=BT|0900|1800\nBODY1.54=EQ|127|\nBODY1.55=GE|3|\nBODY1.56=GE|50000|\nBODY1.57=EQ|5|\n"
+        "BODY1.53=BT|0900|1800\nBODY1.54=EQ|127|\nBODY1.55=GE|3|\nBODY1.56=GE|50000|\nBODY1.57=EQ|"
+        "5|\n"
         "BODY1.58=LE|10|\nBODY1.59=LE|2|\nBODY1.60=BT|2|12\n"
         "BODY1.65=EQ|01|\nBODY1.66=BT|20101001|20101031\nBODY1.67=EQ|30|\nBODY1.68=BT|1000|2000\n"
         "BODY1.69=EQ|62|\nBODY1.70=GE|5000|\nBODY1.71=LE|3000|\n"
@@ -149,15 +171,32 @@ TEST_F(RuleFileTest, EachRecordKindIsStored) {
         const char* expected;
     };
     const Field fields[] = {
-        {r.SEX_CLSS, "1"},          {r.AGE_MIN, "20"},          {r.AGE_MAX, "39"},
-        {r.BIRTH_DAY1, "7"},        {r.BIRTH_DAY2, "3"},        {r.SALE_MIN_AMT, "10000"},
-        {r.SALE_MAX_AMT, "99999999"}, {r.SALE_STRT_HM, "0900"}, {r.SALE_END_HM, "1800"},
-        {r.SALE_DWK, "127"},        {r.TRNS_ACML_CNT, "3"},     {r.TRNS_ACML_AMT, "50000"},
-        {r.TRNS_CNT_MULT, "5"},     {r.TOT_OFR_CNT, "10"},      {r.DLY_OFR_CNT, "2"},
-        {r.INST_MIN, "2"},          {r.INST_MAX, "12"},         {r.VALD_CD, "01"},
-        {r.VALD_STRT_DATE, "20101001"}, {r.VALD_END_DATE, "20101031"}, {r.VALD_NDAY, "30"},
-        {r.USE_STRT_HM, "1000"},    {r.USE_END_HM, "2000"},     {r.USE_DWK, "62"},
-        {r.PURC_MIN_AMT, "5000"},   {r.DC_MAX_AMT, "3000"},
+        {r.SEX_CLSS, "1"},
+        {r.AGE_MIN, "20"},
+        {r.AGE_MAX, "39"},
+        {r.BIRTH_DAY1, "7"},
+        {r.BIRTH_DAY2, "3"},
+        {r.SALE_MIN_AMT, "10000"},
+        {r.SALE_MAX_AMT, "99999999"},
+        {r.SALE_STRT_HM, "0900"},
+        {r.SALE_END_HM, "1800"},
+        {r.SALE_DWK, "127"},
+        {r.TRNS_ACML_CNT, "3"},
+        {r.TRNS_ACML_AMT, "50000"},
+        {r.TRNS_CNT_MULT, "5"},
+        {r.TOT_OFR_CNT, "10"},
+        {r.DLY_OFR_CNT, "2"},
+        {r.INST_MIN, "2"},
+        {r.INST_MAX, "12"},
+        {r.VALD_CD, "01"},
+        {r.VALD_STRT_DATE, "20101001"},
+        {r.VALD_END_DATE, "20101031"},
+        {r.VALD_NDAY, "30"},
+        {r.USE_STRT_HM, "1000"},
+        {r.USE_END_HM, "2000"},
+        {r.USE_DWK, "62"},
+        {r.PURC_MIN_AMT, "5000"},
+        {r.DC_MAX_AMT, "3000"},
     };
     for (const Field& f : fields) EXPECT_STREQ(f.value, f.expected);
     EXPECT_EQ(r.OFR_COND[52 - 48].TAG, 52);
@@ -202,7 +241,9 @@ TEST_F(RuleFileTest, ValidityAgainstTheDate) {
     EXPECT_EQ(store(file), 3);
     char msg[VT_LAST_ERROR_MSG_ROOM];
     EXPECT_EQ(VT_GetLastError(nullptr, msg, nullptr), -8065004);
-    EXPECT_STREQ(msg, (qtext::toCp949("기간만료된 룰파일[A123456789_2010090101.vtf][date:20101231]") + " ").c_str());
+    EXPECT_STREQ(
+        msg, (qtext::toCp949("기간만료된 룰파일[A123456789_2010090101.vtf][date:20101231]") + " ")
+                 .c_str());
 
     unsetenv("VT_FAKE_NOW");  // the clock fails: not usable yet
     EXPECT_EQ(store(file), 1);
@@ -249,35 +290,40 @@ TEST_P(MalformedFile, GivesItsResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedFile,
-    ::testing::Values(
-        MalformedCase{"valid", "", 0, 1},
-        MalformedCase{"long_form_lengths", "OPT.longlen=1\n", 0, 1},
-        MalformedCase{"root_length_too_long", "OPT.rootlen=+1\n", -1, 0},
-        MalformedCase{"root_length_short_drops_last_body", "BODY2.17=R000000002\nOPT.rootlen=-1\n", 0, 1},
-        MalformedCase{"truncated", "OPT.truncate=60\n", -1, 0},
-        MalformedCase{"root_length_0x85", "OPT.rootlenbyte=85\n", -1, 0},
-        MalformedCase{"root_length_0x80", "OPT.rootlenbyte=80\n", 0, 0},
-        MalformedCase{"depth_7", "OPT.depth=7\n", 0, 1},
-        MalformedCase{"depth_8_after_validity", "OPT.depth=8\n", 1, 0},
-        MalformedCase{"tag_300_skipped", "HEAD.300=X\nBODY1.300=Y\n", 0, 1},
-        MalformedCase{"universal_class", "OPT.class=universal\n", 0, 1},
-        MalformedCase{"private_class", "OPT.class=private\n", 0, 1},
-        MalformedCase{"trailing_bytes", "OPT.trailing=0000FFFF\n", 0, 1},
-        MalformedCase{"padded_5999", "OPT.padto=5999\n", 0, 1},
-        MalformedCase{"bodies_51", "OPT.bodies=51\n", 1, 0},
-        MalformedCase{"bodies_50", "OPT.bodies=50\n", 0, 50},
-        MalformedCase{"empty_offer_condition_group",
-                      "BODY2.17=R2\nBODY2.48=\nBODY2.65=02\nBODY2.66=BT|20101001|20101031\n", 0, 2}));
+    ::testing::Values(MalformedCase{"valid", "", 0, 1},
+                      MalformedCase{"long_form_lengths", "OPT.longlen=1\n", 0, 1},
+                      MalformedCase{"root_length_too_long", "OPT.rootlen=+1\n", -1, 0},
+                      MalformedCase{"root_length_short_drops_last_body",
+                                    "BODY2.17=R000000002\nOPT.rootlen=-1\n", 0, 1},
+                      MalformedCase{"truncated", "OPT.truncate=60\n", -1, 0},
+                      MalformedCase{"root_length_0x85", "OPT.rootlenbyte=85\n", -1, 0},
+                      MalformedCase{"root_length_0x80", "OPT.rootlenbyte=80\n", 0, 0},
+                      MalformedCase{"depth_7", "OPT.depth=7\n", 0, 1},
+                      MalformedCase{"depth_8_after_validity", "OPT.depth=8\n", 1, 0},
+                      MalformedCase{"tag_300_skipped", "HEAD.300=X\nBODY1.300=Y\n", 0, 1},
+                      MalformedCase{"universal_class", "OPT.class=universal\n", 0, 1},
+                      MalformedCase{"private_class", "OPT.class=private\n", 0, 1},
+                      MalformedCase{"trailing_bytes", "OPT.trailing=0000FFFF\n", 0, 1},
+                      MalformedCase{"padded_5999", "OPT.padto=5999\n", 0, 1},
+                      MalformedCase{"bodies_51", "OPT.bodies=51\n", 1, 0},
+                      MalformedCase{"bodies_50", "OPT.bodies=50\n", 0, 50},
+                      MalformedCase{
+                          "empty_offer_condition_group",
+                          "BODY2.17=R2\nBODY2.48=\nBODY2.65=02\nBODY2.66=BT|20101001|20101031\n", 0,
+                          2}));
 
 TEST_F(RuleFileTest, TagOrderAndMissingTag3) {
     // Without tag 3 the file is stored without the validity check, even for
     // another store and an expired period.
     setToday("20200101");
-    EXPECT_EQ(store(encode("HEAD.1=2010090120101231\nHEAD.2=9999999999\nBODY1.17=R000000001\n")), 0);
+    EXPECT_EQ(store(encode("HEAD.1=2010090120101231\nHEAD.2=9999999999\nBODY1.17=R000000001\n")),
+              0);
     // Tag 2 after tag 3: the check sees no business number yet.
     clearTables();
     setToday("20101015");
-    EXPECT_EQ(store(encode("HEAD.1=2010090120101231\nHEAD.3=123456789\nHEAD.2=1234567890\nBODY1.17=R1\n")), 3);
+    EXPECT_EQ(store(encode(
+                  "HEAD.1=2010090120101231\nHEAD.3=123456789\nHEAD.2=1234567890\nBODY1.17=R1\n")),
+              3);
 }
 
 TEST_F(RuleFileTest, ElementsBeforeTheFirstBodyLandInRuleOne) {
@@ -319,15 +365,18 @@ TEST_F(RuleFileTest, ValidityKindNeedsItsCompanion) {
     for (const Case& c : cases) {
         clearTables();
         VT_GetVersion(nullptr, nullptr);  // resets the last error
-        const std::string desc = "HEAD.1=2010090120101231\nHEAD.2=1234567890\nHEAD.3=123456789\n"
-                                 "BODY1.17=R1\n" + std::string(c.bodies);
+        const std::string desc =
+            "HEAD.1=2010090120101231\nHEAD.2=1234567890\nHEAD.3=123456789\n"
+            "BODY1.17=R1\n" +
+            std::string(c.bodies);
         EXPECT_EQ(store(encode(desc)), c.result) << c.name;
         int code = 0;
         VT_GetLastError(nullptr, nullptr, &code);
         EXPECT_EQ(code, c.code) << c.name;
         if (c.result != 0) {
             EXPECT_EQ(engine().rules.count, 0) << c.name;
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(engine().rules.rec[i].CAMP_RULE_NO[0], '\0') << c.name;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(engine().rules.rec[i].CAMP_RULE_NO[0], '\0') << c.name;
         }
     }
 }
@@ -337,7 +386,8 @@ TEST_F(RuleFileTest, FullRuleTableKeepsTheFile) {
     EXPECT_EQ(store(encode(baseDescription())), 1);
     EXPECT_EQ(engine().rules.count, kMaxRules);
     engine().rules.count = kMaxRules - 1;
-    EXPECT_EQ(store(encode(baseDescription() + "BODY2.17=R2\n")), 1);  // the second BODY finds it full
+    EXPECT_EQ(store(encode(baseDescription() + "BODY2.17=R2\n")),
+              1);  // the second BODY finds it full
     EXPECT_EQ(engine().rules.count, kMaxRules - 1);
 }
 

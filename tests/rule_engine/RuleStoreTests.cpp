@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,7 +19,8 @@ class RuleStoreTest : public EngineTest {
 protected:
     RuleFileList search(bool prune, int* rc = nullptr) {
         RuleFileList list;
-        const int r = VT_Load_FileSearch(m_dir.c_str(), static_cast<int>(m_dir.size()), prune, list);
+        const int r =
+            VT_Load_FileSearch(m_dir.c_str(), static_cast<int>(m_dir.size()), prune, list);
         if (rc != nullptr) *rc = r;
         return list;
     }
@@ -55,32 +55,34 @@ TEST_P(Pruning, KeepsTheNewestFileOfEachCampaign) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, Pruning,
-    ::testing::Values(
-        PruneCase{"later_date_stays",
-                  {"A123456789_2010090101.vtf", "A123456789_2010092801.vtf"},
-                  {"A123456789_2010092801.vtf"},
-                  {"A123456789_2010092801.vtf"}},
-        PruneCase{"different_sequences_both_stay",
-                  {"A123456789_2010090101.vtf", "A123456789_2010090102.vtf"},
-                  {"A123456789_2010090102.vtf", "A123456789_2010090101.vtf"},
-                  {"A123456789_2010090101.vtf", "A123456789_2010090102.vtf"}},
-        PruneCase{"same_date_second_found_goes",
-                  {"A123456789_2010090101.vtf", "A123456789x2010090101.vtf"},
-                  {"A123456789_2010090101.vtf"},
-                  {"A123456789_2010090101.vtf"}},
-        PruneCase{"short_name_goes_even_first",
-                  {"x.vtf", "B000000001_2010090101.vtf"},
-                  {"B000000001_2010090101.vtf"},
-                  {"B000000001_2010090101.vtf"}},
-        PruneCase{"three_generations_and_other_campaigns",
-                  {"A123456789_2010090101.vtf", "A123456789_2010091501.vtf", "A123456789_2010092801.vtf",
-                   "B000000001_2010010101.vtf", "C000000001_2010010101.VTF"},
-                  {"C000000001_2010010101.VTF", "B000000001_2010010101.vtf", "A123456789_2010092801.vtf"},
-                  {"A123456789_2010092801.vtf", "B000000001_2010010101.vtf", "C000000001_2010010101.VTF"}},
-        PruneCase{"sequence_needs_two_digits",
-                  {"A123456789_20100901.vtf", "A123456789_20100902.vtf"},
-                  {"A123456789_20100902.vtf"},
-                  {"A123456789_20100902.vtf"}}));
+    ::testing::Values(PruneCase{"later_date_stays",
+                                {"A123456789_2010090101.vtf", "A123456789_2010092801.vtf"},
+                                {"A123456789_2010092801.vtf"},
+                                {"A123456789_2010092801.vtf"}},
+                      PruneCase{"different_sequences_both_stay",
+                                {"A123456789_2010090101.vtf", "A123456789_2010090102.vtf"},
+                                {"A123456789_2010090102.vtf", "A123456789_2010090101.vtf"},
+                                {"A123456789_2010090101.vtf", "A123456789_2010090102.vtf"}},
+                      PruneCase{"same_date_second_found_goes",
+                                {"A123456789_2010090101.vtf", "A123456789x2010090101.vtf"},
+                                {"A123456789_2010090101.vtf"},
+                                {"A123456789_2010090101.vtf"}},
+                      PruneCase{"short_name_goes_even_first",
+                                {"x.vtf", "B000000001_2010090101.vtf"},
+                                {"B000000001_2010090101.vtf"},
+                                {"B000000001_2010090101.vtf"}},
+                      PruneCase{"three_generations_and_other_campaigns",
+                                {"A123456789_2010090101.vtf", "A123456789_2010091501.vtf",
+                                 "A123456789_2010092801.vtf", "B000000001_2010010101.vtf",
+                                 "C000000001_2010010101.VTF"},
+                                {"C000000001_2010010101.VTF", "B000000001_2010010101.vtf",
+                                 "A123456789_2010092801.vtf"},
+                                {"A123456789_2010092801.vtf", "B000000001_2010010101.vtf",
+                                 "C000000001_2010010101.VTF"}},
+                      PruneCase{"sequence_needs_two_digits",
+                                {"A123456789_20100901.vtf", "A123456789_20100902.vtf"},
+                                {"A123456789_20100902.vtf"},
+                                {"A123456789_20100902.vtf"}}));
 
 TEST_F(RuleStoreTest, OnlyRuleFilesOfOurFormAreConsidered) {
     writeRuleFile("A123456789_2010090101.vtf", "x");
@@ -111,7 +113,9 @@ TEST_F(RuleStoreTest, TwoHundredOneFilesListTwoHundred) {
     char count[VT_COUNT_TEXT_ROOM];
     char len[VT_COUNT_TEXT_ROOM];
     std::vector<char> names(VT_FILE_LIST_ROOM + 8, 'g');
-    ASSERT_EQ(VT_GetRuleFileList(static_cast<int>(m_dir.size()), m_dir.c_str(), count, len, names.data()), 0);
+    ASSERT_EQ(
+        VT_GetRuleFileList(static_cast<int>(m_dir.size()), m_dir.c_str(), count, len, names.data()),
+        0);
     EXPECT_STREQ(count, "200");
     EXPECT_STREQ(len, "5199");
     EXPECT_EQ(std::strlen(names.data()), 5199u);
@@ -122,13 +126,16 @@ TEST_F(RuleStoreTest, ReadsUpTo5999Bytes) {
     unsigned char buf[kRuleFileBuffer + 16];
     std::memset(buf, 0xEE, sizeof buf);
     std::size_t size = 0;
-    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("a.vtf", std::string(5999, 'a')).c_str(), buf, size), 0);
+    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("a.vtf", std::string(5999, 'a')).c_str(), buf, size),
+              0);
     EXPECT_EQ(size, 5999u);
     EXPECT_EQ(buf[5998], 'a');
     EXPECT_EQ(buf[5999], 0);
     EXPECT_EQ(buf[kRuleFileBuffer], 0xEE);  // never past the buffer
-    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("b.vtf", std::string(6000, 'b')).c_str(), buf, size), -8063003);
-    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("c.vtf", std::string(9000, 'c')).c_str(), buf, size), -8063003);
+    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("b.vtf", std::string(6000, 'b')).c_str(), buf, size),
+              -8063003);
+    EXPECT_EQ(VT_Load_FileRead(writeRuleFile("c.vtf", std::string(9000, 'c')).c_str(), buf, size),
+              -8063003);
     EXPECT_EQ(buf[kRuleFileBuffer], 0xEE);
     EXPECT_EQ(VT_Load_FileRead((m_dir + "missing.vtf").c_str(), buf, size), -8063001);
     EXPECT_EQ(VT_Load_FileRead(writeRuleFile("e.vtf", "").c_str(), buf, size), 0);

@@ -1,9 +1,8 @@
 // Vantri_EXT for real: pcscd with the vpcd virtual readers (started by
 // scripts/services/pcsc.sh) and our fake card on loopback.
-#include <gtest/gtest.h>
-
 #include <PCSC/winscard.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,20 +39,23 @@ protected:
         const std::string skip = envOr("QUORIN_PCSC_SKIP", "");
         if (!skip.empty()) GTEST_SKIP() << skip;
         if (std::getenv("QUORIN_VPCD_PORT") == nullptr)
-            GTEST_SKIP() << "pcscd with the vpcd readers is not running: run scripts/services/pcsc.sh start DIR "
+            GTEST_SKIP() << "pcscd with the vpcd readers is not running: run "
+                            "scripts/services/pcsc.sh start DIR "
                             "and source DIR/pcsc.env";
         m_port = std::atoi(std::getenv("QUORIN_VPCD_PORT"));
         char tmpl[] = "/tmp/vtdev.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
         setenv("VANTRI_EXT_LOG_DIR", m_dir.c_str(), 1);
-        m_lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri_EXT.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        m_lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri_EXT.so").c_str(),
+                       RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_lib, nullptr) << dlerror();
         m_init = reinterpret_cast<int (*)()>(dlsym(m_lib, "VT_EXT_IcInit"));
         m_apdu = reinterpret_cast<CmdApduFn>(dlsym(m_lib, "VT_EXT_CmdApdu"));
         ASSERT_NE(m_init, nullptr);
         ASSERT_NE(m_apdu, nullptr);
-        ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &m_context), SCARD_S_SUCCESS)
+        ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &m_context),
+                  SCARD_S_SUCCESS)
             << "pcscd does not answer";
         // Cards of an earlier test must be gone before new ones come.
         ASSERT_TRUE(waitForCards(false, false)) << "virtual readers still hold cards";
@@ -79,10 +81,12 @@ protected:
         const std::string bin = std::string(QUORIN_BIN_DIR) + "/fakecard";
         const std::string port = std::to_string(m_port + slot);
         const std::string record = recordPath(slot);
-        const char* argv[] = {bin.c_str(), "--port", port.c_str(), "--atr", atr, "--script", scriptPath.c_str(),
-                              "--record", record.c_str(), nullptr};
+        const char* argv[] = {
+            bin.c_str(), "--port",           port.c_str(), "--atr",        atr,
+            "--script",  scriptPath.c_str(), "--record",   record.c_str(), nullptr};
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        ASSERT_EQ(
+            posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
         m_cards.push_back(pid);
     }
 
@@ -145,8 +149,10 @@ protected:
     char m_len[16];
 };
 
-const Bytes kSelectLoyalty = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00, 0x00, 0x02, 0x61, 0x01, 0x01, 0x01};
-const Bytes kSelectModule = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00, 0x00, 0x02, 0x61, 0x01, 0x02, 0x01};
+const Bytes kSelectLoyalty = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00,
+                              0x00, 0x02, 0x61, 0x01, 0x01, 0x01};
+const Bytes kSelectModule = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00,
+                             0x00, 0x02, 0x61, 0x01, 0x02, 0x01};
 
 TEST_F(PcscDeviceTest, TargetsReachTheirCardsAndGetResponseFollows) {
     insertCard(0, kT0Atr,
@@ -173,7 +179,8 @@ TEST_F(PcscDeviceTest, TargetsReachTheirCardsAndGetResponseFollows) {
     EXPECT_EQ(m_res[1], 0x82);
     EXPECT_STREQ(m_len, "old");
 
-    EXPECT_EQ(recorded(0), (std::vector<std::string>{"00A4040008A000000261010101", "00C000001A", "00B2011400"}));
+    EXPECT_EQ(recorded(0),
+              (std::vector<std::string>{"00A4040008A000000261010101", "00C000001A", "00B2011400"}));
     EXPECT_EQ(recorded(1), (std::vector<std::string>{"00A4040008A000000261010201"}));
 }
 

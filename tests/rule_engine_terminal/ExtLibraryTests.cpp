@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +73,8 @@ LONG fakeList(SCARDCONTEXT context, LPCSTR groups, LPSTR readers, LPDWORD length
     return SCARD_S_SUCCESS;
 }
 
-LONG fakeConnect(SCARDCONTEXT, LPCSTR reader, DWORD share, DWORD protocols, LPSCARDHANDLE card, LPDWORD active) {
+LONG fakeConnect(SCARDCONTEXT, LPCSTR reader, DWORD share, DWORD protocols, LPSCARDHANDLE card,
+                 LPDWORD active) {
     EXPECT_EQ(share, static_cast<DWORD>(SCARD_SHARE_SHARED));
     EXPECT_EQ(protocols, static_cast<DWORD>(SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1));
     auto rc = g_fake->connectRc.find(reader);
@@ -115,7 +115,8 @@ LONG fakeRelease(SCARDCONTEXT) {
     return SCARD_S_SUCCESS;
 }
 
-const PcscApi kFakeApi{fakeEstablish, fakeList, fakeConnect, fakeTransmit, fakeDisconnect, fakeRelease};
+const PcscApi kFakeApi{fakeEstablish, fakeList,       fakeConnect,
+                       fakeTransmit,  fakeDisconnect, fakeRelease};
 
 class ExtLibraryTest : public ::testing::Test {
 protected:
@@ -144,7 +145,8 @@ protected:
         std::memset(m_res, 0xEE, sizeof m_res);
         std::memset(m_len, 'g', sizeof m_len);
         std::strcpy(m_len, "old");
-        return VT_EXT_CmdApdu(target, static_cast<int>(cmd.size()), cmd.data(), m_len, m_res, 0, "C4");
+        return VT_EXT_CmdApdu(target, static_cast<int>(cmd.size()), cmd.data(), m_len, m_res, 0,
+                              "C4");
     }
     std::string log() const {
         char stamp[15];
@@ -159,7 +161,8 @@ protected:
     char m_len[VT_EXT_LENGTH_TEXT_ROOM + 4];
 };
 
-const Bytes kSelect = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00, 0x00, 0x02, 0x61, 0x01, 0x01, 0x01};
+const Bytes kSelect = {0x00, 0xA4, 0x04, 0x00, 0x08, 0xA0, 0x00,
+                       0x00, 0x02, 0x61, 0x01, 0x01, 0x01};
 
 TEST_F(ExtLibraryTest, IcInitByReaderCount) {
     struct Case {
@@ -239,11 +242,13 @@ TEST_F(ExtLibraryTest, OperatorTexts) {
         {0x45D, " 단말이 꽂힌 USB 포트 전원이 불안하여"},
         {0x48D, " 단말이 꽂힌 USB 포트 전원이 불안하여"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cardErrorText(c.code).rfind(c.start, 0), 0u) << std::hex << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(cardErrorText(c.code).rfind(c.start, 0), 0u) << std::hex << c.code;
     const std::string other = cardErrorText(SCARD_E_PROTO_MISMATCH);
-    EXPECT_EQ(other,
-              "죄송합니다. 정상 처리가 되지 않았습니다. 와이브로 연결을 확인하시고\n다시 재시도 하시거나 "
-              "고객센터로 문의하시기 바랍니다. [0X8010000F]");
+    EXPECT_EQ(
+        other,
+        "죄송합니다. 정상 처리가 되지 않았습니다. 와이브로 연결을 확인하시고\n다시 재시도 하시거나 "
+        "고객센터로 문의하시기 바랍니다. [0X8010000F]");
 }
 
 TEST_F(ExtLibraryTest, TargetsReachTheirReaders) {
@@ -293,7 +298,8 @@ TEST_P(ApduExchange, AnswerAndFollowUps) {
     EXPECT_EQ(sent, c.sent) << c.name;
 }
 
-Bytes withSw(std::size_t dataLength, unsigned char sw1, unsigned char sw2, unsigned char fill = 0x11) {
+Bytes withSw(std::size_t dataLength, unsigned char sw1, unsigned char sw2,
+             unsigned char fill = 0x11) {
     Bytes b(dataLength, fill);
     b.push_back(sw1);
     b.push_back(sw2);
@@ -305,8 +311,13 @@ const Bytes kGet1A = {0x00, 0xC0, 0x00, 0x00, 0x1A};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApduExchange,
     ::testing::Values(
-        ApduCase{"ok", {{0, {0x6F, 0x01, 0x90, 0x00}}}, 0, {0x6F, 0x01, 0x90, 0x00}, "4", {kSelect}},
-        ApduCase{"get_response", {{0, {0x61, 0x1A}}, {0, withSw(26, 0x90, 0x00)}}, 0, withSw(26, 0x90, 0x00), "28",
+        ApduCase{
+            "ok", {{0, {0x6F, 0x01, 0x90, 0x00}}}, 0, {0x6F, 0x01, 0x90, 0x00}, "4", {kSelect}},
+        ApduCase{"get_response",
+                 {{0, {0x61, 0x1A}}, {0, withSw(26, 0x90, 0x00)}},
+                 0,
+                 withSw(26, 0x90, 0x00),
+                 "28",
                  {kSelect, kGet1A}},
         ApduCase{"data_then_61",
                  {{0, {0xAA, 0xBB, 0x61, 0x02}}, {0, {0xCC, 0xDD, 0x90, 0x00}}},
@@ -320,15 +331,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x01, 0x02, 0x03, 0x90, 0x00},
                  "5",
                  {kSelect, {0x00, 0xC0, 0x00, 0x00, 0x02}, {0x00, 0xC0, 0x00, 0x00, 0x01}}},
-        ApduCase{"get_response_refused", {{0, {0x61, 0x1A}}, {0, {0x6A, 0x82}}}, 1, {0x6A, 0x82}, "old",
+        ApduCase{"get_response_refused",
+                 {{0, {0x61, 0x1A}}, {0, {0x6A, 0x82}}},
+                 1,
+                 {0x6A, 0x82},
+                 "old",
                  {kSelect, kGet1A}},
         ApduCase{"not_found", {{0, {0x6A, 0x82}}}, 1, {0x6A, 0x82}, "old", {kSelect}},
-        ApduCase{"data_with_error_sw", {{0, {0x01, 0x02, 0x69, 0x82}}}, 1, {0x69, 0x82}, "old", {kSelect}},
+        ApduCase{"data_with_error_sw",
+                 {{0, {0x01, 0x02, 0x69, 0x82}}},
+                 1,
+                 {0x69, 0x82},
+                 "old",
+                 {kSelect}},
         ApduCase{"transmit_fails", {{SCARD_E_NOT_TRANSACTED, {}}}, 1, {}, "old", {kSelect}},
-        ApduCase{"get_response_transmit_fails", {{0, {0x61, 0x1A}}, {SCARD_W_REMOVED_CARD, {}}}, 1, {}, "old",
+        ApduCase{"get_response_transmit_fails",
+                 {{0, {0x61, 0x1A}}, {SCARD_W_REMOVED_CARD, {}}},
+                 1,
+                 {},
+                 "old",
                  {kSelect, kGet1A}},
         ApduCase{"no_status_word", {{0, {0x90}}}, 1, {}, "old", {kSelect}},
-        ApduCase{"full_500", {{0, withSw(498, 0x90, 0x00)}}, 0, withSw(498, 0x90, 0x00), "500", {kSelect}},
+        ApduCase{"full_500",
+                 {{0, withSw(498, 0x90, 0x00)}},
+                 0,
+                 withSw(498, 0x90, 0x00),
+                 "500",
+                 {kSelect}},
         ApduCase{"over_500_after_chaining",
                  {{0, withSw(400, 0x61, 0xC8)}, {0, withSw(200, 0x90, 0x00)}},
                  1,
@@ -352,7 +381,9 @@ TEST_F(ExtLibraryTest, CommandsThatCannotBeSent) {
     EXPECT_EQ(send(1, Bytes(401, 0x00)), 1);
     EXPECT_EQ(send(1, {0x00, 0xA4}), 1);
     EXPECT_EQ(VT_EXT_CmdApdu(1, 5, nullptr, m_len, m_res, 0, "C1"), 1);
-    EXPECT_EQ(VT_EXT_CmdApdu(1, static_cast<int>(kSelect.size()), kSelect.data(), nullptr, m_res, 0, "C1"), 1);
+    EXPECT_EQ(VT_EXT_CmdApdu(1, static_cast<int>(kSelect.size()), kSelect.data(), nullptr, m_res, 0,
+                             "C1"),
+              1);
     EXPECT_TRUE(m_fake.sent.empty());
     m_fake.answer(101, {0x90, 0x00});
     EXPECT_EQ(send(1, Bytes(400, 0x00)), 0);  // 400 is the limit
@@ -414,7 +445,8 @@ TEST_F(ExtLibraryTest, UnloadingClosesBothCardsAndTheContextOnce) {
 
 // Both libraries give the time alike: 14 digits, byte 15 untouched.
 TEST(TerminalClockTest, BothLibrariesWriteFourteenDigits) {
-    void* time = dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri_TIME.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* time =
+        dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri_TIME.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(time, nullptr) << dlerror();
     auto timeClock = reinterpret_cast<int (*)(char*)>(dlsym(time, "VT_EXT_GetDateTime"));
     ASSERT_NE(timeClock, nullptr);
@@ -438,8 +470,8 @@ TEST(TerminalClockTest, BothLibrariesWriteFourteenDigits) {
     unsetenv("TZ");
     tzset();
 
-    auto timeApdu = reinterpret_cast<int (*)(int, int, const unsigned char*, char*, unsigned char*, int,
-                                             const char*)>(dlsym(time, "VT_EXT_CmdApdu"));
+    auto timeApdu = reinterpret_cast<int (*)(int, int, const unsigned char*, char*, unsigned char*,
+                                             int, const char*)>(dlsym(time, "VT_EXT_CmdApdu"));
     auto timeInit = reinterpret_cast<int (*)()>(dlsym(time, "VT_EXT_IcInit"));
     ASSERT_NE(timeApdu, nullptr);
     ASSERT_NE(timeInit, nullptr);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <libtasn1.h>
 #include <zlib.h>
 
@@ -31,24 +30,45 @@ TEST(RuleFileEncoderTest, GoldenBytesFromTheLayout) {
     };
     const std::string name = qtext::toCp949("가맹");  // 4 bytes
     const std::vector<Case> cases = {
-        {"head_only", "HEAD.2=12\n", std::string("\xBF\x50\x08\xBF\x81\x7F\x04\x82\x02" "12")},
-        {"korean_value", "HEAD.9=가맹\n", std::string("\xBF\x50\x0A\xBF\x81\x7F\x06\x89\x04") + name},
+        {"head_only", "HEAD.2=12\n",
+         std::string("\xBF\x50\x08\xBF\x81\x7F\x04\x82\x02"
+                     "12")},
+        {"korean_value", "HEAD.9=가맹\n",
+         std::string("\xBF\x50\x0A\xBF\x81\x7F\x06\x89\x04") + name},
         {"tag_300_and_root_30", "OPT.root=30\nHEAD.300=A\n",
-         std::string("\xBE\x09\xBF\x81\x7F\x05\x9F\x82\x2C\x01" "A")},
+         std::string("\xBE\x09\xBF\x81\x7F\x05\x9F\x82\x2C\x01"
+                     "A")},
         {"long_lengths", "OPT.longlen=1\nHEAD.2=1\n",
-         std::string("\xBF\x50\x81\x09\xBF\x81\x7F\x81\x04\x82\x81\x01" "1")},
-        {"universal_class", "OPT.class=universal\nHEAD.2=1\n", std::string("\x3F\x50\x07\x3F\x81\x7F\x03\x02\x01" "1")},
-        {"root_length_byte", "OPT.rootlenbyte=85\nHEAD.2=1\n", std::string("\xBF\x50\x85\xBF\x81\x7F\x03\x82\x01" "1")},
-        {"root_length_plus_2", "OPT.rootlen=+2\nHEAD.2=1\n", std::string("\xBF\x50\x09\xBF\x81\x7F\x03\x82\x01" "1")},
+         std::string("\xBF\x50\x81\x09\xBF\x81\x7F\x81\x04\x82\x81\x01"
+                     "1")},
+        {"universal_class", "OPT.class=universal\nHEAD.2=1\n",
+         std::string("\x3F\x50\x07\x3F\x81\x7F\x03\x02\x01"
+                     "1")},
+        {"root_length_byte", "OPT.rootlenbyte=85\nHEAD.2=1\n",
+         std::string("\xBF\x50\x85\xBF\x81\x7F\x03\x82\x01"
+                     "1")},
+        {"root_length_plus_2", "OPT.rootlen=+2\nHEAD.2=1\n",
+         std::string("\xBF\x50\x09\xBF\x81\x7F\x03\x82\x01"
+                     "1")},
         {"trailing", "OPT.trailing=00FF\nHEAD.2=1\n",
-         std::string("\xBF\x50\x07\xBF\x81\x7F\x03\x82\x01" "1" "\x00\xFF", 12)},
+         std::string("\xBF\x50\x07\xBF\x81\x7F\x03\x82\x01"
+                     "1"
+                     "\x00\xFF",
+                     12)},
         {"empty_groups_and_condition", "BODY1.48=\nBODY1.65=|02|\n",
-         std::string("\xBF\x50\x13\xBF\x81\x7F\x00\xB0\x0D\xBF\x30\x00\xBF\x40\x07\xBF\x41\x04\x8B\x02" "02",
-                     22)},
+         std::string(
+             "\xBF\x50\x13\xBF\x81\x7F\x00\xB0\x0D\xBF\x30\x00\xBF\x40\x07\xBF\x41\x04\x8B\x02"
+             "02",
+             22)},
         {"depth_4_chain", "BODY1.17=R\nOPT.depth=4\n",
-         std::string("\xBF\x50\x0E\xBF\x81\x7F\x00\xB0\x08\x91\x01" "R" "\xB7\x03\x97\x01" "X", 17)},
+         std::string("\xBF\x50\x0E\xBF\x81\x7F\x00\xB0\x08\x91\x01"
+                     "R"
+                     "\xB7\x03\x97\x01"
+                     "X",
+                     17)},
         {"long_content", "HEAD.37=" + std::string(130, 'm') + "\n",
-         std::string("\xBF\x50\x81\x8B\xBF\x81\x7F\x81\x86\x9F\x25\x81\x82", 13) + std::string(130, 'm')},
+         std::string("\xBF\x50\x81\x8B\xBF\x81\x7F\x81\x86\x9F\x25\x81\x82", 13) +
+             std::string(130, 'm')},
     };
     for (const Case& c : cases) EXPECT_EQ(build(c.description), c.bytes) << c.name;
 }
@@ -59,12 +79,14 @@ TEST(RuleFileEncoderTest, SizesAndCounts) {
     EXPECT_EQ(build(base + "OPT.padto=6000\n").size(), 6000u);
     EXPECT_EQ(build(base + "OPT.padto=300\nOPT.padmode=trailing\n").size(), 300u);
     EXPECT_EQ(build(base + "OPT.truncate=10\n").size(), 10u);
-    auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(build(base + "OPT.bodies=51\n").data()),
-                                         build(base + "OPT.bodies=51\n").size());
+    auto root = vantri::ParseRuleFileTlv(
+        reinterpret_cast<const unsigned char*>(build(base + "OPT.bodies=51\n").data()),
+        build(base + "OPT.bodies=51\n").size());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->children.size(), 52u);  // HEAD and 51 bodies
     const std::string padded = build(base + "OPT.padto=5999\n");
-    auto p = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(padded.data()), padded.size());
+    auto p = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(padded.data()),
+                                      padded.size());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->children[0].children.back().tag, 5u);  // the pad is an ignored tag 5 in HEAD
 }
@@ -103,7 +125,8 @@ void walkTasn1(const unsigned char* p, int len, std::vector<std::string>& out) {
         const long content = asn1_get_length_der(p + pos + tagLen, len - pos - tagLen, &lenLen);
         ASSERT_GE(content, 0);
         out.push_back(std::to_string(tag) + "/" + std::to_string(content));
-        if (cls & ASN1_CLASS_STRUCTURED) walkTasn1(p + pos + tagLen + lenLen, static_cast<int>(content), out);
+        if (cls & ASN1_CLASS_STRUCTURED)
+            walkTasn1(p + pos + tagLen + lenLen, static_cast<int>(content), out);
         pos += tagLen + lenLen + static_cast<int>(content);
     }
 }
@@ -117,11 +140,14 @@ TEST(RuleFileEncoderTest, IndependentDecoderSeesTheSameTree) {
     std::ifstream in(std::string(QUORIN_SOURCE_DIR) + "/tools/rulefile/demo/demo-campaign.txt");
     const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const std::string& desc :
-         {demo, demo + "OPT.longlen=1\n", demo + "HEAD.300=X\nBODY2.4000=Y\n", demo + "OPT.bodies=20\n"}) {
+         {demo, demo + "OPT.longlen=1\n", demo + "HEAD.300=X\nBODY2.4000=Y\n",
+          demo + "OPT.bodies=20\n"}) {
         const std::string file = build(desc);
         std::vector<std::string> theirs;
-        walkTasn1(reinterpret_cast<const unsigned char*>(file.data()), static_cast<int>(file.size()), theirs);
-        auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        walkTasn1(reinterpret_cast<const unsigned char*>(file.data()),
+                  static_cast<int>(file.size()), theirs);
+        auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(file.data()),
+                                             file.size());
         ASSERT_TRUE(root);
         std::vector<std::string> ours;
         walkOurs(*root, ours);
@@ -131,7 +157,8 @@ TEST(RuleFileEncoderTest, IndependentDecoderSeesTheSameTree) {
 }
 
 std::string unbase64(const std::string& text) {
-    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::string kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     unsigned value = 0;
     int bits = 0;
@@ -180,7 +207,8 @@ TEST(RuleFileEncoderTest, CommandLine) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
     const std::string bin = std::string(QUORIN_BIN_DIR) + "/vtfenc";
-    const std::string demo = std::string(QUORIN_SOURCE_DIR) + "/tools/rulefile/demo/demo-campaign.txt";
+    const std::string demo =
+        std::string(QUORIN_SOURCE_DIR) + "/tools/rulefile/demo/demo-campaign.txt";
     ASSERT_EQ(std::system((bin + " -o " + dir + "/d.vtf " + demo).c_str()), 0);
     ASSERT_EQ(std::system((bin + " --gzip --base64 -o " + dir + "/d.b64 " + demo).c_str()), 0);
     ASSERT_EQ(std::system((bin + " --dump " + dir + "/d.vtf > " + dir + "/d.txt").c_str()), 0);
@@ -194,7 +222,8 @@ TEST(RuleFileEncoderTest, CommandLine) {
     EXPECT_EQ(gunzip(unbase64(read(dir + "/d.b64"))), build(desc));
     EXPECT_NE(read(dir + "/d.txt").find("[17] len=10 \"R000000001\""), std::string::npos);
     std::ofstream(dir + "/bad.txt") << "HEAD.1\n";
-    EXPECT_NE(std::system((bin + " -o " + dir + "/bad.vtf " + dir + "/bad.txt 2>/dev/null").c_str()), 0);
+    EXPECT_NE(
+        std::system((bin + " -o " + dir + "/bad.vtf " + dir + "/bad.txt 2>/dev/null").c_str()), 0);
     EXPECT_FALSE(std::ifstream(dir + "/bad.vtf").good());
     std::system(("rm -rf " + dir).c_str());
 }

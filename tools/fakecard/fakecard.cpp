@@ -83,8 +83,10 @@ bool loadScript(const std::string& path, std::vector<Rule>& rules) {
         }
         while (!left.empty() && left.back() == ' ') left.pop_back();
         while (!left.empty() && left.front() == ' ') left.erase(0, 1);
-        if (left == "*") r.any = true;
-        else if (!fromHex(left, r.prefix)) return false;
+        if (left == "*")
+            r.any = true;
+        else if (!fromHex(left, r.prefix))
+            return false;
         if (!fromHex(right, r.answer)) return false;
         rules.push_back(r);
     }
@@ -102,7 +104,8 @@ bool readAll(int fd, unsigned char* p, std::size_t n) {
 }
 
 bool sendMessage(int fd, const Bytes& payload) {
-    Bytes msg = {static_cast<unsigned char>(payload.size() >> 8), static_cast<unsigned char>(payload.size())};
+    Bytes msg = {static_cast<unsigned char>(payload.size() >> 8),
+                 static_cast<unsigned char>(payload.size())};
     msg.insert(msg.end(), payload.begin(), payload.end());
     return ::send(fd, msg.data(), msg.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(msg.size());
 }
@@ -137,16 +140,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const std::string v = argv[i + 1];
-        if (a == "--port") port = std::atoi(v.c_str());
-        else if (a == "--host") host = v;
+        if (a == "--port")
+            port = std::atoi(v.c_str());
+        else if (a == "--host")
+            host = v;
         else if (a == "--atr") {
             if (!fromHex(v, atr)) return 2;
-        } else if (a == "--script") script = v;
-        else if (a == "--record") record = v;
-        else return 2;
+        } else if (a == "--script")
+            script = v;
+        else if (a == "--record")
+            record = v;
+        else
+            return 2;
     }
     if (port <= 0 || atr.empty()) {
-        std::cerr << "usage: fakecard --port N [--host H] --atr HEX [--script FILE] [--record FILE]\n";
+        std::cerr
+            << "usage: fakecard --port N [--host H] --atr HEX [--script FILE] [--record FILE]\n";
         return 2;
     }
     std::vector<Rule> rules;

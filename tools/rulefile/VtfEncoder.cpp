@@ -20,9 +20,15 @@ constexpr std::uint32_t kOfferCondGroup = 48;
 constexpr std::uint32_t kUseCondGroup = 64;
 constexpr std::uint32_t kPadTag = 5;  // campaign issue period: read, never stored
 
-bool isOffer(std::uint32_t t) { return t >= 33 && t <= 40; }
-bool isOfferCond(std::uint32_t t) { return t >= 49 && t <= 60; }
-bool isUseCond(std::uint32_t t) { return t >= 65 && t <= 71; }
+bool isOffer(std::uint32_t t) {
+    return t >= 33 && t <= 40;
+}
+bool isOfferCond(std::uint32_t t) {
+    return t >= 49 && t <= 60;
+}
+bool isUseCond(std::uint32_t t) {
+    return t >= 65 && t <= 71;
+}
 
 struct Writer {
     const Options& o;
@@ -41,7 +47,8 @@ std::vector<std::string> splitBar(const std::string& v) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = v.find('|', start);
-        parts.push_back(v.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        parts.push_back(
+            v.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
@@ -109,14 +116,17 @@ std::string headContent(const Writer& w, const std::vector<Element>& head) {
     return content;
 }
 
-std::string assemble(const RuleFileSpec& spec, const std::string& headExtra, const std::string& tail) {
+std::string assemble(const RuleFileSpec& spec, const std::string& headExtra,
+                     const std::string& tail) {
     const Options& o = spec.options;
     Writer w{o};
     std::string content = w.cons(kHead, headContent(w, spec.head) + headExtra);
     std::vector<Body> bodies = spec.bodies;
-    while (o.repeatBodies > 0 && !bodies.empty() && static_cast<int>(bodies.size()) < o.repeatBodies)
+    while (o.repeatBodies > 0 && !bodies.empty() &&
+           static_cast<int>(bodies.size()) < o.repeatBodies)
         bodies.push_back(bodies.back());
-    for (std::size_t i = 0; i < bodies.size(); ++i) content += body(w, bodies[i], i == 0 ? o.depth : 0);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        content += body(w, bodies[i], i == 0 ? o.depth : 0);
 
     std::string root = encodeTag(o.rootTag, true, o.tagClass);
     if (o.rootLengthByte) {
@@ -132,7 +142,8 @@ std::string assemble(const RuleFileSpec& spec, const std::string& headExtra, con
 
 std::string encodeTag(std::uint32_t number, bool constructed, TagClass cls) {
     std::string out;
-    const auto first = static_cast<unsigned char>(static_cast<unsigned>(cls) | (constructed ? 0x20u : 0u));
+    const auto first =
+        static_cast<unsigned char>(static_cast<unsigned>(cls) | (constructed ? 0x20u : 0u));
     if (number <= 30) {
         out += static_cast<char>(first | number);
         return out;
@@ -143,7 +154,8 @@ std::string encodeTag(std::uint32_t number, bool constructed, TagClass cls) {
         groups.insert(groups.begin(), static_cast<char>(number & 0x7F));
         number >>= 7;
     } while (number > 0);
-    for (std::size_t i = 0; i + 1 < groups.size(); ++i) groups[i] = static_cast<char>(groups[i] | 0x80);
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+        groups[i] = static_cast<char>(groups[i] | 0x80);
     return out + groups;
 }
 
@@ -217,11 +229,16 @@ bool setOption(Options& o, const std::string& name, const std::string& value, st
         if (!parseInt(value, n) || n < 0) return why = "root needs a tag number", false;
         o.rootTag = static_cast<std::uint32_t>(n);
     } else if (name == "class") {
-        if (value == "context") o.tagClass = TagClass::Context;
-        else if (value == "universal") o.tagClass = TagClass::Universal;
-        else if (value == "application") o.tagClass = TagClass::Application;
-        else if (value == "private") o.tagClass = TagClass::Private;
-        else return why = "class is context, universal, application or private", false;
+        if (value == "context")
+            o.tagClass = TagClass::Context;
+        else if (value == "universal")
+            o.tagClass = TagClass::Universal;
+        else if (value == "application")
+            o.tagClass = TagClass::Application;
+        else if (value == "private")
+            o.tagClass = TagClass::Private;
+        else
+            return why = "class is context, universal, application or private", false;
     } else if (name == "longlen") {
         o.forceLongLengths = value == "1";
     } else if (name == "rootlen") {
@@ -229,7 +246,8 @@ bool setOption(Options& o, const std::string& name, const std::string& value, st
         o.rootLengthDelta = static_cast<int>(n);
     } else if (name == "rootlenbyte") {
         std::string b;
-        if (!parseHexBytes(value, b) || b.size() != 1) return why = "rootlenbyte needs one hex byte", false;
+        if (!parseHexBytes(value, b) || b.size() != 1)
+            return why = "rootlenbyte needs one hex byte", false;
         o.rootLengthByte = static_cast<std::uint8_t>(b[0]);
     } else if (name == "depth") {
         if (!parseInt(value, n) || n < 0 || n > 64) return why = "depth needs 0..64", false;
@@ -242,7 +260,8 @@ bool setOption(Options& o, const std::string& name, const std::string& value, st
         if (!parseInt(value, n) || n < 0 || n > 1000000) return why = "padto needs a size", false;
         o.padTo = static_cast<std::size_t>(n);
     } else if (name == "padmode") {
-        if (value != "trailing" && value != "tag5") return why = "padmode is trailing or tag5", false;
+        if (value != "trailing" && value != "tag5")
+            return why = "padmode is trailing or tag5", false;
         o.padTrailing = value == "trailing";
     } else if (name == "bodies") {
         if (!parseInt(value, n) || n < 0 || n > 1000) return why = "bodies needs a count", false;
@@ -287,7 +306,8 @@ std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string&
             continue;
         }
         long tag = 0;
-        if (!parseInt(rest, tag) || tag < 0 || tag > 0x0FFFFFFF) return fail("bad tag number " + rest);
+        if (!parseInt(rest, tag) || tag < 0 || tag > 0x0FFFFFFF)
+            return fail("bad tag number " + rest);
         // Values are UTF-8 in the description and CP949 in the file; "hex:"
         // gives raw bytes.
         std::string value;
@@ -315,7 +335,8 @@ std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string&
 
 std::string gzipBytes(std::string_view data) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
     std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
@@ -328,12 +349,14 @@ std::string gzipBytes(std::string_view data) {
 }
 
 std::string base64(std::string_view data) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
         const unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
-                           (static_cast<unsigned char>(data[i + 1]) << 8) | static_cast<unsigned char>(data[i + 2]);
+                           (static_cast<unsigned char>(data[i + 1]) << 8) |
+                           static_cast<unsigned char>(data[i + 2]);
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];

@@ -10,7 +10,12 @@
 
 namespace vtfenc {
 
-enum class TagClass : std::uint8_t { Universal = 0x00, Application = 0x40, Context = 0x80, Private = 0xC0 };
+enum class TagClass : std::uint8_t {
+    Universal = 0x00,
+    Application = 0x40,
+    Context = 0x80,
+    Private = 0xC0
+};
 
 // Tag bytes: one byte for numbers up to 30, else 0x1F-form with 7-bit groups.
 std::string encodeTag(std::uint32_t number, bool constructed, TagClass cls = TagClass::Context);
@@ -22,14 +27,15 @@ struct Options {
     TagClass tagClass = TagClass::Context;
     bool forceLongLengths = false;
     std::uint32_t rootTag = 80;
-    int rootLengthDelta = 0;               // declared root length minus the real one
-    std::optional<std::uint8_t> rootLengthByte;  // replaces the root's length bytes (0x80, 0x85 ...)
-    int depth = 0;                         // > 0: a nested chain under the first BODY reaching this depth
-    std::string trailing;                  // bytes after the root
-    std::size_t padTo = 0;                 // pad the file to exactly this size
-    bool padTrailing = false;              // pad after the root instead of with an ignored tag 5 in HEAD
-    int repeatBodies = 0;                  // repeat the last BODY until there are this many
-    std::optional<std::size_t> truncateTo; // cut the finished file
+    int rootLengthDelta = 0;  // declared root length minus the real one
+    std::optional<std::uint8_t>
+        rootLengthByte;        // replaces the root's length bytes (0x80, 0x85 ...)
+    int depth = 0;             // > 0: a nested chain under the first BODY reaching this depth
+    std::string trailing;      // bytes after the root
+    std::size_t padTo = 0;     // pad the file to exactly this size
+    bool padTrailing = false;  // pad after the root instead of with an ignored tag 5 in HEAD
+    int repeatBodies = 0;      // repeat the last BODY until there are this many
+    std::optional<std::size_t> truncateTo;  // cut the finished file
 };
 
 struct Element {

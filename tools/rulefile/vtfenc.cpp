@@ -31,8 +31,10 @@ void dump(const vantri::TlvElement& e, int depth) {
     if (!e.constructed) {
         std::printf(" \"");
         for (unsigned char c : e.value) {
-            if (c >= 0x20 && c < 0x7F) std::putchar(c);
-            else std::printf("\\x%02X", c);
+            if (c >= 0x20 && c < 0x7F)
+                std::putchar(c);
+            else
+                std::printf("\\x%02X", c);
         }
         std::printf("\"");
     }
@@ -50,12 +52,18 @@ int main(int argc, char** argv) {
     bool doDump = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) out = argv[++i];
-        else if (a == "--gzip") gzip = true;
-        else if (a == "--base64") b64 = true;
-        else if (a == "--dump") doDump = true;
-        else if (!a.empty() && a[0] == '-') return usage();
-        else input = a;
+        if (a == "-o" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--gzip")
+            gzip = true;
+        else if (a == "--base64")
+            b64 = true;
+        else if (a == "--dump")
+            doDump = true;
+        else if (!a.empty() && a[0] == '-')
+            return usage();
+        else
+            input = a;
     }
     if (input.empty()) return usage();
     std::string text;
@@ -64,8 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (doDump) {
-        const auto root = vantri::ParseRuleFileTlv(reinterpret_cast<const unsigned char*>(text.data()),
-                                                   text.size());
+        const auto root = vantri::ParseRuleFileTlv(
+            reinterpret_cast<const unsigned char*>(text.data()), text.size());
         if (!root) {
             std::cerr << "vtfenc: root element cannot be decoded\n";
             return 1;
