@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,64 @@ TEST_F(FamilyFlow, FixedAndIsoPartners) {
     EXPECT_EQ(pad(kX4, 20), sent[0].substr(41, 20));
     EXPECT_EQ('K', sent[0][105]);
     EXPECT_NE(pad("9410123412345678=2912", 40), sent[0].substr(65, 40));  // encrypted
+}
+
+// Approved, then the host closes before the end mark: which families send
+// their cancellation, with which trade type and mark, and what they return.
+TEST_F(FamilyFlow, CancellationPerFamily) {
+    using Call = std::function<int(char*)>;
+    const char* T = "9410123412345678=2912";
+    const char* tid = "1234567890";
+    static const char* authT[8] = {"00", "5000", "0", "0", "", "", "", ""};
+    static const char* debit[6] = {"5000", "0", "0", "PIN", "", ""};
+    static const char* cash3[5] = {"1", "2", "3", "4", "5"};
+    struct Case {
+        const char* name;
+        Call call;
+        int result;
+        const char* cancelType;  // null: no second connection
+        int mark;                // offset of the "1", or -1
+    } cases[] = {
+        {"phone", [&](char* r) { return PhoneRequest(r, "J1", tid, "", T, "S", "00", "5000", "0", "0", "", "", 0); }, -1, "J2", 307},
+        {"cavv", [&](char* r) { return CAVVRequest(r, "D1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "x", "y", 0); }, -1, nullptr, -1},
+        {"payback", [&](char* r) { return PayBackRequest(r, "P1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "", 0); }, -3, nullptr, -1},
+        {"certification", [&](char* r) { return QZCertAuthRequest(r, "W1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "1", "2", "3", 0); }, -2, "W2", 307},
+        {"switch", [&](char* r) { return SwitchRequest(r, "S2", tid, "", T, "S", "00", "5000", "0", "0", "", "", "X", "Y", 0); }, -1, "S3", 307},
+        {"authT", [&](char* r) { return AuthTRequest(r, "D1", tid, "", T, authT[0], authT[1], authT[2], authT[3], authT[4], authT[5], authT[6], authT[7], 0); }, -1, "D2", 307},
+        {"debit", [&](char* r) { return DebitRequest(r, "B1", tid, "", T, debit[0], debit[1], debit[2], debit[3], debit[4], debit[5], 0); }, -1, "B2", -1},
+        {"cash", [&](char* r) { return CashBillRequest(r, "H1", tid, "", T, "5000", "0", "0", "0", "K", 0); }, -1, "H2", 149},
+        {"cash3", [&](char* r) { return CashBillRequest3(r, "H3", tid, "", T, "5000", "0", "0", "0", "K", cash3[0], cash3[1], cash3[2], cash3[3], cash3[4], 0); }, -1, "H4", 149},
+        {"membership", [&](char* r) { return UniMemberShipRequest(r, "G1", tid, "", T, "S", "5000", "", "", 0, "GOOD", 0, "U", "M", "C"); }, -3, "G2", 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(1, SetLogFile(1, dir.file("log/torvi.txt").c_str()));
+        host("approve close-after-reply\napprove\n");
+        EXPECT_EQ(c.result, c.call(reply.data()));
+        auto req = requests();
+        if (!c.cancelType) {
+            EXPECT_EQ(1u, req.size());
+            continue;
+        }
+        ASSERT_EQ(2u, req.size());
+        EXPECT_EQ(req[0].size(), req[1].size());
+        EXPECT_EQ(c.cancelType, req[1].substr(4, 2));
+        EXPECT_EQ(req[0].substr(17, 14), req[1].substr(17, 14));
+        if (c.mark >= 0) {
+            EXPECT_EQ('1', req[1][c.mark]);
+        }
+    }
+}
+
+// A counted reply announcing more records than the receive area holds is
+// refused without writing past the largest reply.
+TEST_F(FamilyFlow, CountedReplyTooLargeForTheArea) {
+    host("approve records=102\n");
+    EXPECT_GT(0, ChkTradeRequest3(reply.data(), "1234567890", "", "FROM", "20261201",
+                                  "9410123412345678", "5000", 0));
+    for (std::size_t i = 120 + 68 * 101; i < reply.size(); ++i) {
+        ASSERT_EQ('#', reply[i]) << i;
+    }
 }
 
 }  // namespace
