@@ -1,24 +1,46 @@
 #include "core/forms/WebPage.h"
 
+#include <dlfcn.h>
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/forms/FormUtil.h"
 
-#ifdef QUORIN_WEBENGINE
-#include <QWebEngineView>
-#endif
-
 namespace {
+
 // The page address carries the cashier's password; it is kept here only.
 const char* const kUrlProperty = "backOfficeUrl";
-}  // namespace
 
-QWidget* CreateBackOfficePage(QWidget* parent) {
-#ifdef QUORIN_WEBENGINE
-    if (qEnvironmentVariableIsEmpty("QUORIN_NO_WEBENGINE")) return new QWebEngineView(parent);
-#endif
+using CreateFn = QWidget* (*)(QWidget*);
+using ShowFn = void (*)(QWidget*, const QUrl*);
+
+struct WebModule {
+    CreateFn create = nullptr;
+    ShowFn show = nullptr;
+};
+
+// The web engine module beside the program, loaded once on first use.
+const WebModule& webModule() {
+    static WebModule module = [] {
+        WebModule m;
+        if (!qEnvironmentVariableIsEmpty("QUORIN_NO_WEBENGINE")) return m;
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libquorin_webpage.so");
+        if (!QFile::exists(path)) return m;
+        void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return m;
+        m.create = reinterpret_cast<CreateFn>(dlsym(lib, "quorinCreateWebPage"));
+        m.show = reinterpret_cast<ShowFn>(dlsym(lib, "quorinShowWebPage"));
+        if (!m.create || !m.show) m = WebModule{};
+        return m;
+    }();
+    return module;
+}
+
+QWidget* browserPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);
     panel->setStyleSheet(QStringLiteral("background:#f7f7f7;"));
     auto* layout = new QVBoxLayout(panel);
@@ -37,12 +59,22 @@ QWidget* CreateBackOfficePage(QWidget* parent) {
     return panel;
 }
 
+}  // namespace
+
+QWidget* CreateBackOfficePage(QWidget* parent) {
+    if (const WebModule& m = webModule(); m.create) {
+        if (QWidget* view = m.create(parent)) {
+            view->setProperty("embeddedWebPage", true);
+            return view;
+        }
+    }
+    return browserPanel(parent);
+}
+
 void ShowBackOfficePage(QWidget* page, const QUrl& url) {
-#ifdef QUORIN_WEBENGINE
-    if (auto* view = qobject_cast<QWebEngineView*>(page)) {
-        view->setUrl(url);
+    if (page->property("embeddedWebPage").toBool() && webModule().show) {
+        webModule().show(page, &url);
         return;
     }
-#endif
     page->setProperty(kUrlProperty, url);
 }
