@@ -223,7 +223,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
   } else {
     done = false;
   }
-  if (!done) m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+  if (!done) {
+    m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+    // A transaction with a failed statement is never committed: PostgreSQL
+    // would answer COMMIT with a silent rollback, SQLite would keep half.
+    if (m_depth > 0) m_rollbackOnly = true;
+  }
   if (ok) *ok = done;
   return q;
 }
@@ -320,8 +325,9 @@ bool Db::commit() {
     return !m_rollbackOnly;
   }
   if (m_rollbackOnly) {
+    const QString reason = m_lastError;
     rollback();
-    m_lastError = QStringLiteral("an inner transaction was rolled back");
+    m_lastError = QStringLiteral("rolled back after a failure: ") + reason;
     return false;
   }
   QSqlQuery q(handle());

@@ -89,7 +89,8 @@ class Db : public QObject {
   QString lastError() const { return m_lastError; }
 
   // Transactions; prefer DbTransaction. A begin() inside an open transaction
-  // joins it; an inner rollback() makes the outer commit() fail and roll back.
+  // joins it; an inner rollback() or any failed statement makes the outer
+  // commit() fail and roll back.
   bool begin();
   bool commit();
   bool rollback();

@@ -86,6 +86,15 @@ TEST_P(DbFacade, ATransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(codes, QStringList{"kept"});
 }
 
+TEST_P(DbFacade, ACommitAfterAFailedStatementFailsAndKeepsNothing) {
+  DbTransaction tx(*db);
+  ASSERT_EQ(db->execute("INSERT INTO W_ENV (COMPNO, GMZNO, ENVCODE) VALUES ('1', '2', 'a')"), 1);
+  EXPECT_LT(db->execute("INSERT INTO W_GMZ (COMPNO) VALUES (:C)", {{"C", "no store code"}}), 0);
+  EXPECT_FALSE(tx.commit()) << "a failed statement is never reported as a good commit";
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_ENV"), 0);
+}
+
 TEST_P(DbFacade, AnInnerRollbackMakesTheOuterCommitFail) {
   {
     DbTransaction outer(*db);
