@@ -1,5 +1,8 @@
 #include "sale/SaleSave.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "core/ErrorLog.h"
 #include "sale/MemberPoints.h"
 #include "sale/MoneyText.h"
@@ -235,16 +238,34 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
     return true;
 }
 
-bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx, const QString& saleKind,
-                const QString& payKind, const QString& saleStamp, const QString& startStamp, Failure& f)
+const QStringList& lineColumns()
 {
-    const BillRow& row = bill.rows[i];
-    auto num = [&](int sub) { return moneyToFloat(row.at(sub)); };
     static const QStringList order{
         "COMPNO", "GMZNO",   "BILLNO",  "MJDT",  "POSNO",  "PSEQ",  "ISEQ", "CLOSEDT", "PNTM",  "STOCKCODE", "STOCKNAME",
         "QTY",    "DANGA",   "AMOUNT",  "JRGB",  "DCGB",   "DCAMT", "VATGB", "VAT",    "PANMEGB", "GJGB",    "JRAMT",
         "JRUSEAMT", "SMAN",  "OTIME",   "CASH",  "CREDIT", "POINT", "GIFTAMT", "IGIFT", "OGIFT", "GGNO",      "UPID",
         "BIGO"};
+    return order;
+}
+
+// The line insert, prepared once per save: a bill's lines differ only in
+// their values.
+bool prepareLineInsert(Db& db, QSqlQuery& q)
+{
+    if (!db.isOpen())
+        return false;
+    QStringList params;
+    for (const QString& c : lineColumns())
+        params << QLatin1Char(':') + c;
+    return q.prepare(QStringLiteral(" INSERT INTO W_WHSALE (") + lineColumns().join(QStringLiteral(", ")) +
+                     QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(") "));
+}
+
+bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx, const QString& saleKind,
+                const QString& payKind, const QString& saleStamp, const QString& startStamp, Failure& f)
+{
+    const BillRow& row = bill.rows[i];
+    auto num = [&](int sub) { return moneyToFloat(row.at(sub)); };
     const QVariantMap p{
         {"COMPNO", ctx.compCode},
         {"GMZNO", ctx.gmzno},
@@ -281,15 +302,10 @@ bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx, const Q
         {"UPID", ctx.loginId},
         {"BIGO", row.at(SubBigo)},
     };
-    QStringList params;
-    for (const QString& c : order)
-        params << QLatin1Char(':') + c;
-    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALE (") + order.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") "),
-                             p);
-    if (n != 1) {
-        const QString e = db.lastError();
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec() || q.numRowsAffected() != 1) {
+        const QString e = q.lastError().text();
         f = {QStringLiteral("매출자료 등록중오류") + QString::number(i) + e,
              QStringLiteral("매출") + QString::number(i), 56, e};
         return false;
@@ -356,9 +372,15 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
                     saveStage = 3;
                 }
             }
+            QSqlQuery lineInsert(db.handle());
+            if (ok && !prepareLineInsert(db, lineInsert)) {
+                ok = false;
+                f = {QStringLiteral("매출자료 등록중오류0") + lineInsert.lastError().text(), QStringLiteral("매출0"), 56,
+                     lineInsert.lastError().text()};
+            }
             for (int i = 0; ok && i < bill.rows.size(); ++i) {
                 if (!bill.rows[i].isPayment()) {
-                    ok = insertLine(db, bill, i, ctx, saleKind, payKind, saleStamp, startStamp, f);
+                    ok = insertLine(lineInsert, bill, i, ctx, saleKind, payKind, saleStamp, startStamp, f);
                     if (!ok)
                         break;
                     WriteErrLog(QStringLiteral("SALE-W_WHSALE-Save:") + QString::number(i));
