@@ -14,8 +14,8 @@ struct Variant {
 };
 
 // Offsets 0-305 of the card request plus CR; the caller adds its own extras.
-int buildCardBase(Record& r, VanMessage& msg, const CardArgs& a, int nCryptFlag,
-                  const Variant& v, FieldCrypto& p) {
+int buildCardBase(Record& r, VanMessage& msg, const CardArgs& a, int nCryptFlag, const Variant& v,
+                  FieldCrypto& p) {
     if (!p.begin(nCryptFlag)) return -1;
     if (!p.protect(r, 65, 40, txt(a.track))) return -1;
     if (!p.protect(r, 143, 16, "")) return -1;
@@ -77,9 +77,9 @@ int BuildSwitchRequest(Record& r, VanMessage& msg, const CardArgs& a, const char
     return 0;
 }
 
-int BuildAuthTRequest(Record& r, VanMessage& msg, const char* trdType,
-                      const char* termId, const char* mchData, const char* track,
-                      const char* const f[8], int nCryptFlag) {
+int BuildAuthTRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                      const char* mchData, const char* track, const char* const f[8],
+                      int nCryptFlag) {
     FieldCrypto p(msg.encryptor());
     if (!p.begin(nCryptFlag)) return -1;
     if (!p.protect(r, 65, 40, txt(track))) return -1;

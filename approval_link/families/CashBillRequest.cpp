@@ -28,8 +28,8 @@ int BuildCashBillRequest(Record& r, VanMessage& msg, const CashArgs& a, int nCry
     return buildCashBase(r, msg, a, nCryptFlag);
 }
 
-int BuildCashBillRequest3(Record& r, VanMessage& msg, const CashArgs& a,
-                          const char* const f[5], int nCryptFlag) {
+int BuildCashBillRequest3(Record& r, VanMessage& msg, const CashArgs& a, const char* const f[5],
+                          int nCryptFlag) {
     if (buildCashBase(r, msg, a, nCryptFlag) < 0) return -1;
     for (int i = 0; i < 5; ++i) r.character(172 + i, txt(f[i]));
     return 0;

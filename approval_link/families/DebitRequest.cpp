@@ -3,9 +3,9 @@
 
 namespace draskel::fam {
 
-int BuildDebitRequest(Record& r, VanMessage& msg, const char* trdType,
-                      const char* termId, const char* mchData, const char* track,
-                      const char* const f[6], int nCryptFlag) {
+int BuildDebitRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                      const char* mchData, const char* track, const char* const f[6],
+                      int nCryptFlag) {
     FieldCrypto p(msg.encryptor());
     if (!p.begin(nCryptFlag)) return -1;
     if (!p.protect(r, 65, 40, txt(track))) return -1;

@@ -4,9 +4,9 @@
 
 namespace draskel::fam {
 
-int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType,
-                         const char* termId, const char* mchData, const char* downCode,
-                         const char* serialNo, const char* bizNo) {
+int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                         const char* mchData, const char* downCode, const char* serialNo,
+                         const char* bizNo) {
     FieldCrypto p(msg.encryptor());
     p.begin(0);
     msg.writeHeader(r, p, "DN", txt(trdType), txt(termId), txt(mchData));
@@ -17,8 +17,8 @@ int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType,
     return 0;
 }
 
-int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType,
-                          const char* termId, const char* mchData, const char* const f[5]) {
+int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                          const char* mchData, const char* const f[5]) {
     FieldCrypto p(msg.encryptor());
     p.begin(0);
     msg.writeHeader(r, p, "DG", txt(trdType), txt(termId), txt(mchData));

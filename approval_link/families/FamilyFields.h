@@ -16,7 +16,9 @@ bool tradeIs(const Record& r, std::initializer_list<const char*> codes);
 std::string stamp(const VanMessage& msg);
 
 // A caller's text argument; null counts as empty.
-inline std::string_view txt(const char* p) { return argText(p); }
+inline std::string_view txt(const char* p) {
+    return argText(p);
+}
 
 // A caller's text read to its NUL but never past max bytes.
 std::string_view bounded(const char* p, std::size_t max);

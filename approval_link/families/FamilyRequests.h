@@ -56,12 +56,11 @@ struct BillArgs {
 
 // Request lengths.
 inline constexpr std::size_t kPhoneLen = 324, kAuthTLen = 324, kCavvLen = 380, kPayBackLen = 332,
-                             kQzCertLen = 329, kSwitchLen = 400, kPointLen = 193,
-                             kPoint2Len = 198, kDebitLen = 211, kCashLen = 173, kCash3Len = 178,
-                             kBillLen = 175, kDownLoadLen = 101, kDongleLen = 100,
-                             kChkCardBlLen = 108, kChkTradeLen = 153, kChkTrade2Len = 155,
-                             kChkTrade3Len = 136, kMemberLen = 200, kTaxiLen = 234,
-                             kRuleLen = 76, kRule2Len = 106;
+                             kQzCertLen = 329, kSwitchLen = 400, kPointLen = 193, kPoint2Len = 198,
+                             kDebitLen = 211, kCashLen = 173, kCash3Len = 178, kBillLen = 175,
+                             kDownLoadLen = 101, kDongleLen = 100, kChkCardBlLen = 108,
+                             kChkTradeLen = 153, kChkTrade2Len = 155, kChkTrade3Len = 136,
+                             kMemberLen = 200, kTaxiLen = 234, kRuleLen = 76, kRule2Len = 106;
 
 int BuildPhoneRequest(Record& r, VanMessage& msg, const CardArgs& a, int nCryptFlag);
 // f[0..7]: family arguments 1-8.
@@ -90,27 +89,27 @@ int BuildDebitRequest(Record& r, VanMessage& msg, const char* trdType, const cha
 // CashBillRequest and CashBillRequest2 (173 bytes).
 int BuildCashBillRequest(Record& r, VanMessage& msg, const CashArgs& a, int nCryptFlag);
 // CashBillRequest3 (178 bytes), f[0..4]: family arguments 1-5.
-int BuildCashBillRequest3(Record& r, VanMessage& msg, const CashArgs& a,
-                          const char* const f[5], int nCryptFlag);
+int BuildCashBillRequest3(Record& r, VanMessage& msg, const CashArgs& a, const char* const f[5],
+                          int nCryptFlag);
 // CashBillRequest4 (173 bytes) with the cancelled receipt's number and date.
 int BuildCashBillRequest4(Record& r, VanMessage& msg, const CashArgs& a, int nCryptFlag);
 int BuildBillRequest(Record& r, VanMessage& msg, const BillArgs& a);
 
-int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType,
-                         const char* termId, const char* mchData, const char* downCode,
-                         const char* serialNo, const char* bizNo);
+int BuildDownLoadRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                         const char* mchData, const char* downCode, const char* serialNo,
+                         const char* bizNo);
 // f[0..4]: family arguments 1-5.
-int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType,
-                          const char* termId, const char* mchData, const char* const f[5]);
+int BuildDongleLogRequest(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                          const char* mchData, const char* const f[5]);
 int BuildChkCardBl(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                    const char* mchData, const char* track, int nCryptFlag);
 // f: family arguments 1-5 (ChkTradeRequest, 153 bytes) or 1-6 (ChkTradeRequest2, 155).
 int BuildChkTradeRequest(Record& r, VanMessage& msg, bool second, const char* trdType,
                          const char* termId, const char* mchData, const char* track,
                          const char* const* f, int nCryptFlag);
-int BuildChkTradeRequest3(Record& r, VanMessage& msg, const char* termId,
-                          const char* mchData, const char* f1, const char* f2, const char* track,
-                          const char* f3, int nCryptFlag);
+int BuildChkTradeRequest3(Record& r, VanMessage& msg, const char* termId, const char* mchData,
+                          const char* f1, const char* f2, const char* track, const char* f3,
+                          int nCryptFlag);
 
 struct MemberArgs {
     const char* trdType = nullptr;
@@ -127,8 +126,7 @@ struct MemberArgs {
     const char* mobileType = nullptr;
     const char* cardType = nullptr;
 };
-int BuildUniMemberShipRequest(Record& r, VanMessage& msg, const MemberArgs& a,
-                              int nCryptFlag);
+int BuildUniMemberShipRequest(Record& r, VanMessage& msg, const MemberArgs& a, int nCryptFlag);
 // f[0..18]: family arguments 1-19 (the 19th is not placed).
 int BuildTaxiRequest2(Record& r, VanMessage& msg, const char* trdType, const char* termId,
                       const char* mchData, const char* const f[19]);

@@ -35,9 +35,9 @@ int BuildChkTradeRequest(Record& r, VanMessage& msg, bool second, const char* tr
     return 0;
 }
 
-int BuildChkTradeRequest3(Record& r, VanMessage& msg, const char* termId,
-                          const char* mchData, const char* f1, const char* f2, const char* track,
-                          const char* f3, int nCryptFlag) {
+int BuildChkTradeRequest3(Record& r, VanMessage& msg, const char* termId, const char* mchData,
+                          const char* f1, const char* f2, const char* track, const char* f3,
+                          int nCryptFlag) {
     FieldCrypto p(msg.encryptor());
     if (!p.begin(nCryptFlag)) return -1;
     if (!p.protect(r, 85, 40, txt(track))) return -1;

@@ -3,8 +3,7 @@
 
 namespace draskel::fam {
 
-int BuildUniMemberShipRequest(Record& r, VanMessage& msg, const MemberArgs& a,
-                              int nCryptFlag) {
+int BuildUniMemberShipRequest(Record& r, VanMessage& msg, const MemberArgs& a, int nCryptFlag) {
     FieldCrypto p(msg.encryptor());
     if (!p.begin(nCryptFlag)) return -1;
     if (!p.protect(r, 65, 40, txt(a.track))) return -1;

@@ -22,23 +22,39 @@ constexpr std::size_t kCountedCapacity = 120 + 68 * 101;
 
 const FamilySpec kPhone{text::kLabelPhone, fam::kPhoneLen, 367, kTIC, Dump::None, &kCancelPhone};
 const FamilySpec kCavv{text::kLabelCavv, fam::kCavvLen, 367, kTIC};
-const FamilySpec kPayBack{text::kLabelAuth, fam::kPayBackLen, 575, kTIC, Dump::None,
-                          &kCancelPayBack, -3};
-const FamilySpec kQzCert{text::kLabelAuth, fam::kQzCertLen, 402, kTIC, Dump::None,
-                         &kCancelCertification, -2};
-const FamilySpec kSwitch{text::kLabelSwitch, fam::kSwitchLen, 570, kTIC, Dump::None,
-                         &kCancelSwitch};
-const FamilySpec kAuthT{text::kLabelAuthT, fam::kAuthTLen, 367, kTIC, Dump::None,
-                        &kCancelApproval, 0, false, true, EotText::WithoutBlank};
+const FamilySpec kPayBack{text::kLabelAuth, fam::kPayBackLen, 575, kTIC,
+                          Dump::None,       &kCancelPayBack,  -3};
+const FamilySpec kQzCert{text::kLabelAuth, fam::kQzCertLen,       402, kTIC,
+                         Dump::None,       &kCancelCertification, -2};
+const FamilySpec kSwitch{text::kLabelSwitch, fam::kSwitchLen, 570, kTIC,
+                         Dump::None,         &kCancelSwitch};
+const FamilySpec kAuthT{
+    text::kLabelAuthT,    fam::kAuthTLen, 367, kTIC, Dump::None, &kCancelApproval, 0, false, true,
+    EotText::WithoutBlank};
 const FamilySpec kPoint{text::kLabelPoint, fam::kPointLen, 233, kTIC, Dump::None, &kCancelPoint};
-const FamilySpec kPoint2{text::kLabelPoint, fam::kPoint2Len, 233, kTIC, Dump::None,
-                         &kCancelPoint2};
+const FamilySpec kPoint2{text::kLabelPoint, fam::kPoint2Len, 233, kTIC, Dump::None, &kCancelPoint2};
 const FamilySpec kDebit{text::kLabelDebit, fam::kDebitLen, 229, kTIC, Dump::None, &kCancelDebit};
-const FamilySpec kCash{text::kLabelCash, fam::kCashLen, 192, kTIC, Dump::AfterChecks,
-                       &kCancelCashBill, 0, true, true, EotText::WithoutBlank,
+const FamilySpec kCash{text::kLabelCash,
+                       fam::kCashLen,
+                       192,
+                       kTIC,
+                       Dump::AfterChecks,
+                       &kCancelCashBill,
+                       0,
+                       true,
+                       true,
+                       EotText::WithoutBlank,
                        text::kCashReplyReceived};
-const FamilySpec kCash3{text::kLabelCash, fam::kCash3Len, 192, kTIC, Dump::None,
-                        &kCancelCashBill3, 0, false, true, EotText::WithoutBlank,
+const FamilySpec kCash3{text::kLabelCash,
+                        fam::kCash3Len,
+                        192,
+                        kTIC,
+                        Dump::None,
+                        &kCancelCashBill3,
+                        0,
+                        false,
+                        true,
+                        EotText::WithoutBlank,
                         text::kCashReplyReceived};
 const FamilySpec kBill{text::kLabelBill, fam::kBillLen, 175, CheckTerminalId};
 const FamilySpec kDownLoad{text::kLabelDownload, fam::kDownLoadLen, 595, kTI};
@@ -46,17 +62,33 @@ const FamilySpec kDongle{text::kLabelDongle, fam::kDongleLen, 786, kTI};
 const FamilySpec kBlackList{text::kLabelBlackList, fam::kChkCardBlLen, 106, kTIC};
 const FamilySpec kTrade{text::kLabelHistory, fam::kChkTradeLen, 261, kTIC};
 const FamilySpec kTrade2{text::kLabelHistory, fam::kChkTrade2Len, 263, kTIC};
-const FamilySpec kTrade3{text::kLabelHistory, fam::kChkTrade3Len, kCountedCapacity,
-                         CheckTerminalId | CheckTrack, Dump::None, nullptr, 0, false, true,
-                         EotText::WithBlank, nullptr, true};
-const FamilySpec kMember{text::kLabelAuth, fam::kMemberLen, 270, kTIC, Dump::AfterChecks,
-                         &kCancelMembership, -3};
-const FamilySpec kTaxi{text::kLabelHistory, fam::kTaxiLen, 274, kTI, Dump::None, nullptr, 0,
-                       false, false};
-const FamilySpec kAuthOnLink{text::kLabelAuth, kCardRequestLen, kCardReplyLen, kTIC,
-                             Dump::BeforeChecks, &kCancelApproval, -3};
+const FamilySpec kTrade3{text::kLabelHistory,
+                         fam::kChkTrade3Len,
+                         kCountedCapacity,
+                         CheckTerminalId | CheckTrack,
+                         Dump::None,
+                         nullptr,
+                         0,
+                         false,
+                         true,
+                         EotText::WithBlank,
+                         nullptr,
+                         true};
+const FamilySpec kMember{text::kLabelAuth,  fam::kMemberLen,    270, kTIC,
+                         Dump::AfterChecks, &kCancelMembership, -3};
+const FamilySpec kTaxi{
+    text::kLabelHistory, fam::kTaxiLen, 274, kTI, Dump::None, nullptr, 0, false, false};
+const FamilySpec kAuthOnLink{text::kLabelAuth,
+                             kCardRequestLen,
+                             kCardReplyLen,
+                             kTIC,
+                             Dump::BeforeChecks,
+                             &kCancelApproval,
+                             -3};
 
-VanLink& mainLink() { return DraskelApp::instance().mainLink(); }
+VanLink& mainLink() {
+    return DraskelApp::instance().mainLink();
+}
 
 fam::CardArgs cardArgs(const char* trd, const char* term, const char* mch, const char* track,
                        const char* swipe, const char* month, const char* amt, const char* svc,
@@ -64,8 +96,7 @@ fam::CardArgs cardArgs(const char* trd, const char* term, const char* mch, const
     return {trd, term, mch, track, swipe, month, amt, svc, tax, auNo, auDate};
 }
 
-int runCard(const FamilySpec& spec, char* reply, const fam::CardArgs& a,
-            const Builder& build) {
+int runCard(const FamilySpec& spec, char* reply, const fam::CardArgs& a, const Builder& build) {
     return RunFlow(mainLink(), spec, reply, {a.trdType, a.termId, a.track}, {}, build);
 }
 
@@ -76,10 +107,11 @@ bool isG2(const char* trd) {
 
 }  // namespace
 
-int PhoneRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData,
-                 const char* strTrackData, const char* strSwipe, const char* strMonth,
-                 const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt,
-                 const char* strAuNo, const char* strAuDate, int nCryptFlag) {
+int PhoneRequest(char* pReply, const char* strTrdType, const char* strTermID,
+                 const char* strMchData, const char* strTrackData, const char* strSwipe,
+                 const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
+                 const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
+                 int nCryptFlag) {
     fam::CardArgs a = cardArgs(strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth,
                                strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate);
     return runCard(kPhone, pReply, a, [&](Record& r) {
@@ -141,9 +173,8 @@ int AuthTRequest(char* pReply, const char* strTrdType, const char* strTermID,
                  int nCryptFlag) {
     return RunFlow(mainLink(), kAuthT, pReply, {strTrdType, strTermID, strTrackData}, {},
                    [&](Record& r) {
-                       return fam::BuildAuthTRequest(r, mainLink().message(), strTrdType,
-                                                     strTermID, strMchData, strTrackData, args,
-                                                     nCryptFlag);
+                       return fam::BuildAuthTRequest(r, mainLink().message(), strTrdType, strTermID,
+                                                     strMchData, strTrackData, args, nCryptFlag);
                    });
 }
 
@@ -163,9 +194,8 @@ int DebitRequest(char* pReply, const char* strTrdType, const char* strTermID,
                  int nCryptFlag) {
     return RunFlow(mainLink(), kDebit, pReply, {strTrdType, strTermID, strTrackData}, {},
                    [&](Record& r) {
-                       return fam::BuildDebitRequest(r, mainLink().message(), strTrdType,
-                                                     strTermID, strMchData, strTrackData, args,
-                                                     nCryptFlag);
+                       return fam::BuildDebitRequest(r, mainLink().message(), strTrdType, strTermID,
+                                                     strMchData, strTrackData, args, nCryptFlag);
                    });
 }
 
@@ -225,10 +255,9 @@ int BillRequest(VanLink& link, char* pReply, const char* strTermID, const char* 
                    [&](Record& r) { return fam::BuildBillRequest(r, link.message(), b); });
 }
 
-int BillRequest(char* pReply, const char* strTermID, const char* strMchData,
-                const char* strChkType, const char* strChkNoHead, const char* strChkNoTail,
-                const char* strChkKind, const char* strChkAmt, const char* strIssueDate,
-                const char* strChkExtra) {
+int BillRequest(char* pReply, const char* strTermID, const char* strMchData, const char* strChkType,
+                const char* strChkNoHead, const char* strChkNoTail, const char* strChkKind,
+                const char* strChkAmt, const char* strIssueDate, const char* strChkExtra) {
     return BillRequest(mainLink(), pReply, strTermID, strMchData, strChkType, strChkNoHead,
                        strChkNoTail, strChkKind, strChkAmt, strIssueDate, strChkExtra);
 }
@@ -238,8 +267,8 @@ int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const cha
                   const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
                   const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
                   int nCryptFlag) {
-    draskel::CardArgs a{strTrdType, strTermID, strMchData, strTrackData, strSwipe, strMonth,
-                        strTradeAmt, strSvcAmt, strTaxAmt, strAuNo, strAuDate, nCryptFlag};
+    draskel::CardArgs a{strTrdType,  strTermID, strMchData, strTrackData, strSwipe,  strMonth,
+                        strTradeAmt, strSvcAmt, strTaxAmt,  strAuNo,      strAuDate, nCryptFlag};
     auto dump = [&](VanLog& log) {
         DumpText(log, "strTrdType  : { %*s }", strTrdType);
         DumpText(log, "strTermID   : { %*s }", strTermID);
@@ -262,12 +291,11 @@ int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const cha
 int DownLoadRequest(char* pReply, const char* strTrdType, const char* strTermID,
                     const char* strMchData, const char* strDownCode, const char* strSerialNo,
                     const char* strBizNo) {
-    return RunFlow(mainLink(), kDownLoad, pReply, {strTrdType, strTermID, nullptr}, {},
-                   [&](Record& r) {
-                       return fam::BuildDownLoadRequest(r, mainLink().message(), strTrdType,
-                                                        strTermID, strMchData, strDownCode,
-                                                        strSerialNo, strBizNo);
-                   });
+    return RunFlow(
+        mainLink(), kDownLoad, pReply, {strTrdType, strTermID, nullptr}, {}, [&](Record& r) {
+            return fam::BuildDownLoadRequest(r, mainLink().message(), strTrdType, strTermID,
+                                             strMchData, strDownCode, strSerialNo, strBizNo);
+        });
 }
 
 int DongleLogRequest(char* pReply, const char* strTrdType, const char* strTermID,
@@ -293,31 +321,29 @@ int ChkTradeRequest(char* pReply, bool second, const char* strTrdType, const cha
                     int nCryptFlag) {
     return RunFlow(mainLink(), second ? kTrade2 : kTrade, pReply,
                    {strTrdType, strTermID, strTrackData}, {}, [&](Record& r) {
-                       return fam::BuildChkTradeRequest(r, mainLink().message(), second,
-                                                        strTrdType, strTermID, strMchData,
-                                                        strTrackData, args, nCryptFlag);
+                       return fam::BuildChkTradeRequest(r, mainLink().message(), second, strTrdType,
+                                                        strTermID, strMchData, strTrackData, args,
+                                                        nCryptFlag);
                    });
 }
 
 int ChkTradeRequest3(char* pReply, const char* strTermID, const char* strMchData,
                      const char* strArg1, const char* strArg2, const char* strTrackData,
                      const char* strArg3, int nCryptFlag) {
-    return RunFlow(mainLink(), kTrade3, pReply, {nullptr, strTermID, strTrackData}, {},
-                   [&](Record& r) {
-                       return fam::BuildChkTradeRequest3(r, mainLink().message(), strTermID,
-                                                         strMchData, strArg1, strArg2,
-                                                         strTrackData, strArg3, nCryptFlag);
-                   });
+    return RunFlow(
+        mainLink(), kTrade3, pReply, {nullptr, strTermID, strTrackData}, {}, [&](Record& r) {
+            return fam::BuildChkTradeRequest3(r, mainLink().message(), strTermID, strMchData,
+                                              strArg1, strArg2, strTrackData, strArg3, nCryptFlag);
+        });
 }
 
 int UniMemberShipRequest(char* pReply, const char* strTrdType, const char* strTermID,
                          const char* strMchData, const char* strTrackData, const char* strSwipe,
                          const char* strTradeAmt, const char* strAuNo, const char* strAuDate,
                          int nCryptFlag, const char* GoodCode, int IsDongleUse,
-                         const char* DongleComType, const char* MobileType,
-                         const char* CardType) {
-    fam::MemberArgs m{strTrdType, strTermID, strMchData, strTrackData, strSwipe,
-                      strTradeAmt, strAuNo,  strAuDate,  GoodCode,     IsDongleUse,
+                         const char* DongleComType, const char* MobileType, const char* CardType) {
+    fam::MemberArgs m{strTrdType,    strTermID,  strMchData, strTrackData, strSwipe,
+                      strTradeAmt,   strAuNo,    strAuDate,  GoodCode,     IsDongleUse,
                       DongleComType, MobileType, CardType};
     auto dump = [&](VanLog& log) {
         DumpText(log, "strTrdType   : { %*s }", strTrdType);
@@ -337,20 +363,18 @@ int UniMemberShipRequest(char* pReply, const char* strTrdType, const char* strTe
         DumpText(log, "MobileType   : { %*s }", MobileType);
         DumpText(log, "CardType     : { %*s }", CardType);
     };
-    return RunFlow(mainLink(), kMember, pReply, {strTrdType, strTermID, strTrackData}, dump,
-                   [&](Record& r) {
-                       return fam::BuildUniMemberShipRequest(r, mainLink().message(), m,
-                                                             nCryptFlag);
-                   });
+    return RunFlow(
+        mainLink(), kMember, pReply, {strTrdType, strTermID, strTrackData}, dump, [&](Record& r) {
+            return fam::BuildUniMemberShipRequest(r, mainLink().message(), m, nCryptFlag);
+        });
 }
 
 int TaxiRequest2(char* pReply, const char* strTrdType, const char* strTermID,
                  const char* strMchData, const char* const args[19]) {
-    return RunFlow(mainLink(), kTaxi, pReply, {strTrdType, strTermID, nullptr}, {},
-                   [&](Record& r) {
-                       return fam::BuildTaxiRequest2(r, mainLink().message(), strTrdType,
-                                                     strTermID, strMchData, args);
-                   });
+    return RunFlow(mainLink(), kTaxi, pReply, {strTrdType, strTermID, nullptr}, {}, [&](Record& r) {
+        return fam::BuildTaxiRequest2(r, mainLink().message(), strTrdType, strTermID, strMchData,
+                                      args);
+    });
 }
 
 int RoYalRuleRequest(char* pReply, const char* strTrdType, const char* strTermID,

@@ -8,10 +8,10 @@ class VanLink;
 
 namespace draskel::flows {
 
-int PhoneRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData,
-                 const char* strTrackData, const char* strSwipe, const char* strMonth,
-                 const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt,
-                 const char* strAuNo, const char* strAuDate, int nCryptFlag);
+int PhoneRequest(char* pReply, const char* strTrdType, const char* strTermID,
+                 const char* strMchData, const char* strTrackData, const char* strSwipe,
+                 const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
+                 const char* strTaxAmt, const char* strAuNo, const char* strAuDate, int nCryptFlag);
 int CAVVRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData,
                 const char* strTrackData, const char* strSwipe, const char* strMonth,
                 const char* strTradeAmt, const char* strSvcAmt, const char* strTaxAmt,
@@ -68,10 +68,9 @@ int BillRequest(VanLink& link, char* pReply, const char* strTermID, const char* 
                 const char* strChkType, const char* strChkNoHead, const char* strChkNoTail,
                 const char* strChkKind, const char* strChkAmt, const char* strIssueDate,
                 const char* strChkExtra);
-int BillRequest(char* pReply, const char* strTermID, const char* strMchData,
-                const char* strChkType, const char* strChkNoHead, const char* strChkNoTail,
-                const char* strChkKind, const char* strChkAmt, const char* strIssueDate,
-                const char* strChkExtra);
+int BillRequest(char* pReply, const char* strTermID, const char* strMchData, const char* strChkType,
+                const char* strChkNoHead, const char* strChkNoTail, const char* strChkKind,
+                const char* strChkAmt, const char* strIssueDate, const char* strChkExtra);
 
 // AuthRequest on any link: the card approval with its cancellation and -2.
 int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const char* strTermID,
@@ -98,8 +97,7 @@ int UniMemberShipRequest(char* pReply, const char* strTrdType, const char* strTe
                          const char* strMchData, const char* strTrackData, const char* strSwipe,
                          const char* strTradeAmt, const char* strAuNo, const char* strAuDate,
                          int nCryptFlag, const char* GoodCode, int IsDongleUse,
-                         const char* DongleComType, const char* MobileType,
-                         const char* CardType);
+                         const char* DongleComType, const char* MobileType, const char* CardType);
 int TaxiRequest2(char* pReply, const char* strTrdType, const char* strTermID,
                  const char* strMchData, const char* const args[19]);
 int RoYalRuleRequest(char* pReply, const char* strTrdType, const char* strTermID,

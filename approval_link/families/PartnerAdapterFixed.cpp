@@ -3,28 +3,28 @@
 #include <cstring>
 #include <string>
 
-#include "approval_link/Texts.h"
 #include "approval_link/CardRequests.h"
+#include "approval_link/Texts.h"
 #include "approval_link/families/PartnerAdapters.h"
 
 namespace draskel::fam {
 namespace {
 
-const std::string kMerchant = "\xc6\xc8\xba\xbb";                            // 팔본
-constexpr char kRequestLabel[] = "\xc6\xc8\xba\xbb \xbf\xe4\xc3\xbb \xc0\xfc\xb9\xae";  // 팔본 요청 전문
-constexpr char kReplyLabel[] = "\xc6\xc8\xba\xbb\xc0\xc0\xb4\xe4\xc0\xfc\xb9\xae";     // 팔본응답전문
-constexpr char kApproved[] = "\xc1\xa4\xbb\xf3\xbd\xc2\xc0\xce";                        // 정상승인
+const std::string kMerchant = "\xc6\xc8\xba\xbb";  // 팔본
+constexpr char kRequestLabel[] =
+    "\xc6\xc8\xba\xbb \xbf\xe4\xc3\xbb \xc0\xfc\xb9\xae";  // 팔본 요청 전문
+constexpr char kReplyLabel[] = "\xc6\xc8\xba\xbb\xc0\xc0\xb4\xe4\xc0\xfc\xb9\xae";  // 팔본응답전문
+constexpr char kApproved[] = "\xc1\xa4\xbb\xf3\xbd\xc2\xc0\xce";                    // 정상승인
 constexpr std::size_t kRequestLen = 182;
 constexpr std::size_t kReplyLen = 253;
 
 // The partner's codes for the library's issuer codes.
 constexpr const char* kIssuers[32][2] = {
-    {"1101", "01"}, {"1102", "02"}, {"1103", "03"}, {"1104", "04"}, {"1105", "05"},
-    {"1106", "06"}, {"1107", "07"}, {"1108", "08"}, {"1110", "09"}, {"1111", "10"},
-    {"1112", "11"}, {"1180", "12"}, {"1181", "13"}, {"1182", "14"}, {"1185", "15"},
-    {"1186", "16"}, {"2207", "17"}, {"2211", "18"}, {"2221", "19"}, {"2226", "20"},
-    {"2227", "21"}, {"2234", "22"}, {"2235", "23"}, {"2237", "24"}, {"2253", "25"},
-    {"2281", "26"}, {"2283", "27"}, {"3302", "28"}, {"3305", "29"}, {"4401", "30"},
+    {"1101", "01"}, {"1102", "02"}, {"1103", "03"}, {"1104", "04"}, {"1105", "05"}, {"1106", "06"},
+    {"1107", "07"}, {"1108", "08"}, {"1110", "09"}, {"1111", "10"}, {"1112", "11"}, {"1180", "12"},
+    {"1181", "13"}, {"1182", "14"}, {"1185", "15"}, {"1186", "16"}, {"2207", "17"}, {"2211", "18"},
+    {"2221", "19"}, {"2226", "20"}, {"2227", "21"}, {"2234", "22"}, {"2235", "23"}, {"2237", "24"},
+    {"2253", "25"}, {"2281", "26"}, {"2283", "27"}, {"3302", "28"}, {"3305", "29"}, {"4401", "30"},
     {"4450", "31"}, {"4451", "32"}};
 
 enum class Kind { Card, Cash, Cheque };
@@ -45,8 +45,8 @@ const char* issuer(std::string_view code) {
 
 // "잔액:", "환불:" or the same in '[': the digits after it, last six, zero-filled.
 std::string balance(std::string_view message) {
-    static const std::string_view marks[] = {"\xc0\xdc\xbe\xd7:", "\xc8\xaf\xba\xd2:",
-                                             "[\xc0\xdc\xbe\xd7:", "[\xc8\xaf\xba\xd2:"};
+    static const std::string_view marks[] = {
+        "\xc0\xdc\xbe\xd7:", "\xc8\xaf\xba\xd2:", "[\xc0\xdc\xbe\xd7:", "[\xc8\xaf\xba\xd2:"};
     for (std::string_view mark : marks) {
         if (message.substr(0, mark.size()) != mark) continue;
         long long v = 0;
@@ -118,9 +118,8 @@ std::string compose(const std::string& req, const char* libReply, Kind kind) {
 void logFields(PartnerFlows& f, const std::string& req) {
     auto line = [&](const char* label, std::string_view value, int width) {
         std::string v(value);
-        std::string padded = v.size() < static_cast<std::size_t>(width)
-                                 ? std::string(width - v.size(), ' ') + v
-                                 : v;
+        std::string padded =
+            v.size() < static_cast<std::size_t>(width) ? std::string(width - v.size(), ' ') + v : v;
         f.logText(std::string(label) + ": { " + padded + " }");
     };
     line("sTrdType  ", req.substr(1, 2), 2);

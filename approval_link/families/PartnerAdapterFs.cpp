@@ -10,11 +10,13 @@ namespace draskel::fam {
 namespace {
 
 // 누벤인포테크, blank-padded to 20
-const std::string kMerchant = std::string("\xb4\xa9\xba\xa5\xc0\xce\xc6\xf7\xc5\xd7\xc5\xa9") + "        ";
-constexpr char kRequestLabel[] = "\xb4\xa9\xba\xa5\xbf\xe4\xc3\xbb\xc0\xfc\xb9\xae";   // 누벤요청전문
-constexpr char kReplyLabel[] = "\xb4\xa9\xba\xa5\xc0\xc0\xb4\xe4\xc0\xfc\xb9\xae";     // 누벤응답전문
-constexpr char kRefused[] = "\xba\xd2\xb0\xa1";                                        // 불가
-constexpr char kCompleted[] = "\xc1\xa4\xbb\xf3\xbf\xcf\xb7\xe1";                      // 정상완료
+const std::string kMerchant =
+    std::string("\xb4\xa9\xba\xa5\xc0\xce\xc6\xf7\xc5\xd7\xc5\xa9") + "        ";
+constexpr char kRequestLabel[] =
+    "\xb4\xa9\xba\xa5\xbf\xe4\xc3\xbb\xc0\xfc\xb9\xae";  // 누벤요청전문
+constexpr char kReplyLabel[] = "\xb4\xa9\xba\xa5\xc0\xc0\xb4\xe4\xc0\xfc\xb9\xae";  // 누벤응답전문
+constexpr char kRefused[] = "\xba\xd2\xb0\xa1";                                     // 불가
+constexpr char kCompleted[] = "\xc1\xa4\xbb\xf3\xbf\xcf\xb7\xe1";                   // 정상완료
 constexpr char kFs = 0x1C;
 constexpr char kStx = 0x02;
 constexpr char kEtx = 0x03;

@@ -9,7 +9,7 @@
 namespace draskel::fam {
 namespace {
 
-const std::string kMerchant = "X4\xb9\xc2\xb6\xfb";               // X4뮤랑
+const std::string kMerchant = "X4\xb9\xc2\xb6\xfb";                // X4뮤랑
 constexpr char kCompleted[] = "\xc1\xa4\xbb\xf3\xbf\xcf\xb7\xe1";  // 정상완료
 constexpr std::size_t kMaxText = 1024;
 constexpr std::size_t kLongReply = 115;
@@ -59,33 +59,33 @@ int TorviIsoApproval(PartnerFlows& f, const char* request, char* reply, std::tim
     Message m;
     std::size_t need;
     switch (number(std::string_view(req).substr(18, 4))) {
-    case 200: {
-        int processing = number(std::string_view(req).substr(22, 2));
-        if (processing == 10) {
-            m = Message::Approval;
-            need = 81;
-        } else if (processing == 20) {
-            m = Message::Cheque;
-            need = 69;
-        } else {
-            return -1;
+        case 200: {
+            int processing = number(std::string_view(req).substr(22, 2));
+            if (processing == 10) {
+                m = Message::Approval;
+                need = 81;
+            } else if (processing == 20) {
+                m = Message::Cheque;
+                need = 69;
+            } else {
+                return -1;
+            }
+            break;
         }
-        break;
-    }
-    case 420:
-        m = Message::Cancel;
-        need = 91;
-        break;
-    case 9100:
-        m = Message::CashIssue;
-        need = 81;
-        break;
-    case 9200:
-        m = Message::CashCancel;
-        need = 81;
-        break;
-    default:
-        return -1;
+        case 420:
+            m = Message::Cancel;
+            need = 91;
+            break;
+        case 9100:
+            m = Message::CashIssue;
+            need = 81;
+            break;
+        case 9200:
+            m = Message::CashCancel;
+            need = 81;
+            break;
+        default:
+            return -1;
     }
     if (req.size() < need) return kPartnerBadRequest;
 

@@ -36,9 +36,9 @@ struct PartnerCash {
 class PartnerFlows {
 public:
     virtual ~PartnerFlows() = default;
-    virtual int auth(char* reply, const PartnerAuth& a) = 0;   // AuthRequest (reply 367)
-    virtual int bill(char* reply, const PartnerBill& b) = 0;   // BillRequest (reply 175)
-    virtual int cash(char* reply, const PartnerCash& c) = 0;   // CashBillRequest (reply 192)
+    virtual int auth(char* reply, const PartnerAuth& a) = 0;  // AuthRequest (reply 367)
+    virtual int bill(char* reply, const PartnerBill& b) = 0;  // BillRequest (reply 175)
+    virtual int cash(char* reply, const PartnerCash& c) = 0;  // CashBillRequest (reply 192)
     virtual int prepared(char* reply, std::size_t replyLen, const Record& request) = 0;
     virtual VanMessage& message() = 0;
     virtual void logText(const std::string& text) = 0;

@@ -16,10 +16,9 @@ int LinkPartnerFlows::auth(char* reply, const PartnerAuth& a) {
 }
 
 int LinkPartnerFlows::bill(char* reply, const PartnerBill& b) {
-    return flows::BillRequest(m_link, reply, b.termId.c_str(), b.mchData.c_str(),
-                              b.chkType.c_str(), b.chkNoHead.c_str(), b.chkNoTail.c_str(),
-                              b.chkKind.c_str(), b.chkAmt.c_str(), b.issueDate.c_str(),
-                              b.chkExtra.c_str());
+    return flows::BillRequest(m_link, reply, b.termId.c_str(), b.mchData.c_str(), b.chkType.c_str(),
+                              b.chkNoHead.c_str(), b.chkNoTail.c_str(), b.chkKind.c_str(),
+                              b.chkAmt.c_str(), b.issueDate.c_str(), b.chkExtra.c_str());
 }
 
 int LinkPartnerFlows::cash(char* reply, const PartnerCash& c) {
@@ -41,9 +40,13 @@ int LinkPartnerFlows::prepared(char* reply, std::size_t replyLen, const Record& 
     return m_link.ExchangePrepared(reply, replyLen, request.data(), request.size());
 }
 
-VanMessage& LinkPartnerFlows::message() { return m_link.message(); }
+VanMessage& LinkPartnerFlows::message() {
+    return m_link.message();
+}
 
-void LinkPartnerFlows::logText(const std::string& text) { m_link.logText(text.c_str()); }
+void LinkPartnerFlows::logText(const std::string& text) {
+    m_link.logText(text.c_str());
+}
 
 void LinkPartnerFlows::logBytes(const std::string& bytes) {
     if (m_link.log()) m_link.log()->WriteLogBytes(bytes.data(), bytes.size());

@@ -107,9 +107,9 @@ RuleExchange linkExchange(VanLink& link) {
     return [&link](char* reply, std::size_t len, const Record& request) {
         link.socket().setLog(link.log());
         if (link.socket().ConnectServer() < 0) return RulePartResult{false, -1};
-        ExchangeOutcome out = link.socket().ExchangeMessage(
-            reply, len, request.data(), request.size(), MakeExchangeTexts(text::kLabelAuth),
-            request.hidden());
+        ExchangeOutcome out =
+            link.socket().ExchangeMessage(reply, len, request.data(), request.size(),
+                                          MakeExchangeTexts(text::kLabelAuth), request.hidden());
         return RulePartResult{true, out.result};
     };
 }
@@ -151,9 +151,9 @@ std::string Base64Decode(std::string_view text) {
         }
         group[n++] = v;
         if (n == 4) {
-            unsigned triple = (static_cast<unsigned>(group[0]) << 18) |
-                              (static_cast<unsigned>(group[1]) << 12) |
-                              (static_cast<unsigned>(group[2]) << 6) | static_cast<unsigned>(group[3]);
+            unsigned triple =
+                (static_cast<unsigned>(group[0]) << 18) | (static_cast<unsigned>(group[1]) << 12) |
+                (static_cast<unsigned>(group[2]) << 6) | static_cast<unsigned>(group[3]);
             out.push_back(static_cast<char>((triple >> 16) & 0xFF));
             if (pads < 2) out.push_back(static_cast<char>((triple >> 8) & 0xFF));
             if (pads < 1) out.push_back(static_cast<char>(triple & 0xFF));

@@ -6,8 +6,8 @@
 
 namespace draskel::fam {
 
-int BuildTaxiRequest2(Record& r, VanMessage& msg, const char* trdType,
-                      const char* termId, const char* mchData, const char* const f[19]) {
+int BuildTaxiRequest2(Record& r, VanMessage& msg, const char* trdType, const char* termId,
+                      const char* mchData, const char* const f[19]) {
     const std::string ts = stamp(msg);
     FieldCrypto p(msg.encryptor());
     p.begin(0);

@@ -83,8 +83,8 @@ TEST_F(FamilyFlow, TerminalDownloadGivesTheNewSerial) {
 
 TEST_F(FamilyFlow, CashReceiptClosesTheLogAndPointCancelsOnItsOwnCode) {
     host("approve\n");
-    ASSERT_EQ(0, CashBillRequest4(reply.data(), "H1", "1234567890", "", "01012345678", "11000",
-                                  "0", "1000", "0", "K", "", "", "1", 0));
+    ASSERT_EQ(0, CashBillRequest4(reply.data(), "H1", "1234567890", "", "01012345678", "11000", "0",
+                                  "1000", "0", "K", "", "", "1", 0));
     EXPECT_EQ(-1, CloseLogFile2());  // already closed by the flow
     std::string log = readFile(dir.file("log/torvi.txt"));
     EXPECT_NE(std::string::npos, log.find("strTrackData: { *********** }"));
@@ -173,13 +173,18 @@ TEST_F(FamilyFlow, FsPartnerChequeAndCard) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("A1HKC1S1234567890", sent[0].substr(0, 17));
     EXPECT_EQ(kNuben, sent[0].substr(41, 20));
-    EXPECT_EQ("41122334465432113" "00100000" "261201" "EXTRA1        ", sent[0].substr(65, 45));
+    EXPECT_EQ(
+        "41122334465432113"
+        "00100000"
+        "261201"
+        "EXTRA1        ",
+        sent[0].substr(65, 45));
 
     // A cancellation: "D4" goes out as "D2" with the century before the date.
     host("approve\n");
     std::string card = "QVAUTH00000D400000000";
-    for (const char* f : {"1234567890", "A9410123412345678=2912", "00", "5000", "", "87654321",
-                          "261201"})
+    for (const char* f :
+         {"1234567890", "A9410123412345678=2912", "00", "5000", "", "87654321", "261201"})
         card += std::string("\x1c") + f;
     card += '\x03';
     ASSERT_EQ(0, QVXAuthRequest(card.c_str(), reply.data()));
@@ -225,7 +230,10 @@ TEST_F(FamilyFlow, FixedAndIsoPartners) {
     iso.replace(71, 2, "00");
     iso.replace(73, 8, "00005000");
     ASSERT_EQ(0, TorviApproval("127.0.0.1", port(), iso.c_str(), reply.data(), 0));
-    EXPECT_EQ("ISO-HEADER-01234560210" "0000", reply.substr(0, 26));
+    EXPECT_EQ(
+        "ISO-HEADER-01234560210"
+        "0000",
+        reply.substr(0, 26));
     sent = requests();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("A2CCD1S0110654321", sent[0].substr(0, 17));
@@ -250,16 +258,63 @@ TEST_F(FamilyFlow, CancellationPerFamily) {
         const char* cancelType;  // null: no second connection
         int mark;                // offset of the "1", or -1
     } cases[] = {
-        {"phone", [&](char* r) { return PhoneRequest(r, "J1", tid, "", T, "S", "00", "5000", "0", "0", "", "", 0); }, -1, "J2", 307},
-        {"cavv", [&](char* r) { return CAVVRequest(r, "D1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "x", "y", 0); }, -1, nullptr, -1},
-        {"payback", [&](char* r) { return PayBackRequest(r, "P1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "", 0); }, -3, nullptr, -1},
-        {"certification", [&](char* r) { return QZCertAuthRequest(r, "W1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "1", "2", "3", 0); }, -2, "W2", 307},
-        {"switch", [&](char* r) { return SwitchRequest(r, "S2", tid, "", T, "S", "00", "5000", "0", "0", "", "", "X", "Y", 0); }, -1, "S3", 307},
-        {"authT", [&](char* r) { return AuthTRequest(r, "D1", tid, "", T, authT[0], authT[1], authT[2], authT[3], authT[4], authT[5], authT[6], authT[7], 0); }, -1, "D2", 307},
-        {"debit", [&](char* r) { return DebitRequest(r, "B1", tid, "", T, debit[0], debit[1], debit[2], debit[3], debit[4], debit[5], 0); }, -1, "B2", -1},
-        {"cash", [&](char* r) { return CashBillRequest(r, "H1", tid, "", T, "5000", "0", "0", "0", "K", 0); }, -1, "H2", 149},
-        {"cash3", [&](char* r) { return CashBillRequest3(r, "H3", tid, "", T, "5000", "0", "0", "0", "K", cash3[0], cash3[1], cash3[2], cash3[3], cash3[4], 0); }, -1, "H4", 149},
-        {"membership", [&](char* r) { return UniMemberShipRequest(r, "G1", tid, "", T, "S", "5000", "", "", 0, "GOOD", 0, "U", "M", "C"); }, -3, "G2", 143},
+        {"phone",
+         [&](char* r) {
+             return PhoneRequest(r, "J1", tid, "", T, "S", "00", "5000", "0", "0", "", "", 0);
+         },
+         -1, "J2", 307},
+        {"cavv",
+         [&](char* r) {
+             return CAVVRequest(r, "D1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "x", "y",
+                                0);
+         },
+         -1, nullptr, -1},
+        {"payback",
+         [&](char* r) {
+             return PayBackRequest(r, "P1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "", 0);
+         },
+         -3, nullptr, -1},
+        {"certification",
+         [&](char* r) {
+             return QZCertAuthRequest(r, "W1", tid, "", T, "S", "00", "5000", "0", "0", "", "", "1",
+                                      "2", "3", 0);
+         },
+         -2, "W2", 307},
+        {"switch",
+         [&](char* r) {
+             return SwitchRequest(r, "S2", tid, "", T, "S", "00", "5000", "0", "0", "", "", "X",
+                                  "Y", 0);
+         },
+         -1, "S3", 307},
+        {"authT",
+         [&](char* r) {
+             return AuthTRequest(r, "D1", tid, "", T, authT[0], authT[1], authT[2], authT[3],
+                                 authT[4], authT[5], authT[6], authT[7], 0);
+         },
+         -1, "D2", 307},
+        {"debit",
+         [&](char* r) {
+             return DebitRequest(r, "B1", tid, "", T, debit[0], debit[1], debit[2], debit[3],
+                                 debit[4], debit[5], 0);
+         },
+         -1, "B2", -1},
+        {"cash",
+         [&](char* r) {
+             return CashBillRequest(r, "H1", tid, "", T, "5000", "0", "0", "0", "K", 0);
+         },
+         -1, "H2", 149},
+        {"cash3",
+         [&](char* r) {
+             return CashBillRequest3(r, "H3", tid, "", T, "5000", "0", "0", "0", "K", cash3[0],
+                                     cash3[1], cash3[2], cash3[3], cash3[4], 0);
+         },
+         -1, "H4", 149},
+        {"membership",
+         [&](char* r) {
+             return UniMemberShipRequest(r, "G1", tid, "", T, "S", "5000", "", "", 0, "GOOD", 0,
+                                         "U", "M", "C");
+         },
+         -3, "G2", 143},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

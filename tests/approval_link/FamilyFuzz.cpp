@@ -34,7 +34,8 @@ std::vector<std::string> listing(const std::string& dir) {
     std::vector<std::string> out;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.push_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                out.push_back(e->d_name);
         closedir(d);
     }
     return out;
@@ -109,11 +110,21 @@ void fuzzPartner(int which, const std::uint8_t* data, std::size_t size) {
     std::vector<char> reply(room[which] + 64, '#');
     int r = 0;
     switch (which) {
-    case 0: r = QvxAuthRequest(f, text.c_str(), reply.data(), 1766000000); break;
-    case 1: r = QvxBillRequest(f, text.c_str(), reply.data()); break;
-    case 2: r = QvxCashRequest(f, text.c_str(), reply.data()); break;
-    case 3: r = TorviPlvApproval(f, text.c_str(), reply.data()); break;
-    default: r = TorviIsoApproval(f, text.c_str(), reply.data(), 1766000000); break;
+        case 0:
+            r = QvxAuthRequest(f, text.c_str(), reply.data(), 1766000000);
+            break;
+        case 1:
+            r = QvxBillRequest(f, text.c_str(), reply.data());
+            break;
+        case 2:
+            r = QvxCashRequest(f, text.c_str(), reply.data());
+            break;
+        case 3:
+            r = TorviPlvApproval(f, text.c_str(), reply.data());
+            break;
+        default:
+            r = TorviIsoApproval(f, text.c_str(), reply.data(), 1766000000);
+            break;
     }
     check(r == 0 || r == -1 || r == kPartnerBadRequest);
     for (std::size_t i = room[which]; i < reply.size(); ++i) check(reply[i] == '#');

@@ -24,7 +24,9 @@ const std::string kMch20 = "SHOP                ";
 const std::string kTrack = "9410123412345678=2912";
 const std::string kTrack40 = kTrack + std::string(40 - kTrack.size(), ' ');
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+std::string pad(const std::string& s, std::size_t w) {
+    return s + std::string(w - s.size(), ' ');
+}
 
 // A message object with company code "POS", the fixed clock and a cipher.
 VanMessage& message(draskel::Encryptor* cipher = nullptr) {
@@ -61,8 +63,8 @@ CardArgs card(const char* trd) {
 
 // Offsets 65-158 of a 324-byte card variant in plain mode.
 std::vector<std::pair<std::size_t, std::string>> cardBody(const std::string& swipe = "S") {
-    return {{65, kTrack40},       {105, swipe},       {106, "03"},     {108, "000000005000"},
-            {120, "000000000"},   {129, "000000455"}, {138, "410AA"}, {303, "POS"}};
+    return {{65, kTrack40},     {105, swipe},       {106, "03"},    {108, "000000005000"},
+            {120, "000000000"}, {129, "000000455"}, {138, "410AA"}, {303, "POS"}};
 }
 
 std::vector<std::pair<std::size_t, std::string>> with(
@@ -114,22 +116,24 @@ std::vector<LayoutCase> cardVariantCases() {
                               {169, "07"},
                               {263, pad("EXTRA7", 16)},
                               {303, "POS"}})});
-    v.push_back({"CavvD2", 380, [=](Record& r) { return BuildCAVVRequest(r, message(), card("D2"), 0); },
-                 record(380, with({{0, header("A1", "CC", "D2", kTid, kMch20)}},
-                                  with(cardBody(), {{169, "05"},
-                                                    {241, "AUNO12345678"},
-                                                    {253, "20261201"}})))});
-    v.push_back({"PayBackP2", 332,
-                 [=](Record& r) { return BuildPayBackRequest(r, message(), card("P2"), "REF00001", 0); },
-                 record(332, with({{0, header("A1", "PB", "P2", kTid, kMch20)}},
-                                  with(cardBody(), {{241, "AUNO12345678"},
-                                                    {253, "20261201"},
-                                                    {261, "99"},
-                                                    {323, "REF00001"}})))});
-    v.push_back({"PayBackP1", 332,
-                 [=](Record& r) { return BuildPayBackRequest(r, message(), card("P1"), "REF00001", 0); },
-                 record(332, with({{0, header("A1", "PB", "P1", kTid, kMch20)}},
-                                  with(cardBody(), {{261, "99"}})))});
+    v.push_back(
+        {"CavvD2", 380, [=](Record& r) { return BuildCAVVRequest(r, message(), card("D2"), 0); },
+         record(380,
+                with({{0, header("A1", "CC", "D2", kTid, kMch20)}},
+                     with(cardBody(), {{169, "05"}, {241, "AUNO12345678"}, {253, "20261201"}})))});
+    v.push_back(
+        {"PayBackP2", 332,
+         [=](Record& r) { return BuildPayBackRequest(r, message(), card("P2"), "REF00001", 0); },
+         record(332, with({{0, header("A1", "PB", "P2", kTid, kMch20)}},
+                          with(cardBody(), {{241, "AUNO12345678"},
+                                            {253, "20261201"},
+                                            {261, "99"},
+                                            {323, "REF00001"}})))});
+    v.push_back(
+        {"PayBackP1", 332,
+         [=](Record& r) { return BuildPayBackRequest(r, message(), card("P1"), "REF00001", 0); },
+         record(332, with({{0, header("A1", "PB", "P1", kTid, kMch20)}},
+                          with(cardBody(), {{261, "99"}})))});
     v.push_back({"QzCertW2", 329,
                  [=](Record& r) {
                      return BuildQZCertAuthRequest(r, message(), card("W2"), "1", "12345", "9", 0);
@@ -140,7 +144,8 @@ std::vector<LayoutCase> cardVariantCases() {
                                                     {308, "01000012345000000009"}})))});
     v.push_back({"SwitchS3CutsItsTenCharacterField", 400,
                  [=](Record& r) {
-                     return BuildSwitchRequest(r, message(), card("S3"), "SWITCHDATA", "ABCDEFGHIJKL", 0);
+                     return BuildSwitchRequest(r, message(), card("S3"), "SWITCHDATA",
+                                               "ABCDEFGHIJKL", 0);
                  },
                  record(400, with({{0, header("A1", "SW", "S3", kTid, kMch20)}},
                                   with(cardBody(), {{241, "AUNO12345678"},
@@ -151,8 +156,8 @@ std::vector<LayoutCase> cardVariantCases() {
 }
 
 std::vector<LayoutCase> pointDebitCashBillCases() {
-    static const char* point[12] = {"5000", "20261201", "PAUNO0000001", "y", "AB", "CD",
-                                    "PASSWORD",  "",         "1",            "2", "3",  "4"};
+    static const char* point[12] = {
+        "5000", "20261201", "PAUNO0000001", "y", "AB", "CD", "PASSWORD", "", "1", "2", "3", "4"};
     static const char* debit[6] = {"5000", "0", "455", "PINBLOCK", "DAUNO0000001", "20261201"};
     static const char* cash3[5] = {"1", "2", "3", "4", "5"};
     std::vector<LayoutCase> v;
@@ -177,8 +182,8 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
         bool cancel = std::string(trd) == "MR";
         v.push_back({cancel ? "PointMRCarriesCancelFields" : "PointMSLeavesThemBlank", 193,
                      [=](Record& r) {
-                         return BuildPointRequest(r, message(), false, trd, kTid.c_str(), kMch.c_str(),
-                                                  kTrack.c_str(), point, 0);
+                         return BuildPointRequest(r, message(), false, trd, kTid.c_str(),
+                                                  kMch.c_str(), kTrack.c_str(), point, 0);
                      },
                      record(193, pointBody(trd, cancel, false))});
     }
@@ -246,13 +251,16 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
                  record(173, cashBody("H1"))});
     v.push_back({"CashBill4H2CarriesNumberDateReason", 173,
                  [=](Record& r) { return BuildCashBillRequest4(r, message(), cashArgs("H2"), 0); },
-                 record(173, with(cashBody("H2"), {{152, "12345678920261201" "1"}}))});
+                 record(173, with(cashBody("H2"), {{152,
+                                                    "12345678920261201"
+                                                    "1"}}))});
     v.push_back({"CashBill4H1OnlyTheReason", 173,
                  [=](Record& r) { return BuildCashBillRequest4(r, message(), cashArgs("H1"), 0); },
                  record(173, with(cashBody("H1"), {{169, "1"}}))});
-    v.push_back({"CashBill3FiveFlags", 178,
-                 [=](Record& r) { return BuildCashBillRequest3(r, message(), cashArgs("H3"), cash3, 0); },
-                 record(178, with(cashBody("H3"), {{172, "12345"}}))});
+    v.push_back(
+        {"CashBill3FiveFlags", 178,
+         [=](Record& r) { return BuildCashBillRequest3(r, message(), cashArgs("H3"), cash3, 0); },
+         record(178, with(cashBody("H3"), {{172, "12345"}}))});
 
     auto bill = [](const char* head) {
         BillArgs b;
@@ -270,22 +278,30 @@ std::vector<LayoutCase> pointDebitCashBillCases() {
     v.push_back({"BillSeries11CarriesExtra", 175,
                  [=](Record& r) { return BuildBillRequest(r, message(), bill("11223344")); },
                  record(175, {{0, header("A1", "HK", "C1", kTid, kMch20)},
-                              {65, "41122334465432113" "00100000" "261201" "EXTRA1        "}})});
+                              {65,
+                               "41122334465432113"
+                               "00100000"
+                               "261201"
+                               "EXTRA1        "}})});
     v.push_back({"BillSeries12CarriesZeros", 175,
                  [=](Record& r) { return BuildBillRequest(r, message(), bill("12223344")); },
                  record(175, {{0, header("A1", "HK", "C1", kTid, kMch20)},
-                              {65, "41222334465432113" "00100000" "261201" "00000000000000"}})});
+                              {65,
+                               "41222334465432113"
+                               "00100000"
+                               "261201"
+                               "00000000000000"}})});
     return v;
 }
 
 std::vector<LayoutCase> downloadInquiryCases() {
     static const char* dongle[5] = {"DONGLEID", "DONGLESERIAL", "XYZ", "a", "b"};
     static const char* trade[6] = {"REF1", "0A", "5000", "20261201", "INQ", "Z9"};
-    static const char* taxi[19] = {"1111", "2222", "333", "444444", "5555555555", "66666666",
-                                   "7777777777", "8888888888", "9999999999", "AAAAAAAAAA",
-                                   "BBBBB", "CCCCCCCCCCCC", "DD", "EEEEEEEEEEEEEE",
-                                   "FFFFFFFFFFFFFF", "GGGGGGGGGGGGGG", "HHHH", "IIIIIIIIII",
-                                   "NOT-PLACED"};
+    static const char* taxi[19] = {
+        "1111",           "2222",         "333",        "444444",         "5555555555",
+        "66666666",       "7777777777",   "8888888888", "9999999999",     "AAAAAAAAAA",
+        "BBBBB",          "CCCCCCCCCCCC", "DD",         "EEEEEEEEEEEEEE", "FFFFFFFFFFFFFF",
+        "GGGGGGGGGGGGGG", "HHHH",         "IIIIIIIIII", "NOT-PLACED"};
     std::vector<LayoutCase> v;
     v.push_back({"DownLoadAsTheProgramSendsIt", 101,
                  [=](Record& r) {
@@ -296,41 +312,42 @@ std::vector<LayoutCase> downloadInquiryCases() {
                               {65, "07201" + pad("SERIAL01", 20) + "1234567890"}})});
     v.push_back({"DongleLog", 100,
                  [=](Record& r) {
-                     return BuildDongleLogRequest(r, message(), "L1", kTid.c_str(), kMch.c_str(), dongle);
+                     return BuildDongleLogRequest(r, message(), "L1", kTid.c_str(), kMch.c_str(),
+                                                  dongle);
                  },
                  record(100, {{0, header("A1", "DG", "L1", kTid, kMch20)},
                               {65, pad("DONGLEID", 14) + pad("DONGLESERIAL", 16) + "XYab"}})});
-    v.push_back({"ChkCardBl", 108,
-                 [=](Record& r) {
-                     return BuildChkCardBl(r, message(), "X1", kTid.c_str(), kMch.c_str(),
-                                           kTrack.c_str(), 0);
-                 },
-                 record(108, {{0, header("A1", "BL", "X1", kTid, kMch20)},
-                              {65, kTrack40 + "AA"}})});
+    v.push_back(
+        {"ChkCardBl", 108,
+         [=](Record& r) {
+             return BuildChkCardBl(r, message(), "X1", kTid.c_str(), kMch.c_str(), kTrack.c_str(),
+                                   0);
+         },
+         record(108, {{0, header("A1", "BL", "X1", kTid, kMch20)}, {65, kTrack40 + "AA"}})});
     v.push_back({"ChkTrade", 153,
                  [=](Record& r) {
-                     return BuildChkTradeRequest(r, message(), false, "Q1", kTid.c_str(), kMch.c_str(),
-                                                 kTrack.c_str(), trade, 0);
+                     return BuildChkTradeRequest(r, message(), false, "Q1", kTid.c_str(),
+                                                 kMch.c_str(), kTrack.c_str(), trade, 0);
                  },
                  record(153, {{0, header("A1", "CC", "Q1", kTid, kMch20)},
                               {65, "10A" + pad("REF1", 10) + kTrack40 + "000000005000" +
                                        "20261201" + pad("INQ", 12) + "AA"}})});
     v.push_back({"ChkTrade2", 155,
                  [=](Record& r) {
-                     return BuildChkTradeRequest(r, message(), true, "Q2", kTid.c_str(), kMch.c_str(),
-                                                 kTrack.c_str(), trade, 0);
+                     return BuildChkTradeRequest(r, message(), true, "Q2", kTid.c_str(),
+                                                 kMch.c_str(), kTrack.c_str(), trade, 0);
                  },
                  record(155, {{0, header("A1", "CC", "Q2", kTid, kMch20)},
                               {65, "10A" + pad("REF1", 10) + kTrack40 + "000000005000" +
                                        "20261201" + pad("INQ", 12) + "AAZ9"}})});
-    v.push_back({"ChkTrade3IsAlwaysQ3", 136,
-                 [=](Record& r) {
-                     return BuildChkTradeRequest3(r, message(), kTid.c_str(), kMch.c_str(), "FROM",
-                                                  "20261201", kTrack.c_str(), "5000", 0);
-                 },
-                 record(136, {{0, header("A1", "CC", "Q3", kTid, kMch20)},
-                              {65, "AA" + pad("FROM", 10) + "20261201" + kTrack40 +
-                                       "0000005000"}})});
+    v.push_back(
+        {"ChkTrade3IsAlwaysQ3", 136,
+         [=](Record& r) {
+             return BuildChkTradeRequest3(r, message(), kTid.c_str(), kMch.c_str(), "FROM",
+                                          "20261201", kTrack.c_str(), "5000", 0);
+         },
+         record(136, {{0, header("A1", "CC", "Q3", kTid, kMch20)},
+                      {65, "AA" + pad("FROM", 10) + "20261201" + kTrack40 + "0000005000"}})});
     auto member = [](const char* trd, int dongle) {
         MemberArgs m;
         m.trdType = trd;
@@ -348,30 +365,46 @@ std::vector<LayoutCase> downloadInquiryCases() {
         m.cardType = "c";
         return m;
     };
-    v.push_back({"MemberG1NoDongle", 200,
-                 [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G1", 0), 0); },
-                 record(200, {{0, header("A1", "GM", "G1", kTid, kMch20)},
-                              {65, kTrack40 + "000000005000"},
-                              {137, "S000000GOOD01  0 UMCAA"}})});
-    v.push_back({"MemberG2Dongle", 200,
-                 [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G2", 1), 0); },
-                 record(200, {{0, header("A1", "GM", "G2", kTid, kMch20)},
-                              {65, kTrack40 + "000000005000" + "00261201" + pad("GAUNO1", 12)},
-                              {137, "S000000GOOD01  1 UMCAA"}})});
+    v.push_back(
+        {"MemberG1NoDongle", 200,
+         [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G1", 0), 0); },
+         record(200, {{0, header("A1", "GM", "G1", kTid, kMch20)},
+                      {65, kTrack40 + "000000005000"},
+                      {137, "S000000GOOD01  0 UMCAA"}})});
+    v.push_back(
+        {"MemberG2Dongle", 200,
+         [=](Record& r) { return BuildUniMemberShipRequest(r, message(), member("G2", 1), 0); },
+         record(200, {{0, header("A1", "GM", "G2", kTid, kMch20)},
+                      {65, kTrack40 + "000000005000" + "00261201" + pad("GAUNO1", 12)},
+                      {137, "S000000GOOD01  1 UMCAA"}})});
     v.push_back({"TaxiFixedCopies", 234,
                  [=](Record& r) {
                      return BuildTaxiRequest2(r, message(), "D1", kTid.c_str(), kMch.c_str(), taxi);
                  },
                  record(234, {{0, header("A1", "DK", "D1", kTid, kMch20)},
-                              {65, "1111" "2222" "333" "444444    " "5555555555" "66666666"
-                                   "7777777777" "8888888888" "9999999999" "AAAAAAAAAA" "BBBBB"
-                                   "CCCCCCCCCCCC" "DD" "EEEEEEEEEEEEEE"},
-                              {177, std::string(kTime) + "FFFFFFFFFFFFFF" "GGGGGGGGGGGGGG" "HHHH"
+                              {65,
+                               "1111"
+                               "2222"
+                               "333"
+                               "444444    "
+                               "5555555555"
+                               "66666666"
+                               "7777777777"
+                               "8888888888"
+                               "9999999999"
+                               "AAAAAAAAAA"
+                               "BBBBB"
+                               "CCCCCCCCCCCC"
+                               "DD"
+                               "EEEEEEEEEEEEEE"},
+                              {177, std::string(kTime) + "FFFFFFFFFFFFFF"
+                                                         "GGGGGGGGGGGGGG"
+                                                         "HHHH"
                                                          "IIIIIIIIII"}})});
     v.push_back({"RuleOnePart", 76,
                  [=](Record& r) {
-                     return BuildRuleRequest(r, message(), "RE", kTid.c_str(), "quorin-POS", "1234567",
-                                             nullptr);
+                     return BuildRuleRequest(r, message(), "RE", kTid.c_str(), "quorin-POS",
+                                             "1234567", nullptr);
                  },
                  record(76, {{0, header("A1", "DN", "RE", kTid, pad("quorin-POS", 20))},
                              {65, "   1234567"}})});
@@ -392,7 +425,9 @@ std::vector<LayoutCase> downloadInquiryCases() {
     return v;
 }
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -404,7 +439,9 @@ TEST_P(Layouts, MatchesTheTable) {
     EXPECT_TRUE(sameBytes(c.want, got));
 }
 
-std::string caseName(const ::testing::TestParamInfo<LayoutCase>& i) { return i.param.name; }
+std::string caseName(const ::testing::TestParamInfo<LayoutCase>& i) {
+    return i.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(CardVariants, Layouts, ::testing::ValuesIn(cardVariantCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(PointDebitCashBill, Layouts,
@@ -418,8 +455,8 @@ TEST(FamilyEncryption, ProtectedFieldsGoThroughTheCipher) {
     famtest::FakeCipher cipher;
     VanMessage& msg = message(&cipher);
     int rc = -9;
-    std::string got = build(324, [&](Record& r) { return BuildPhoneRequest(r, msg, card("D1"), 1); },
-                            &rc);
+    std::string got = build(
+        324, [&](Record& r) { return BuildPhoneRequest(r, msg, card("D1"), 1); }, &rc);
     ASSERT_EQ(0, rc);
     EXPECT_EQ("A2", got.substr(0, 2));
     EXPECT_EQ("07", got.substr(141, 2));
@@ -452,8 +489,9 @@ TEST(FamilyEncryption, CipherFailuresFailTheBuild) {
         cipher.widthDelta = c.widthDelta;
         VanMessage& msg = message(&cipher);
         int rc = 0;
-        build(400, [&](Record& r) { return BuildSwitchRequest(r, msg, card("S2"), "X", "Y", 1); },
-              &rc);
+        build(
+            400, [&](Record& r) { return BuildSwitchRequest(r, msg, card("S2"), "X", "Y", 1); },
+            &rc);
         EXPECT_EQ(-1, rc);
     }
     // Plain mode never asks the cipher.

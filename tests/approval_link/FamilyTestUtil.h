@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <ctime>
 
 #include "approval_link/Encryption.h"
 #include "approval_link/RequestHeader.h"
@@ -53,11 +52,10 @@ inline ::testing::AssertionResult sameBytes(const std::string& want, const std::
     for (std::size_t i = 0; i < want.size() && i < got.size() && shown < 12; ++i) {
         if (want[i] != got[i]) {
             char buf[80];
-            std::snprintf(buf, sizeof buf, "  @%zu want %02x '%c' got %02x '%c'\n", i,
-                          static_cast<unsigned char>(want[i]),
-                          want[i] >= 32 && want[i] < 127 ? want[i] : '.',
-                          static_cast<unsigned char>(got[i]),
-                          got[i] >= 32 && got[i] < 127 ? got[i] : '.');
+            std::snprintf(
+                buf, sizeof buf, "  @%zu want %02x '%c' got %02x '%c'\n", i,
+                static_cast<unsigned char>(want[i]), want[i] >= 32 && want[i] < 127 ? want[i] : '.',
+                static_cast<unsigned char>(got[i]), got[i] >= 32 && got[i] < 127 ? got[i] : '.');
             r << buf;
             ++shown;
         }
@@ -71,8 +69,8 @@ inline ::testing::AssertionResult sameBytes(const std::string& want, const std::
 class FakeCipher : public draskel::Encryptor {
 public:
     int key = 7;
-    int failOnCall = 0;   // the n-th encrypt call fails (0: never)
-    int widthDelta = 0;   // reports a wrong output length
+    int failOnCall = 0;  // the n-th encrypt call fails (0: never)
+    int widthDelta = 0;  // reports a wrong output length
     int keyCalls = 0, encCalls = 0;
 
     int GetIndexKey() override {

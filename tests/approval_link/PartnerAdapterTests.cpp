@@ -134,8 +134,8 @@ TEST(QvxAuth, D4IsSentAsD2WithTheCenturyBeforeTheDate) {
     FakeFlows f;
     f.answer = libReply(367, "D2", "0000");
     std::vector<char> reply(261);
-    std::string req = qvxAuth("D4", {"1234567890", "A941012341234", "00", "5000", "x",
-                                     "87654321", "261201"});
+    std::string req =
+        qvxAuth("D4", {"1234567890", "A941012341234", "00", "5000", "x", "87654321", "261201"});
     EXPECT_EQ(0, QvxAuthRequest(f, req.c_str(), reply.data(), at(2026, 12, 17)));
     ASSERT_TRUE(f.authCall);
     EXPECT_EQ("D2", f.authCall->trdType);
@@ -161,14 +161,13 @@ TEST(QvxAuth, ReplyLayout) {
     std::string req = qvxAuth("D1", {"1234567890", "A9410", "00", "5000"});
     ASSERT_EQ(0, QvxAuthRequest(f, req.c_str(), reply.data(), at(2026, 12, 17)));
     const std::string FS(1, '\x1c');
-    std::string want = std::string("\x02") + "EF" + "YYYYYYYY" + "D1" + "P" + "0" + "0000" + "40" +
-                       FS + "1234567890" + FS + "0000" + FS + "000" + FS + "0000" + FS +
-                       "261217ABCDEF" + "4" + FS + std::string(12, ' ') + FS + "AUTH1234" + FS +
-                       "**" + std::string(14, ' ') + FS + "**" + std::string(14, ' ') + "\x0f" +
-                       "MERCHANT0001" + "  " + FS + "FIFTEEN-CHARSXY" + FS + "00" +
-                       std::string(12, ' ') + FS + "D" + FS + pad("APPROVED", 32) +
-                       std::string(32, ' ') + FS + std::string(8, ' ') + FS +
-                       std::string(20, ' ') + "\x03" + std::string(1, '\0');
+    std::string want =
+        std::string("\x02") + "EF" + "YYYYYYYY" + "D1" + "P" + "0" + "0000" + "40" + FS +
+        "1234567890" + FS + "0000" + FS + "000" + FS + "0000" + FS + "261217ABCDEF" + "4" + FS +
+        std::string(12, ' ') + FS + "AUTH1234" + FS + "**" + std::string(14, ' ') + FS + "**" +
+        std::string(14, ' ') + "\x0f" + "MERCHANT0001" + "  " + FS + "FIFTEEN-CHARSXY" + FS + "00" +
+        std::string(12, ' ') + FS + "D" + FS + pad("APPROVED", 32) + std::string(32, ' ') + FS +
+        std::string(8, ' ') + FS + std::string(20, ' ') + "\x03" + std::string(1, '\0');
     EXPECT_TRUE(sameBytes(want, std::string(reply.data(), 261)));
     EXPECT_EQ('#', reply[261]);
 
@@ -268,7 +267,8 @@ std::string qvxCash(const std::string& type, const std::string& code40 = "40") {
 TEST(QvxCash, MessageTypesAndReply) {
     struct Case {
         std::string type, code40, trd;
-    } cases[] = {{"0200", "40", "H1"}, {"0420", "40", "H2"}, {"0420", "41", ""}, {"0800", "40", ""}};
+    } cases[] = {
+        {"0200", "40", "H1"}, {"0420", "40", "H2"}, {"0420", "41", ""}, {"0800", "40", ""}};
     for (const Case& c : cases) {
         FakeFlows f;
         f.answer = libReply(192, "H1", "0000");
@@ -288,9 +288,16 @@ TEST(QvxCash, MessageTypesAndReply) {
     f.answer = lib;
     std::vector<char> reply(271);
     ASSERT_EQ(0, QvxCashRequest(f, qvxCash("0420").c_str(), reply.data()));
-    std::string want = "QV01SEQ00002000000" "0430" "40" "1234567890" "0000" "20261217" "103000" +
-                       std::string("CASH00001") + pad(kCompletedText, 60) + pad("SECOND LINE", 25) +
-                       "     " + pad("THIRD PART", 30) + std::string(90, ' ');
+    std::string want =
+        "QV01SEQ00002000000"
+        "0430"
+        "40"
+        "1234567890"
+        "0000"
+        "20261217"
+        "103000" +
+        std::string("CASH00001") + pad(kCompletedText, 60) + pad("SECOND LINE", 25) + "     " +
+        pad("THIRD PART", 30) + std::string(90, ' ');
     EXPECT_TRUE(sameBytes(want, std::string(reply.data(), 271)));
 
     FakeFlows g;
@@ -301,8 +308,8 @@ TEST(QvxCash, MessageTypesAndReply) {
     EXPECT_EQ("0210", std::string(reply.data() + 18, 4));
 
     FakeFlows h;
-    EXPECT_EQ(kPartnerBadRequest, QvxCashRequest(h, qvxCash("0200").substr(0, 100).c_str(),
-                                                 reply.data()));
+    EXPECT_EQ(kPartnerBadRequest,
+              QvxCashRequest(h, qvxCash("0200").substr(0, 100).c_str(), reply.data()));
     EXPECT_FALSE(h.anyCall());
 }
 
@@ -369,7 +376,10 @@ TEST(PlvApproval, L6SendsAPreparedTwoWonCancellation) {
     EXPECT_EQ("A2CCD2S1234567890", r.substr(0, 17));
     EXPECT_EQ(pad(kPalbon, 20), r.substr(41, 20));
     EXPECT_EQ(famtest::FakeCipher::enc(pad("9410123412345678=2912", 40)), r.substr(65, 40));
-    EXPECT_EQ("S00000000000002000000000000000000410" "07", r.substr(105, 38));
+    EXPECT_EQ(
+        "S00000000000002000000000000000000410"
+        "07",
+        r.substr(105, 38));
     EXPECT_EQ("AUNO0001    20261201", r.substr(241, 20));
     EXPECT_EQ('1', r[307]);
     EXPECT_EQ('\r', r[323]);
@@ -400,8 +410,8 @@ TEST(PlvApproval, CardReplyLayout) {
         std::string want = "\x02" + req.substr(1, 25) + c.code + c.balance + "00" + "06" +
                            "SIXTEEN-CHARS-16" + std::string(4, ' ') + "1234567890" + "AUTH1234" +
                            "MERCHANT0001" + std::string(8, ' ') + "EIGHT-08" +
-                           std::string(12, ' ') + pad(c.at118, 32) + std::string(8, ' ') +
-                           "TORVI" + "20261217" + std::string(80, ' ') + "\r\x03";
+                           std::string(12, ' ') + pad(c.at118, 32) + std::string(8, ' ') + "TORVI" +
+                           "20261217" + std::string(80, ' ') + "\r\x03";
         EXPECT_TRUE(sameBytes(want, std::string(reply.data(), 253))) << c.message;
     }
 }
@@ -604,8 +614,11 @@ TEST(IsoApproval, ChequeTypesAndKinds) {
         const char* kind;
         int result;
         std::string chkType, chkKind;
-    } cases[] = {{"00", "13", 0, "4", "13"}, {"01", "16", 0, "5", "16"}, {"02", "17", 0, " ", "19"},
-                 {"03", "13", -1, "", ""},   {"00", "18", -1, "", ""}};
+    } cases[] = {{"00", "13", 0, "4", "13"},
+                 {"01", "16", 0, "5", "16"},
+                 {"02", "17", 0, " ", "19"},
+                 {"03", "13", -1, "", ""},
+                 {"00", "18", -1, "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "/" + c.kind);
         FakeFlows f;
@@ -630,8 +643,8 @@ TEST(IsoApproval, ChequeTypesAndKinds) {
         EXPECT_EQ("EXTRA6", f.billCall->chkExtra);
         EXPECT_EQ("261201", f.billCall->issueDate);
         EXPECT_EQ("00100000", f.billCall->chkAmt);
-        std::string want = req.substr(0, 18) + "0210" + "0000" + "TWENTY21" +
-                           pad("CHEQUE MESSAGE", 40) + "\r";
+        std::string want =
+            req.substr(0, 18) + "0210" + "0000" + "TWENTY21" + pad("CHEQUE MESSAGE", 40) + "\r";
         EXPECT_TRUE(sameBytes(want, std::string(reply.data(), 75)));
     }
 }

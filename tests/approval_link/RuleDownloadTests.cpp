@@ -362,12 +362,8 @@ TEST(Base64, SkipsForeignCharactersAndStopsAtPadding) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"TWFu", "Man"},
-        {"TWE=", "Ma"},
-        {"TQ==", "M"},
-        {std::string("T W\r\nF\0u", 8), "Man"},
-        {"TQ==TWFu", "M"},
-        {"TWFuTW", "Man"},  // an incomplete last group is dropped
+        {"TWFu", "Man"},   {"TWE=", "Ma"},    {"TQ==", "M"}, {std::string("T W\r\nF\0u", 8), "Man"},
+        {"TQ==TWFu", "M"}, {"TWFuTW", "Man"},  // an incomplete last group is dropped
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, Base64Decode(c.in)) << c.in;

@@ -30,7 +30,6 @@ void AddRulePart(Step& step, const RulePart& part);
 //   rule-name=NAME    the file name of the part
 //   rule-file=PATH    the local file, sent gzip-compressed in base64
 //   rule-empty        nothing to hand out (blank mark)
-bool ParseRuleKey(const std::string& key, const std::string& value, Step& step,
-                  std::string& error);
+bool ParseRuleKey(const std::string& key, const std::string& value, Step& step, std::string& error);
 
 }  // namespace vanhost
