@@ -55,6 +55,7 @@ int loadFailed(int site) {
 }  // namespace
 
 extern "C" int VT_SetConfigData(void*, const char* pcp_Data, int ip_Len, int ip_Type) {
+    BeginExport("VT_SetConfigData");
     EngineSettings& s = engine().settings;
     if (ip_Type == 1) {
         if (pcp_Data == nullptr) {

@@ -296,6 +296,9 @@ TEST_F(LoadTest, ConfigurationTypes) {
     VT_SetConfigData(nullptr, "900", 3, 5);
     EXPECT_EQ(e.settings.namesLength, 900);
     EXPECT_EQ(VT_SetConfigData(nullptr, nullptr, 5, 0), 0);  // null text: nothing changes
+    char func[VT_LAST_ERROR_FUNC_ROOM];
+    VT_GetLastError(func, nullptr, nullptr);
+    EXPECT_STREQ(func, "[VT_SetConfigData][   0]");
     EXPECT_EQ(VT_SetConfigData(nullptr, "x", 1, 7), 0);
 
     // Type 99 keeps the log name, the dump name and types 3 and 4.
