@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <ostream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "core/DbSchema.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
+
+// Test names and messages show the engine by name.
+inline void PrintTo(DbEngine e, std::ostream* os) { *os << (e == DbEngine::Sqlite ? "sqlite" : "postgres"); }
 
 namespace datatest {
 

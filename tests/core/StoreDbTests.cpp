@@ -425,8 +425,9 @@ TEST_P(StoreConnection, AFailedCheckWithoutClosingLeavesTheConnectionAsItWas) {
   EXPECT_FALSE(StoreDb().isOpen());
 }
 
+#ifdef QUORIN_TEST_SERVER
+// Only a server can die under the program.
 TEST_P(StoreConnection, ADeadServerIsReportedOnceAndClosedForTheReconnect) {
-  if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "an embedded database cannot die under the program";
   const int pid = StoreDb().scalar("SELECT pg_backend_pid()").toInt();
   Db admin("pg-killer");
   ASSERT_TRUE(admin.open(m_config));
@@ -450,6 +451,7 @@ TEST_P(StoreConnection, ADeadServerIsReportedOnceAndClosedForTheReconnect) {
   QObject::disconnect(c);
   EXPECT_TRUE(CheckServer(true));
 }
+#endif
 
 TEST_P(StoreConnection, ConnectingWritesTheDataSourceAndOpensTheStoreDatabase) {
   StoreDb().close();

@@ -17,4 +17,4 @@ quorin_test(core_store_pg_tests
   SOURCES StoreDbTests.cpp
   LIBS quorin_core
   LABELS pg)
-target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres)
+target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres QUORIN_TEST_SERVER)
