@@ -64,7 +64,9 @@ std::string maskedAnswer(const std::string& hex) {
     return s + hex.substr(hex.size() - 4);
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // A command that may be answered 61 LL: the rest follows with GET RESPONSE.
 int exchangeFollowing(const std::string& command, int kase, int icType, int target,
@@ -94,7 +96,8 @@ bool allChar(const std::string& s, char c) {
 
 int formatValue(const std::string& hex, std::string& out) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", HexTextValue(hex.c_str(), static_cast<int>(hex.size())));
+    std::snprintf(digits, sizeof digits, "%d",
+                  HexTextValue(hex.c_str(), static_cast<int>(hex.size())));
     char grouped[32];
     if (FormatThousands(digits, grouped, sizeof grouped) != 0) return -1;
     out = grouped;
@@ -114,7 +117,8 @@ int couponSlot(const std::string& e, std::string& slot) {
     if (allChar(value, 'F') || allChar(value, ' '))
         return siteCode(kFidAppletGetCouponList, type == "32" ? 1 : 2);
     std::string amount;
-    if (formatValue(value, amount) != 0) return siteCode(kFidAppletGetCouponList, type == "32" ? 1 : 2);
+    if (formatValue(value, amount) != 0)
+        return siteCode(kFidAppletGetCouponList, type == "32" ? 1 : 2);
     char name[64];
     if (type == "32")
         std::snprintf(name, sizeof name, "%s%s", amount.c_str(), kr("원 할인권"));
@@ -138,7 +142,8 @@ int readUserInformation(int icType, std::string& info) {
     std::string answer;
     int r = exchangeFollowing("00B2011400", 4, icType, kTargetCard, answer, "U");
     if (answer.size() == 4 && startsWith(answer, "6C"))
-        r = exchangeFollowing("00B20114" + answer.substr(2, 2), 4, icType, kTargetCard, answer, "U");
+        r = exchangeFollowing("00B20114" + answer.substr(2, 2), 4, icType, kTargetCard, answer,
+                              "U");
     if (r != 0 || answer.size() < 47) return siteCode(kFidAppletGetCardUserInfo, 1);
     info = answer.substr(0, 26) + "3" + answer.substr(26);
     return 0;
@@ -162,7 +167,9 @@ int readStoreInformation(const std::string& storeId, int icType, std::string& in
 
 }  // namespace
 
-void setApduExchangeForTests(ApduExchangeFn fn) { g_exchange = fn; }
+void setApduExchangeForTests(ApduExchangeFn fn) {
+    g_exchange = fn;
+}
 
 int cardExchange(const std::string& commandHex, int kase, int icType, int target,
                  std::string& answerHex) {
@@ -192,7 +199,8 @@ int cardExchange(const std::string& commandHex, int kase, int icType, int target
         LogLine("OUTPUT : ret=[%d], res=[%s]", digits, "");
         return MapSiteCode(digits);
     }
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(VT_atoi(lengthText, 10)), kResponseRoom);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(VT_atoi(lengthText, 10)), kResponseRoom);
     answerHex = bytesToHex(response, n);
     static const char* const refusals[] = {"6A84", "6201", "6202", "6203", "6982",
                                            "6A80", "6A81", "6402", "0000"};
@@ -224,7 +232,8 @@ int openCardSession(const std::string& storeId, int icType, std::string& statusW
         const std::string challenge = answer.substr(0, 16);
         std::string cardAuth = "807202000D" + storeId + challenge;
         if (icType == 2) cardAuth += "00";
-        if (exchangeFollowing(cardAuth, 4, icType, kTargetCard, answer, "4") != 0 || answer.size() < 42) {
+        if (exchangeFollowing(cardAuth, 4, icType, kTargetCard, answer, "4") != 0 ||
+            answer.size() < 42) {
             fail(startsWith(answer, "6A80") ? 4 : 5);
         } else {
             const std::string moduleAuth =

@@ -25,7 +25,9 @@ constexpr std::size_t kDisplayMax = VT_DISPLAY_MSG_ROOM - 1;
 constexpr std::size_t kSlotLength = 46;
 constexpr std::size_t kEarlierRecordLength = 39;
 
-std::string field(const char* p, std::size_t n) { return std::string(p, strnlen(p, n)); }
+std::string field(const char* p, std::size_t n) {
+    return std::string(p, strnlen(p, n));
+}
 
 // Four coupon slots of a "50" answer, one line each; empty slots are skipped.
 std::string couponLines(const char* answer, int& count) {
@@ -105,7 +107,8 @@ extern "C" int VT_GetCouponList(int ip_SearchType, int ip_IcType, int ip_Len,
     }
     if (ip_SearchType < 1 || ip_SearchType > 5) {
         const int site = siteCode(kFidGetCouponList, 4);
-        LogLine("ip_SearchType=[%d]는 [%d~%d]인 값만 가질수 있다. i_CD_A=[%d]", ip_SearchType, 1, 5, site);
+        LogLine("ip_SearchType=[%d]는 [%d~%d]인 값만 가질수 있다. i_CD_A=[%d]", ip_SearchType, 1, 5,
+                site);
         return failCheck(site);
     }
     if (ip_IcType < 0 || ip_IcType > 2) {
@@ -126,7 +129,8 @@ extern "C" int VT_GetCouponList(int ip_SearchType, int ip_IcType, int ip_Len,
             LogLine("pcp_AddAmount는 NULL 값을 가질수 없다. i_CD_A=[%d]", site);
             return failCheck(site);
         }
-        const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(std::max(ip_Len, 0)), kAnswerUsed);
+        const std::size_t len =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(ip_Len, 0)), kAnswerUsed);
         std::memcpy(answer, pcp_AddAmount, strnlen(pcp_AddAmount, len));
         if (ip_SearchType != 4) {
             if (std::strncmp(answer + 2, "90", 2) == 0) return 0;
@@ -181,7 +185,8 @@ extern "C" int VT_GetCouponList(int ip_SearchType, int ip_IcType, int ip_Len,
         case 4: {
             if (std::strncmp(answer, "60", 2) != 0) return kindMismatch(12, answer);
             const std::string number(answer + 4, strnlen(answer + 4, 20));
-            display = couponUseNotice(number, answer[24], engineReceiptSettings(), false).value_or("");
+            display =
+                couponUseNotice(number, answer[24], engineReceiptSettings(), false).value_or("");
             break;
         }
         case 5:

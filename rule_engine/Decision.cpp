@@ -34,7 +34,9 @@ DecisionWork& work() {
     return *w;
 }
 
-std::string field(const char* p, std::size_t width) { return std::string(p, strnlen(p, width)); }
+std::string field(const char* p, std::size_t width) {
+    return std::string(p, strnlen(p, width));
+}
 
 std::string part(const char* text, std::size_t room, std::size_t offset, std::size_t n) {
     const std::size_t len = strnlen(text, room);
@@ -42,7 +44,9 @@ std::string part(const char* text, std::size_t room, std::size_t offset, std::si
     return std::string(text + offset, std::min(n, len - offset));
 }
 
-int number(const char* text, int n) { return VT_atoi(text, n); }
+int number(const char* text, int n) {
+    return VT_atoi(text, n);
+}
 
 // A reissued coupon takes its conditions from the card coupon it names; the
 // last matching card coupon wins.
@@ -97,11 +101,15 @@ const T_VT_RULE* findRule(const char* ruleId, const T_VT_CAMPAIGN** campaign) {
     return nullptr;
 }
 
-void writeText(char* out, const char* text) { std::memcpy(out, text, std::strlen(text) + 1); }
+void writeText(char* out, const char* text) {
+    std::memcpy(out, text, std::strlen(text) + 1);
+}
 
 }  // namespace
 
-const ParsedResponse& lastDecisionResponse() { return work().response; }
+const ParsedResponse& lastDecisionResponse() {
+    return work().response;
+}
 
 MsgBasInfo fillMsgBasInfo(const ParsedResponse& r, int offerOffset, const T_VT_CAMPAIGN& c,
                           const T_VT_RULE& rule, const char* storeName) {
@@ -232,7 +240,8 @@ extern "C" int VT_ProcDecide(int, int ip_TransType, int ip_IcType, const char* p
         const T_VT_CAMPAIGN* campaign = nullptr;
         const T_VT_RULE* rule = findRule(ruleId, &campaign);
         if (rule == nullptr || type < '1' || type > '9') continue;
-        const MsgBasInfo m = fillMsgBasInfo(r, r.noted[i], *campaign, *rule, engine().load.storeName);
+        const MsgBasInfo m =
+            fillMsgBasInfo(r, r.noted[i], *campaign, *rule, engine().load.storeName);
         if (auto text = composeRecord(type, m, settings)) appendRecord(receipt, *text);
     }
 
@@ -241,7 +250,8 @@ extern "C" int VT_ProcDecide(int, int ip_TransType, int ip_IcType, const char* p
     std::memcpy(pcp_PrintMsg, out.data(), n);
     pcp_PrintMsg[n] = '\0';
     std::snprintf(pucp_PrintMsgLen, 5, "%zu", n);
-    dumpReceiptIfArmed(std::string_view(out.data(), n), std::string_view(r.text, strnlen(r.text, kResponseUsed)));
+    dumpReceiptIfArmed(std::string_view(out.data(), n),
+                       std::string_view(r.text, strnlen(r.text, kResponseUsed)));
 
     if (ip_IcType == 0) {
         VT_SetStatus(LOAD_ED);

@@ -82,8 +82,9 @@ extern "C" int VT_ProcBefore(int, const char* pcp_CouponNum, int ip_InTransType,
     return 0;
 }
 
-extern "C" int VT_ProcTran(int ip_TransType, const char* pcp_InCouponNum, const char* pcp_InTransNum,
-                           const char* pcp_InTransDate, char* pcp_OutAddMsg) {
+extern "C" int VT_ProcTran(int ip_TransType, const char* pcp_InCouponNum,
+                           const char* pcp_InTransNum, const char* pcp_InTransDate,
+                           char* pcp_OutAddMsg) {
     BeginExport("VT_ProcTran");
     if (pcp_OutAddMsg == nullptr)
         return nullArgument(siteCode(kFidProcTran, 1),

@@ -17,10 +17,10 @@ struct ParsedResponse {
     // the longest walk the counts allow (15 card coupons, 15 offers).
     char text[2048];
     int resultCode;
-    int blockFlags;  // A
-    int cardCoupons; // B
-    int offers;      // C
-    int blockOffset;       // -1 when no coupon result block
+    int blockFlags;   // A
+    int cardCoupons;  // B
+    int offers;       // C
+    int blockOffset;  // -1 when no coupon result block
     int cardCouponOffset;
     int offerOffset;
     int noted[kMaxNotedOffers];  // offsets of the offer records, in handling order

@@ -45,20 +45,40 @@ void store(MsgBasInfo& m, int tag, const char* v, int size) {
         case 255:
             m = MsgBasInfo{};
             break;
-        case 10: m.apiVersion = cut(v, 4); break;
-        case 17: m.ruleId = cut(v, 10); break;
-        case 20: m.c_CardNm = cut(v, 40); break;
+        case 10:
+            m.apiVersion = cut(v, 4);
+            break;
+        case 17:
+            m.ruleId = cut(v, 10);
+            break;
+        case 20:
+            m.c_CardNm = cut(v, 40);
+            break;
         case 33:
             m.offerKind = std::string("0") + textAt(v, size, 1, 1);
             m.c_OfrType = std::string("0") + textAt(v, size, 2, 2);
             break;
-        case 34: m.discount = numberAt(v, size, 1, 6); break;
-        case 35: m.c_OfrTitl = cut(v, 40); break;
-        case 36: m.c_OfrNm = cut(v, 40); break;
-        case 37: m.c_GuidMsg = cut(v, 270); break;
-        case 38: m.c_IssuMsg = cut(v, 270); break;
-        case 40: m.msgPlacement = cut(v, 2); break;
-        case 49: m.gender = cut(v, 1); break;
+        case 34:
+            m.discount = numberAt(v, size, 1, 6);
+            break;
+        case 35:
+            m.c_OfrTitl = cut(v, 40);
+            break;
+        case 36:
+            m.c_OfrNm = cut(v, 40);
+            break;
+        case 37:
+            m.c_GuidMsg = cut(v, 270);
+            break;
+        case 38:
+            m.c_IssuMsg = cut(v, 270);
+            break;
+        case 40:
+            m.msgPlacement = cut(v, 2);
+            break;
+        case 49:
+            m.gender = cut(v, 1);
+            break;
         case 50:
             // The maximum age is read from characters 3-5, as the editor sends it.
             m.ageMin = numberAt(v, size, 1, 3);
@@ -76,36 +96,60 @@ void store(MsgBasInfo& m, int tag, const char* v, int size) {
             m.saleStartHm = textAt(v, size, 1, 4);
             m.saleEndHm = textAt(v, size, 5, 8);
             break;
-        case 54: m.saleWeekdays = numberAt(v, size, 1, 3); break;
-        case 55: m.rfmCount = numberAt(v, size, 1, 5); break;
-        case 56: m.rfmAmount = numberAt(v, size, 1, 10); break;
-        case 57: m.l_TrnsCntMltp = numberAt(v, size, 1, 2); break;
-        case 58: m.l_TotOfrCnt = numberAt(v, size, 1, 2); break;
-        case 59: m.l_DlyOfrCnt = numberAt(v, size, 1, 2); break;
+        case 54:
+            m.saleWeekdays = numberAt(v, size, 1, 3);
+            break;
+        case 55:
+            m.rfmCount = numberAt(v, size, 1, 5);
+            break;
+        case 56:
+            m.rfmAmount = numberAt(v, size, 1, 10);
+            break;
+        case 57:
+            m.l_TrnsCntMltp = numberAt(v, size, 1, 2);
+            break;
+        case 58:
+            m.l_TotOfrCnt = numberAt(v, size, 1, 2);
+            break;
+        case 59:
+            m.l_DlyOfrCnt = numberAt(v, size, 1, 2);
+            break;
         case 60:
             m.instMin = numberAt(v, size, 1, 3);
             m.instMax = numberAt(v, size, 4, 6);
             break;
-        case 65: m.validityKind = cut(v, 2); break;
+        case 65:
+            m.validityKind = cut(v, 2);
+            break;
         case 66:
             m.c_VtrmStrtDate = textAt(v, size, 1, 8);
             m.c_VtrmEndDate = textAt(v, size, 9, 16);
             break;
-        case 67: m.l_OfrValdNday = numberAt(v, size, 1, 3); break;
+        case 67:
+            m.l_OfrValdNday = numberAt(v, size, 1, 3);
+            break;
         case 68:
             m.useStartHm = textAt(v, size, 1, 4);
             m.useEndHm = textAt(v, size, 5, 8);
             break;
-        case 69: m.useWeekdays = numberAt(v, size, 1, 3); break;
-        case 70: m.l_PurcMinAmt = numberAt(v, size, 1, 6); break;
-        case 71: m.l_DcMaxAmt = numberAt(v, size, 1, 6); break;
-        default: break;
+        case 69:
+            m.useWeekdays = numberAt(v, size, 1, 3);
+            break;
+        case 70:
+            m.l_PurcMinAmt = numberAt(v, size, 1, 6);
+            break;
+        case 71:
+            m.l_DcMaxAmt = numberAt(v, size, 1, 6);
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-extern "C" int VT_SetPreviewRuleData(char* pcp_ErrText, const char* pcp_Value, int ip_Size, int ip_Tag) {
+extern "C" int VT_SetPreviewRuleData(char* pcp_ErrText, const char* pcp_Value, int ip_Size,
+                                     int ip_Tag) {
     BeginExport("VT_SetPreviewRuleData");
     LogLine("[Tag:%d][size:%d]", ip_Tag, ip_Size);
     if (pcp_Value == nullptr) return 0;
@@ -113,14 +157,15 @@ extern "C" int VT_SetPreviewRuleData(char* pcp_ErrText, const char* pcp_Value, i
     if (ip_Size > kPreviewValueMax || ip_Size != length) {
         // The editor's error buffer: the text is at most 40 characters.
         if (pcp_ErrText != nullptr)
-            std::snprintf(pcp_ErrText, 41, "[Tag:%d %x][size:%d]", ip_Tag, static_cast<unsigned>(ip_Tag), ip_Size);
+            std::snprintf(pcp_ErrText, 41, "[Tag:%d %x][size:%d]", ip_Tag,
+                          static_cast<unsigned>(ip_Tag), ip_Size);
         return 0;
     }
     MsgBasInfo& m = preview();
     store(m, ip_Tag, pcp_Value, ip_Size);
     LogLine("[Tag:%d/0x%x][size:%d][data:%s] --> [size:%d][data:%s]", ip_Tag,
-            static_cast<unsigned>(ip_Tag), ip_Size, pcp_Value, static_cast<int>(m.apiVersion.size()),
-            m.apiVersion.c_str());
+            static_cast<unsigned>(ip_Tag), ip_Size, pcp_Value,
+            static_cast<int>(m.apiVersion.size()), m.apiVersion.c_str());
     return 0;
 }
 

@@ -32,7 +32,8 @@ std::string slogan() {
     return separator('*') + kt("고객이 더 많이 웃을 수 있게, QZ 파트너스 \n") + separator('-');
 }
 
-void appendHead(std::string& out, const MsgBasInfo& m, const ReceiptSettings& s, const char* prefix) {
+void appendHead(std::string& out, const MsgBasInfo& m, const ReceiptSettings& s,
+                const char* prefix) {
     if (s.ruleInfo) {
         out += '\n';
         out += kt("[룰번호:") + m.ruleId + kt("][API버젼:") + m.apiVersion + "]\n";
@@ -124,7 +125,8 @@ std::optional<std::string> buildIssue(const MsgBasInfo& m, const ReceiptSettings
     }
     out += '\n';
     appendCouponConditions(out, m, s);
-    if (!top && !msg.part2.empty()) appendBottomMessage(out, msg.part2, 2, s.lineWidth, false, false);
+    if (!top && !msg.part2.empty())
+        appendBottomMessage(out, msg.part2, 2, s.lineWidth, false, false);
     out += separator('*');
     return cutRecord(std::move(out));
 }
@@ -172,8 +174,10 @@ std::optional<std::string> buildBenefit(const MsgBasInfo& m, const ReceiptSettin
     const std::string sentence = customerSentence(m);
     if (!sentence.empty()) out += "\n" + sentence + "\n";
     if (auto a = moneyInRange(m.l_DcMaxAmt))
-        out += kt("- 최대 ") + *a + (k == "0A" ? kt("점까지 적립됩니다.\n") : kt("원까지 할인됩니다.\n"));
-    if (!top && !msg.part2.empty()) appendBottomMessage(out, msg.part2, 2, s.lineWidth, false, false);
+        out += kt("- 최대 ") + *a +
+               (k == "0A" ? kt("점까지 적립됩니다.\n") : kt("원까지 할인됩니다.\n"));
+    if (!top && !msg.part2.empty())
+        appendBottomMessage(out, msg.part2, 2, s.lineWidth, false, false);
     out += separator('*');
     return cutRecord(std::move(out));
 }
@@ -225,7 +229,8 @@ std::optional<std::string> buildGuidance(const MsgBasInfo& m, const ReceiptSetti
 std::string cancellationNotice(std::string_view couponNo, const ReceiptSettings& s) {
     std::string out;
     if (s.ruleInfo) {
-        const std::string number = qtext::trimRight(couponNo.substr(0, std::min<std::size_t>(20, couponNo.size())));
+        const std::string number =
+            qtext::trimRight(couponNo.substr(0, std::min<std::size_t>(20, couponNo.size())));
         out += "\n" + kt("사용취소(쿠폰번호:") + number + ") \n";
     }
     out += '\n';
@@ -246,7 +251,8 @@ std::optional<std::string> couponUseNotice(std::string_view couponNo, char resul
             text = qtext::trimRight(couponNo) + kt("이 사용되었습니다.");
             break;
         case '2':
-            text = kt("입력하신 쿠폰번호는 존재하지 않습니다. \n") + kt("쿠폰번호를 확인하여 주십시오.");
+            text = kt("입력하신 쿠폰번호는 존재하지 않습니다. \n") +
+                   kt("쿠폰번호를 확인하여 주십시오.");
             break;
         case '3':
             text = kt("이미 사용된 쿠폰입니다. ");

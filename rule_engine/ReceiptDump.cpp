@@ -51,13 +51,13 @@ std::string renderReceiptHtml(std::string_view receipt, std::string_view comment
     out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\">\n";
     out += "<title>  </title>\n";
     out += "<style type=\"text/css\">\n<!--\n";
-    out += "td {font-family: \"" + kt("돋움체") +
-           "\"; font-size: 10pt; font-weight: \"bold\"; }\n";
+    out += "td {font-family: \"" + kt("돋움체") + "\"; font-size: 10pt; font-weight: \"bold\"; }\n";
     out += "-->\n</style>\n</head>\n<body>\n<table width=\"40\" >\n";
-    out += "<tr><td align=\"right\"><span id=\"prn\"><span id=\"prn1\" "
-           "onclick=\"javascript:prn.style.display='none';window.print();\" "
-           "style=\"cursor:hand;\">" +
-           kt("인쇄") + "</span><span></td></tr>\n";
+    out +=
+        "<tr><td align=\"right\"><span id=\"prn\"><span id=\"prn1\" "
+        "onclick=\"javascript:prn.style.display='none';window.print();\" "
+        "style=\"cursor:hand;\">" +
+        kt("인쇄") + "</span><span></td></tr>\n";
     out += "<tr><td>\n";
     out += "<!-- [" + commentText(comment) + "] -->\n";
 

@@ -22,11 +22,14 @@ std::string separator(char c) {
     return s;
 }
 
-std::string conditionBullet(const ReceiptSettings& s) { return s.lineWidth == 0 ? " * " : "   * "; }
+std::string conditionBullet(const ReceiptSettings& s) {
+    return s.lineWidth == 0 ? " * " : "   * ";
+}
 
 std::string money(std::int64_t value) {
     const bool negative = value < 0;
-    std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t v =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(v);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -47,7 +50,7 @@ std::optional<std::string> weekdayPhrase(int mask) {
         int bit;
         const char* name;
     };
-    static const Day days[] = {{2, "월"}, {4, "화"}, {8, "수"}, {16, "목"},
+    static const Day days[] = {{2, "월"},  {4, "화"},  {8, "수"}, {16, "목"},
                                {32, "금"}, {64, "토"}, {1, "일"}};
     std::string names;
     for (const Day& d : days)
@@ -101,7 +104,9 @@ std::string format(const char* fmt, int a, int b) {
     return buf;
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 const std::string& cardName(const MsgBasInfo& m) {
     return m.c_CardNm.empty() ? kt("QZ 카드") : m.c_CardNm;
@@ -227,7 +232,8 @@ void appendWrapped(std::string& out, std::string_view text, int indent, int line
         const std::size_t start = i;
         std::size_t taken = 0;
         while (i < text.size() && taken < limit) {
-            std::size_t w = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+            std::size_t w =
+                static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
             i += w;
             taken += w;
         }
@@ -324,7 +330,8 @@ void appendCouponConditions(std::string& out, const MsgBasInfo& m, const Receipt
 
     if (m.validityKind == "02") {
         if (inRange(m.l_OfrValdNday, 1, 999) && s.today.size() == 8)
-            out += kt("- 사용기간: ") + datePeriod(s.today, addDays(s.today, m.l_OfrValdNday)) + "\n";
+            out +=
+                kt("- 사용기간: ") + datePeriod(s.today, addDays(s.today, m.l_OfrValdNday)) + "\n";
     } else {
         auto fixedDate = [](const std::string& d) {
             return isDigitsOnly(d) && (d.size() == 8 || d.size() == 6);
@@ -415,7 +422,8 @@ void appendTargetConditions(std::string& out, const MsgBasInfo& m, const Receipt
         if (auto l = limitsPhrase(m)) out += kt("- 행사기간 중 ") + *l + kt("까지 제공 \n");
     }
     if (auto a = moneyInRange(m.l_DcMaxAmt))
-        out += kt("- 최대 ") + *a + (m.offerKind == "0A" ? kt("점까지 적립 \n") : kt("원까지 할인 \n"));
+        out += kt("- 최대 ") + *a +
+               (m.offerKind == "0A" ? kt("점까지 적립 \n") : kt("원까지 할인 \n"));
 }
 
 }  // namespace vantri

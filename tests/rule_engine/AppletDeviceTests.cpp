@@ -1,10 +1,9 @@
 // The rule engine's chip-card calls through Vantri_EXT, pcscd with the vpcd
 // virtual readers and two fake cards playing the loyalty applet and the
 // security module (scripts in tools/fakecard).
-#include <gtest/gtest.h>
-
 #include <PCSC/winscard.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,7 +40,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = std::string(tmpl) + "/";
         setenv("VANTRI_EXT_LOG_DIR", m_dir.c_str(), 1);
-        ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &m_context), SCARD_S_SUCCESS);
+        ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_USER, nullptr, nullptr, &m_context),
+                  SCARD_S_SUCCESS);
         ASSERT_TRUE(waitForCards(false, false)) << "virtual readers still hold cards";
         insertCard(0, "loyalty-applet.script");
         insertCard(1, "security-module.script");
@@ -55,12 +55,13 @@ protected:
             "BODY1.17=R000000008\nBODY1.33=11\nBODY1.36=offer\n",
             error);
         ASSERT_TRUE(spec) << error;
-        std::ofstream(m_dir + "A123456789_2000010101.vtf", std::ios::binary) << vtfenc::build(*spec);
+        std::ofstream(m_dir + "A123456789_2000010101.vtf", std::ios::binary)
+            << vtfenc::build(*spec);
         const std::string ext = std::string(QUORIN_BIN_DIR) + "/libVantri_EXT.so";
         VT_SetConfigData(nullptr, nullptr, 0, 99);
         char suc[11], fail[11], names[851];
-        ASSERT_EQ(VT_Load(0, 10, "1234567890", static_cast<int>(m_dir.size()), m_dir.c_str(), suc, fail, 5,
-                          "store", ext.c_str(), names),
+        ASSERT_EQ(VT_Load(0, 10, "1234567890", static_cast<int>(m_dir.size()), m_dir.c_str(), suc,
+                          fail, 5, "store", ext.c_str(), names),
                   0);
         // The terminal program opens the readers; the engine never does.
         void* lib = dlopen(ext.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -87,10 +88,11 @@ protected:
         const std::string path = std::string(QUORIN_SOURCE_DIR) + "/tools/fakecard/" + script;
         const std::string port = std::to_string(m_port + slot);
         const std::string record = recordPath(slot);
-        const char* argv[] = {bin.c_str(), "--port", port.c_str(), "--atr", kAtr, "--script", path.c_str(),
-                              "--record", record.c_str(), nullptr};
+        const char* argv[] = {bin.c_str(), "--port",     port.c_str(), "--atr",        kAtr,
+                              "--script",  path.c_str(), "--record",   record.c_str(), nullptr};
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        ASSERT_EQ(
+            posix_spawn(&pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
         m_cards.push_back(pid);
     }
 
@@ -138,16 +140,17 @@ protected:
 TEST_F(AppletDeviceTest, CardCouponsTrackAndUpdate) {
     char len[8], msg[VT_DISPLAY_MSG_ROOM], cnt[4];
     ASSERT_EQ(VT_GetCouponList(1, 1, 0, nullptr, len, msg, cnt), 0);
-    EXPECT_EQ(std::string(msg), "1234567890 32 " + qtext::toCp949("3,000원 할인권      ") + " 20101231" +
-                                    qtext::toCp949("까지") + " 00005000\n" + "ABCDEF0123 31 " +
-                                    qtext::toCp949("10% 할인권          ") + " 20110115" +
-                                    qtext::toCp949("까지") + " 00000000");
+    EXPECT_EQ(std::string(msg), "1234567890 32 " + qtext::toCp949("3,000원 할인권      ") +
+                                    " 20101231" + qtext::toCp949("까지") + " 00005000\n" +
+                                    "ABCDEF0123 31 " + qtext::toCp949("10% 할인권          ") +
+                                    " 20110115" + qtext::toCp949("까지") + " 00000000");
     EXPECT_STREQ(cnt, "2");
 
     ASSERT_EQ(VT_GetCouponList(3, 1, 0, nullptr, len, msg, cnt), 0);
     EXPECT_STREQ(msg, "9410123412345678=29121010000012345678");
 
-    const std::string resp = std::string("00") + "12345678901" + "07" + "001" + "8" + "1000000008" + "00000010" + "0003";
+    const std::string resp =
+        std::string("00") + "12345678901" + "07" + "001" + "8" + "1000000008" + "00000010" + "0003";
     char flag[2], record[3], printLen[5], text[VT_PRINT_MSG_ROOM];
     ASSERT_EQ(VT_ProcDecide(0, 10, 1, resp.c_str(), flag, record, printLen, text, 0), 0);
     ASSERT_STREQ(record, "07");
@@ -162,7 +165,10 @@ TEST_F(AppletDeviceTest, CardCouponsTrackAndUpdate) {
     const std::string update = recorded(0).back();
     EXPECT_EQ(update.substr(0, 10), "04DC071C68");
     EXPECT_EQ(update.substr(10, 10), "0345678901");
-    EXPECT_EQ(update.substr(28, 22), "1000000008" "00000010" "0003");
+    EXPECT_EQ(update.substr(28, 22),
+              "1000000008"
+              "00000010"
+              "0003");
     EXPECT_EQ(update.substr(update.size() - 8), "DEADBEEF");
     EXPECT_EQ(module.back(), "807600006904DC071C68" + update.substr(10, 200));
 }

@@ -13,8 +13,8 @@ using namespace vttest;
 namespace {
 
 struct Step {
-    int result;        // what the terminal library returns
-    std::string hex;   // the answer bytes (the status word alone for a refusal)
+    int result;       // what the terminal library returns
+    std::string hex;  // the answer bytes (the status word alone for a refusal)
 };
 
 std::deque<Step> g_script;
@@ -52,8 +52,12 @@ const std::string kCardAuthAnswer = "05" + std::string(40, 'A');
 
 // A session that passes, the select of the module answered 61 10 first.
 std::deque<Step> session() {
-    return {{0, "6110"}, {0, std::string(32, '5') + "9000"}, {0, "9000"},
-            {0, kChallenge + "9000"}, {0, kCardAuthAnswer + "9000"}, {0, "9000"}};
+    return {{0, "6110"},
+            {0, std::string(32, '5') + "9000"},
+            {0, "9000"},
+            {0, kChallenge + "9000"},
+            {0, kCardAuthAnswer + "9000"},
+            {0, "9000"}};
 }
 
 class CardAppletTest : public DecisionTest {
@@ -73,10 +77,31 @@ protected:
     }
     // A decision with three RFM records and one card coupon.
     void decideForCard() {
-        const std::string coupon = "1234567890" "32" "000BB8" "100901" "101231" "09" "18" "3E" "001388";
-        const std::string records = "8100000000100000010" "0003" "8100000000200000020" "0004"
-                                    "8100000000300000030" "0005";
-        const std::string resp = "00" "12345678901" "07" "0" "1" "3" + coupon + records;
+        const std::string coupon =
+            "1234567890"
+            "32"
+            "000BB8"
+            "100901"
+            "101231"
+            "09"
+            "18"
+            "3E"
+            "001388";
+        const std::string records =
+            "8100000000100000010"
+            "0003"
+            "8100000000200000020"
+            "0004"
+            "8100000000300000030"
+            "0005";
+        const std::string resp =
+            "00"
+            "12345678901"
+            "07"
+            "0"
+            "1"
+            "3" +
+            coupon + records;
         Outputs out;
         ASSERT_EQ(decide(resp, out, 1), 0);
         ASSERT_STREQ(out.flag, "1");
@@ -86,7 +111,16 @@ protected:
 
 const std::string kRecord = std::string("0345678901") + "20101015" + "1000000001000000100003" +
                             "1000000002000000200004" +
-                            "1234567890" "32" "000BB8" "100901" "101231" "09" "18" "3E" "001388" "FFFF" +
+                            "1234567890"
+                            "32"
+                            "000BB8"
+                            "100901"
+                            "101231"
+                            "09"
+                            "18"
+                            "3E"
+                            "001388"
+                            "FFFF" +
                             std::string(92, 'F');
 
 TEST_F(CardAppletTest, UpdateAfterDecisionSendsTheWholeSession) {
@@ -103,7 +137,9 @@ TEST_F(CardAppletTest, UpdateAfterDecisionSendsTheWholeSession) {
         kSelectCard,
         "2 C2 0084000008",
         "1 C4 807202000D0123456789" + kChallenge,
-        "2 C3 8072820519" "0123456789" + std::string(40, 'A'),
+        "2 C3 8072820519"
+        "0123456789" +
+            std::string(40, 'A'),
         "2 C4 807600006904DC071C68" + kRecord,
         "1 C3 04DC071C68" + kRecord + "DEADBEEF",
     };
@@ -148,7 +184,8 @@ TEST_F(CardAppletTest, GarbageAnswersFailTheirStep) {
     decideForCard();
     g_script = {{0, "9000"}, {0, "9000"}, {0, "11229000"}};  // a challenge too short
     EXPECT_EQ(VT_ProcAfter(10, 1, 7, "9410123412345678"), -6006);
-    g_script = {{0, "9000"}, {0, "9000"}, {0, kChallenge + "9000"}, {0, "0102"}};  // short card answer
+    g_script = {
+        {0, "9000"}, {0, "9000"}, {0, kChallenge + "9000"}, {0, "0102"}};  // short card answer
     EXPECT_EQ(VT_ProcAfter(10, 1, 7, "9410123412345678"), -6007);
 }
 
@@ -156,18 +193,52 @@ TEST_F(CardAppletTest, ArgumentsAreCheckedBeforeAnyCommand) {
     struct Case {
         int trans, ic, record;
         const char* card;
-    } cases[] = {{50, 1, 7, "9410123412345678"}, {10, 3, 7, "9410123412345678"},
+    } cases[] = {{50, 1, 7, "9410123412345678"},  {10, 3, 7, "9410123412345678"},
                  {10, 1, 31, "9410123412345678"}, {10, 1, 0, "9410123412345678"},
-                 {10, 1, 7, "941012341234567"}, {10, 1, 7, nullptr}};
+                 {10, 1, 7, "941012341234567"},   {10, 1, 7, nullptr}};
     for (const Case& c : cases) EXPECT_EQ(VT_ProcAfter(c.trans, c.ic, c.record, c.card), -7101);
     EXPECT_TRUE(g_sent.empty());
 }
 
 TEST_F(CardAppletTest, CardCouponList) {
-    const std::string entry1 = "1234567890" "32" "000BB8" "100901" "101231" "09" "18" "3E" "001388" "FFFF";
-    const std::string entry2 = "ABCDEF0123" "31" "00000A" "100901" "110115" "FF" "FF" "FF" "FFFFFF" "FFFF";
-    const std::string entry3 = "0000000000" "31" "00000A" "100901" "110115" "FF" "FF" "FF" "FFFFFF" "FFFF";
-    const std::string store = "01" "0123456789" "20101015" + std::string(44, 'F') + entry1 + entry2 + entry3;
+    const std::string entry1 =
+        "1234567890"
+        "32"
+        "000BB8"
+        "100901"
+        "101231"
+        "09"
+        "18"
+        "3E"
+        "001388"
+        "FFFF";
+    const std::string entry2 =
+        "ABCDEF0123"
+        "31"
+        "00000A"
+        "100901"
+        "110115"
+        "FF"
+        "FF"
+        "FF"
+        "FFFFFF"
+        "FFFF";
+    const std::string entry3 =
+        "0000000000"
+        "31"
+        "00000A"
+        "100901"
+        "110115"
+        "FF"
+        "FF"
+        "FF"
+        "FFFFFF"
+        "FFFF";
+    const std::string store =
+        "01"
+        "0123456789"
+        "20101015" +
+        std::string(44, 'F') + entry1 + entry2 + entry3;
     g_script = session();
     g_script.push_back({1, "6402"});
     g_script.push_back({0, store + "9000"});
@@ -175,9 +246,9 @@ TEST_F(CardAppletTest, CardCouponList) {
     ASSERT_EQ(VT_GetCouponList(1, 1, 0, nullptr, len, msg, cnt), 0);
     EXPECT_EQ(g_sent[6], "1 C4 80760001050123456789");
     EXPECT_EQ(g_sent[7], "1 C4 8076000105012345678900");  // resent after 6402
-    const std::string expected = "1234567890 32 " + cp("3,000원 할인권      ") + " 20101231" + cp("까지") +
-                                 " 00005000\n" + "ABCDEF0123 31 " + cp("10% 할인권          ") + " 20110115" +
-                                 cp("까지") + " 00000000";
+    const std::string expected =
+        "1234567890 32 " + cp("3,000원 할인권      ") + " 20101231" + cp("까지") + " 00005000\n" +
+        "ABCDEF0123 31 " + cp("10% 할인권          ") + " 20110115" + cp("까지") + " 00000000";
     EXPECT_EQ(std::string(msg), expected);
     EXPECT_STREQ(cnt, "2");
 
@@ -195,7 +266,12 @@ TEST_F(CardAppletTest, CardCouponList) {
 }
 
 TEST_F(CardAppletTest, Track2) {
-    const std::string user = "0102030405" "9410123412345678" "D" "29121010000012345678" "0";
+    const std::string user =
+        "0102030405"
+        "9410123412345678"
+        "D"
+        "29121010000012345678"
+        "0";
     g_script = session();
     g_script.push_back({0, user + "9000"});
     char len[8], msg[VT_DISPLAY_MSG_ROOM], cnt[4];

@@ -15,7 +15,9 @@ protected:
         return VT_GetCouponList(type, 0, len, answer.c_str(), m_len, m_msg, m_cnt);
     }
     std::string msg() const { return std::string(m_msg, strnlen(m_msg, VT_DISPLAY_MSG_ROOM)); }
-    bool guards() const { return m_msg[VT_DISPLAY_MSG_ROOM] == 'g' && m_cnt[2] == 'g' && m_len[4] == 'g'; }
+    bool guards() const {
+        return m_msg[VT_DISPLAY_MSG_ROOM] == 'g' && m_cnt[2] == 'g' && m_len[4] == 'g';
+    }
     char m_len[4 + 2];
     char m_msg[VT_DISPLAY_MSG_ROOM + 2];
     char m_cnt[2 + 2];
@@ -42,10 +44,10 @@ TEST_F(CouponListTest, CouponSlots) {
     const std::string s1 = slot("1234567890", "32", cp("3,000원 할인권"), "101231", "00005000");
     const std::string s3 = slot("ABCDEFGHIJ", "31", cp("10% 할인권"), "110115", "00000000");
     ASSERT_EQ(list(2, "5000" + s1 + kEmptySlot + s3 + kEmptySlot), 0);
-    const std::string line1 = "1234567890 32 " + cp("3,000원 할인권      ") + " " + "20101231" + cp("까지") +
-                              " 00005000";
-    const std::string line3 = "ABCDEFGHIJ 31 " + cp("10% 할인권          ") + " " + "20110115" + cp("까지") +
-                              " 00000000";
+    const std::string line1 =
+        "1234567890 32 " + cp("3,000원 할인권      ") + " " + "20101231" + cp("까지") + " 00005000";
+    const std::string line3 =
+        "ABCDEFGHIJ 31 " + cp("10% 할인권          ") + " " + "20110115" + cp("까지") + " 00000000";
     EXPECT_EQ(line1.size(), 56u);
     EXPECT_EQ(msg(), line1 + "\n" + line3);
     EXPECT_STREQ(m_cnt, "2");
@@ -77,19 +79,29 @@ TEST_F(CouponListTest, OnlyTheFirst200BytesCount) {
 }
 
 TEST_F(CouponListTest, CouponUseAnswer) {
-    ASSERT_EQ(list(4, "6000" "ABC1234567          3"), 0);
+    ASSERT_EQ(list(4,
+                   "6000"
+                   "ABC1234567          3"),
+              0);
     EXPECT_EQ(qtext::fromCp949(msg()), "이미 사용된 쿠폰입니다. ");
     EXPECT_STREQ(m_cnt, "0");
-    ASSERT_EQ(list(4, "6000" "ABC1234567          8"), 0);
+    ASSERT_EQ(list(4,
+                   "6000"
+                   "ABC1234567          8"),
+              0);
     EXPECT_EQ(msg(), "");
     vantri::engine().settings.ruleInfoLines = 1;
-    ASSERT_EQ(list(4, "6000" "ABC1234567          8"), 0);
+    ASSERT_EQ(list(4,
+                   "6000"
+                   "ABC1234567          8"),
+              0);
     EXPECT_EQ(qtext::fromCp949(msg()), "\n쿠폰번호(사용상태):ABC1234567           \n");
 }
 
 TEST_F(CouponListTest, EarlierTransactionRecords) {
     vantri::engine().couponStatesReady = true;
-    auto rec = [](const char* number, const char* type, char status, const char* date, const char* value) {
+    auto rec = [](const char* number, const char* type, char status, const char* date,
+                  const char* value) {
         std::string n = std::string(number) + std::string(20 - std::strlen(number), ' ');
         return n + type + status + date + value;
     };
@@ -98,8 +110,10 @@ TEST_F(CouponListTest, EarlierTransactionRecords) {
                                rec("C3", "31", '3', "20101231", "00000010") +
                                rec("C4", "31", '6', "20110102", "00000020");
     ASSERT_EQ(list(5, answer), 0);
-    const std::string expected = std::string("32 ") + "C1                  " + " " + cp("사용가능") + "   101231 00003000\n" +
-                                 "31 " + "C4                  " + " " + cp("삭제") + "       110102 00000020";
+    const std::string expected = std::string("32 ") + "C1                  " + " " +
+                                 cp("사용가능") + "   101231 00003000\n" + "31 " +
+                                 "C4                  " + " " + cp("삭제") +
+                                 "       110102 00000020";
     EXPECT_EQ(msg(), expected);
     EXPECT_STREQ(m_cnt, "2");
 }
@@ -114,13 +128,14 @@ TEST_F(CouponListTest, RefusedArguments) {
         const char* answer;
         int result;
     } cases[] = {
-        {0, 0, "5000", -7101}, {6, 0, "5000", -7101}, {2, 3, "5000", -7101},
+        {0, 0, "5000", -7101},  {6, 0, "5000", -7101}, {2, 3, "5000", -7101},
         {2, 0, nullptr, -7101}, {2, 0, "5001", -7101}, {2, 0, "6000", -7101},
-        {4, 0, "5000", -7101}, {5, 0, "5000", -7101}, {5, 0, "5199", -7101},
+        {4, 0, "5000", -7101},  {5, 0, "5000", -7101}, {5, 0, "5199", -7101},
     };
     for (const Case& c : cases) {
         std::memset(msg, 'g', sizeof msg);
-        EXPECT_EQ(VT_GetCouponList(c.type, c.ic, 4, c.answer, len, msg, cnt), c.result) << c.type << c.answer;
+        EXPECT_EQ(VT_GetCouponList(c.type, c.ic, 4, c.answer, len, msg, cnt), c.result)
+            << c.type << c.answer;
         if (c.type >= 1 && c.type <= 5 && c.ic <= 2) {
             EXPECT_STREQ(len, "0");
             EXPECT_STREQ(msg, "");

@@ -28,9 +28,11 @@ std::string campaign(int n) {
     std::snprintf(id, sizeof id, "R%09d", n);
     return "HEAD.1=2000010120991231\nHEAD.2=1234567890\nHEAD.3=123456789\n"
            "HEAD.4=A123456789_20000101_20991231\nHEAD.7=02\nHEAD.9=강남점\nHEAD.10=0200\n"
-           "BODY1.17=" + std::string(id) +
+           "BODY1.17=" +
+           std::string(id) +
            "\nBODY1.20=QZ 플래티넘\nBODY1.33=11\nBODY1.35=봄맞이 할인 행사\nBODY1.36=10% 현장할인\n"
-           "BODY1.37=알림|카드 결제 시 자동 적용\nBODY1.38=축하합니다|다음에도 이용해 주세요\nBODY1.40=00\n"
+           "BODY1.37=알림|카드 결제 시 자동 적용\nBODY1.38=축하합니다|다음에도 이용해 "
+           "주세요\nBODY1.40=00\n"
            "BODY1.50=GE|20|60\nBODY1.51=GE|3|5\nBODY1.52=GE|10000|\nBODY1.53=GE|1100|1400\n"
            "BODY1.54=EQ|62|\nBODY1.55=GE|3|\nBODY1.58=LE|10|\nBODY1.60=GE|2|6\n"
            "BODY1.65=02\nBODY1.67=30\nBODY1.69=EQ|62|\nBODY1.71=LE|5000|\n";
@@ -50,8 +52,8 @@ public:
         const std::string lib = std::string(QUORIN_BIN_DIR) + "/libvt_fake_time.so";
         char suc[11], fail[11], names[851];
         const std::string store = qtext::toCp949("강남점");
-        m_result = VT_Load(0, 10, "1234567890", static_cast<int>(m_dir.size()), m_dir.c_str(), suc, fail,
-                           static_cast<int>(store.size()), store.c_str(), lib.c_str(), names);
+        m_result = VT_Load(0, 10, "1234567890", static_cast<int>(m_dir.size()), m_dir.c_str(), suc,
+                           fail, static_cast<int>(store.size()), store.c_str(), lib.c_str(), names);
         VT_SetConfigData(nullptr, "40", 2, 3);
     }
     ~Loaded() { std::filesystem::remove_all(m_dir); }

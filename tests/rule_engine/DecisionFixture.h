@@ -12,7 +12,9 @@
 
 namespace vttest {
 
-inline std::string cp(const char* utf8) { return qtext::toCp949(utf8); }
+inline std::string cp(const char* utf8) {
+    return qtext::toCp949(utf8);
+}
 
 // A rule with its texts given in UTF-8.
 struct RuleSpec {

@@ -13,10 +13,10 @@ TEST_F(DecisionTest, KnownRuleGivesItsReceiptInOutputForm) {
     addRule({"R000000005", "5", "", "", "", "감사합니다"});
     Outputs out;
     ASSERT_EQ(decide(response("00", '0', '0', '1', "1R000000005"), out), 0);
-    const std::string expected =
-        N + "\n" + "\x1b!@*" + N + "\n" + N + cp("고객이 더 많이 웃을 수 있게, QZ 파트너스 ") + N + "\n" +
-        "\x1b!@-" + N + "\n" + N + "\n" + "\x1b!@-" + N + "\n" + N + cp("★ 감사합니다 ") + N + "\n" +
-        "\x1b!@*" + N + "\n";
+    const std::string expected = N + "\n" + "\x1b!@*" + N + "\n" + N +
+                                 cp("고객이 더 많이 웃을 수 있게, QZ 파트너스 ") + N + "\n" +
+                                 "\x1b!@-" + N + "\n" + N + "\n" + "\x1b!@-" + N + "\n" + N +
+                                 cp("★ 감사합니다 ") + N + "\n" + "\x1b!@*" + N + "\n";
     EXPECT_EQ(out.receipt(), expected);
     EXPECT_STREQ(out.length, std::to_string(expected.size()).c_str());
     EXPECT_STREQ(out.flag, "0");
@@ -39,7 +39,10 @@ TEST_F(DecisionTest, RecordsFollowTheHandlingOrder) {
     addRule({"R000000006", "32", "", "나쿠폰"});
     addRule({"R000000007", "11", "", "다할인"});
     Outputs out;
-    const std::string records = "1R000000001" "6R0000000061234567890" "7R0000000070000000000";
+    const std::string records =
+        "1R000000001"
+        "6R0000000061234567890"
+        "7R0000000070000000000";
     ASSERT_EQ(decide(response("00", '0', '0', '3', records), out), 0);
     const std::string text = out.receipt();
     const auto reissue = text.find(cp("나쿠폰"));
@@ -57,7 +60,11 @@ TEST_F(DecisionTest, RfmRecordKeepsItsPlaceAmongGuidance) {
     addRule({"R00000000D", "11", "", "넷째"});
     Outputs out;
     // 9 A, 1 D, 8 B (amount 0x10, count 3), 9 C
-    const std::string records = "9R00000000A" "1R00000000D" "8R00000000B000000100003" "9R00000000C";
+    const std::string records =
+        "9R00000000A"
+        "1R00000000D"
+        "8R00000000B000000100003"
+        "9R00000000C";
     ASSERT_EQ(decide(response("00", '0', '0', '4', records), out), 0);
     const std::string text = out.receipt();
     const auto d = text.find(cp("넷째")), a = text.find(cp("첫째")), b = text.find(cp("둘째")),
@@ -73,7 +80,11 @@ TEST_F(DecisionTest, RfmRecordKeepsItsPlaceAmongGuidance) {
 TEST_F(DecisionTest, MissingRecordsAreSkipped) {
     addRule({"R000000001", "11", "", "할인"});
     Outputs out;
-    EXPECT_EQ(decide(response("00", '0', '0', 'F', "1R000000001" "1R0000"), out), 0);
+    EXPECT_EQ(decide(response("00", '0', '0', 'F',
+                              "1R000000001"
+                              "1R0000"),
+                     out),
+              0);
     EXPECT_NE(out.receipt().find(cp("★ QZ카드 할인 ★")), std::string::npos);
     EXPECT_TRUE(out.guardsIntact());
 }
@@ -120,8 +131,12 @@ TEST_F(DecisionTest, ChipCardKinds) {
     Outputs type;
     EXPECT_EQ(decide(r, type, 0, 50), -7101);
     EXPECT_STREQ(type.length, "0");
-    EXPECT_EQ(VT_ProcDecide(0, 10, 0, r.c_str(), nullptr, type.recordNum, type.length, type.text, 0), -7102);
-    EXPECT_EQ(VT_ProcDecide(0, 10, 0, r.c_str(), type.flag, type.recordNum, type.length, nullptr, 0), -7102);
+    EXPECT_EQ(
+        VT_ProcDecide(0, 10, 0, r.c_str(), nullptr, type.recordNum, type.length, type.text, 0),
+        -7102);
+    EXPECT_EQ(
+        VT_ProcDecide(0, 10, 0, r.c_str(), type.flag, type.recordNum, type.length, nullptr, 0),
+        -7102);
 }
 
 TEST_F(DecisionTest, LongReceiptIsCutAtTheBufferSize) {
@@ -156,10 +171,29 @@ TEST_F(DecisionTest, ReissueTakesTheLastMatchingCardCoupon) {
     vantri::T_VT_RULE& r = addRule({"R000000006", "32", "", "재발행"});
     std::strcpy(r.DC_MAX_AMT, "1000");
     // number, kind 3, value kind 2, value, first/last day, hours, weekdays, max
-    const std::string first = "1234567890" "32" "000BB8" "100901" "101231" "09" "18" "3E" "0003E8";
-    const std::string last = "1234567890" "32" "000BB8" "100901" "101130" "10" "14" "3E" "001388";
+    const std::string first =
+        "1234567890"
+        "32"
+        "000BB8"
+        "100901"
+        "101231"
+        "09"
+        "18"
+        "3E"
+        "0003E8";
+    const std::string last =
+        "1234567890"
+        "32"
+        "000BB8"
+        "100901"
+        "101130"
+        "10"
+        "14"
+        "3E"
+        "001388";
     Outputs out;
-    ASSERT_EQ(decide(response("00", '0', '2', '1', first + last + "6R0000000061234567890"), out), 0);
+    ASSERT_EQ(decide(response("00", '0', '2', '1', first + last + "6R0000000061234567890"), out),
+              0);
     const std::string text = qtext::fromCp949(out.receipt());
     EXPECT_NE(text.find("- 최대할인금액 5,000원"), std::string::npos) << text;
     EXPECT_NE(text.find("- 사용기간: 2010.09.01 ~ 2010.11.30"), std::string::npos);
@@ -173,14 +207,17 @@ TEST_F(DecisionTest, GarbageResponsesStayInsideTheBuffers) {
     for (int i = 0; i < 300; ++i) {
         std::string resp(rng() % 1200, ' ');
         for (char& c : resp) c = static_cast<char>(1 + rng() % 255);
-        if (i % 3 == 0) resp.replace(0, std::min<std::size_t>(resp.size(), 18), "00" + std::string(13, ' ') + "3FF");
+        if (i % 3 == 0)
+            resp.replace(0, std::min<std::size_t>(resp.size(), 18),
+                         "00" + std::string(13, ' ') + "3FF");
         Outputs out;
         EXPECT_EQ(decide(resp, out), 0);
         EXPECT_STREQ(out.length, std::to_string(out.receipt().size()).c_str());
         ASSERT_TRUE(out.guardsIntact()) << i;
     }
     Outputs out;
-    EXPECT_EQ(VT_ProcDecide(0, 10, 0, nullptr, out.flag, out.recordNum, out.length, out.text, 0), 0);
+    EXPECT_EQ(VT_ProcDecide(0, 10, 0, nullptr, out.flag, out.recordNum, out.length, out.text, 0),
+              0);
     EXPECT_EQ(decide("0", out), 0);
 }
 

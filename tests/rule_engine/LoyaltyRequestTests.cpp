@@ -5,7 +5,9 @@ using namespace vttest;
 
 namespace {
 
-std::string pad50(const std::string& s) { return s + std::string(50 - s.size(), ' '); }
+std::string pad50(const std::string& s) {
+    return s + std::string(50 - s.size(), ' ');
+}
 
 class RequestTest : public DecisionTest {
 protected:
@@ -41,18 +43,49 @@ TEST_F(RequestTest, BeforeApproval) {
         int result;
         std::string field;  // "" when nothing may be written
     } cases[] = {
-        {true, "1234567890", 10, 0, pad50("V2.00" "01" "00" "1234567890")},
-        {true, nullptr, 10, 0, pad50("V2.00" "01" "00")},
-        {true, "", 10, 0, pad50("V2.00" "01" "00")},
-        {true, "1234567890", 20, 0, pad50("V2.00" "30" "00")},
-        {true, "1234567890", 30, 0, pad50("V2.00" "20" "00" "1234567890")},
-        {true, nullptr, 40, 0, pad50("V2.00" "20" "00")},
+        {true, "1234567890", 10, 0,
+         pad50("V2.00"
+               "01"
+               "00"
+               "1234567890")},
+        {true, nullptr, 10, 0,
+         pad50("V2.00"
+               "01"
+               "00")},
+        {true, "", 10, 0,
+         pad50("V2.00"
+               "01"
+               "00")},
+        {true, "1234567890", 20, 0,
+         pad50("V2.00"
+               "30"
+               "00")},
+        {true, "1234567890", 30, 0,
+         pad50("V2.00"
+               "20"
+               "00"
+               "1234567890")},
+        {true, nullptr, 40, 0,
+         pad50("V2.00"
+               "20"
+               "00")},
         {true, "12345678901", 10, -7199, ""},
         {true, "123456789", 20, -7199, ""},
         {true, "1234567890", 50, -7101, ""},
-        {false, "1234567890", 10, 0, pad50("V2.00" "90" "00" "1234567890")},
-        {false, nullptr, 20, 0, pad50("V2.00" "90" "00")},
-        {false, "1234567890", 99, 0, pad50("V2.00" "90" "00" "1234567890")},
+        {false, "1234567890", 10, 0,
+         pad50("V2.00"
+               "90"
+               "00"
+               "1234567890")},
+        {false, nullptr, 20, 0,
+         pad50("V2.00"
+               "90"
+               "00")},
+        {false, "1234567890", 99, 0,
+         pad50("V2.00"
+               "90"
+               "00"
+               "1234567890")},
     };
     for (const Case& c : cases) {
         if (c.loaded)
@@ -70,7 +103,8 @@ TEST_F(RequestTest, BeforeApproval) {
         EXPECT_EQ(msg(), c.field) << c.type;
         EXPECT_STREQ(m_len, "50");
         EXPECT_EQ(m_msg[VT_ADD_MSG_ROOM], 'g');
-        const std::uint32_t expectedFlags = c.loaded ? flagsBefore + vantri::PROC_BEFORE_ED : flagsBefore;
+        const std::uint32_t expectedFlags =
+            c.loaded ? flagsBefore + vantri::PROC_BEFORE_ED : flagsBefore;
         EXPECT_EQ(vantri::engine().flags, expectedFlags) << c.type;
     }
 }
@@ -94,17 +128,37 @@ TEST_F(RequestTest, StandAloneTransactions) {
         std::string field;
     } cases[] = {
         {false, 10, "1234567890", nullptr, nullptr, 0,
-         pad50("V2.00" "60" "00" "1234567890" "000" "          " "        ")},
+         pad50("V2.00"
+               "60"
+               "00"
+               "1234567890"
+               "000"
+               "          "
+               "        ")},
         {true, 10, "1234567890", nullptr, nullptr, 0,
-         pad50("V2.00" "60" "00" "1234567890" "002" "A123456789" "20100928")},
+         pad50("V2.00"
+               "60"
+               "00"
+               "1234567890"
+               "002"
+               "A123456789"
+               "20100928")},
         {true, 10, nullptr, nullptr, nullptr, -7101, ""},
         {true, 10, "123", nullptr, nullptr, -7101, ""},
-        {true, 20, nullptr, "12345678", "20100928", 0, pad50("V2.00" "51" "00" "12345678" "20100928")},
+        {true, 20, nullptr, "12345678", "20100928", 0,
+         pad50("V2.00"
+               "51"
+               "00"
+               "12345678"
+               "20100928")},
         {true, 20, nullptr, "12345678", "201009281", -7101, ""},
         {true, 20, nullptr, "1234567", "20100928", -7101, ""},
         {true, 20, nullptr, nullptr, "20100928", -7101, ""},
         {true, 20, nullptr, "12345678", nullptr, -7101, ""},
-        {true, 50, nullptr, nullptr, nullptr, 0, pad50("V2.00" "50" "00")},
+        {true, 50, nullptr, nullptr, nullptr, 0,
+         pad50("V2.00"
+               "50"
+               "00")},
         {true, 30, "1234567890", "12345678", "20100928", -7101, ""},
     };
     for (const Case& c : cases) {

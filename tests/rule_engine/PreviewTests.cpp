@@ -16,7 +16,8 @@ protected:
         char tmpl[] = "/tmp/vtpreview.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = std::string(tmpl) + "/";
-        std::snprintf(vantri::engine().load.ruleDir, sizeof vantri::engine().load.ruleDir, "%s", m_dir.c_str());
+        std::snprintf(vantri::engine().load.ruleDir, sizeof vantri::engine().load.ruleDir, "%s",
+                      m_dir.c_str());
         set(0, "x");
     }
     void TearDown() override {
@@ -69,7 +70,8 @@ TEST_F(PreviewTest, KindsSelectTheBuilders) {
     set(38, cp("발급|셋째"));
     arm();
     VT_GetPreviewReceipt(nullptr, "9", 0, 0, 0, nullptr, 0);
-    EXPECT_NE(dumpText().find(cp("[안내]")), std::string::npos);  // guidance, not the benefit builder
+    EXPECT_NE(dumpText().find(cp("[안내]")),
+              std::string::npos);  // guidance, not the benefit builder
     EXPECT_EQ(dumpText().find(cp("발급")), std::string::npos);
 
     arm();

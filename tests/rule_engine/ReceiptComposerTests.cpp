@@ -14,8 +14,12 @@ using namespace vantri;
 
 namespace {
 
-std::string cp(const char* utf8) { return qtext::toCp949(utf8); }
-std::string u8(const std::optional<std::string>& s) { return s ? qtext::fromCp949(*s) : "<none>"; }
+std::string cp(const char* utf8) {
+    return qtext::toCp949(utf8);
+}
+std::string u8(const std::optional<std::string>& s) {
+    return s ? qtext::fromCp949(*s) : "<none>";
+}
 
 const char* kHead =
     "\n\x1b!@*\n"
@@ -60,10 +64,16 @@ TEST(ReceiptComposer, RuleInfoLineOpensEveryRecord) {
     MsgBasInfo m = benefit01();
     m.c_OfrTitl = cp("행사");
     m.c_GuidMsg = cp("안내");
-    EXPECT_EQ(u8(buildGuidance(m, s)).rfind("\n[룰번호:R000000001][API버젼:0200]\n[안내-현장할인-정율]\n", 0), 0u);
+    EXPECT_EQ(u8(buildGuidance(m, s))
+                  .rfind("\n[룰번호:R000000001][API버젼:0200]\n[안내-현장할인-정율]\n", 0),
+              0u);
     m.offerKind = "07";  // a kind without a name: the rule line alone
-    EXPECT_EQ(u8(buildGuidance(m, s)).rfind(std::string("\n[룰번호:R000000001][API버젼:0200]\n") + kHead, 0), 0u);
-    EXPECT_EQ(u8(buildCouponReissue(benefit01(), s)).rfind("\n[룰번호:R000000001][API버젼:0200]\n[재발행-현장할인-정율]\n", 0), 0u);
+    EXPECT_EQ(u8(buildGuidance(m, s))
+                  .rfind(std::string("\n[룰번호:R000000001][API버젼:0200]\n") + kHead, 0),
+              0u);
+    EXPECT_EQ(u8(buildCouponReissue(benefit01(), s))
+                  .rfind("\n[룰번호:R000000001][API버젼:0200]\n[재발행-현장할인-정율]\n", 0),
+              0u);
 }
 
 TEST(ReceiptComposer, TwoPartMessages) {
@@ -72,8 +82,8 @@ TEST(ReceiptComposer, TwoPartMessages) {
         const char* part1;
         const char* part2;
     } cases[] = {
-        {"", "", ""}, {"|뒤", "", ""}, {"앞만", "", "앞만"}, {"앞|뒤", "앞", "뒤"}, {"앞|", "앞", ""},
-        {"a|b|c", "a", "b|c"},
+        {"", "", ""},          {"|뒤", "", ""},   {"앞만", "", "앞만"},
+        {"앞|뒤", "앞", "뒤"}, {"앞|", "앞", ""}, {"a|b|c", "a", "b|c"},
     };
     for (const Case& c : cases) {
         TwoPart t = splitMessage(cp(c.message));
@@ -129,7 +139,8 @@ TEST(ReceiptComposer, BenefitSentencesByKind) {
         m.c_IssuMsg.clear();
         const std::string text = u8(buildBenefit(m, {}));
         EXPECT_NE(text.find(c.offerLine), std::string::npos) << c.kind << text;
-        EXPECT_NE(text.find(std::string("\n") + c.sentence + "\n"), std::string::npos) << c.kind << text;
+        EXPECT_NE(text.find(std::string("\n") + c.sentence + "\n"), std::string::npos)
+            << c.kind << text;
     }
     MsgBasInfo m = benefit01();
     m.offerKind = "0A";
@@ -233,10 +244,11 @@ TEST(ReceiptComposer, GuidanceEndings) {
     m.l_TrnsAcmlCnt = 12;
     m.l_TrnsAcmlAmt = 1234567;
     m.rfmCount = 20;
-    EXPECT_NE(u8(buildGuidance(m, {})).find("\x1b!@-\n- 현재 누적구매횟수/금액 : 12회 / 1,234,567원\n"
-                                             "\x1b!@-\n- 대상: 다음 조건에 모두 해당하시는 고객님\n"
-                                             " * QZ 카드로 결제시 \n"
-                                             " * 총 구매횟수 20회 달성시 지급 \n"),
+    EXPECT_NE(u8(buildGuidance(m, {}))
+                  .find("\x1b!@-\n- 현재 누적구매횟수/금액 : 12회 / 1,234,567원\n"
+                        "\x1b!@-\n- 대상: 다음 조건에 모두 해당하시는 고객님\n"
+                        " * QZ 카드로 결제시 \n"
+                        " * 총 구매횟수 20회 달성시 지급 \n"),
               std::string::npos);
 }
 
@@ -245,7 +257,8 @@ TEST(ReceiptComposer, Notices) {
     const std::string number = "ABC1234567          ";
     EXPECT_EQ(u8(couponUseNotice(number, '1', s)),
               "\n\x1b!@*\nABC1234567이 사용되었습니다.\n\x1b!@*\n");
-    EXPECT_EQ(u8(couponUseNotice(number, '3', s)), "\n\x1b!@*\n이미 사용된 쿠폰입니다. \n\x1b!@*\n");
+    EXPECT_EQ(u8(couponUseNotice(number, '3', s)),
+              "\n\x1b!@*\n이미 사용된 쿠폰입니다. \n\x1b!@*\n");
     EXPECT_EQ(u8(couponUseNotice(number, '9', s)), "<none>");
     s.ruleInfo = true;
     EXPECT_EQ(u8(couponUseNotice(number, '2', s)),
@@ -263,10 +276,12 @@ TEST(ReceiptComposer, OutputForm) {
         std::string in;
         std::string out;
     } cases[] = {
-        {"ab\ncdef", "ab\x1b!\x02\n\x1b!\x02" "cdef"},
-        {"ab\ncde", "ab\x1b!\x02\ncde"},             // fewer than four bytes left
+        {"ab\ncdef",
+         "ab\x1b!\x02\n\x1b!\x02"
+         "cdef"},
+        {"ab\ncde", "ab\x1b!\x02\ncde"},  // fewer than four bytes left
         {"\n\n", "\x1b!\x02\n\x1b!\x02\n"},
-        {"a\n\x1b!0wide", "a\x1b!\x02\n\x1b!0wide"},   // a line with its own mode
+        {"a\n\x1b!0wide", "a\x1b!\x02\n\x1b!0wide"},  // a line with its own mode
         {"a\n\nxyzw", "a\x1b!\x02\n\x1b!\x02\n\x1b!\x02xyzw"},
         {"first", "first"},
     };
@@ -280,12 +295,8 @@ TEST(ReceiptComposer, CutNeverSplitsACharacterOrSequence) {
         std::size_t max;
         std::size_t cut;
     } cases[] = {
-        {"ab" + han, 3, 2},
-        {"ab" + han, 4, 4},
-        {"ab\x1b!\x02z", 4, 2},
-        {"ab\x1b!\x02z", 5, 5},
-        {"a\x1b!@*\n", 4, 1},
-        {"a\x1b!@*\n", 5, 5},
+        {"ab" + han, 3, 2},     {"ab" + han, 4, 4},   {"ab\x1b!\x02z", 4, 2},
+        {"ab\x1b!\x02z", 5, 5}, {"a\x1b!@*\n", 4, 1}, {"a\x1b!@*\n", 5, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(receiptCutLength(c.text, c.max), c.cut);
     std::string receipt(kReceiptTextMax - 1, 'x');
@@ -301,8 +312,10 @@ TEST(ReceiptDump, HtmlRendering) {
               "<tr><td>\n"
               "<!-- [00&lt;- -x- -&gt;] -->\n"
               "<font size =\"4\">\n큰글</font>\n<font size =\"2\">\n<br>\n"
-              "&nbsp;&nbsp;a&lt;b&gt;&amp;c" + std::string(40, '*') + "*<br>\nz"
-              "</font>\n</td></tr>\n</table>\n</body>\n</html>\n");
+              "&nbsp;&nbsp;a&lt;b&gt;&amp;c" +
+                  std::string(40, '*') +
+                  "*<br>\nz"
+                  "</font>\n</td></tr>\n</table>\n</body>\n</html>\n");
     EXPECT_EQ(html.rfind("<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
                          "charset=euc-kr\">\n<title>  </title>\n<style type=\"text/css\">\n<!--\n"
                          "td {font-family: \"돋움체\"; font-size: 10pt; font-weight: \"bold\"; }\n"
@@ -315,7 +328,8 @@ TEST(ReceiptDump, HtmlRendering) {
 }
 
 TEST(ReceiptDump, WritesBothFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vt_dump_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vt_dump_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string prefix = dir.string() + "/";
     ASSERT_TRUE(writeReceiptDump(prefix, "dump", "x\x1b!\x02\n", "resp"));

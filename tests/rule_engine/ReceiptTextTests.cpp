@@ -9,17 +9,22 @@ using namespace vantri;
 
 namespace {
 
-std::string cp(const char* utf8) { return qtext::toCp949(utf8); }
-std::string u8(const std::optional<std::string>& s) { return s ? qtext::fromCp949(*s) : "<none>"; }
+std::string cp(const char* utf8) {
+    return qtext::toCp949(utf8);
+}
+std::string u8(const std::optional<std::string>& s) {
+    return s ? qtext::fromCp949(*s) : "<none>";
+}
 
 TEST(ReceiptText, WeekdayMasks) {
     struct Case {
         int mask;
         const char* expected;
     } cases[] = {
-        {62, "월화수목금요일"},   {193, "토일, 공휴일"}, {128, "공휴일"},
-        {0, "<none>"},            {255, "<none>"},        {1, "일요일"},
-        {66, "월토요일"},         {254, "월화수목금토, 공휴일"},
+        {62, "월화수목금요일"}, {193, "토일, 공휴일"},
+        {128, "공휴일"},        {0, "<none>"},
+        {255, "<none>"},        {1, "일요일"},
+        {66, "월토요일"},       {254, "월화수목금토, 공휴일"},
     };
     for (const Case& c : cases) EXPECT_EQ(u8(weekdayPhrase(c.mask)), c.expected) << c.mask;
 }
@@ -94,9 +99,8 @@ TEST(ReceiptText, AgeGenderInstalmentLimits) {
         int min, max;
         const char* expected;
     } inst[] = {
-        {3, 3, "3개월"},         {0, 6, "최대 6개월까지"}, {2, 6, "2 ~ 6개월까지"},
-        {-1, 6, "<none>"},       {3, 0, "3개월이상"},      {0, 0, "<none>"},
-        {3, 999, "3개월이상"},
+        {3, 3, "3개월"},     {0, 6, "최대 6개월까지"}, {2, 6, "2 ~ 6개월까지"}, {-1, 6, "<none>"},
+        {3, 0, "3개월이상"}, {0, 0, "<none>"},         {3, 999, "3개월이상"},
     };
     for (const Inst& c : inst) {
         m.instMin = c.min;
@@ -132,7 +136,8 @@ TEST(ReceiptText, RfmJoins) {
         m.rfmCount = c.count;
         m.rfmAmount = c.amount;
         m.l_TrnsCntMltp = c.multiple;
-        EXPECT_EQ(u8(rfmCondition(m)), c.expected) << c.count << "/" << c.amount << "/" << c.multiple;
+        EXPECT_EQ(u8(rfmCondition(m)), c.expected)
+            << c.count << "/" << c.amount << "/" << c.multiple;
     }
 }
 
@@ -143,8 +148,8 @@ TEST(ReceiptText, StorePhraseFollowsChoice) {
         const char* merName;
         const char* expected;
     } cases[] = {
-        {"02", "A", "B", "A"}, {"02", "", "B", "B"}, {"01", "A", "B", "B"},
-        {"03", "A", "", "A"},  {"04", "", "", "<none>"}, {"05", "A", "B", "<none>"},
+        {"02", "A", "B", "A"},    {"02", "", "B", "B"},     {"01", "A", "B", "B"},
+        {"03", "A", "", "A"},     {"04", "", "", "<none>"}, {"05", "A", "B", "<none>"},
         {"", "A", "B", "<none>"},
     };
     for (const Case& c : cases) {
@@ -180,12 +185,11 @@ TEST(ReceiptText, WrappedAppend) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {0, 5, "abc", "abc"},          // no width: unchanged
-        {3, 5, "abc", "abc"},          // widths 1-3: unchanged
-        {90, 5, "abc", ""},            // wider than 80: refused
-        {81, 0, "abc", ""},
-        {20, 20, "abc", ""},           // indent not below the width
-        {20, 5, "a", ""},              // fewer than 2 bytes
+        {0, 5, "abc", "abc"},                       // no width: unchanged
+        {3, 5, "abc", "abc"},                       // widths 1-3: unchanged
+        {90, 5, "abc", ""},                         // wider than 80: refused
+        {81, 0, "abc", ""},   {20, 20, "abc", ""},  // indent not below the width
+        {20, 5, "a", ""},                           // fewer than 2 bytes
         {80, 5, "ab", "ab"},
     };
     for (const Refused& c : cases) {
@@ -262,8 +266,10 @@ TEST(ReceiptText, ValidityNeedsItsFields) {
         const char* to;
         bool shown;
     } cases[] = {
-        {"02", 0, "", "", false},      {"02", 1000, "", "", false},
-        {"01", 0, "2010090", "20101231", false}, {"01", 0, "100901", "101231", true},
+        {"02", 0, "", "", false},
+        {"02", 1000, "", "", false},
+        {"01", 0, "2010090", "20101231", false},
+        {"01", 0, "100901", "101231", true},
         {"03", 0, "2010a901", "20101231", false},
     };
     for (const Case& c : cases) {

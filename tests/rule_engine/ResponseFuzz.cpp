@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rc = VT_ProcDecide(0, 10, ic, text.c_str(), flag, record, length, print, 0);
     if (rc != 0) std::abort();
     if (!tailIntact(flag, 2, sizeof flag) || !tailIntact(record, 3, sizeof record) ||
-        !tailIntact(length, 5, sizeof length) || !tailIntact(print, VT_PRINT_MSG_ROOM, sizeof print))
+        !tailIntact(length, 5, sizeof length) ||
+        !tailIntact(print, VT_PRINT_MSG_ROOM, sizeof print))
         std::abort();
     if (std::strlen(print) != static_cast<std::size_t>(std::atoi(length))) std::abort();
 
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memset(msg, kGuard, sizeof msg);
         std::memset(count, kGuard, sizeof count);
         VT_GetCouponList(type, 0, 256, text.c_str(), msgLen, msg, count);
-        if (!tailIntact(msgLen, 4, sizeof msgLen) || !tailIntact(msg, VT_DISPLAY_MSG_ROOM, sizeof msg) ||
+        if (!tailIntact(msgLen, 4, sizeof msgLen) ||
+            !tailIntact(msg, VT_DISPLAY_MSG_ROOM, sizeof msg) ||
             !tailIntact(count, 2, sizeof count))
             std::abort();
         if (std::strlen(msg) != static_cast<std::size_t>(std::atoi(msgLen))) std::abort();
