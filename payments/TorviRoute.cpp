@@ -1,5 +1,6 @@
 #include "payments/TorviRoute.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cstring>
 
@@ -72,6 +73,8 @@ struct Signature {
 bool captureSignature(std::int64_t amount, Signature& s, bool approval) {
   if (SignPadNO <= 0) return true;
   if (!selectPadModel(false)) return false;
+  // The pad writes its picture under a plain name: into the program folder.
+  if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
   char padText[kPadTextRoom] = {};
   char spare[kSignSpareRoom] = {};
   std::memset(s.data.data(), 0, s.data.size());
@@ -248,7 +251,8 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
   std::string r = NulAsZero(reply.data(), kReplyRoom);
   const auto cr = r.find('\r');
   if (cr != std::string::npos) r.resize(cr);
-  r = trimmed(r);
+  // Only the tail is trimmed: positions count from the reply's first byte.
+  r.erase(r.find_last_not_of(' ') + 1);
   if (at(r, 62, 4) != "0000") {
     ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
     return;

@@ -1,0 +1,17 @@
+quorin_test(payments_record_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VanRecordTests.cpp ${CMAKE_CURRENT_LIST_DIR}/CashReceiptTests.cpp
+  LIBS quorin_payments
+  LABELS sqlite)
+
+quorin_test(payments_card_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CardApprovalTests.cpp ${CMAKE_CURRENT_LIST_DIR}/LoyaltyTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/CardCancelTests.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeLinks.h
+  LIBS quorin_payments
+  LABELS sqlite)
+
+quorin_test(payments_route_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TorviRouteTests.cpp
+  LIBS quorin_payments vanhost_core
+  LABELS sqlite peer
+  ENV TORVISIGNPAD_SCENARIO=)
+add_dependencies(payments_route_tests TorviSignPad Vantri_TIME)
