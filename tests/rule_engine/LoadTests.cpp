@@ -339,7 +339,7 @@ TEST_F(LoadTest, StateFlags) {
 TEST_F(LoadTest, LogLinesEndWithCrLfAndStayShort) {
     VT_SetConfigData(nullptr, "engine", 6, 2);
     addCampaign("A000000001_2010090101.vtf", "2010090120101231", kStoreNo,
-                "BODY1.37=" + std::string(1500, 'm') + "\n");
+                "HEAD.300=X\nBODY1.37=" + std::string(1500, 'm') + "\n");
     addCampaign("x.vtf");
     LoadOutputs out;
     ASSERT_EQ(load(out), 0);
@@ -361,6 +361,10 @@ TEST_F(LoadTest, LogLinesEndWithCrLfAndStayShort) {
                        qtext::toCp949("삭제사유=[이전 또는 룰파일 형식 오류]")),
               std::string::npos);
     EXPECT_NE(log.find("\t\t\t 0x11[00][3] [R000000001]"), std::string::npos);
+    EXPECT_NE(log.find("[Tag:300/0x12c][0x9f][size:1][data:X]" + qtext::toCp949("테그이상")),
+              std::string::npos);
+    EXPECT_NE(log.find("\t\t\t\t\t 0x34[0b][5] [10000]"),
+              std::string::npos);  // operand: parent's tag
 }
 
 TEST(SharedLibraryTest, ExportsAndTimeLibraryLoad) {
