@@ -3,6 +3,7 @@
 // numbers, the server check, the connection and the store settings.
 #include <QDate>
 #include <QSqlQuery>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@
 #include "core/StoreSettings.h"
 #include "platform/OdbcStore.h"
 #include "platform/ProfileFile.h"
+
+#ifdef QUORIN_HAVE_DRASKEL
+#include "approval_link/Draskel.h"
+#endif
 
 #ifndef QUORIN_TEST_ENGINE
 #define QUORIN_TEST_ENGINE DbEngine::Sqlite
@@ -635,14 +640,34 @@ TEST_P(StoreSettingsTest, UnionPayNeedsAWorkingKeyAndAPinPad) {
   }
 }
 
-TEST_P(StoreSettingsTest, TheApprovalLinkVanGetsItsLogFolder) {
+#ifdef QUORIN_HAVE_DRASKEL
+TEST_P(StoreSettingsTest, TheApprovalLinkVanIsPointedAtTheStoresHostAndLog) {
+  QTcpServer host;
+  ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
   env("VanGB", "5");
   env("VanIP", "127.0.0.1");
-  env("VanPort", "19001");
+  env("VanPort", QByteArray::number(host.serverPort()).constData());
   LoadStoreSettings();
   EXPECT_EQ(VanGB, 5);
-  EXPECT_EQ(VanPort, 19001);
-  EXPECT_TRUE(QDir(AppPath + "log").exists());
+  EXPECT_EQ(VanPort, host.serverPort());
+  EXPECT_TRUE(QFile::exists(AppPath + "log/torvi.txt"));
+
+  // A request now goes to the store's VAN host (it never answers here).
+  SetTimeout(1);
+  char reply[1025] = {};
+  const int rc = DownLoadRequest(reply, "T1", "1001000001", "", "07201", "0000000000", "1234567890");
+  SetTimeout(15);
+  EXPECT_NE(rc, 0);
+  EXPECT_TRUE(host.waitForNewConnection(1000)) << "the library connected to VanIP:VanPort";
+}
+#endif
+
+TEST_P(StoreSettingsTest, OtherVansLeaveTheApprovalLinkAlone) {
+  env("VanGB", "1");
+  env("VanIP", "127.0.0.1");
+  LoadStoreSettings();
+  EXPECT_EQ(VanGB, 1);
+  EXPECT_FALSE(QFile::exists(AppPath + "log/torvi.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, StoreSettingsTest, ::testing::Values(QUORIN_TEST_ENGINE), datatest::engineParamName);

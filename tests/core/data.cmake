@@ -18,3 +18,9 @@ quorin_test(core_store_pg_tests
   LIBS quorin_core
   LABELS pg)
 target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres QUORIN_TEST_SERVER)
+
+# The store settings configure the approval-link library when it is built.
+if(TARGET Draskel)
+  target_compile_definitions(core_store_sqlite_tests PRIVATE QUORIN_HAVE_DRASKEL)
+  target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_HAVE_DRASKEL)
+endif()
