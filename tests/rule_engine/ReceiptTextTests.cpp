@@ -287,3 +287,104 @@ TEST(ReceiptText, ValidityNeedsItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReceiptText, OfferSentenceByKind) {
+    struct Case {
+        const char* kind;
+        const char* draw;
+        const char* expected;
+    } cases[] = {
+        {"01", "N", "강남점에서 QZ 카드로 결제시 \"라떼\"을 해드립니다."},
+        {"08", "N", "강남점에서 QZ 카드로 결제시 \"라떼\"을 해드립니다."},
+        {"02", "Y",
+         "강남점에서 QZ 카드로 결제시 , 결제고객중 추첨을 통하여\"라떼\"(을)를 드립니다."},
+        {"02", "N", "강남점에서 QZ 카드로 결제시 \"라떼\"사은품을 드립니다"},
+        {"03", "N", "강남점에서 QZ 카드로 결제시 사용하실 수 있는 \"라떼 쿠폰\"을 드립니다."},
+        {"09", "N", "강남점에서 QZ 카드로 결제시 \"라떼\"을 드립니다."},
+        {"05", "N", "강남점에서 QZ 카드로 결제시 "},
+    };
+    for (const Case& c : cases) {
+        MsgBasInfo m;
+        m.offerKind = c.kind;
+        m.c_GpCampYn = c.draw;
+        m.c_OfrNm = cp("라떼");
+        m.storeNameChoice = "01";
+        m.c_MerNm = cp("강남점");
+        std::string out;
+        appendOfferSentence(out, m);
+        EXPECT_EQ(qtext::fromCp949(out), std::string("\x1b!\x02\n") + c.expected + "\n") << c.kind;
+    }
+    // Store choice 2 names the store a second time, before the offer.
+    MsgBasInfo m;
+    m.offerKind = "01";
+    m.c_OfrNm = cp("라떼");
+    m.storeNameChoice = "02";
+    m.storeName = cp("역삼점");
+    m.c_MerNm = cp("본점");
+    m.l_SaleMinAmt = 5000;
+    m.l_SaleMaxAmt = 50000;
+    m.c_CardNm = cp("QZ 체크");
+    std::string out;
+    appendOfferSentence(out, m);
+    EXPECT_EQ(qtext::fromCp949(out),
+              "\x1b!\x02\n역삼점에서 QZ 체크로 5,000원이상 50,000원미만 결제시 본점에서 \"라떼\"을 "
+              "해드립니다.\n");
+}
+
+TEST(ReceiptText, TargetConditionsBlock) {
+    MsgBasInfo m;
+    m.offerKind = "0A";
+    m.l_RFMCsfct = 1;
+    m.l_TrnsAcmlCnt = 4;
+    m.rfmAmount = 300000;
+    m.ageMin = 20;
+    m.ageMax = 39;
+    m.gender = "1";
+    m.birthBefore = 7;
+    m.saleWeekdays = 128;
+    m.eventStartDate = "20100901";
+    m.eventEndDate = "20101231";
+    m.storeNameChoice = "03";
+    m.c_MerNm = cp("강남점");
+    m.instMin = 0;
+    m.instMax = 3;
+    m.l_TotOfrCnt = 5;
+    m.l_DcMaxAmt = 1000;
+    ReceiptSettings s;
+    std::string out;
+    appendTargetConditions(out, m, s);
+    EXPECT_EQ(qtext::fromCp949(out),
+              "\x1b!@-\n- 현재 누적구매횟수 : 4회\n"
+              "\x1b!@-\n- 대상: 다음 조건에 모두 해당하시는 고객님\n"
+              " * QZ 카드로 결제시 \n"
+              " * 총 구매금액 300,000원 달성시 지급 \n"
+              " * 20 ~ 39세 남성 고객님 \n"
+              " * 생일전 7일부터 생일 당일까지  결제시 \n"
+              " * 공휴일 결제시 \n"
+              "- 행사기간: 2010.09.01 ~ 2010.12.31\n"
+              "- 제공처: 강남점\n"
+              "- 무이자할부기간: 최대 3개월까지 제공 \n"
+              "- 행사기간 중 최대 5회까지 제공 \n"
+              "- 최대 1,000점까지 적립 \n");
+
+    // A prize draw leaves out the purchase history and the limits.
+    m.c_GpCampYn = "Y";
+    out.clear();
+    appendTargetConditions(out, m, s);
+    const std::string draw = qtext::fromCp949(out);
+    EXPECT_EQ(draw.find("누적구매"), std::string::npos);
+    EXPECT_EQ(draw.find("총 구매금액"), std::string::npos);
+    EXPECT_EQ(draw.find("행사기간 중"), std::string::npos);
+
+    // Wider than 80: the condition texts are refused, their bullets stay.
+    s.lineWidth = 90;
+    out.clear();
+    appendTargetConditions(out, m, s);
+    EXPECT_NE(qtext::fromCp949(out).find("고객님\n   *    *    *    * - 행사기간: "),
+              std::string::npos)
+        << qtext::fromCp949(out);
+}
+
+}  // namespace
