@@ -485,3 +485,29 @@ TEST(TerminalClockTest, BothLibrariesWriteFourteenDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real library on pcsclite with no daemon behind the socket: the service
+// is missing, the operator is told so, and IcInit answers -1. Runs in a child
+// so the client library reads the socket name fresh.
+TEST(ExtNoServiceTest, RealPcscliteWithoutDaemon) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char logDir[] = "/tmp/vtext-noservice.XXXXXX";
+    ASSERT_NE(mkdtemp(logDir), nullptr);
+    EXPECT_EXIT(
+        {
+            setenv("PCSCLITE_CSOCK_NAME", "/nonexistent/pcscd.comm", 1);
+            setenv("VANTRI_EXT_LOG_DIR", logDir, 1);
+            void* lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libVantri_EXT.so").c_str(),
+                               RTLD_NOW | RTLD_LOCAL);
+            if (lib == nullptr) _exit(3);
+            auto init = reinterpret_cast<int (*)()>(dlsym(lib, "VT_EXT_IcInit"));
+            _exit(init != nullptr && init() == -1 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "SmartCard");
+    std::error_code ec;
+    std::filesystem::remove_all(logDir, ec);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@ quorin_test(rule_engine_terminal_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExtLibraryTests.cpp
   LIBS vantri_ext_static
   LABELS unit)
-add_dependencies(rule_engine_terminal_tests Vantri_TIME)
+add_dependencies(rule_engine_terminal_tests Vantri_TIME Vantri_EXT)
 
 # One virtual reader pair serves one test at a time.
 quorin_test(rule_engine_terminal_device_tests
