@@ -492,7 +492,6 @@ namespace {
 // is missing, the operator is told so, and IcInit answers -1. Runs in a child
 // so the client library reads the socket name fresh.
 TEST(ExtNoServiceTest, RealPcscliteWithoutDaemon) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     char logDir[] = "/tmp/vtext-noservice.XXXXXX";
     ASSERT_NE(mkdtemp(logDir), nullptr);
     EXPECT_EXIT(
