@@ -17,7 +17,6 @@ namespace vantri {
 namespace {
 
 constexpr int kFidAppletCmdApdu = 10;
-constexpr int kFidAppletGetMsTrack2 = 16;
 constexpr std::size_t kCommandMax = 400;
 constexpr std::size_t kResponseRoom = 500;
 constexpr const char* kSelectModule = "00A4040008A000000261010201";
@@ -275,7 +274,6 @@ int readCardTrack2(int icType, std::string& track2) {
     const int r = readUserInformation(icType, info);
     if (r == 0) track2 = info.substr(10, 16) + "=" + info.substr(28, 20);
     LogLine("%s", "} VT_Applet_GetMSTrack2;");
-    (void)kFidAppletGetMsTrack2;
     return r;
 }
 
@@ -349,6 +347,13 @@ extern "C" int VT_ProcAfter(int ip_TransType, int ip_IcType, int ip_RecordNum,
     char now[21] = {};
     if (VT_IMP_GetDateTime(now) != 0 || M_IsDigit(std::string(now, 8).c_str()) != 0) return -1003;
     const std::string record = buildCardUpdateRecord(std::string(now, 8));
+    // The record goes to the card as bytes: a response field that is not hex
+    // would be written as made-up bytes, so nothing is sent at all.
+    std::string bytes;
+    if (!hexToBytes(record, bytes)) {
+        LogLine("card record is not hexadecimal=[%s]", record.c_str());
+        return failCheck(siteCode(kFidAppletCmdApdu, 1));
+    }
     char storeId[11] = {};
     int r = VT_GetRuleFile_MER_MGMT_NO_Ic(storeId);
     if (r != 0) return failCheck(r);

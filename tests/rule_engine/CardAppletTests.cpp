@@ -292,3 +292,18 @@ TEST_F(CardAppletTest, TimeOnlyLibraryFailsAtTheFirstSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardAppletTest, RecordThatIsNotHexIsNeverSent) {
+    // An RFM record naming a rule id with letters cannot become card bytes.
+    const std::string resp =
+        std::string("00") + "12345678901" + "07" + "001" + "8R00000000100000010" + "0003";
+    Outputs out;
+    ASSERT_EQ(decide(resp, out, 1), 0);
+    g_script = session();
+    EXPECT_EQ(VT_ProcAfter(10, 1, 7, "9410123412345678"), -7199);
+    EXPECT_TRUE(g_sent.empty());
+}
+
+}  // namespace
