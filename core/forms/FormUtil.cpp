@@ -49,12 +49,21 @@ QPixmap LoadPicture(const QString& name) {
 }
 
 void RegisterProgramFonts() {
-    // The system's font names, served by the Nanum family on Linux.
-    const QStringList nanum = {QStringLiteral("NanumGothic"), QStringLiteral("NanumBarunGothic"),
-                               QStringLiteral("NanumSquare")};
-    for (const char* name : {"휴먼옛체", "굴림체", "굴림", "휴먼둥근헤드라인", "돋움", "돋움체",
-                             "바탕", "바탕체", "궁서", "MS Sans Serif", "Tahoma"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), nanum);
+    // The system's font names, served by the Nanum family (list built into
+    // the program from fonts/substitutions.txt).
+    QFile list(QStringLiteral(":/fonts/substitutions.txt"));
+    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!list.atEnd()) {
+            const QString line = QString::fromUtf8(list.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+            const int eq = static_cast<int>(line.indexOf(QLatin1Char('=')));
+            if (eq <= 0) continue;
+            QStringList families;
+            for (const QString& f : line.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                families << f.trimmed();
+            QFont::insertSubstitutions(line.left(eq).trimmed(), families);
+        }
+    }
     for (const char* file : {"escape.ttf", "H2HDRM.TTF", "HMFMOLD.TTF"}) {
         const QString path = AppPath + QString::fromLatin1(file);
         if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);

@@ -121,6 +121,15 @@ TEST_F(FormsTest, MessageBoxStylesAndAnswers) {
     EXPECT_EQ(ShowMsgBox("닫기", kMsgQuestion), "mrCancel");
 }
 
+TEST(Fonts, SystemNamesMapToNanum) {
+    app();
+    RegisterProgramFonts();
+    // Qt keeps the family names in lower case.
+    EXPECT_EQ(QFont::substitutes("굴림체").value(0), "nanumgothiccoding");
+    EXPECT_EQ(QFont::substitutes("휴먼옛체").value(0), "nanummyeongjo");
+    EXPECT_TRUE(QFont::substitutes("MS Sans Serif").contains("NanumGothic", Qt::CaseInsensitive));
+}
+
 TEST(ShapeRegion, RunsOfOpaquePixels) {
     app();
     QImage img(5, 2, QImage::Format_RGB32);

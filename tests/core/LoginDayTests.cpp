@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/LoginCheck.h"
+#include "core/Lookups.h"
 #include "core/Password.h"
 #include "core/Rights.h"
 #include "core/TerminalSettings.h"
@@ -290,6 +291,34 @@ TEST_P(StoreTest, PasswordChange) {
     EXPECT_EQ(TryLogin("1001", "4321", 1), LoginOutcome::Ok);
     // The other store's user with the same id is untouched.
     EXPECT_TRUE(VerifyPassword("0000", db->scalar("SELECT PWD FROM W_Staff WHERE GMZNO='1002'").toString()));
+}
+
+TEST_P(StoreTest, LookUps) {
+    exec("INSERT INTO post (postcod, Address, CutPos) VALUES ('100011', '서울특별시 중구 세종대로', 10)");
+    exec("INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES ('1000','1001','C01','한빛상사')");
+    exec("INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES ('1000','1002','C02','다른매장거래처')");
+    exec("INSERT INTO post (postcod, Address, CutPos) VALUES ('100012', '서울특별시 중구 세종대로', 9)");
+    EXPECT_EQ(GetPostAddress("100011"), "서울특별시");  // 10 bytes
+    EXPECT_EQ(GetPostAddress("100012"), "서울특별");    // 9 bytes would split a syllable
+    EXPECT_EQ(GetPostAddress("999999"), "");
+    EXPECT_EQ(GetCustName("C01"), "한빛상사");
+    EXPECT_EQ(GetCustName("C02"), "");  // another store's
+    EXPECT_EQ(GetCustName("' OR ''='"), "");
+    EXPECT_EQ(GetStaffName("1001"), "");  // nobody logged in
+    LoginID = "9001";
+    EXPECT_EQ(GetStaffName("1001"), "이계산");
+    EXPECT_EQ(GetStaffName("7777"), "");
+    StoreDb().close();
+    EXPECT_EQ(GetCustName("C01"), "-1");
+}
+
+TEST_P(StoreTest, DiscountLineProcedure) {
+    const int first = SaveDiscountLine(0, "Z01261217 0001", "20261217", "QZ", "QZ파트너스로열티할인", 0, 28500,
+                                       1500, 30000, "");
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(SaveDiscountLine(first, "Z01261217 0001", "20261217", "QZ", "할인", 0, 1000, 100, 1100, ""), first);
+    StoreDb().close();
+    EXPECT_EQ(SaveDiscountLine(0, "B", "20261217", "QZ", "N", 0, 1, 1, 2, ""), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),

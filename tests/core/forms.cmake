@@ -4,3 +4,5 @@ quorin_test(core_forms_tests
   LIBS quorin_core_forms quorin_core
   LABELS gui
   ENV QUORIN_NO_WEBENGINE=1)
+qt_add_resources(core_forms_tests "fonts" PREFIX "/fonts" BASE ${PROJECT_SOURCE_DIR}/fonts
+  FILES ${PROJECT_SOURCE_DIR}/fonts/substitutions.txt)
