@@ -133,7 +133,8 @@ void TDM::tConnTimer() {
     if (hooks.saleScreenBusy && hooks.saleScreenBusy()) return;
     if (CheckServer(false)) return;
     DB2->close();
-    DB2->open();
+    // A failed reopen is reported; the timer tries again in 30 minutes.
+    if (!DB2->open()) ShowMsgBox(DB2->lastError(), kMsgNotice);
 }
 
 void TDM::onBillCommReady() {

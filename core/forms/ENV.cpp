@@ -13,6 +13,8 @@
 #include "core/TerminalDownload.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
+#include "platform/OdbcStore.h"
+#include "platform/ProfileFile.h"
 
 namespace {
 
@@ -29,6 +31,14 @@ QComboBox* combo(QWidget* parent, const QStringList& items) {
 }
 
 }  // namespace
+
+QString DefaultDbServer() {
+    const QString fromEnv = qEnvironmentVariable("QUORIN_DEFAULT_DB_SERVER");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    ProfileFile file(AppPath + QStringLiteral("config/dblogin"));
+    file.load();
+    return file.readString(QStringLiteral("Login"), QStringLiteral("DefaultServer"));
+}
 
 TfmENV::TfmENV(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmENV"));
@@ -187,8 +197,17 @@ void TfmENV::RbButton1Click() {
 void TfmENV::BitBtn1Click() {
     const QString error =
         QStringLiteral("데이타베이스 접근할 수 없습니다.\r데이타베이스연결 설정을 다시하시거나\r재부팅 후 다시 시도하십시요.");
+    const QString address = Edit2->text();
     DbConfig config = StoreDbConfig();
-    if (config.engine == DbEngine::Postgres) config.host = Edit2->text();
+    if (config.engine == DbEngine::Postgres) config.host = address;
+    // The data source is registered for the typed address as at start-up;
+    // the installation's default server gets the second database name.
+    const QString database = (!DefaultDbServer().isEmpty() && address == DefaultDbServer())
+                                 ? QStringLiteral("KALDRA2")
+                                 : QStringLiteral("KALDRA");
+    WriteOdbcDataSource(AppPath, address, config.user,
+                        config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                        database);
     Db test(QStringLiteral("QUORIN_ENV_TEST"));
     if (!test.open(config)) {
         ShowMsgBox(error, kMsgNotice);

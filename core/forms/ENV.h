@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+// The installation's default server address (QUORIN_DEFAULT_DB_SERVER, else
+// DefaultServer of section Login in AppPath + "config/dblogin").
+QString DefaultDbServer();
+
 class TfmENV : public QDialog {
     Q_OBJECT
 public:
