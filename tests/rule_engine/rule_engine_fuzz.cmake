@@ -1,7 +1,20 @@
 # A short libFuzzer run over the rule-file decoder, seeded with encoder
 # files. It needs clang with libFuzzer; without it there is no such test.
 find_program(QUORIN_CLANGXX NAMES clang++ clang++-14)
-if(QUORIN_CLANGXX)
+if(QUORIN_CLANGXX AND NOT DEFINED QUORIN_LIBFUZZER_WORKS)
+  set(probe_dir ${CMAKE_BINARY_DIR}/fuzz/probe)
+  file(WRITE ${probe_dir}/probe.cpp
+    "extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n")
+  execute_process(
+    COMMAND ${QUORIN_CLANGXX} -fsanitize=fuzzer,address,undefined ${probe_dir}/probe.cpp -o ${probe_dir}/probe
+    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(probe_result EQUAL 0)
+    set(QUORIN_LIBFUZZER_WORKS ON CACHE INTERNAL "clang can build libFuzzer targets")
+  else()
+    set(QUORIN_LIBFUZZER_WORKS OFF CACHE INTERNAL "clang can build libFuzzer targets")
+  endif()
+endif()
+if(QUORIN_CLANGXX AND QUORIN_LIBFUZZER_WORKS)
   set(fuzz_sources
     ${CMAKE_CURRENT_LIST_DIR}/DecoderFuzz.cpp
     ${PROJECT_SOURCE_DIR}/rule_engine/RuleFileTlv.cpp
