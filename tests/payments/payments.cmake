@@ -15,3 +15,8 @@ quorin_test(payments_route_tests
   LABELS sqlite peer
   ENV TORVISIGNPAD_SCENARIO=)
 add_dependencies(payments_route_tests TorviSignPad Vantri_TIME)
+
+quorin_test(payments_sale_command_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SaleCommandTests.cpp
+  LIBS quorin_payments
+  LABELS sqlite)

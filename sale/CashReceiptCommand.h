@@ -1,0 +1,27 @@
+#pragma once
+// The cash-receipt button of the sale screen: books the cash handed over,
+// has the dialog issue a receipt for the part that pays the bill and copies
+// the recorded receipts into the bill.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "sale/Bill.h"
+#include "sale/LineCommands.h"
+#include "sale/SaleHost.h"
+
+namespace sale {
+
+struct CashDialogResult {
+  int modalResult = 2;
+  int cashSeq = 0;
+  // LV2 rows: caption (SEQ) first, then the 11 sub-items.
+  QList<QStringList> rows;
+};
+using CashDialogOpener = std::function<CashDialogResult(const QString& amount, const QString& billNo, int cashSeq)>;
+
+// SpeedButton16Click.
+CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s, const CashDialogOpener& open);
+
+}  // namespace sale
