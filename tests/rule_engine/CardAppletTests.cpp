@@ -307,3 +307,40 @@ TEST_F(CardAppletTest, RecordThatIsNotHexIsNeverSent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardAppletTest, StatusWordClassification) {
+    struct Case {
+        Step answer;
+        int result;
+    } cases[] = {
+        {{0, "6A84"}, 1},
+        {{0, "6201"}, 1},
+        {{0, "6202"}, 1},
+        {{0, "6203"}, 1},
+        {{0, "6982"}, 1},
+        {{0, "6A80"}, 1},
+        {{0, "6A81"}, 1},
+        {{0, "6402"}, 1},
+        {{0, "00001122339000"}, 1},  // an answer that begins with 0000 counts as refused
+        {{0, "9000"}, 0},
+        {{0, "6A829000"}, 0},
+        {{0, "11229000"}, 0},
+        {{1, "6A82"}, 1},  // the library's own refusal, status word in front
+    };
+    for (const Case& c : cases) {
+        g_script = {c.answer};
+        std::string answer;
+        EXPECT_EQ(vantri::cardExchange("00A4040000", 4, 0, 1, answer), c.result) << c.answer.hex;
+    }
+    std::string answer;
+    EXPECT_EQ(vantri::cardExchange("00A404000", 4, 0, 1, answer), -7199);  // odd hex: never sent
+    vantri::setApduExchangeForTests(nullptr);
+    EXPECT_EQ(vantri::cardExchange("00A4040000", 4, 0, 1, answer),
+              -7110);                           // no length from the library
+    VT_SetConfigData(nullptr, nullptr, 0, 99);  // no terminal library
+    EXPECT_EQ(vantri::cardExchange("00A4040000", 4, 0, 1, answer), -1005);
+}
+
+}  // namespace
