@@ -347,4 +347,23 @@ TEST_F(FamilyFlow, CountedReplyTooLargeForTheArea) {
     }
 }
 
+// The taxi family refuses a bad trade type without a log line; a good one
+// goes out with its fixed copies.
+TEST_F(FamilyFlow, TaxiRefusesSilently) {
+    const char* f = "1";
+    EXPECT_EQ(-1, TaxiRequest2(reply.data(), "ZZ", "1234567890", "", f, f, f, f, f, f, f, f, f, f,
+                               f, f, f, f, f, f, f, f, f));
+    EXPECT_EQ("", readFile(dir.file("log/torvi.txt")));
+    host("approve\n");
+    EXPECT_EQ(0, TaxiRequest2(reply.data(), "D1", "1234567890", "", "ABCD", f, f, "SIX---", f, f, f,
+                              f, f, f, f, f, f, f, f, f, f, f, "NOT-PLACED"));
+    auto req = requests();
+    ASSERT_EQ(1u, req.size());
+    ASSERT_EQ(234u, req[0].size());
+    EXPECT_EQ("A1DKD1", req[0].substr(0, 6));
+    EXPECT_EQ("ABCD", req[0].substr(65, 4));
+    EXPECT_EQ("SIX---    ", req[0].substr(76, 10));
+    EXPECT_EQ(std::string::npos, req[0].find("NOT-PLACED"));
+}
+
 }  // namespace
