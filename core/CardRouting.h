@@ -66,7 +66,9 @@ public:
 
 private:
     void routePrinterTrack(const QString& text);
-    void log(const QString& text) { if (m_log) m_log(text); }
+    void log(const QString& text) {
+        if (m_log) m_log(text);
+    }
 
     Logger m_log;
     Beeper m_beep;

@@ -13,22 +13,21 @@ namespace {
 
 QString g_lptPath;
 
-bool isControlLine(const QByteArray& line)
-{
+bool isControlLine(const QByteArray& line) {
     return line.contains(qtext::ESC) || line.contains(qtext::FS) || line.contains(qtext::GS);
 }
 
 }  // namespace
 
-QByteArray DrawerKick() { return QByteArray("\x1bp\x00\x0b\x0b", 5); }
+QByteArray DrawerKick() {
+    return QByteArray("\x1bp\x00\x0b\x0b", 5);
+}
 
-QByteArray CutCommandFor(int recPrnType)
-{
+QByteArray CutCommandFor(int recPrnType) {
     return recPrnType == 7 ? QByteArray("\x1biAP") : QByteArray("\x1bi\n");
 }
 
-QByteArray LptBytes(const PrintLines& lines, QByteArray* plainLog)
-{
+QByteArray LptBytes(const PrintLines& lines, QByteArray* plainLog) {
     QByteArray out, pending, log;
     for (const QByteArray& line : lines) {
         if (isControlLine(line)) {
@@ -46,72 +45,61 @@ QByteArray LptBytes(const PrintLines& lines, QByteArray* plainLog)
         out += pending;
         out += "\r\n";
     }
-    if (plainLog)
-        *plainLog = log;
+    if (plainLog) *plainLog = log;
     return out;
 }
 
-QByteArray SerialBytes(const PrintLines& lines)
-{
+QByteArray SerialBytes(const PrintLines& lines) {
     QByteArray out;
     for (const QByteArray& line : lines) {
         out += line;
-        if (!isControlLine(line) && !line.contains(qtext::LF))
-            out += '\n';
+        if (!isControlLine(line) && !line.contains(qtext::LF)) out += '\n';
     }
     return out;
 }
 
-QString LptDevicePath()
-{
-    if (!g_lptPath.isEmpty())
-        return g_lptPath;
+QString LptDevicePath() {
+    if (!g_lptPath.isEmpty()) return g_lptPath;
     const QString env = qEnvironmentVariable("QUORIN_LPT_DEVICE");
     return env.isEmpty() ? QStringLiteral("/dev/usb/lp0") : env;
 }
 
-void SetLptDevicePath(const QString& path) { g_lptPath = path; }
+void SetLptDevicePath(const QString& path) {
+    g_lptPath = path;
+}
 
-bool PrintToLPT(const PrintLines& lines, QString* error)
-{
+bool PrintToLPT(const PrintLines& lines, QString* error) {
     QByteArray log;
     const QByteArray bytes = LptBytes(lines, &log);
     QFile f(LptDevicePath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = f.errorString();
+        if (error) *error = f.errorString();
         return false;
     }
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    if (!ok && error)
-        *error = f.errorString();
+    if (!ok && error) *error = f.errorString();
     f.close();
     WriteErrLog(QString::fromStdString(qtext::fromCp949(log.toStdString())));
     return ok;
 }
 
-bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm, QString* error)
-{
-    if (printToLpt)
-        return PrintToLPT(lines, error);
+bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm, QString* error) {
+    if (printToLpt) return PrintToLPT(lines, error);
     if (!billComm || !billComm->isOpen()) {
-        if (error)
-            *error = QStringLiteral("receipt port is not open");
+        if (error) *error = QStringLiteral("receipt port is not open");
         return false;
     }
     billComm->write(SerialBytes(lines));
     return true;
 }
 
-PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int recColCnt)
-{
+PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int recColCnt) {
     PrintLines out;
     out << QByteArray("\n") << QByteArray("\x1b!0");
     const QByteArray title = QByteArray::fromStdString(qtext::toCp949("QZ파트너스! 서비스"));
     out << QByteArray(CenterBlanks(int(title.size()), recColCnt, true), ' ') + title;
     out << QByteArray("\x1b!\x08");
-    if (!buf || len < 0)
-        return out;
+    if (!buf || len < 0) return out;
     QByteArray line;
     bool started = false;
     // The walk includes index len, the terminating NUL of the engine's text.
@@ -125,8 +113,7 @@ PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int r
             } else if (mode == 0x30) {
                 line += "\x1b!\x10";
             } else if (mode == 0x40) {
-                if (i + 3 <= len)
-                    line += QByteArray(42, buf[i + 3]);
+                if (i + 3 <= len) line += QByteArray(42, buf[i + 3]);
                 i += 4;
                 continue;
             }

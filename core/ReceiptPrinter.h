@@ -36,7 +36,8 @@ bool PrintToLPT(const PrintLines& lines, QString* error = nullptr);
 // otherwise to the receipt port (unchecked writes, as the printer answers
 // nothing). A missing or closed port when the serial path is chosen is an
 // error too.
-bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm, QString* error = nullptr);
+bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm,
+                   QString* error = nullptr);
 
 // FormatLoyaltyReceipt(Len, Buf): the four heading lines, then the text's
 // lines with the engine's print modes mapped to the printer's. serialPath

@@ -10,16 +10,16 @@ using ld = long double;
 
 // The system holds ratios as doubles and forms products in extended
 // precision; 6000 x (3000/10000) must cut to 1799 as it does there.
-ld ratio(std::int64_t num, std::int64_t den) { return ld(double(num) / double(den)); }
+ld ratio(std::int64_t num, std::int64_t den) {
+    return ld(double(num) / double(den));
+}
 
 }  // namespace
 
-bool AllocatePayments(Bill& bill, const BillSettings& s)
-{
+bool AllocatePayments(Bill& bill, const BillSettings& s) {
     // Start from the figures before any earlier allocation of this bill.
     for (BillRow& row : bill.rows) {
-        if (row.isPayment())
-            continue;
+        if (row.isPayment()) continue;
         if (row.beforeAllocation.isEmpty())
             row.beforeAllocation = row.sub;
         else
@@ -45,8 +45,7 @@ bool AllocatePayments(Bill& bill, const BillSettings& s)
 
     for (int i = 0; i < bill.rows.size(); ++i) {
         BillRow& row = bill.rows[i];
-        if (row.isPayment())
-            continue;
+        if (row.isPayment()) continue;
         const bool isLast = i == last;
         std::int64_t A = moneyRound(row.at(SubAmount));
         const std::int64_t p = moneyRound(row.at(SubPrice));
@@ -55,15 +54,13 @@ bool AllocatePayments(Bill& bill, const BillSettings& s)
         if (spreadLoyalty) {
             std::int64_t share = T != 0 ? roundEven(loyalty * ratio(A, T)) : 0;
             loySum += share;
-            if (isLast && ld(loySum) != loyalty)
-                share += roundEven(loyalty - ld(loySum));
+            if (isLast && ld(loySum) != loyalty) share += roundEven(loyalty - ld(loySum));
             A -= share;
             row.sub[SubPrice] = moneyText(p);
             row.sub[SubAmount] = moneyText(A);
             row.sub[SubDiscount] = moneyText(share + d);
             row.sub[SubDcKind] = QStringLiteral("1");
-            if (row.at(SubTaxKind) == kTaxable)
-                row.sub[SubVat] = moneyText(A / 11);
+            if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = moneyText(A / 11);
         }
 
         std::int64_t c = C != 0 ? cutFraction(ld(A) * rc) : 0;
@@ -71,10 +68,8 @@ bool AllocatePayments(Bill& bill, const BillSettings& s)
         cashSum += c;
         cardSum += k;
         if (isLast) {
-            if (C != cashSum)
-                c += C - cashSum;
-            if (K != cardSum)
-                k += K - cardSum;
+            if (C != cashSum) c += C - cashSum;
+            if (K != cardSum) k += K - cardSum;
         }
         row.sub[SubCash] = QString::number(c);
         row.sub[SubCredit] = QString::number(k);
@@ -113,12 +108,9 @@ bool AllocatePayments(Bill& bill, const BillSettings& s)
         }
 
         if (isLast) {
-            if (pointSum != P)
-                r += P - pointSum;
-            if (giSum != GI)
-                gi += GI - giSum;
-            if (goSum != GO)
-                go += GO - goSum;
+            if (pointSum != P) r += P - pointSum;
+            if (giSum != GI) gi += GI - giSum;
+            if (goSum != GO) go += GO - goSum;
         }
         row.sub[SubUsePoint] = QString::number(r);
         row.sub[SubIGift] = QString::number(gi);

@@ -4,16 +4,15 @@
 
 namespace sale {
 
-BillRow::BillRow()
-{
-    for (int i = 0; i < SubCount; ++i)
-        sub << QString();
+BillRow::BillRow() {
+    for (int i = 0; i < SubCount; ++i) sub << QString();
 }
 
-QString moneyText(std::int64_t won) { return formatMoney(won); }
+QString moneyText(std::int64_t won) {
+    return formatMoney(won);
+}
 
-void Bill::resetMemberPanel(const QString& posNo)
-{
+void Bill::resetMemberPanel(const QString& posNo) {
     // The walk-in member is the terminal number padded with zeros to eight.
     lCardNO = posNo.size() >= 8 ? posNo : posNo + QString(8 - posNo.size(), QLatin1Char('0'));
     memberNo.clear();
@@ -22,8 +21,7 @@ void Bill::resetMemberPanel(const QString& posNo)
     EntryCode.clear();
 }
 
-void Bill::clear(const QString& posNo)
-{
+void Bill::clear(const QString& posNo) {
     rows.clear();
     selected = -1;
     lSaleTotal = lSaleAmt = lAccept = lVat = lCut = 0;
@@ -40,29 +38,23 @@ void Bill::clear(const QString& posNo)
     PointUsed = LoyaltyDiscount = 0;
 }
 
-int Bill::itemCount() const
-{
+int Bill::itemCount() const {
     int n = 0;
     for (const BillRow& r : rows)
-        if (!r.isPayment())
-            ++n;
+        if (!r.isPayment()) ++n;
     return n;
 }
 
-int Bill::lastItemIndex() const
-{
+int Bill::lastItemIndex() const {
     for (int i = int(rows.size()) - 1; i >= 0; --i)
-        if (!rows[i].isPayment())
-            return i;
+        if (!rows[i].isPayment()) return i;
     return -1;
 }
 
-void Bill::RecalcTotals(const BillSettings& s)
-{
+void Bill::RecalcTotals(const BillSettings& s) {
     std::int64_t gross = 0, discount = 0, vat = 0;
     for (const BillRow& r : rows) {
-        if (r.isPayment())
-            continue;
+        if (r.isPayment()) continue;
         const std::int64_t amount = moneyRound(r.at(SubAmount));
         const std::int64_t dc = moneyRound(r.at(SubDiscount));
         gross += amount + dc;
@@ -83,12 +75,10 @@ void Bill::RecalcTotals(const BillSettings& s)
     RecountItems();
 }
 
-void Bill::RecountItems()
-{
+void Bill::RecountItems() {
     std::int64_t qty = 0, n = 0;
     for (const BillRow& r : rows) {
-        if (r.isPayment())
-            continue;
+        if (r.isPayment()) continue;
         qty += moneyRound(r.at(SubQty));
         ++n;
     }
@@ -96,17 +86,14 @@ void Bill::RecountItems()
     lSqty = n;
 }
 
-void Bill::appendRow(BillRow row)
-{
+void Bill::appendRow(BillRow row) {
     row.caption = QString::number(rows.size() + 1);
     rows.append(std::move(row));
     selected = int(rows.size()) - 1;
 }
 
-void Bill::renumber()
-{
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].caption = QString::number(i + 1);
+void Bill::renumber() {
+    for (int i = 0; i < rows.size(); ++i) rows[i].caption = QString::number(i + 1);
 }
 
 }  // namespace sale

@@ -2,24 +2,19 @@
 
 namespace sale {
 
-QString makeBillNo(const QString& posNo, const QString& saleDate, std::int64_t seq)
-{
+QString makeBillNo(const QString& posNo, const QString& saleDate, std::int64_t seq) {
     QString tail = QString::number(seq < 0 ? -seq : seq).rightJustified(4, QLatin1Char('0'));
-    if (seq < 0)
-        tail.prepend(QLatin1Char('-'));
+    if (seq < 0) tail.prepend(QLatin1Char('-'));
     return QStringLiteral("Z") + posNo + saleDate.mid(2, 6) + tail;
 }
 
-QString formatMask(const QString& data, const QString& mask)
-{
-    if (data.isEmpty())
-        return {};
+QString formatMask(const QString& data, const QString& mask) {
+    if (data.isEmpty()) return {};
     QString out;
     int j = 0;
     for (QChar m : mask) {
         if (m == QLatin1Char('@')) {
-            if (j < data.size())
-                out += data[j];
+            if (j < data.size()) out += data[j];
             ++j;
         } else {
             out += m;
@@ -28,8 +23,7 @@ QString formatMask(const QString& data, const QString& mask)
     return out;
 }
 
-bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate)
-{
+bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate) {
     saleDate = host.saleDate();
     if (saleDate.trimmed().size() < 8) {
         host.notice(kBadSaleDate);
@@ -50,11 +44,9 @@ bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& sa
     return true;
 }
 
-bool newBill(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate)
-{
+bool newBill(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate) {
     bill.clear(posNo);
-    if (!refreshBillNo(bill, host, posNo, saleDate))
-        return false;
+    if (!refreshBillNo(bill, host, posNo, saleDate)) return false;
     bill.EntryCode.clear();
     return true;
 }

@@ -8,7 +8,8 @@ namespace sale {
 
 inline const QString kBadSaleDate =
     QStringLiteral("매출일자가 부정확합니다. 프로그램을 재시작 후 재시도하십시요.");
-inline const QString kNoBillNumber = QStringLiteral("영수증번호를 만들지 못하였습니다. 다시 시도하십시요.");
+inline const QString kNoBillNumber =
+    QStringLiteral("영수증번호를 만들지 못하였습니다. 다시 시도하십시요.");
 
 // "Z" + posNo + characters 3-8 of saleDate + seq as at least four digits.
 QString makeBillNo(const QString& posNo, const QString& saleDate, std::int64_t seq);

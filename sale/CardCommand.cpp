@@ -14,169 +14,174 @@ constexpr int kMrOk = 1;
 constexpr int kMrYes = 6;
 
 TCredit* freeCreditSlot(Bill& bill) {
-  for (TCredit& c : bill.CreditList)
-    if (c.amount == 0) return &c;
-  return nullptr;
+    for (TCredit& c : bill.CreditList)
+        if (c.amount == 0) return &c;
+    return nullptr;
 }
 
 }  // namespace
 
 int SaveDiscountLine(const DiscountLine& l) {
-  bool ok = false;
-  const QVariant r = StoreDb().scalar(
-      QStringLiteral("exec sp_saveDC :C, :G, :ISEQ, :POS, :MJDT, :CODE, :NAME, :RATE, :APPRAMT, :DCAMT, :AMOUNT, "
-                     ":BILL, :BIGO"),
-      {{QStringLiteral("C"), CompCode},
-       {QStringLiteral("G"), gmzno},
-       {QStringLiteral("ISEQ"), l.iseq},
-       {QStringLiteral("POS"), PosNo},
-       {QStringLiteral("MJDT"), l.saleDate},
-       {QStringLiteral("CODE"), QStringLiteral("QZUSEC1")},
-       {QStringLiteral("NAME"), l.name},
-       {QStringLiteral("RATE"), 0},
-       {QStringLiteral("APPRAMT"), static_cast<qlonglong>(l.apprAmt)},
-       {QStringLiteral("DCAMT"), static_cast<qlonglong>(l.dcAmt)},
-       {QStringLiteral("AMOUNT"), static_cast<qlonglong>(l.amount)},
-       {QStringLiteral("BILL"), l.billNo},
-       {QStringLiteral("BIGO"), l.bigo}},
-      &ok);
-  if (!ok || !r.isValid()) {
-    WriteErrLog(QStringLiteral("sp_saveDC: ") + MaskCardNumbersInText(StoreDb().lastError()));
-    return -1;
-  }
-  return r.toInt();
+    bool ok = false;
+    const QVariant r =
+        StoreDb().scalar(QStringLiteral("exec sp_saveDC :C, :G, :ISEQ, :POS, :MJDT, :CODE, :NAME, "
+                                        ":RATE, :APPRAMT, :DCAMT, :AMOUNT, "
+                                        ":BILL, :BIGO"),
+                         {{QStringLiteral("C"), CompCode},
+                          {QStringLiteral("G"), gmzno},
+                          {QStringLiteral("ISEQ"), l.iseq},
+                          {QStringLiteral("POS"), PosNo},
+                          {QStringLiteral("MJDT"), l.saleDate},
+                          {QStringLiteral("CODE"), QStringLiteral("QZUSEC1")},
+                          {QStringLiteral("NAME"), l.name},
+                          {QStringLiteral("RATE"), 0},
+                          {QStringLiteral("APPRAMT"), static_cast<qlonglong>(l.apprAmt)},
+                          {QStringLiteral("DCAMT"), static_cast<qlonglong>(l.dcAmt)},
+                          {QStringLiteral("AMOUNT"), static_cast<qlonglong>(l.amount)},
+                          {QStringLiteral("BILL"), l.billNo},
+                          {QStringLiteral("BIGO"), l.bigo}},
+                         &ok);
+    if (!ok || !r.isValid()) {
+        WriteErrLog(QStringLiteral("sp_saveDC: ") + MaskCardNumbersInText(StoreDb().lastError()));
+        return -1;
+    }
+    return r.toInt();
 }
 
 std::int64_t CardTotal(const Bill& bill) {
-  std::int64_t total = 0;
-  for (const TCredit& c : bill.CreditList) {
-    if (c.amount == 0) continue;
-    if (c.trs == QStringLiteral("CB") || c.trs == QStringLiteral("CS"))
-      total += c.amount;
-    else if (c.trs == QStringLiteral("CD"))
-      total -= c.amount;
-  }
-  return total;
+    std::int64_t total = 0;
+    for (const TCredit& c : bill.CreditList) {
+        if (c.amount == 0) continue;
+        if (c.trs == QStringLiteral("CB") || c.trs == QStringLiteral("CS"))
+            total += c.amount;
+        else if (c.trs == QStringLiteral("CD"))
+            total -= c.amount;
+    }
+    return total;
 }
 
-CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s, bool useCashButton, bool qz,
-                               const CardDialogOpener& open, const DiscountSaver& saveDiscount) {
-  CardCommandOutcome out;
-  if (bill.lAccept == 0) return out;
-  const std::int64_t typed = moneyRound(bill.lCalc);
-  std::int64_t amount =
-      (host.hasRight(QStringLiteral("40015")) && useCashButton && typed > 0) ? typed : bill.lSend2;
-  if (amount > bill.lSend2) amount = bill.lSend2;
-  if (!host.checkServer(false)) return out;
-  WriteErrLog(QStringLiteral("Credit Click : ") + QString::number(bill.CardSeq));
-  out.opened = true;
-  const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq);
+CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s,
+                               bool useCashButton, bool qz, const CardDialogOpener& open,
+                               const DiscountSaver& saveDiscount) {
+    CardCommandOutcome out;
+    if (bill.lAccept == 0) return out;
+    const std::int64_t typed = moneyRound(bill.lCalc);
+    std::int64_t amount = (host.hasRight(QStringLiteral("40015")) && useCashButton && typed > 0)
+                              ? typed
+                              : bill.lSend2;
+    if (amount > bill.lSend2) amount = bill.lSend2;
+    if (!host.checkServer(false)) return out;
+    WriteErrLog(QStringLiteral("Credit Click : ") + QString::number(bill.CardSeq));
+    out.opened = true;
+    const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq);
 
-  // A card return goes the return path and is never booked as a tender.
-  if (r.modalResult == kMrYes) {
-    out.returnPath = true;
-    return out;
-  }
-  if (r.modalResult != kMrOk && !r.approved) return out;
-
-  WriteErrLog(QStringLiteral("VAN창닫기완료"));
-  bill.LoyaltyDiscount = 0;
-  if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
-  out.signedOnPad = r.signedOnPad;
-  for (int i = 0; i < r.rows.size(); ++i) {
-    const QStringList& row = r.rows.at(i);
-    TCredit* slot = freeCreditSlot(bill);
-    if (slot) {
-      const std::int64_t charged = moneyRound(row.value(1));
-      const std::int64_t discount = moneyRound(row.value(15));
-      slot->approvalNo = row.value(0);
-      slot->amount = static_cast<std::int32_t>(charged);
-      slot->issuer = row.value(2);
-      slot->cardNo = row.value(3);
-      slot->dateTime = row.value(4);
-      slot->trs = row.value(5);
-      slot->months = row.value(8);
-      slot->cardKind = row.value(9);
-      slot->merchantNo = row.value(10);
-      slot->notice = row.value(11);
-      slot->message1 = row.value(12);
-      slot->message2 = row.value(13);
-      slot->loyaltyDiscount = static_cast<std::int32_t>(discount);
-      if (discount >= 1) {
-        bill.LoyaltyDiscount += static_cast<double>(discount);
-        DiscountLine line;
-        line.iseq = bill.DiscountSeq;
-        line.billNo = bill.BillNo;
-        line.saleDate = SaleDate;
-        line.name = s.qzSaleGb == QStringLiteral("0") ? QStringLiteral("QZ파트너스로열티할인")
-                                                       : QStringLiteral("QZ파트너스로열티상품");
-        line.apprAmt = charged;
-        line.dcAmt = discount;
-        line.amount = charged + discount;
-        line.bigo = QStringLiteral("카드번호:") + row.value(3).left(16);
-        const int seq = saveDiscount ? saveDiscount(line) : -1;
-        if (seq < 0)
-          // The discount is booked in the bill all the same; the cashier
-          // learns that its line is missing from the store's records.
-          host.notice(QStringLiteral("로열티 할인 저장중 오류가 발생했습니다."));
-        else
-          bill.DiscountSeq = seq;
-      }
-      BillRow pay;
-      pay.sub[SubName] = QStringLiteral("신용카드");
-      pay.sub[SubPrice] = row.value(1);
-      pay.sub[SubQty] = row.value(8);
-      pay.sub[SubAmount] = row.value(1);
-      pay.sub[SubDiscount] = qz ? row.value(15) : QStringLiteral("0");
-      pay.sub[SubVat] = QStringLiteral("0");
-      pay.sub[SubTaxKind] = kPaymentMark;
-      pay.sub[SubTime] = row.value(4);
-      pay.sub[SubCode] = QString::number(bill.CardSeq);
-      pay.sub[SubDcKind] = row.value(14);
-      pay.sub[SubJrKind] = QStringLiteral("0");
-      pay.sub[SubJrPoint] = row.value(5);
-      pay.sub[SubUsePoint] = row.value(0);
-      pay.sub[SubCash] = row.value(2);
-      pay.sub[SubCredit] = row.value(9);
-      pay.sub[SubPoint] = row.value(10);
-      pay.sub[SubGift] = row.value(11);
-      pay.sub[SubAdv] = row.value(12);
-      pay.sub[SubDiv] = row.value(13);
-      pay.sub[SubBigo] = row.value(3);
-      for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
-      bill.appendRow(pay);
-      bill.lMsg = QStringLiteral("신용카드승인");
+    // A card return goes the return path and is never booked as a tender.
+    if (r.modalResult == kMrYes) {
+        out.returnPath = true;
+        return out;
     }
-    WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
-  }
-  bill.lCredit = CardTotal(bill);
-  if (bill.LoyaltyDiscount > 0 && s.qzSaleGb == QStringLiteral("0")) {
-    WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
-    BillRow dc;
-    const QString neg = formatMoney(-cutFraction(static_cast<long double>(bill.LoyaltyDiscount)));
-    dc.sub[SubName] = QStringLiteral("QZ파트너스로열티할인");
-    dc.sub[SubPrice] = neg;
-    dc.sub[SubQty] = QStringLiteral("1");
-    dc.sub[SubAmount] = neg;
-    dc.sub[SubDiscount] = QStringLiteral("0");
-    dc.sub[SubVat] = QStringLiteral("0");
-    dc.sub[SubTaxKind] = kPaymentMark;
-    dc.sub[SubTime] = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    for (int k = 8; k < SubCount; ++k) dc.sub[k] = QStringLiteral("0");
-    bill.appendRow(dc);
-    WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
-  } else if (bill.LoyaltyDiscount > 0) {
-    bill.lCalc = formatMoney(static_cast<double>(bill.LoyaltyDiscount));
-    out.giftVoucher = true;
-  }
-  bill.RecalcTotals(s);
-  if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
-  out.poleUpdate = true;
-  if (bill.lSend2 <= 0)
-    out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
-  else
-    out.result = {CommandResult::Changed, {}, {}};
-  return out;
+    if (r.modalResult != kMrOk && !r.approved) return out;
+
+    WriteErrLog(QStringLiteral("VAN창닫기완료"));
+    bill.LoyaltyDiscount = 0;
+    if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
+    out.signedOnPad = r.signedOnPad;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const QStringList& row = r.rows.at(i);
+        TCredit* slot = freeCreditSlot(bill);
+        if (slot) {
+            const std::int64_t charged = moneyRound(row.value(1));
+            const std::int64_t discount = moneyRound(row.value(15));
+            slot->approvalNo = row.value(0);
+            slot->amount = static_cast<std::int32_t>(charged);
+            slot->issuer = row.value(2);
+            slot->cardNo = row.value(3);
+            slot->dateTime = row.value(4);
+            slot->trs = row.value(5);
+            slot->months = row.value(8);
+            slot->cardKind = row.value(9);
+            slot->merchantNo = row.value(10);
+            slot->notice = row.value(11);
+            slot->message1 = row.value(12);
+            slot->message2 = row.value(13);
+            slot->loyaltyDiscount = static_cast<std::int32_t>(discount);
+            if (discount >= 1) {
+                bill.LoyaltyDiscount += static_cast<double>(discount);
+                DiscountLine line;
+                line.iseq = bill.DiscountSeq;
+                line.billNo = bill.BillNo;
+                line.saleDate = SaleDate;
+                line.name = s.qzSaleGb == QStringLiteral("0")
+                                ? QStringLiteral("QZ파트너스로열티할인")
+                                : QStringLiteral("QZ파트너스로열티상품");
+                line.apprAmt = charged;
+                line.dcAmt = discount;
+                line.amount = charged + discount;
+                line.bigo = QStringLiteral("카드번호:") + row.value(3).left(16);
+                const int seq = saveDiscount ? saveDiscount(line) : -1;
+                if (seq < 0)
+                    // The discount is booked in the bill all the same; the cashier
+                    // learns that its line is missing from the store's records.
+                    host.notice(QStringLiteral("로열티 할인 저장중 오류가 발생했습니다."));
+                else
+                    bill.DiscountSeq = seq;
+            }
+            BillRow pay;
+            pay.sub[SubName] = QStringLiteral("신용카드");
+            pay.sub[SubPrice] = row.value(1);
+            pay.sub[SubQty] = row.value(8);
+            pay.sub[SubAmount] = row.value(1);
+            pay.sub[SubDiscount] = qz ? row.value(15) : QStringLiteral("0");
+            pay.sub[SubVat] = QStringLiteral("0");
+            pay.sub[SubTaxKind] = kPaymentMark;
+            pay.sub[SubTime] = row.value(4);
+            pay.sub[SubCode] = QString::number(bill.CardSeq);
+            pay.sub[SubDcKind] = row.value(14);
+            pay.sub[SubJrKind] = QStringLiteral("0");
+            pay.sub[SubJrPoint] = row.value(5);
+            pay.sub[SubUsePoint] = row.value(0);
+            pay.sub[SubCash] = row.value(2);
+            pay.sub[SubCredit] = row.value(9);
+            pay.sub[SubPoint] = row.value(10);
+            pay.sub[SubGift] = row.value(11);
+            pay.sub[SubAdv] = row.value(12);
+            pay.sub[SubDiv] = row.value(13);
+            pay.sub[SubBigo] = row.value(3);
+            for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
+            bill.appendRow(pay);
+            bill.lMsg = QStringLiteral("신용카드승인");
+        }
+        WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
+    }
+    bill.lCredit = CardTotal(bill);
+    if (bill.LoyaltyDiscount > 0 && s.qzSaleGb == QStringLiteral("0")) {
+        WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
+        BillRow dc;
+        const QString neg =
+            formatMoney(-cutFraction(static_cast<long double>(bill.LoyaltyDiscount)));
+        dc.sub[SubName] = QStringLiteral("QZ파트너스로열티할인");
+        dc.sub[SubPrice] = neg;
+        dc.sub[SubQty] = QStringLiteral("1");
+        dc.sub[SubAmount] = neg;
+        dc.sub[SubDiscount] = QStringLiteral("0");
+        dc.sub[SubVat] = QStringLiteral("0");
+        dc.sub[SubTaxKind] = kPaymentMark;
+        dc.sub[SubTime] = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        for (int k = 8; k < SubCount; ++k) dc.sub[k] = QStringLiteral("0");
+        bill.appendRow(dc);
+        WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
+    } else if (bill.LoyaltyDiscount > 0) {
+        bill.lCalc = formatMoney(static_cast<double>(bill.LoyaltyDiscount));
+        out.giftVoucher = true;
+    }
+    bill.RecalcTotals(s);
+    if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
+    out.poleUpdate = true;
+    if (bill.lSend2 <= 0)
+        out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
+    else
+        out.result = {CommandResult::Changed, {}, {}};
+    return out;
 }
 
 }  // namespace sale

@@ -15,40 +15,42 @@ namespace sale {
 
 // What the card dialog gave back.
 struct CardDialogResult {
-  int modalResult = 2;  // 1 mrOk, 2 mrCancel, 6 mrYes
-  bool approved = false;
-  int cardSeq = 0;
-  bool signedOnPad = false;
-  QList<QStringList> rows;  // LV2 sub-items (16 each)
+    int modalResult = 2;  // 1 mrOk, 2 mrCancel, 6 mrYes
+    bool approved = false;
+    int cardSeq = 0;
+    bool signedOnPad = false;
+    QList<QStringList> rows;  // LV2 sub-items (16 each)
 };
 
 // Opens the dialog modally with the amount text, the bill number and the
 // card sequence.
-using CardDialogOpener = std::function<CardDialogResult(const QString& amount, const QString& billNo, int cardSeq)>;
+using CardDialogOpener =
+    std::function<CardDialogResult(const QString& amount, const QString& billNo, int cardSeq)>;
 
 // One loyalty discount line (sp_saveDC); answers the new DiscountSeq or -1
 // when the call failed.
 struct DiscountLine {
-  int iseq = 0;
-  QString billNo, saleDate, name, bigo;
-  std::int64_t apprAmt = 0, dcAmt = 0, amount = 0;
+    int iseq = 0;
+    QString billNo, saleDate, name, bigo;
+    std::int64_t apprAmt = 0, dcAmt = 0, amount = 0;
 };
 using DiscountSaver = std::function<int(const DiscountLine&)>;
 // The store procedure call of the program's database.
 int SaveDiscountLine(const DiscountLine& line);
 
 struct CardCommandOutcome {
-  CommandResult result;
-  bool opened = false;          // the dialog was shown
-  bool returnPath = false;      // mrYes: run the whole-bill return from the card button
-  bool giftVoucher = false;     // lCalc holds the discount: run the gift command
-  bool signedOnPad = false;
-  bool poleUpdate = false;
+    CommandResult result;
+    bool opened = false;       // the dialog was shown
+    bool returnPath = false;   // mrYes: run the whole-bill return from the card button
+    bool giftVoucher = false;  // lCalc holds the discount: run the gift command
+    bool signedOnPad = false;
+    bool poleUpdate = false;
 };
 
 // SpeedButton17Click.
-CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s, bool useCashButton, bool qz,
-                               const CardDialogOpener& open, const DiscountSaver& saveDiscount);
+CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s,
+                               bool useCashButton, bool qz, const CardDialogOpener& open,
+                               const DiscountSaver& saveDiscount);
 
 // The card total: CB and CS add, CD subtracts, other kinds count nothing.
 std::int64_t CardTotal(const Bill& bill);

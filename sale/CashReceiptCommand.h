@@ -14,14 +14,16 @@
 namespace sale {
 
 struct CashDialogResult {
-  int modalResult = 2;
-  int cashSeq = 0;
-  // LV2 rows: caption (SEQ) first, then the 11 sub-items.
-  QList<QStringList> rows;
+    int modalResult = 2;
+    int cashSeq = 0;
+    // LV2 rows: caption (SEQ) first, then the 11 sub-items.
+    QList<QStringList> rows;
 };
-using CashDialogOpener = std::function<CashDialogResult(const QString& amount, const QString& billNo, int cashSeq)>;
+using CashDialogOpener =
+    std::function<CashDialogResult(const QString& amount, const QString& billNo, int cashSeq)>;
 
 // SpeedButton16Click.
-CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s, const CashDialogOpener& open);
+CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s,
+                                 const CashDialogOpener& open);
 
 }  // namespace sale

@@ -12,37 +12,33 @@ namespace sale {
 
 namespace {
 
-int bytesOf(const QString& s) { return int(qtext::cp949Width(s.toStdString())); }
+int bytesOf(const QString& s) {
+    return int(qtext::cp949Width(s.toStdString()));
+}
 
 }  // namespace
 
-QString padToBytes(const QString& text, int width, bool left)
-{
+QString padToBytes(const QString& text, int width, bool left) {
     const int n = bytesOf(text);
-    if (n >= width)
-        return text;
+    if (n >= width) return text;
     const QString pad(width - n, QLatin1Char(' '));
     return left ? text + pad : pad + text;
 }
 
-QString cutToBytes(const QString& text, int n)
-{
+QString cutToBytes(const QString& text, int n) {
     const std::string b = qtext::toCp949(text.toStdString());
     const std::size_t keep = qtext::safeCutLength(b, n < 0 ? 0 : std::size_t(n));
     return QString::fromStdString(qtext::fromCp949(b.substr(0, keep)));
 }
 
-int hangulCount(const QString& text)
-{
+int hangulCount(const QString& text) {
     int n = 0;
     for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            ++n;
+        if (c.unicode() >= 0x80) ++n;
     return n;
 }
 
-QString PoleItemLine(const PoleSettings& p, const QString& name, std::int64_t amount)
-{
+QString PoleItemLine(const PoleSettings& p, const QString& name, std::int64_t amount) {
     const int w = p.dspLen.trimmed().toInt();
     const QString money = formatMoney(amount);
     if (p.dspType == 1)
@@ -55,13 +51,11 @@ QString PoleItemLine(const PoleSettings& p, const QString& name, std::int64_t am
     return padToBytes(QStringLiteral("Stock :"), w, true) + padToBytes(money, 9, false);
 }
 
-QString PoleTotalLine(const PoleSettings& p, const QString& a)
-{
+QString PoleTotalLine(const PoleSettings& p, const QString& a) {
     const int w = p.dspLen.trimmed().toInt();
     if (p.dspType == 1)
         return padToBytes(QStringLiteral("Total :"), 7, false) + padToBytes(a, 13, false);
-    if (p.dspType == 3)
-        return {};
+    if (p.dspType == 3) return {};
     if (p.useHangulDsp) {
         const QString label = QStringLiteral("합계액 :");
         const int h = p.dspType == 6 ? hangulCount(label) : 0;
@@ -70,8 +64,22 @@ QString PoleTotalLine(const PoleSettings& p, const QString& a)
     return padToBytes(QStringLiteral("Total :"), w, true) + padToBytes(a, 9, false);
 }
 
-void KeyPress(Bill& bill, QChar key)
-{
+QStringList PoleSaveLines(const PoleSettings& p, const QString& recv, const QString& change) {
+    const int w = p.dspLen.trimmed().toInt();
+    if (p.dspType == 1)
+        return {QStringLiteral("Accept : ") + padToBytes(recv, 11, false),
+                QStringLiteral("Recv   : ") + padToBytes(change, 11, true)};
+    const QString l1 = p.useHangulDsp ? QStringLiteral("받은돈 :") : QStringLiteral("Accept:");
+    const QString l2 = p.useHangulDsp ? QStringLiteral("거스름 :") : QStringLiteral("Repay :");
+    auto width = [&](const QString& label) {
+        return p.useHangulDsp && p.dspType == 6 ? w + hangulCount(label) : w;
+    };
+    QStringList out{padToBytes(l1, width(l1), true) + padToBytes(recv, 9, false)};
+    if (p.dspType != 3) out << padToBytes(l2, width(l2), true) + padToBytes(change, 9, false);
+    return out;
+}
+
+void KeyPress(Bill& bill, QChar key) {
     if (key.unicode() == 8) {
         if (!bill.EntryCode.isEmpty()) {
             bill.EntryCode.chop(1);
@@ -79,14 +87,12 @@ void KeyPress(Bill& bill, QChar key)
         }
         return;
     }
-    if (key.unicode() == 13)
-        return;
+    if (key.unicode() == 13) return;
     bill.EntryCode += key;
     bill.lCalc = bill.EntryCode;
 }
 
-bool KeypadPress(Bill& bill, const QString& key, const QString& posNo)
-{
+bool KeypadPress(Bill& bill, const QString& key, const QString& posNo) {
     const double v = moneyToFloat(bill.lCalc);
     if (key == QLatin1String("CLEAR")) {
         if (v > 0) {
@@ -103,26 +109,23 @@ bool KeypadPress(Bill& bill, const QString& key, const QString& posNo)
             const QString digits = removeComma(bill.lCalc) + key;
             bool ok = false;
             value = digits.toLongLong(&ok);
-            if (!ok)
-                return false;  // letters on the line: the key is ignored
+            if (!ok) return false;  // letters on the line: the key is ignored
         } else {
             value = key.toLongLong();
         }
-        if (value > kMaxLineAmount || value < -kMaxLineAmount)
-            return false;
+        if (value > kMaxLineAmount || value < -kMaxLineAmount) return false;
         bill.lCalc = formatMoney(value);
         return true;
     }
     const double k = key.toDouble();
     const double result = v >= 1 && v < 100 ? v * k : v + k;
-    if (result > double(kMaxLineAmount) || result < -double(kMaxLineAmount))
-        return false;
+    if (result > double(kMaxLineAmount) || result < -double(kMaxLineAmount)) return false;
     bill.lCalc = formatMoney(result);
     return true;
 }
 
-CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const EntryContext& ctx, bool fromButton)
-{
+CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const EntryContext& ctx,
+                        bool fromButton) {
     if (bill.rows.isEmpty()) {
         // The first item renews the date and number; the code stays.
         const QString code = bill.EntryCode;
@@ -130,11 +133,9 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
         QString& saleDate = ctx.saleDate ? *ctx.saleDate : scratch;
         const bool ok = refreshBillNo(bill, host, ctx.posNo, saleDate);
         bill.EntryCode = code;
-        if (!ok)
-            return {};
+        if (!ok) return {};
     }
-    if (bill.BillNo.isEmpty())
-        return {};  // no number drawn: nothing may be entered
+    if (bill.BillNo.isEmpty()) return {};  // no number drawn: nothing may be entered
 
     host.writeFixedLog(QStringLiteral("바코드메뉴:") + MaskCardNumbersInText(bill.EntryCode));
 
@@ -154,14 +155,11 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
 
     const TStock& stock = md.StockList[idx];
     const QString code = bill.EntryCode.toUpper();
-    if (code.startsWith(QLatin1String("290")) && !fromButton)
-        bill.lCalc = QStringLiteral("0");
+    if (code.startsWith(QLatin1String("290")) && !fromButton) bill.lCalc = QStringLiteral("0");
 
-    if (ctx.pole.dspUse && ctx.pole.dspType < 4)
-        host.clearPole();
+    if (ctx.pole.dspUse && ctx.pole.dspType < 4) host.clearPole();
     std::int64_t price = stock.price;
-    if (price == 0)
-        price = moneyRound(bill.lCalc);
+    if (price == 0) price = moneyRound(bill.lCalc);
     if (price < 0 && !ctx.mayReturn) {
         bill.EntryCode.clear();
         bill.lCalc = QStringLiteral("0");
@@ -173,8 +171,9 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
         bill.lCalc.clear();
         return {CommandResult::Message, bill.lMsg, {}};
     }
-    const QString time =
-        ctx.timeHHNNSS.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HHmmss")) : ctx.timeHHNNSS;
+    const QString time = ctx.timeHHNNSS.isEmpty()
+                             ? QTime::currentTime().toString(QStringLiteral("HHmmss"))
+                             : ctx.timeHHNNSS;
 
     BillRow row;
     row.sub[SubName] = stock.name;
@@ -187,23 +186,19 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
     row.sub[SubTime] = formatMask(time, QStringLiteral("@@:@@"));
     row.sub[SubCode] = code;
     row.sub[SubDcKind] = QStringLiteral("0");
-    for (int i = SubJrPoint; i <= SubDiv; ++i)
-        row.sub[i] = QStringLiteral("0");
+    for (int i = SubJrPoint; i <= SubDiv; ++i) row.sub[i] = QStringLiteral("0");
     row.sub[SubIGift] = row.sub[SubOGift] = QStringLiteral("0");
     bill.appendRow(row);
 
-    if (ctx.pole.dspUse)
-        host.showPoleLine(1, PoleItemLine(ctx.pole, stock.name, price));
+    if (ctx.pole.dspUse) host.showPoleLine(1, PoleItemLine(ctx.pole, stock.name, price));
     bill.RecalcTotals(ctx.bill);
     CommandResult r = checkPaidUp(bill);
     if (ctx.pole.dspUse) {
         const QString line2 = PoleTotalLine(ctx.pole, formatMoney(bill.lAccept));
-        if (!line2.isEmpty())
-            host.showPoleLine(2, line2);
+        if (!line2.isEmpty()) host.showPoleLine(2, line2);
     }
     bill.lCalc.clear();
-    if (r.kind == CommandResult::Nothing)
-        r.kind = CommandResult::Changed;
+    if (r.kind == CommandResult::Nothing) r.kind = CommandResult::Changed;
     return r;
 }
 

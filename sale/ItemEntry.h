@@ -20,14 +20,15 @@ struct EntryContext {
     QString* saleDate = nullptr;  // SaleDate, renewed with the first item
     BillSettings bill;
     PoleSettings pole;
-    bool mayReturn = false;       // the return right "40011"
-    QString timeHHNNSS;           // the entry time; empty takes the PC clock
+    bool mayReturn = false;  // the return right "40011"
+    QString timeHHNNSS;      // the entry time; empty takes the PC clock
 };
 
 inline const QString kNoSuchMenu = QStringLiteral("해당하는 메뉴가 없습니다.");
 
 // EnterItem(FromButton): looks EntryCode up and adds the item.
-CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const EntryContext& ctx, bool fromButton);
+CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const EntryContext& ctx,
+                        bool fromButton);
 
 // FormKeyPress: a typed character (8 backspace, 13 ignored).
 void KeyPress(Bill& bill, QChar key);
@@ -40,6 +41,10 @@ bool KeypadPress(Bill& bill, const QString& key, const QString& posNo);
 // no line is written.
 QString PoleItemLine(const PoleSettings& p, const QString& name, std::int64_t amount);
 QString PoleTotalLine(const PoleSettings& p, const QString& acceptCaption);
+// The pole lines after a save: the amount received and the change (one line
+// only for DspType 3).
+QStringList PoleSaveLines(const PoleSettings& p, const QString& recvCaption,
+                          const QString& changeCaption);
 
 // Delphi's "%-Ns" / "%Ns" on CP949 texts: padded by bytes, never cut.
 QString padToBytes(const QString& text, int width, bool left);

@@ -1,8 +1,8 @@
 #include "sale/LineCommands.h"
 
-#include "sale/MoneyText.h"
-
 #include <algorithm>
+
+#include "sale/MoneyText.h"
 
 namespace sale {
 
@@ -11,32 +11,33 @@ namespace {
 const QString kOther = QStringLiteral("타사");
 const QString kOwn = QStringLiteral("자사");
 
-CommandResult notice(const QString& text) { return {CommandResult::Notice, text, {}}; }
-CommandResult message(const QString& text) { return {CommandResult::Message, text, {}}; }
-CommandResult changed() { return {CommandResult::Changed, {}, {}}; }
+CommandResult notice(const QString& text) {
+    return {CommandResult::Notice, text, {}};
+}
+CommandResult message(const QString& text) {
+    return {CommandResult::Message, text, {}};
+}
+CommandResult changed() {
+    return {CommandResult::Changed, {}, {}};
+}
 
 const QString kTooLarge = QStringLiteral("금액이 너무 큽니다.");
 
 }  // namespace
 
-bool setLineFigures(BillRow& row, std::int64_t price, std::int64_t qty, bool qtyAsMoney)
-{
+bool setLineFigures(BillRow& row, std::int64_t price, std::int64_t qty, bool qtyAsMoney) {
     const std::int64_t amount = price * qty;  // both bounded by the caller
-    if (amount > kMaxLineAmount || amount < -kMaxLineAmount)
-        return false;
+    if (amount > kMaxLineAmount || amount < -kMaxLineAmount) return false;
     row.sub[SubPrice] = moneyText(price);
     row.sub[SubQty] = qtyAsMoney ? moneyText(qty) : QString::number(qty);
     row.sub[SubAmount] = moneyText(amount);
-    if (row.at(SubTaxKind) == kTaxable)
-        row.sub[SubVat] = moneyText(amount / 11);
+    if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = moneyText(amount / 11);
     row.beforeAllocation.clear();
     return true;
 }
 
-CommandResult deleteLine(Bill& bill, const BillSettings& s)
-{
-    if (bill.rows.isEmpty())
-        return {};
+CommandResult deleteLine(Bill& bill, const BillSettings& s) {
+    if (bill.rows.isEmpty()) return {};
     if (bill.selected < 0 || bill.selected >= bill.rows.size()) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
@@ -59,7 +60,8 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s)
             // The refund follows the certificates that are left: never more
             // than what they now exceed the amount due by.
             const std::int64_t due = bill.lAccept - bill.lCash - bill.lCredit - bill.lPoint;
-            const std::int64_t excess = std::max<std::int64_t>(0, bill.lGift - std::max<std::int64_t>(0, due));
+            const std::int64_t excess =
+                std::max<std::int64_t>(0, bill.lGift - std::max<std::int64_t>(0, due));
             bill.lGiftRepayHint = excess;
             bill.lGiftRepay = std::min(bill.lGiftRepay, excess);
             bill.rows.removeAt(i);
@@ -94,8 +96,7 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s)
     return changed();
 }
 
-CommandResult checkPaidUp(const Bill& bill)
-{
+CommandResult checkPaidUp(const Bill& bill) {
     if (bill.lSend2 == 0 && bill.lSaleTotal > 0)
         return {CommandResult::Save, {}, QStringLiteral("판매")};
     if (bill.lREcvAmt > 0 && bill.lSend2 != 0)
@@ -103,25 +104,20 @@ CommandResult checkPaidUp(const Bill& bill)
     return {};
 }
 
-CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn)
-{
+CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn) {
     const std::int64_t p = moneyRound(bill.lCalc);
-    if (p == 0)
-        return {};
+    if (p == 0) return {};
     if (bill.selected < 0 || bill.selected >= bill.rows.size()) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
     }
-    if (p < 0 && !mayReturn)
-        return notice(kNoRight);
-    if (p > kMaxLineAmount || p < -kMaxLineAmount)
-        return notice(kTooLarge);
+    if (p < 0 && !mayReturn) return notice(kNoRight);
+    if (p > kMaxLineAmount || p < -kMaxLineAmount) return notice(kTooLarge);
     BillRow& row = bill.rows[bill.selected];
     const std::int64_t q = moneyRound(row.at(SubQty));
     // The quantity text stays as it was; only price, amount and VAT change.
     const QString qtyText = row.at(SubQty);
-    if (!setLineFigures(row, p, q, false))
-        return notice(kTooLarge);
+    if (!setLineFigures(row, p, q, false)) return notice(kTooLarge);
     row.sub[SubQty] = qtyText;
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
@@ -129,64 +125,51 @@ CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn)
     return r.kind == CommandResult::Nothing ? changed() : r;
 }
 
-CommandResult setQuantity(Bill& bill, const BillSettings& s, bool mayReturn)
-{
-    if (bill.rows.isEmpty())
-        return {};
+CommandResult setQuantity(Bill& bill, const BillSettings& s, bool mayReturn) {
+    if (bill.rows.isEmpty()) return {};
     if (bill.selected < 0 || bill.selected >= bill.rows.size()) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
     }
     BillRow& row = bill.rows[bill.selected];
-    if (row.isPayment())
-        return {};
+    if (row.isPayment()) return {};
     const std::int64_t q = moneyRound(bill.lCalc);
-    if (q < 0 && !mayReturn)
-        return notice(kNoRight);
-    if (q > kMaxLineAmount || q < -kMaxLineAmount)
-        return notice(kTooLarge);
+    if (q < 0 && !mayReturn) return notice(kNoRight);
+    if (q > kMaxLineAmount || q < -kMaxLineAmount) return notice(kTooLarge);
     const std::int64_t p = moneyRound(row.at(SubPrice));
-    if (!setLineFigures(row, p, q, true))
-        return notice(kTooLarge);
+    if (!setLineFigures(row, p, q, true)) return notice(kTooLarge);
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
     return changed();
 }
 
-void selectUp(Bill& bill)
-{
-    if (bill.rows.isEmpty())
-        return;
+void selectUp(Bill& bill) {
+    if (bill.rows.isEmpty()) return;
     if (bill.selected < 0)
         bill.selected = 0;
     else if (bill.selected > 0)
         --bill.selected;
 }
 
-void selectDown(Bill& bill)
-{
-    if (bill.rows.isEmpty())
-        return;
+void selectDown(Bill& bill) {
+    if (bill.rows.isEmpty()) return;
     if (bill.selected < 0)
         bill.selected = 0;
     else if (bill.selected < bill.rows.size() - 1)
         ++bill.selected;
 }
 
-CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardButton)
-{
+CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardButton) {
     if (!fromCardButton && (bill.CardSeq > 0 || bill.GiftSeq > 0 || bill.CashSeq > 0))
         return notice(QStringLiteral("결제승인정보가 있으면 반품이 처리되지않습니다."));
     for (int i = int(bill.rows.size()) - 1; i >= 0; --i)
-        if (bill.rows[i].isPayment())
-            bill.rows.removeAt(i);
+        if (bill.rows[i].isPayment()) bill.rows.removeAt(i);
     for (BillRow& row : bill.rows) {
         for (int k : {int(SubQty), int(SubAmount), int(SubDiscount), int(SubVat)})
             row.sub[k] = formatMoney(-moneyToFloat(row.at(k)));
         row.beforeAllocation.clear();
     }
-    if (bill.selected >= bill.rows.size())
-        bill.selected = bill.rows.isEmpty() ? -1 : 0;
+    if (bill.selected >= bill.rows.size()) bill.selected = bill.rows.isEmpty() ? -1 : 0;
     // Payments of the bill are gone with their rows.
     bill.lPoint = bill.liGift = bill.loGift = bill.lGift = 0;
     bill.PointUsed = 0;

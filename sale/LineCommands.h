@@ -7,12 +7,12 @@ namespace sale {
 
 struct CommandResult {
     enum Kind {
-        Nothing,   // nothing changed
-        Message,   // text goes to lMsg
-        Notice,    // text is a style 2 notice
-        Changed,   // the bill changed; totals recomputed
-        NewBill,   // the last item went: start a new bill
-        Save       // allocate and save with saleKind
+        Nothing,  // nothing changed
+        Message,  // text goes to lMsg
+        Notice,   // text is a style 2 notice
+        Changed,  // the bill changed; totals recomputed
+        NewBill,  // the last item went: start a new bill
+        Save      // allocate and save with saleKind
     };
     Kind kind = Nothing;
     QString text;

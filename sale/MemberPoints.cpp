@@ -7,11 +7,9 @@
 
 namespace sale {
 
-bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* error)
-{
+bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* error) {
     auto fail = [&](const QString& e) {
-        if (error)
-            *error = e;
+        if (error) *error = e;
         return false;
     };
     const std::int64_t cash = bill.lCash;
@@ -23,13 +21,12 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
     }
 
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT GayongPT, NujukPT, VisitCnt, GGNAME, SalePrice FROM W_GG ") +
-                              ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
-                          {{QStringLiteral("GGNO"), bill.memberNo}}, &ok);
-    if (!ok)
-        return fail(db.lastError());
-    if (!q.next())
-        return fail(QStringLiteral("회원정보가 없습니다. ") + bill.memberNo);
+    QSqlQuery q = db.exec(
+        QStringLiteral(" SELECT GayongPT, NujukPT, VisitCnt, GGNAME, SalePrice FROM W_GG ") +
+            ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
+        {{QStringLiteral("GGNO"), bill.memberNo}}, &ok);
+    if (!ok) return fail(db.lastError());
+    if (!q.next()) return fail(QStringLiteral("회원정보가 없습니다. ") + bill.memberNo);
     const std::int64_t old = roundEven(q.value(0).toDouble());
     const std::int64_t now = old - roundEven(bill.PointUsed) + pc + pk;
     const std::int64_t visits = roundEven(q.value(2).toDouble()) + 1;
@@ -38,8 +35,9 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
     const QString date = ctx.now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = ctx.now.toString(QStringLiteral("HHmmss"));
     const int updated = db.execute(
-        QStringLiteral(" UPDATE W_GG SET GayongPT = :GAYONG, VisitCnt = :VISIT, SALEPRICE = :SPENT, "
-                       " LASTDT = :LASTDT ") +
+        QStringLiteral(
+            " UPDATE W_GG SET GayongPT = :GAYONG, VisitCnt = :VISIT, SALEPRICE = :SPENT, "
+            " LASTDT = :LASTDT ") +
             ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
         {{QStringLiteral("GAYONG"), double(now)},
          {QStringLiteral("VISIT"), qint64(visits)},
@@ -47,7 +45,8 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
          {QStringLiteral("LASTDT"), date},
          {QStringLiteral("GGNO"), bill.memberNo}});
     if (updated != 1)
-        return fail(updated < 0 ? db.lastError() : QStringLiteral("회원정보를 갱신하지 못하였습니다."));
+        return fail(updated < 0 ? db.lastError()
+                                : QStringLiteral("회원정보를 갱신하지 못하였습니다."));
 
     bill.lGAYONG = formatMoney(now);
     bill.PointSeq = 1;
@@ -87,15 +86,19 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
     };
     const int inserted = db.execute(
         QStringLiteral(
-            " INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, INPUTDT, OGMZNO, CARDNO, SERIALNO, "
-            " SENDCOMP, SENDDT, SENDTM, APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, CASH, CREDIT, ETC, "
+            " INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, INPUTDT, OGMZNO, "
+            "CARDNO, SERIALNO, "
+            " SENDCOMP, SENDDT, SENDTM, APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, CASH, "
+            "CREDIT, ETC, "
             " POINT, USEPOINT, BPOINT, GPOINT, NPOINT, OGPOINT, ONPOINT, GGNAME) VALUES ( "
-            " :COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, :SEQ, :INPUTDT, :OGMZNO, :CARDNO, :SERIALNO, "
-            " :SENDCOMP, :SENDDT, :SENDTM, :APPRNO, :RTNCD, :GRDT, :GRTM, :APPRGB, :WCC, :TRACKII, :CASH, "
-            " :CREDIT, :ETC, :POINT, :USE, :BPOINT, :GPOINT, :NPOINT, :OGPOINT, :ONPOINT, :GGNAME) "),
+            " :COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, :SEQ, :INPUTDT, :OGMZNO, :CARDNO, "
+            ":SERIALNO, "
+            " :SENDCOMP, :SENDDT, :SENDTM, :APPRNO, :RTNCD, :GRDT, :GRTM, :APPRGB, :WCC, :TRACKII, "
+            ":CASH, "
+            " :CREDIT, :ETC, :POINT, :USE, :BPOINT, :GPOINT, :NPOINT, :OGPOINT, :ONPOINT, "
+            ":GGNAME) "),
         p);
-    if (inserted != 1)
-        return fail(db.lastError());
+    if (inserted != 1) return fail(db.lastError());
     return true;
 }
 

@@ -12,7 +12,7 @@ struct PointContext {
     QString compCode, gmzno, posNo;
     QString siteWhere;  // the store filter of W_GG reads and writes
     double cashRate = 0, cardRate = 0;
-    QDateTime now;      // the PC clock of the save
+    QDateTime now;  // the PC clock of the save
 };
 
 // AccrueMemberPoints without its notices: the database part. Runs inside

@@ -5,8 +5,7 @@
 
 namespace sale {
 
-QString formatMoney(std::int64_t won)
-{
+QString formatMoney(std::int64_t won) {
     const bool negative = won < 0;
     // Work on the unsigned magnitude so INT64_MIN does not overflow.
     std::uint64_t mag = negative ? std::uint64_t(0) - std::uint64_t(won) : std::uint64_t(won);
@@ -15,44 +14,35 @@ QString formatMoney(std::int64_t won)
     out.reserve(digits.size() + digits.size() / 3 + 1);
     const int n = int(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
+        if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
         out += digits[i];
     }
     return negative ? QLatin1Char('-') + out : out;
 }
 
-QString formatMoney(double won)
-{
-    if (!std::isfinite(won))
-        return QStringLiteral("0");
+QString formatMoney(double won) {
+    if (!std::isfinite(won)) return QStringLiteral("0");
     return formatMoney(std::int64_t(std::llround(won)));
 }
 
-double moneyToFloat(const QString& text)
-{
+double moneyToFloat(const QString& text) {
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return 0.0;
+    if (t.isEmpty()) return 0.0;
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-QString removeComma(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("0");
+QString removeComma(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("0");
     QString t = text;
     t.remove(QLatin1Char(','));
     return t;
 }
 
-std::int64_t roundEven(long double v)
-{
-    if (!std::isfinite(double(v)))
-        return 0;
+std::int64_t roundEven(long double v) {
+    if (!std::isfinite(double(v))) return 0;
     // The default rounding mode is to-nearest-even; keep it explicit.
     const int old = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -61,10 +51,8 @@ std::int64_t roundEven(long double v)
     return std::int64_t(r);
 }
 
-std::int64_t cutFraction(long double v)
-{
-    if (!std::isfinite(double(v)))
-        return 0;
+std::int64_t cutFraction(long double v) {
+    if (!std::isfinite(double(v))) return 0;
     return std::int64_t(std::truncl(v));
 }
 

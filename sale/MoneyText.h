@@ -19,6 +19,8 @@ std::int64_t roundEven(long double v);
 // Cuts the fraction towards zero.
 std::int64_t cutFraction(long double v);
 // Money text read back and rounded (the common read of a caption).
-inline std::int64_t moneyRound(const QString& text) { return roundEven(moneyToFloat(text)); }
+inline std::int64_t moneyRound(const QString& text) {
+    return roundEven(moneyToFloat(text));
+}
 
 }  // namespace sale

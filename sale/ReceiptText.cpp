@@ -6,24 +6,27 @@
 
 namespace sale {
 
-QByteArray cp(const QString& utf8) { return QByteArray::fromStdString(qtext::toCp949(utf8.toStdString())); }
+QByteArray cp(const QString& utf8) {
+    return QByteArray::fromStdString(qtext::toCp949(utf8.toStdString()));
+}
 
-QByteArray padRight(const QByteArray& s, int width)
-{
+QByteArray padRight(const QByteArray& s, int width) {
     return s.size() >= width ? s : s + QByteArray(width - int(s.size()), ' ');
 }
 
-QByteArray padLeft(const QByteArray& s, int width)
-{
+QByteArray padLeft(const QByteArray& s, int width) {
     return s.size() >= width ? s : QByteArray(width - int(s.size()), ' ') + s;
 }
 
-QByteArray moneyField(std::int64_t won, int width) { return padLeft(cp(formatMoney(won)), width); }
+QByteArray moneyField(std::int64_t won, int width) {
+    return padLeft(cp(formatMoney(won)), width);
+}
 
-QByteArray rule(int cols, char c) { return QByteArray(cols > 0 ? cols : 0, c); }
+QByteArray rule(int cols, char c) {
+    return QByteArray(cols > 0 ? cols : 0, c);
+}
 
-QByteArray centre(const QString& text, int cols, bool bold)
-{
+QByteArray centre(const QString& text, int cols, bool bold) {
     const QByteArray b = cp(text);
     const int blanks = CenterBlanks(int(b.size()), cols, bold);
     return blanks > 0 ? QByteArray(blanks, ' ') + b : b;

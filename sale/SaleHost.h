@@ -23,7 +23,10 @@ public:
     virtual void writeFixedLog(const QString& text) = 0;
     // Pole display: clear, and one line at column 1.
     virtual void clearPole() {}
-    virtual void showPoleLine(int line, const QString& text) { (void)line; (void)text; }
+    virtual void showPoleLine(int line, const QString& text) {
+        (void)line;
+        (void)text;
+    }
 };
 
 }  // namespace sale

@@ -12,48 +12,53 @@ const QByteArray kBody("\x1b!\x08");
 const QByteArray kTall("\x1b!\x10");
 const QByteArray kLf("\n");
 
-std::int64_t intOf(const QString& moneyText)
-{
+std::int64_t intOf(const QString& moneyText) {
     return qtext::toInt(removeComma(moneyText).toStdString(), 0);
 }
 
 }  // namespace
 
-ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const PrintLines& loyaltyReceipt)
-{
+ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
+                             const PrintLines& loyaltyReceipt) {
     const int cols = s.recColCnt;
     const int lineLen = s.lineLen();
     ReceiptJobs jobs;
     PrintLines& out = jobs.receipt;
 
     if (s.recPrnType == 3)
-        out << QByteArray("\x1c" "C\x01") << QByteArray("\x1b \x01") << QByteArray("\x1b" "0");
+        out << QByteArray(
+                   "\x1c"
+                   "C\x01")
+            << QByteArray("\x1b \x01")
+            << QByteArray(
+                   "\x1b"
+                   "0");
     else if (s.recPrnType != 6)
         out << QByteArray("\x1b@");
     out << kBody;
     out << centre(QStringLiteral("< 영 수 증 >"), cols);
     out << padRight(cp(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp(s.regno), 12);
-    out << padRight(cp(QStringLiteral("대표:") + s.boss), 20) + ' ' + padLeft(cp(QStringLiteral("T.") + s.tel), 20);
-    if (!s.addr1.isEmpty())
-        out << cp(s.addr1);
-    if (!s.addr2.isEmpty())
-        out << cp(s.addr2);
+    out << padRight(cp(QStringLiteral("대표:") + s.boss), 20) + ' ' +
+               padLeft(cp(QStringLiteral("T.") + s.tel), 20);
+    if (!s.addr1.isEmpty()) out << cp(s.addr1);
+    if (!s.addr2.isEmpty()) out << cp(s.addr2);
     out << cp(s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') + s.loginName +
               QLatin1Char(' ') + bill.BillNo);
     out << rule(cols, '=');
-    out << padRight(cp(QStringLiteral("상품명")), lineLen) + cp(QStringLiteral("수량   단가     금 액 "));
+    out << padRight(cp(QStringLiteral("상품명")), lineLen) +
+               cp(QStringLiteral("수량   단가     금 액 "));
     out << rule(cols, '-');
 
     for (const BillRow& row : bill.rows) {
-        if (row.isPayment())
-            continue;  // tenders have their own lines below the totals
+        if (row.isPayment()) continue;  // tenders have their own lines below the totals
         out << ' ' + padRight(cp(row.at(SubName)), cols - 1);
-        const QByteArray mark = s.vatGB > 0 && row.at(SubTaxKind) == QStringLiteral("면세") ? "@" : " ";
+        const QByteArray mark =
+            s.vatGB > 0 && row.at(SubTaxKind) == QStringLiteral("면세") ? "@" : " ";
         const std::int64_t qty = intOf(row.at(SubQty));
         const std::int64_t price = intOf(row.at(SubPrice));
         const std::int64_t amount = s.optRecType == 1 ? price * qty : intOf(row.at(SubAmount));
-        out << mark + padRight(cp(row.at(SubCode)), lineLen) + padLeft(QByteArray::number(qty), 3) + ' ' +
-                   moneyField(price, 7) + ' ' + moneyField(amount, 9);
+        out << mark + padRight(cp(row.at(SubCode)), lineLen) + padLeft(QByteArray::number(qty), 3) +
+                   ' ' + moneyField(price, 7) + ' ' + moneyField(amount, 9);
     }
     out << rule(cols, '-');
     out << kTall;
@@ -66,9 +71,9 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const P
     out << kBody;
     std::int64_t cashReceipts = 0;
     for (const BillRow& row : bill.rows) {
-        if (!row.isPayment())
-            continue;
-        out << padLeft(cp(row.at(SubName)), lineLen) + QByteArray(9, ' ') + padLeft(cp(row.at(SubAmount)), 13);
+        if (!row.isPayment()) continue;
+        out << padLeft(cp(row.at(SubName)), lineLen) + QByteArray(9, ' ') +
+                   padLeft(cp(row.at(SubAmount)), 13);
         if (row.at(SubName) == QStringLiteral("현금영수증"))
             cashReceipts += moneyRound(row.at(SubAmount));
     }
@@ -77,8 +82,7 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const P
                    moneyField(bill.lCash - cashReceipts, 13);
     out << rule(cols, '-');
     for (const QString& m : s.recMsg) {
-        if (m.isEmpty())
-            continue;
+        if (m.isEmpty()) continue;
         QString t = m;
         t.remove(QLatin1Char('|'));
         out << cp(t);
@@ -87,22 +91,20 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const P
     out << kLf;
 
     auto slipRecord = [](const TCredit& r) {
-        return !r.approvalNo.trimmed().isEmpty() && (r.trs == QLatin1String("CB") || r.trs == QLatin1String("CD"));
+        return !r.approvalNo.trimmed().isEmpty() &&
+               (r.trs == QLatin1String("CB") || r.trs == QLatin1String("CD"));
     };
     if (bill.CardSeq > 0) {
         for (const TCredit& r : bill.CreditList) {
-            if (!slipRecord(r))
-                continue;
+            if (!slipRecord(r)) continue;
             out << CardSlip(r, 3, false, bill, s);
             out << kLf;
         }
-        if (s.qz && !loyaltyReceipt.isEmpty())
-            out << loyaltyReceipt;
+        if (s.qz && !loyaltyReceipt.isEmpty()) out << loyaltyReceipt;
     }
     if (bill.CashSeq > 0) {
         for (const TCashR& r : bill.CashRList)
-            if (!r.approvalNo.isEmpty())
-                out << CashReceiptSlip(r, false, bill, s);
+            if (!r.approvalNo.isEmpty()) out << CashReceiptSlip(r, false, bill, s);
     }
     if (bill.hasMember()) {
         out << rule(cols, '-');
@@ -110,54 +112,45 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const P
         out << cp(QStringLiteral("고 객 명 : ") + bill.lGGNAME + QLatin1Char('/') + bill.lCardNO);
         const QString addPoint = QString::number(bill.lAddPoint, 'g', 15);
         if (bill.lPoint > 0) {
-            out << cp(QStringLiteral("사용POINT: ") + formatMoney(bill.lPoint) + QStringLiteral(" 잔액:") + bill.lGAYONG);
-            if (bill.lAddPoint > 0)
-                out << cp(QStringLiteral("발생POINT: ") + addPoint);
+            out << cp(QStringLiteral("사용POINT: ") + formatMoney(bill.lPoint) +
+                      QStringLiteral(" 잔액:") + bill.lGAYONG);
+            if (bill.lAddPoint > 0) out << cp(QStringLiteral("발생POINT: ") + addPoint);
         } else {
-            out << cp(QStringLiteral("발생POINT: ") + addPoint + QStringLiteral(" 잔액:") + bill.lGAYONG);
+            out << cp(QStringLiteral("발생POINT: ") + addPoint + QStringLiteral(" 잔액:") +
+                      bill.lGAYONG);
         }
         out << rule(cols, '-');
     }
-    for (int i = 0; i < s.recBotCnt; ++i)
-        out << kLf;
+    for (int i = 0; i < s.recBotCnt; ++i) out << kLf;
     out << s.cutCommand;
 
     if (bill.CardSeq > 0) {
         QList<int> copies;
-        if (s.creditPrn1)
-            copies << 2;
-        if (!s.signPadUse || !s.signedOnPad || s.creditPrn2ST)
-            copies << 1;
+        if (s.creditPrn1) copies << 2;
+        if (!s.signPadUse || !s.signedOnPad || s.creditPrn2ST) copies << 1;
         for (int copy : copies)
             for (const TCredit& r : bill.CreditList)
-                if (slipRecord(r))
-                    jobs.cardJobs << CardSlip(r, copy, true, bill, s);
+                if (slipRecord(r)) jobs.cardJobs << CardSlip(r, copy, true, bill, s);
     }
     if (bill.CashSeq > 0 && s.creditPrn2ST) {
         for (const TCashR& r : bill.CashRList)
-            if (!r.approvalNo.isEmpty())
-                jobs.cashJobs << CashReceiptSlip(r, true, bill, s);
+            if (!r.approvalNo.isEmpty()) jobs.cashJobs << CashReceiptSlip(r, true, bill, s);
     }
     return jobs;
 }
 
-QString PrintSaleReceipt(const ReceiptJobs& jobs, int mode, const JobSender& send, PrintLines& reprintLines)
-{
+QString PrintSaleReceipt(const ReceiptJobs& jobs, int mode, const JobSender& send,
+                         PrintLines& reprintLines) {
     QString error;
-    if (mode == 1)
-        reprintLines << jobs.receipt;
-    if (!send(jobs.receipt, &error))
-        return error.isEmpty() ? QStringLiteral("print error") : error;
+    if (mode == 1) reprintLines << jobs.receipt;
+    if (!send(jobs.receipt, &error)) return error.isEmpty() ? QStringLiteral("print error") : error;
     for (const PrintLines& job : jobs.cardJobs) {
-        if (!send(job, &error))
-            return error.isEmpty() ? QStringLiteral("print error") : error;
-        if (mode == 1)
-            reprintLines << job;
+        if (!send(job, &error)) return error.isEmpty() ? QStringLiteral("print error") : error;
+        if (mode == 1) reprintLines << job;
     }
     for (const PrintLines& job : jobs.cashJobs)
         for (int copy = 0; copy < 2; ++copy)
-            if (!send(job, &error))
-                return error.isEmpty() ? QStringLiteral("print error") : error;
+            if (!send(job, &error)) return error.isEmpty() ? QStringLiteral("print error") : error;
     return {};
 }
 

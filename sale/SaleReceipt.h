@@ -39,11 +39,14 @@ struct ReceiptJobs {
 };
 
 // The receipt and the slip jobs of the bill.
-ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s, const PrintLines& loyaltyReceipt);
+ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
+                             const PrintLines& loyaltyReceipt);
 
 // Card slip body of copy 3 (inside the receipt), 2 (store) or 1 (submission).
-PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bill, const ReceiptSettings& s);
-PrintLines CashReceiptSlip(const TCashR& r, bool separateJob, const Bill& bill, const ReceiptSettings& s);
+PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bill,
+                    const ReceiptSettings& s);
+PrintLines CashReceiptSlip(const TCashR& r, bool separateJob, const Bill& bill,
+                           const ReceiptSettings& s);
 
 // The VAT split of an amount: supply = 10*A/11 cut, VAT = A - supply.
 void SplitVat(std::int64_t amount, std::int64_t& supply, std::int64_t& vat);
@@ -56,8 +59,10 @@ PrintLines BillBarcode(const QString& billNo, int optRecType);
 // Returns an empty text on success, else the error (what was not sent yet
 // stays unsent).
 using JobSender = std::function<bool(const PrintLines&, QString*)>;
-QString PrintSaleReceipt(const ReceiptJobs& jobs, int mode, const JobSender& send, PrintLines& reprintLines);
+QString PrintSaleReceipt(const ReceiptJobs& jobs, int mode, const JobSender& send,
+                         PrintLines& reprintLines);
 
-inline const QString kReceiptFailed = QStringLiteral("영수증(고객주문서)을 올바르게 출력하지 못하였습니다.");
+inline const QString kReceiptFailed =
+    QStringLiteral("영수증(고객주문서)을 올바르게 출력하지 못하였습니다.");
 
 }  // namespace sale

@@ -15,10 +15,11 @@ namespace {
 const QString kOther = QStringLiteral("타사");
 const QString kOwn = QStringLiteral("자사");
 
-QString stamp14(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmmss")); }
+QString stamp14(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
 
-QString cutCp949(const QString& text, int maxBytes)
-{
+QString cutCp949(const QString& text, int maxBytes) {
     const std::string b = qtext::toCp949(text.toStdString());
     const std::size_t keep = qtext::safeCutLength(b, std::size_t(maxBytes));
     return QString::fromStdString(qtext::fromCp949(b.substr(0, keep)));
@@ -33,49 +34,41 @@ struct Failure {
 
 }  // namespace
 
-QString PayKindOf(const Bill& bill)
-{
-    const std::int64_t cash = bill.lCash, card = bill.lCredit, point = bill.lPoint, gift = bill.lGift;
+QString PayKindOf(const Bill& bill) {
+    const std::int64_t cash = bill.lCash, card = bill.lCredit, point = bill.lPoint,
+                       gift = bill.lGift;
     const int positive = (cash > 0) + (card > 0) + (point > 0) + (gift > 0);
-    if (positive >= 2)
-        return QStringLiteral("복합");
-    if (cash > 0 && bill.CashSeq > 0)
-        return QStringLiteral("현영");
-    if (cash > 0)
-        return QStringLiteral("현금");
-    if (card > 0)
-        return QStringLiteral("카드");
-    if (gift > 0)
-        return QStringLiteral("상품");
-    if (point > 0)
-        return QStringLiteral("PT");
-    if (card < 0)
-        return QStringLiteral("카드");
+    if (positive >= 2) return QStringLiteral("복합");
+    if (cash > 0 && bill.CashSeq > 0) return QStringLiteral("현영");
+    if (cash > 0) return QStringLiteral("현금");
+    if (card > 0) return QStringLiteral("카드");
+    if (gift > 0) return QStringLiteral("상품");
+    if (point > 0) return QStringLiteral("PT");
+    if (card < 0) return QStringLiteral("카드");
     return QStringLiteral("현금");
 }
 
-ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cash, bool autoOpenDrawer,
-                        const std::function<bool()>& askPrint)
-{
+ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cash,
+                        bool autoOpenDrawer, const std::function<bool()>& askPrint) {
     ReceiptPlan plan;
     bool print = false;
     bool askedNoKick = false;
     switch (receiptPrn) {
-    case 0:
-        print = true;
-        break;
-    case 1:
-        print = askPrint && askPrint();
-        askedNoKick = print;
-        break;
-    case 3:
-        print = !(payKind == QStringLiteral("현금") && cash > 0);
-        break;
-    case 4:
-        print = payKind == QStringLiteral("현금") || payKind == QStringLiteral("현영");
-        break;
-    default:
-        break;
+        case 0:
+            print = true;
+            break;
+        case 1:
+            print = askPrint && askPrint();
+            askedNoKick = print;
+            break;
+        case 3:
+            print = !(payKind == QStringLiteral("현금") && cash > 0);
+            break;
+        case 4:
+            print = payKind == QStringLiteral("현금") || payKind == QStringLiteral("현영");
+            break;
+        default:
+            break;
     }
     plan.print = print;
     if (print)
@@ -85,13 +78,14 @@ ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cas
     return plan;
 }
 
-bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error, int maxBytes,
-                     const QString& phoneNo)
-{
+bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error,
+                     int maxBytes, const QString& phoneNo) {
     const QString text = (billNo + stepWord + cutCp949(error, maxBytes)).trimmed();
     const int n = db.execute(
-        QStringLiteral(" INSERT INTO MSG_DATA (USERDATA, CUR_STATE, SMS_TXT, CALL_TO, CALL_FROM, MSG_TYPE, REQ_DATE) "
-                       " VALUES (:USERDATA, :CUR_STATE, :SMS_TXT, :CALL_TO, :CALL_FROM, :MSG_TYPE, ") +
+        QStringLiteral(
+            " INSERT INTO MSG_DATA (USERDATA, CUR_STATE, SMS_TXT, CALL_TO, CALL_FROM, MSG_TYPE, "
+            "REQ_DATE) "
+            " VALUES (:USERDATA, :CUR_STATE, :SMS_TXT, :CALL_TO, :CALL_FROM, :MSG_TYPE, ") +
             db.dialect().now() + QStringLiteral(") "),
         {{QStringLiteral("USERDATA"), QStringLiteral("00000000")},
          {QStringLiteral("CUR_STATE"), 0},
@@ -108,22 +102,23 @@ bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, con
 
 namespace {
 
-bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f)
-{
+bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
     bill.GiftSeq = 1;
     for (int i = 0; i < bill.rows.size(); ++i) {
         const BillRow& row = bill.rows[i];
         const QString kind = row.at(SubJrPoint);
-        if (!row.isPayment() || (kind != kOther && kind != kOwn))
-            continue;
+        if (!row.isPayment() || (kind != kOther && kind != kOwn)) continue;
         bool codeOk = false;
         const int code = row.at(SubUsePoint).trimmed().toInt(&codeOk);
         bool qtyOk = false;
         const int qty = removeComma(row.at(SubQty)).trimmed().toInt(&qtyOk);
         const int n = db.execute(
-            QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GCODE, GNAME, GUBUN, "
-                           " QTY, DANGA, AMOUNT, RATE, REPAY, SMAN) VALUES (:COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, "
-                           " :SEQ, :MJDT, :GCODE, :GNAME, :GUBUN, :QTY, :DANGA, :AMOUNT, :RATE, :REPAY, :SMAN) "),
+            QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, "
+                           "GCODE, GNAME, GUBUN, "
+                           " QTY, DANGA, AMOUNT, RATE, REPAY, SMAN) VALUES (:COMPNO, :GMZNO, "
+                           ":POSNO, :BILLNO, :ISEQ, "
+                           " :SEQ, :MJDT, :GCODE, :GNAME, :GUBUN, :QTY, :DANGA, :AMOUNT, :RATE, "
+                           ":REPAY, :SMAN) "),
             {{QStringLiteral("COMPNO"), ctx.compCode},
              {QStringLiteral("GMZNO"), ctx.gmzno},
              {QStringLiteral("POSNO"), ctx.posNo},
@@ -131,7 +126,8 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f)
              {QStringLiteral("ISEQ"), bill.GiftSeq},
              {QStringLiteral("SEQ"), i},
              {QStringLiteral("MJDT"), ctx.saleDate},
-             {QStringLiteral("GCODE"), QString::number(codeOk ? code : 0).rightJustified(2, QLatin1Char('0'))},
+             {QStringLiteral("GCODE"),
+              QString::number(codeOk ? code : 0).rightJustified(2, QLatin1Char('0'))},
              {QStringLiteral("GNAME"), row.at(SubName)},
              {QStringLiteral("GUBUN"), kind == kOther ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("QTY"), qtyOk ? qty : 1},
@@ -141,17 +137,17 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f)
              {QStringLiteral("REPAY"), 0.0},
              {QStringLiteral("SMAN"), ctx.loginId}});
         if (n != 1) {
-            f = {QStringLiteral("상품권 자료 등록중 오류") + db.lastError(), QStringLiteral("상품"), 60, db.lastError()};
+            f = {QStringLiteral("상품권 자료 등록중 오류") + db.lastError(), QStringLiteral("상품"),
+                 60, db.lastError()};
             return false;
         }
     }
     return true;
 }
 
-bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QString& saleKind, const QString& payKind,
-                  const QString& saleStamp, const QString& startTime, const QString& startStamp, const QDateTime& pc,
-                  Failure& f)
-{
+bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QString& saleKind,
+                  const QString& payKind, const QString& saleStamp, const QString& startTime,
+                  const QString& startStamp, const QDateTime& pc, Failure& f) {
     bool seqOk = false;
     const int pseq = bill.billSeqHint.trimmed().toInt(&seqOk);
     if (!seqOk) {
@@ -218,52 +214,52 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
     QStringList cols = p.keys();
     // Keep the order of the layout for whoever reads the statement log.
     static const QStringList order{
-        "COMPNO",   "GMZNO",   "BILLNO",  "MJDT",     "POSNO",   "PSEQ",    "CLOSEDT",   "TOTALAMT", "CASH",
-        "CREDIT",   "ADVAMT",  "GIFTAMT", "POINTAMT", "DIVAMT",  "SALEAMT", "ACCEPTAMT", "RECVAMT",  "SENDAMT",
-        "VATGB",    "VAT",     "SVCAMT",  "PANMEGB",  "GJGB",    "CUT",     "GAKSU",     "CHECKIN",  "CHECKOUT",
-        "CARDNO",   "REGNO",   "REGSEQ",  "POINTCARD", "PREGNO", "PREGSEQ", "ADVCARD",   "AREGNO",   "AREGSEQ",
-        "GOREPAY",  "GREPAY",  "GREGSEQ", "INPUTID",  "INPUTDT", "ADDPOINT", "GAKSUSEQ", "IGIFT",    "OGIFT",
-        "ETC",      "CASHSEQ", "SMAN",    "DTIME",    "ITIME",   "OTIME",   "DSEQ",      "ASEQ",     "DIVSEQ"};
+        "COMPNO",   "GMZNO",     "BILLNO",    "MJDT",    "POSNO",   "PSEQ",     "CLOSEDT",
+        "TOTALAMT", "CASH",      "CREDIT",    "ADVAMT",  "GIFTAMT", "POINTAMT", "DIVAMT",
+        "SALEAMT",  "ACCEPTAMT", "RECVAMT",   "SENDAMT", "VATGB",   "VAT",      "SVCAMT",
+        "PANMEGB",  "GJGB",      "CUT",       "GAKSU",   "CHECKIN", "CHECKOUT", "CARDNO",
+        "REGNO",    "REGSEQ",    "POINTCARD", "PREGNO",  "PREGSEQ", "ADVCARD",  "AREGNO",
+        "AREGSEQ",  "GOREPAY",   "GREPAY",    "GREGSEQ", "INPUTID", "INPUTDT",  "ADDPOINT",
+        "GAKSUSEQ", "IGIFT",     "OGIFT",     "ETC",     "CASHSEQ", "SMAN",     "DTIME",
+        "ITIME",    "OTIME",     "DSEQ",      "ASEQ",    "DIVSEQ"};
     QStringList params;
-    for (const QString& c : order)
-        params << QLatin1Char(':') + c;
-    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALETOTAL (") + order.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") "),
+    for (const QString& c : order) params << QLatin1Char(':') + c;
+    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALETOTAL (") +
+                                 order.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                 params.join(QStringLiteral(", ")) + QStringLiteral(") "),
                              p);
     if (n != 1) {
-        f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60, db.lastError()};
+        f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60,
+             db.lastError()};
         return false;
     }
     return true;
 }
 
-const QStringList& lineColumns()
-{
-    static const QStringList order{
-        "COMPNO", "GMZNO",   "BILLNO",  "MJDT",  "POSNO",  "PSEQ",  "ISEQ", "CLOSEDT", "PNTM",  "STOCKCODE", "STOCKNAME",
-        "QTY",    "DANGA",   "AMOUNT",  "JRGB",  "DCGB",   "DCAMT", "VATGB", "VAT",    "PANMEGB", "GJGB",    "JRAMT",
-        "JRUSEAMT", "SMAN",  "OTIME",   "CASH",  "CREDIT", "POINT", "GIFTAMT", "IGIFT", "OGIFT", "GGNO",      "UPID",
-        "BIGO"};
+const QStringList& lineColumns() {
+    static const QStringList order{"COMPNO", "GMZNO",   "BILLNO", "MJDT",      "POSNO",     "PSEQ",
+                                   "ISEQ",   "CLOSEDT", "PNTM",   "STOCKCODE", "STOCKNAME", "QTY",
+                                   "DANGA",  "AMOUNT",  "JRGB",   "DCGB",      "DCAMT",     "VATGB",
+                                   "VAT",    "PANMEGB", "GJGB",   "JRAMT",     "JRUSEAMT",  "SMAN",
+                                   "OTIME",  "CASH",    "CREDIT", "POINT",     "GIFTAMT",   "IGIFT",
+                                   "OGIFT",  "GGNO",    "UPID",   "BIGO"};
     return order;
 }
 
 // The line insert, prepared once per save: a bill's lines differ only in
 // their values.
-bool prepareLineInsert(Db& db, QSqlQuery& q)
-{
-    if (!db.isOpen())
-        return false;
+bool prepareLineInsert(Db& db, QSqlQuery& q) {
+    if (!db.isOpen()) return false;
     QStringList params;
-    for (const QString& c : lineColumns())
-        params << QLatin1Char(':') + c;
-    return q.prepare(QStringLiteral(" INSERT INTO W_WHSALE (") + lineColumns().join(QStringLiteral(", ")) +
-                     QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(") "));
+    for (const QString& c : lineColumns()) params << QLatin1Char(':') + c;
+    return q.prepare(QStringLiteral(" INSERT INTO W_WHSALE (") +
+                     lineColumns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                     params.join(QStringLiteral(", ")) + QStringLiteral(") "));
 }
 
-bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx, const QString& saleKind,
-                const QString& payKind, const QString& saleStamp, const QString& startStamp, Failure& f)
-{
+bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
+                const QString& saleKind, const QString& payKind, const QString& saleStamp,
+                const QString& startStamp, Failure& f) {
     const BillRow& row = bill.rows[i];
     auto num = [&](int sub) { return moneyToFloat(row.at(sub)); };
     const QVariantMap p{
@@ -315,23 +311,19 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx, c
 
 }  // namespace
 
-bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind, int& saveStage,
-               QString* payKindOut)
-{
-    if (!host.checkServer(true))
-        return false;
+bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind,
+               int& saveStage, QString* payKindOut) {
+    if (!host.checkServer(true)) return false;
     const QDateTime pc = ctx.pcNow.isValid() ? ctx.pcNow : QDateTime::currentDateTime();
     const QString startTime = pc.toString(QStringLiteral("HHmmss"));
     const QString startStamp = pc.toString(QStringLiteral("yyyyMMdd")) + startTime;
     const QString payKind = PayKindOf(bill);
-    if (payKindOut)
-        *payKindOut = payKind;
+    if (payKindOut) *payKindOut = payKind;
     WriteErrLog(QStringLiteral("SALE-Save-start"));
     // The server's clock whenever the server answers; the PC's otherwise.
     const QDateTime server = db.serverNow();
     const QString saleStamp = stamp14(server.isValid() ? server : pc);
-    if (server.isValid())
-        WriteErrLog(QStringLiteral("SALE-getdate"));
+    if (server.isValid()) WriteErrLog(QStringLiteral("SALE-getdate"));
 
     bool skipPoints = false;
     for (;;) {
@@ -342,14 +334,17 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
             DbTransaction tx(db);
             bool ok = tx.active();
             if (!ok)
-                f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60, db.lastError()};
+                f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"),
+                     60, db.lastError()};
             if (ok && bill.hasMember() && !skipPoints) {
-                PointContext pctx{ctx.compCode, ctx.gmzno, ctx.posNo, ctx.siteWhere, ctx.cashRate, ctx.cardRate, pc};
+                PointContext pctx{ctx.compCode, ctx.gmzno,    ctx.posNo, ctx.siteWhere,
+                                  ctx.cashRate, ctx.cardRate, pc};
                 QString error;
                 if (!AccrueMemberPoints(db, bill, pctx, &error)) {
                     ok = false;
                     pointsFailed = true;
-                    f = {error + QStringLiteral("\r오류로 취소되었습니다."), QStringLiteral("고객"), 60, error};
+                    f = {error + QStringLiteral("\r오류로 취소되었습니다."), QStringLiteral("고객"),
+                         60, error};
                 } else {
                     WriteErrLog(QStringLiteral("SALE-포인트처리"));
                     saveStage = 1;
@@ -366,7 +361,8 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
                 }
             }
             if (ok) {
-                ok = insertHeader(db, bill, ctx, saleKind, payKind, saleStamp, startTime, startStamp, pc, f);
+                ok = insertHeader(db, bill, ctx, saleKind, payKind, saleStamp, startTime,
+                                  startStamp, pc, f);
                 if (ok) {
                     WriteErrLog(QStringLiteral("SALE-W_WHSALETOTAL-Save"));
                     saveStage = 3;
@@ -375,21 +371,22 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
             QSqlQuery lineInsert(db.handle());
             if (ok && !prepareLineInsert(db, lineInsert)) {
                 ok = false;
-                f = {QStringLiteral("매출자료 등록중오류0") + lineInsert.lastError().text(), QStringLiteral("매출0"), 56,
-                     lineInsert.lastError().text()};
+                f = {QStringLiteral("매출자료 등록중오류0") + lineInsert.lastError().text(),
+                     QStringLiteral("매출0"), 56, lineInsert.lastError().text()};
             }
             for (int i = 0; ok && i < bill.rows.size(); ++i) {
                 if (!bill.rows[i].isPayment()) {
-                    ok = insertLine(lineInsert, bill, i, ctx, saleKind, payKind, saleStamp, startStamp, f);
-                    if (!ok)
-                        break;
+                    ok = insertLine(lineInsert, bill, i, ctx, saleKind, payKind, saleStamp,
+                                    startStamp, f);
+                    if (!ok) break;
                     WriteErrLog(QStringLiteral("SALE-W_WHSALE-Save:") + QString::number(i));
                 }
                 saveStage += 10;
             }
             if (ok && !tx.commit()) {
                 ok = false;
-                f = {QStringLiteral("매출자료 등록중오류") + db.lastError(), QStringLiteral("매출"), 56, db.lastError()};
+                f = {QStringLiteral("매출자료 등록중오류") + db.lastError(), QStringLiteral("매출"),
+                     56, db.lastError()};
             }
             if (ok) {
                 saveStage = 0;
@@ -399,9 +396,9 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
         saveStage = 0;
         InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes, ctx.alertPhoneNo);
         host.notice(f.notice);
-        if (!pointsFailed)
-            return false;
-        if (!host.askOk(QStringLiteral("포인트를 적립하지못하였습니다.\r결제를 계속 진행하시겠습니까?")))
+        if (!pointsFailed) return false;
+        if (!host.askOk(
+                QStringLiteral("포인트를 적립하지못하였습니다.\r결제를 계속 진행하시겠습니까?")))
             return false;
         skipPoints = true;  // go on without the points, from the beginning
     }

@@ -38,8 +38,8 @@ struct ReceiptPlan {
     bool kick = false;   // DrawerKick (before the receipt when both)
     bool print = false;  // PrintSaleReceipt(1)
 };
-ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cash, bool autoOpenDrawer,
-                        const std::function<bool()>& askPrint);
+ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cash,
+                        bool autoOpenDrawer, const std::function<bool()>& askPrint);
 
 // The alert row of a failed save: SMS_TXT is the bill number, the step word
 // and the start of the error text, cut to maxBytes CP949 bytes and trimmed.

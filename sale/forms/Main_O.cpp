@@ -37,22 +37,19 @@ struct Column {
     const char* caption;
     int width;
 };
-const Column kColumns[] = {{"NO", 40},       {"상품명", 240},     {"단 가 ", 115},   {"수량", 80},
-                           {"금  액 ", 115}, {"할인", 0},         {"부가세", 0},     {"부가세구분", 0},
-                           {"Time", 0},      {"CODE", 0},         {"할인구분", 0},   {"적립구분", 0},
-                           {"JRPOINT", 0},   {"USEPOINT", 0},     {"CASH", 0},       {"CREDIT", 0},
-                           {"POINT", 0},     {"GIFT", 0},         {"ADV", 0},        {"DIV", 0},
-                           {"BIGO", 0},      {"IGIFT", 0},        {"OGIFT", 0},      {"", 0},
-                           {"", 0}};
+const Column kColumns[] = {
+    {"NO", 40},      {"상품명", 240}, {"단 가 ", 115},   {"수량", 80},    {"금  액 ", 115},
+    {"할인", 0},     {"부가세", 0},   {"부가세구분", 0}, {"Time", 0},     {"CODE", 0},
+    {"할인구분", 0}, {"적립구분", 0}, {"JRPOINT", 0},    {"USEPOINT", 0}, {"CASH", 0},
+    {"CREDIT", 0},   {"POINT", 0},    {"GIFT", 0},       {"ADV", 0},      {"DIV", 0},
+    {"BIGO", 0},     {"IGIFT", 0},    {"OGIFT", 0},      {"", 0},         {"", 0}};
 
 const QString kLocked = QStringLiteral("결제완료 저장중입니다. 결제키로 다시 저장하십시요.");
 
 // The loading splash of the sale screen with its two progress bars.
 class LoadSplash : public QWidget {
 public:
-    LoadSplash()
-        : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
-    {
+    LoadSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
         setFixedSize(360, 110);
         auto* text = new QLabel(QStringLiteral("매출 자료를 불러오는 중입니다..."), this);
         text->setGeometry(16, 10, 330, 24);
@@ -69,8 +66,7 @@ public:
 
 }  // namespace
 
-TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Window)
-{
+TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Window) {
     setObjectName(QStringLiteral("fmMain_O"));
     setFixedSize(1024, 732);
     setFont(QFont(QStringLiteral("굴림체"), 13));
@@ -195,7 +191,8 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton5, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton5Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton6Click);
     connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton7Click);
-    connect(SpeedButton8, &QAbstractButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
+    connect(SpeedButton8, &QAbstractButton::clicked, this,
+            [this] { SpeedButton8Click(SpeedButton8); });
     connect(SpeedButton10, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton10Click);
     connect(SpeedButton11, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton11Click);
     connect(SpeedButton16, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton16Click);
@@ -210,14 +207,12 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     TheCardRouter().setBeeper([] { QApplication::beep(); });
 }
 
-TfmMain_O::~TfmMain_O()
-{
-    if (fmMain_O == this)
-        fmMain_O = nullptr;
+TfmMain_O::~TfmMain_O() {
+    if (fmMain_O == this) fmMain_O = nullptr;
 }
 
-ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w, int h)
-{
+ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w,
+                               int h) {
     auto* b = new ImageButton(caption, this);
     b->setObjectName(name);
     b->setGeometry(x, y, w, h);
@@ -225,8 +220,7 @@ ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int 
     return b;
 }
 
-QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x, int y)
-{
+QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x, int y) {
     auto* title = new QLabel(caption, this);
     title->setGeometry(x + 4, y, 80, 24);
     auto* l = new QLabel(QStringLiteral("0"), this);
@@ -236,8 +230,7 @@ QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x
     return l;
 }
 
-BillSettings TfmMain_O::billSettings() const
-{
+BillSettings TfmMain_O::billSettings() const {
     BillSettings s;
     s.qzSaleGb = QZSALEGB.isEmpty() ? QStringLiteral("0") : QZSALEGB;
     s.noGiftRepay = noGiftRepay;
@@ -248,18 +241,31 @@ BillSettings TfmMain_O::billSettings() const
 
 // ---- SaleHost ----
 
-void TfmMain_O::notice(const QString& text) { ShowMsgBox(text, kMsgNotice); }
-bool TfmMain_O::askOk(const QString& text) { return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK"); }
-bool TfmMain_O::hasRight(const QString& id) { return HasScreenRight(id); }
-bool TfmMain_O::checkServer(bool closeOnFail) { return CheckServer(closeOnFail); }
-QString TfmMain_O::saleDate() { return GetSaleDate(); }
-std::int64_t TfmMain_O::nextPSeq(const QString&) { return NextPSeq(); }
-void TfmMain_O::writeFixedLog(const QString& text) { WriteFixedLog(QStringLiteral("1"), text); }
+void TfmMain_O::notice(const QString& text) {
+    ShowMsgBox(text, kMsgNotice);
+}
+bool TfmMain_O::askOk(const QString& text) {
+    return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK");
+}
+bool TfmMain_O::hasRight(const QString& id) {
+    return HasScreenRight(id);
+}
+bool TfmMain_O::checkServer(bool closeOnFail) {
+    return CheckServer(closeOnFail);
+}
+QString TfmMain_O::saleDate() {
+    return GetSaleDate();
+}
+std::int64_t TfmMain_O::nextPSeq(const QString&) {
+    return NextPSeq();
+}
+void TfmMain_O::writeFixedLog(const QString& text) {
+    WriteFixedLog(QStringLiteral("1"), text);
+}
 
 // ---- showing ----
 
-void TfmMain_O::showEvent(QShowEvent* e)
-{
+void TfmMain_O::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     qApp->installEventFilter(this);
     if (!m_shownOnce) {
@@ -268,17 +274,15 @@ void TfmMain_O::showEvent(QShowEvent* e)
     }
 }
 
-void TfmMain_O::hideEvent(QHideEvent* e)
-{
+void TfmMain_O::hideEvent(QHideEvent* e) {
     qApp->removeEventFilter(this);
     QDialog::hideEvent(e);
 }
 
-void TfmMain_O::FormShow()
-{
+void TfmMain_O::FormShow() {
     Timer1Timer();
-    lUser->setText(QStringLiteral("포스번호 : [ ") + PosNo + QStringLiteral(" ]  담당자 : ") + LoginName +
-                   QStringLiteral(" [ ") + LoginID + QStringLiteral(" ]"));
+    lUser->setText(QStringLiteral("포스번호 : [ ") + PosNo + QStringLiteral(" ]  담당자 : ") +
+                   LoginName + QStringLiteral(" [ ") + LoginID + QStringLiteral(" ]"));
     move(0, 0);
     bill.lCalc = QStringLiteral("0");
     bill.EntryCode.clear();
@@ -288,15 +292,13 @@ void TfmMain_O::FormShow()
     splash.show();
     splash.repaint();
     const QPixmap background = LoadPicture(QStringLiteral("o_order.jpg"));
-    if (!background.isNull())
-        Image1->setPixmap(background);
+    if (!background.isNull()) Image1->setPixmap(background);
     QString error;
     const bool loaded = LoadMasterData(
         StoreDb(), md, SiteWhere, PosWhere,
         [&](int bar, int value, int maximum) {
             QProgressBar* pb = bar == 1 ? splash.PB : splash.PB2;
-            if (maximum > 0)
-                pb->setMaximum(maximum);
+            if (maximum > 0) pb->setMaximum(maximum);
             pb->setValue(value);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         },
@@ -312,8 +314,8 @@ void TfmMain_O::FormShow()
     qDeleteAll(m_groupButtons);
     m_groupButtons.clear();
     for (const MenuButton& mb : md.groupButtons()) {
-        ImageButton* b = button(QString(), mb.caption, mb.geometry.x(), mb.geometry.y(), mb.geometry.width(),
-                                mb.geometry.height());
+        ImageButton* b = button(QString(), mb.caption, mb.geometry.x(), mb.geometry.y(),
+                                mb.geometry.width(), mb.geometry.height());
         b->setProperty("tag", mb.tag);
         b->setFaceColor(QColor(0x4a, 0x6f, 0x3a));
         connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton31Click(b); });
@@ -324,13 +326,12 @@ void TfmMain_O::FormShow()
     NewBill();
 }
 
-void TfmMain_O::ShowMenuButtons(int group)
-{
+void TfmMain_O::ShowMenuButtons(int group) {
     qDeleteAll(m_menuButtons);
     m_menuButtons.clear();
     for (const MenuButton& mb : md.menuButtons(group)) {
-        ImageButton* b = button(mb.name, mb.caption, mb.geometry.x(), mb.geometry.y(), mb.geometry.width(),
-                                mb.geometry.height());
+        ImageButton* b = button(mb.name, mb.caption, mb.geometry.x(), mb.geometry.y(),
+                                mb.geometry.width(), mb.geometry.height());
         b->setToolTip(mb.hint);
         b->setProperty("hint", mb.hint);
         b->setProperty("tag", mb.tag);
@@ -340,51 +341,47 @@ void TfmMain_O::ShowMenuButtons(int group)
     }
 }
 
-void TfmMain_O::SpeedButton31Click(QAbstractButton* Sender)
-{
+void TfmMain_O::SpeedButton31Click(QAbstractButton* Sender) {
     const int tag = Sender->property("tag").toInt();
-    if (tag > 0)
-        ShowMenuButtons(tag);
+    if (tag > 0) ShowMenuButtons(tag);
 }
 
 // ---- the bill ----
 
-bool TfmMain_O::saveFailing() const { return !BitBtn1->isHidden(); }
+bool TfmMain_O::saveFailing() const {
+    return !BitBtn1->isHidden();
+}
 
-void TfmMain_O::apply(const CommandResult& r)
-{
+void TfmMain_O::apply(const CommandResult& r) {
     switch (r.kind) {
-    case CommandResult::Notice:
-        refreshView();
-        notice(r.text);
-        break;
-    case CommandResult::Message:
-        lMsg->setText(r.text);
-        break;
-    case CommandResult::NewBill:
-        NewBill();
-        break;
-    case CommandResult::Save:
-        refreshView();
-        if (AllocatePayments(bill, billSettings()))
-            SaveSale(r.saleKind);
-        break;
-    default:
-        break;
+        case CommandResult::Notice:
+            refreshView();
+            notice(r.text);
+            break;
+        case CommandResult::Message:
+            lMsg->setText(r.text);
+            break;
+        case CommandResult::NewBill:
+            NewBill();
+            break;
+        case CommandResult::Save:
+            refreshView();
+            if (AllocatePayments(bill, billSettings())) SaveSale(r.saleKind);
+            break;
+        default:
+            break;
     }
     refreshView();
 }
 
-void TfmMain_O::refreshView()
-{
+void TfmMain_O::refreshView() {
     LV->clear();
     QList<QTreeWidgetItem*> items;
     for (const BillRow& row : bill.rows) {
         QStringList cols{row.caption};
         cols << row.sub;
         auto* item = new QTreeWidgetItem(cols);
-        for (int c : {2, 3, 4})
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c : {2, 3, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
     LV->addTopLevelItems(items);
@@ -413,8 +410,7 @@ void TfmMain_O::refreshView()
     lGAYONG->setText(bill.lGAYONG);
 }
 
-void TfmMain_O::NewBill()
-{
+void TfmMain_O::NewBill() {
     if (DBReconnected) {
         DBName = QStringLiteral("quorin");
         DBReconnected = false;
@@ -425,27 +421,23 @@ void TfmMain_O::NewBill()
     refreshView();
 }
 
-void TfmMain_O::RefreshBillNo()
-{
+void TfmMain_O::RefreshBillNo() {
     refreshBillNo(bill, *this, PosNo, SaleDate);
     refreshView();
 }
 
-void TfmMain_O::ResetMemberPanel()
-{
+void TfmMain_O::ResetMemberPanel() {
     bill.resetMemberPanel(PosNo);
     refreshView();
 }
 
 // ---- keys ----
 
-bool TfmMain_O::eventFilter(QObject* o, QEvent* e)
-{
+bool TfmMain_O::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !isVisible() || !isActiveWindow())
         return QDialog::eventFilter(o, e);
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->window() != this)
-        return QDialog::eventFilter(o, e);
+    if (!w || w->window() != this) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         FormKeyDown(k->key());
@@ -463,16 +455,13 @@ bool TfmMain_O::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void TfmMain_O::FormKeyPress(QChar key)
-{
+void TfmMain_O::FormKeyPress(QChar key) {
     KeyPress(bill, key);
     lCalc->setText(bill.lCalc);
 }
 
-void TfmMain_O::FormKeyDown(int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
+void TfmMain_O::FormKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (saveFailing()) {
         lMsg->setText(kLocked);
         return;
@@ -489,8 +478,7 @@ void TfmMain_O::FormKeyDown(int key)
     apply(r);
 }
 
-void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender)
-{
+void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender) {
     if (saveFailing()) {
         lMsg->setText(kLocked);
         return;
@@ -505,64 +493,50 @@ void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender)
     apply(EnterItem(bill, md, *this, ctx, true));
 }
 
-void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender)
-{
+void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender) {
     KeypadPress(bill, Sender->property("hint").toString(), PosNo);
     refreshView();
 }
 
 // ---- line commands ----
 
-void TfmMain_O::SpeedButton5Click()
-{
+void TfmMain_O::SpeedButton5Click() {
     selectUp(bill);
     refreshView();
     LV->setFocus();
 }
 
-void TfmMain_O::SpeedButton6Click()
-{
+void TfmMain_O::SpeedButton6Click() {
     selectDown(bill);
     refreshView();
     LV->setFocus();
 }
 
-void TfmMain_O::SpeedButton7Click()
-{
-    if (saveFailing())
-        return lMsg->setText(kLocked);
+void TfmMain_O::SpeedButton7Click() {
+    if (saveFailing()) return lMsg->setText(kLocked);
     apply(deleteLine(bill, billSettings()));
 }
 
-void TfmMain_O::SpeedButton10Click()
-{
-    if (saveFailing())
-        return lMsg->setText(kLocked);
+void TfmMain_O::SpeedButton10Click() {
+    if (saveFailing()) return lMsg->setText(kLocked);
     apply(setUnitPrice(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
-void TfmMain_O::SpeedButton11Click()
-{
-    if (saveFailing())
-        return lMsg->setText(kLocked);
+void TfmMain_O::SpeedButton11Click() {
+    if (saveFailing()) return lMsg->setText(kLocked);
     apply(setQuantity(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
-void TfmMain_O::SpeedButton8Click(QAbstractButton* Sender)
-{
-    if (saveFailing())
-        return lMsg->setText(kLocked);
-    if (!CheckServer(false))
-        return;
-    if (!CheckScreenRight(QStringLiteral("40011")))
-        return;
+void TfmMain_O::SpeedButton8Click(QAbstractButton* Sender) {
+    if (saveFailing()) return lMsg->setText(kLocked);
+    if (!CheckServer(false)) return;
+    if (!CheckScreenRight(QStringLiteral("40011"))) return;
     apply(returnWholeBill(bill, billSettings(), Sender == SpeedButton17));
 }
 
 // ---- tenders ----
 
-void TfmMain_O::SpeedButton18Click()
-{
+void TfmMain_O::SpeedButton18Click() {
     if (saveFailing()) {
         // A bill that is paid but not stored: the cash key stores it again
         // from the beginning, with the tenders as they are.
@@ -572,43 +546,34 @@ void TfmMain_O::SpeedButton18Click()
     apply(CashTender(bill, *this, billSettings(), useCashButton));
 }
 
-void TfmMain_O::SpeedButton16Click()
-{
+void TfmMain_O::SpeedButton16Click() {
     // The cash-receipt dialog comes with the payment forms.
-    if (!CheckScreenRight(QStringLiteral("40015")))
-        return;
+    if (!CheckScreenRight(QStringLiteral("40015"))) return;
 }
 
-void TfmMain_O::SpeedButton17Click()
-{
+void TfmMain_O::SpeedButton17Click() {
     // The card dialog comes with the payment forms.
     CheckServer(false);
 }
 
-void TfmMain_O::SpeedButton25Click()
-{
-    if (saveFailing())
-        return lMsg->setText(kLocked);
+void TfmMain_O::SpeedButton25Click() {
+    if (saveFailing()) return lMsg->setText(kLocked);
     close();
 }
 
-void TfmMain_O::Timer1Timer()
-{
+void TfmMain_O::Timer1Timer() {
     lTime->setText(QStringLiteral("현재시간 : ") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    if (!Timer1->isActive())
-        Timer1->start();
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 // ---- save and receipt ----
 
-bool TfmMain_O::sendJob(const PrintLines& lines, QString* error)
-{
+bool TfmMain_O::sendJob(const PrintLines& lines, QString* error) {
     return SendToPrinter(lines, PrintToLpt, DM ? DM->billComm : nullptr, error);
 }
 
-void TfmMain_O::SaveSale(const QString& SaleKind)
-{
+void TfmMain_O::SaveSale(const QString& SaleKind) {
     m_lastSaleKind = SaleKind.isEmpty() ? QStringLiteral("판매") : SaleKind;
     BitBtn1->show();
     SaveContext ctx;
@@ -640,18 +605,24 @@ void TfmMain_O::SaveSale(const QString& SaleKind)
     }
 
     ReprintLines.clear();
-    const ReceiptPlan plan = PlanReceipt(ReceiptPrn, payKind, bill.lCash, AutoOpenDrawer,
-                                         [this] { return askOk(QStringLiteral("영수증을 출력하시겠습니까?")); });
+    const ReceiptPlan plan = PlanReceipt(ReceiptPrn, payKind, bill.lCash, AutoOpenDrawer, [this] {
+        return askOk(QStringLiteral("영수증을 출력하시겠습니까?"));
+    });
     QString error;
     if (plan.print) {
         WriteErrLog(QStringLiteral("Printr-CashDrawer"));
-        if (plan.kick && !sendJob({DrawerKick()}, &error))
-            notice(error);
+        if (plan.kick && !sendJob({DrawerKick()}, &error)) notice(error);
         WriteErrLog(QStringLiteral("Printr-Start"));
         PrintSaleReceipt(1);
         WriteErrLog(QStringLiteral("Printr-End"));
     } else if (plan.kick && !sendJob({DrawerKick()}, &error)) {
         notice(error);
+    }
+    if (DspUse) {
+        const QStringList pole =
+            PoleSaveLines({DspUse, DspType, DspLen, useHangulDsp}, formatMoney(bill.lREcvAmt),
+                          formatMoney(bill.lSendAmt));
+        for (int i = 0; i < pole.size(); ++i) showPoleLine(i + 1, pole[i]);
     }
     if (RepeatSaleMode)
         RefreshBillNo();
@@ -659,8 +630,7 @@ void TfmMain_O::SaveSale(const QString& SaleKind)
         NewBill();
 }
 
-void TfmMain_O::PrintSaleReceipt(int Mode)
-{
+void TfmMain_O::PrintSaleReceipt(int Mode) {
     ReceiptSettings s;
     s.recPrnType = RecPrnType;
     s.optRecType = optRecType;
@@ -685,13 +655,12 @@ void TfmMain_O::PrintSaleReceipt(int Mode)
     s.signedOnPad = SignedOnPad;
     s.now = QDateTime::currentDateTime();
     PrintLines loyalty;
-    for (const QString& line : LoyaltyReceipt)
-        loyalty << cp(line);
+    for (const QString& line : LoyaltyReceipt) loyalty << cp(line);
     const ReceiptJobs jobs = BuildSaleReceipt(bill, s, loyalty);
     const QString error = sale::PrintSaleReceipt(
-        jobs, Mode, [this](const PrintLines& l, QString* e) { return sendJob(l, e); }, ReprintLines);
-    if (!error.isEmpty())
-        notice(kReceiptFailed + error);
+        jobs, Mode, [this](const PrintLines& l, QString* e) { return sendJob(l, e); },
+        ReprintLines);
+    if (!error.isEmpty()) notice(kReceiptFailed + error);
     // The loyalty text belongs to the receipt that printed it.
     if (error.isEmpty() && QZ && bill.CardSeq > 0 && !LoyaltyReceipt.isEmpty())
         LoyaltyReceipt.clear();

@@ -25,15 +25,18 @@ public:
 
     // Fixed controls.
     QLabel* Image1;
-    ImageButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton32, *SpeedButton33;
+    ImageButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton32,
+        *SpeedButton33;
     ImageButton* SpeedButton25;
-    ImageButton *SpeedButton5, *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10;
+    ImageButton *SpeedButton5, *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton9,
+        *SpeedButton10;
     ImageButton* SpeedButton11;
     QList<ImageButton*> keypad;  // SpeedButton87..98 and 12..15, key in the hint
     ImageButton *SpeedButton16, *SpeedButton17, *SpeedButton18, *SpeedButton19, *SpeedButton20;
     ImageButton *SpeedButton21, *SpeedButton22, *SpeedButton23, *SpeedButton24, *SpeedButton34;
     QLabel *lUser, *lTime, *lDate, *lBillNO, *lCalc, *lMsg;
-    QLabel *lSaleTotal, *lAccept, *lSend2, *lCash, *lCredit, *lPoint, *lGift, *lREcvAmt, *lSendAmt, *lCount, *lSqty;
+    QLabel *lSaleTotal, *lAccept, *lSend2, *lCash, *lCredit, *lPoint, *lGift, *lREcvAmt, *lSendAmt,
+        *lCount, *lSqty;
     QLabel *lCardNO, *lGGNAME, *lGAYONG;
     QTreeWidget* LV;
     QPushButton* BitBtn1;

@@ -6,8 +6,8 @@
 
 TfmRecvConfirm* fmRecvConfirm = nullptr;
 
-TfmRecvConfirm::TfmRecvConfirm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
-{
+TfmRecvConfirm::TfmRecvConfirm(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName(QStringLiteral("fmRecvConfirm"));
     setFixedSize(300, 179);
     Image1 = new QLabel(this);
@@ -45,12 +45,15 @@ TfmRecvConfirm::TfmRecvConfirm(QWidget* parent) : QDialog(parent, Qt::FramelessW
     connect(SpeedButton1, &QPushButton::clicked, this, &TfmRecvConfirm::SpeedButton1Click);
 }
 
-void TfmRecvConfirm::showEvent(QShowEvent* e)
-{
+void TfmRecvConfirm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     CenterOnMainWindow(this);
     Timer1->start();
 }
 
-void TfmRecvConfirm::Timer1Timer() { accept(); }
-void TfmRecvConfirm::SpeedButton1Click() { accept(); }
+void TfmRecvConfirm::Timer1Timer() {
+    accept();
+}
+void TfmRecvConfirm::SpeedButton1Click() {
+    accept();
+}

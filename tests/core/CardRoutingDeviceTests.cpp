@@ -29,25 +29,22 @@ public:
 // A socat pty pair: the program's port on one end, the "reader" on the other.
 class PtyPair {
 public:
-    bool start()
-    {
+    bool start() {
         const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty())
-            return false;
+        if (socat.isEmpty()) return false;
         a = dir.filePath("a");
         b = dir.filePath("b");
-        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
+        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
+                           QStringLiteral("pty,raw,echo=0,link=") + b});
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 5000) {
-            if (QFile::exists(a) && QFile::exists(b))
-                return true;
+            if (QFile::exists(a) && QFile::exists(b)) return true;
             QThread::msleep(20);
         }
         return false;
     }
-    ~PtyPair()
-    {
+    ~PtyPair() {
         proc.terminate();
         proc.waitForFinished(2000);
     }
@@ -56,8 +53,7 @@ public:
     QProcess proc;
 };
 
-void pump(int ms)
-{
+void pump(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -68,13 +64,11 @@ void pump(int ms)
 
 }  // namespace
 
-TEST(CardRoutingDevice, SwipesOnBothLinesReachTheApprovalDialog)
-{
+TEST(CardRoutingDevice, SwipesOnBothLinesReachTheApprovalDialog) {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     PtyPair pty;
-    if (!pty.start())
-        GTEST_SKIP() << "socat pty pair not available";
+    if (!pty.start()) GTEST_SKIP() << "socat pty pair not available";
 
     QSerialPort billComm(pty.a), reader(pty.a);
     ASSERT_TRUE(billComm.open(QIODevice::ReadWrite)) << billComm.errorString().toStdString();
@@ -102,7 +96,9 @@ TEST(CardRoutingDevice, SwipesOnBothLinesReachTheApprovalDialog)
     ports.attachBillComm(nullptr);
     ASSERT_TRUE(reader.open(QIODevice::ReadWrite));
     ports.attachReader(&reader);
-    peer.write("\x02" "9410123412345678=2912101\x03");
+    peer.write(
+        "\x02"
+        "9410123412345678=2912101\x03");
     peer.flush();
     pump(300);
     EXPECT_EQ(credit.enters, 2);

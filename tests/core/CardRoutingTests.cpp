@@ -4,7 +4,9 @@
 
 #include "core/CardRouting.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -20,7 +22,10 @@ public:
     QString swipeText() const override { return SwipeText; }
     void setSwipeText(const QString& t) override { SwipeText = t; }
     void setSwiped(bool s) override { Swiped = s; }
-    void pressEnter() override { ++enters; enteredWith = m_kind == Credit2 || m_kind == CashRecp3 ? Edit1 : SwipeText; }
+    void pressEnter() override {
+        ++enters;
+        enteredWith = m_kind == Credit2 || m_kind == CashRecp3 ? Edit1 : SwipeText;
+    }
     void pressCardNumberButton() override { ++buttonPresses; }
     void focusEdit2() override { edit2Focused = true; }
     void clearMessage() override { messageCleared = true; }
@@ -41,24 +46,20 @@ struct Chunk {
 
 // Feeds timestamped chunks and runs the 200 ms tick the way the timer does:
 // started by the first chunk, ticking until the text stops growing.
-void runPrinterLine(CardRouter& r, const std::vector<Chunk>& chunks, int tickMs = 200)
-{
+void runPrinterLine(CardRouter& r, const std::vector<Chunk>& chunks, int tickMs = 200) {
     size_t next = 0;
     int timerStart = -1;
     for (int t = 0; t <= 5000; ++t) {
         while (next < chunks.size() && chunks[next].atMs == t) {
             r.billCommData(QByteArray(chunks[next].bytes));
-            if (timerStart < 0)
-                timerStart = t;
+            if (timerStart < 0) timerStart = t;
             ++next;
         }
         if (timerStart >= 0 && t > timerStart && (t - timerStart) % tickMs == 0) {
             r.tCreditTimer();
-            if (!r.collecting())
-                timerStart = -1;
+            if (!r.collecting()) timerStart = -1;
         }
-        if (next == chunks.size() && timerStart < 0)
-            break;
+        if (next == chunks.size() && timerStart < 0) break;
     }
 }
 
@@ -66,8 +67,7 @@ const char* kTrack2 = ";9410123412345678=29121011234567890?";
 
 }  // namespace
 
-TEST(CardRouting, PrinterLineCollectsChunksUntilAQuietTick)
-{
+TEST(CardRouting, PrinterLineCollectsChunksUntilAQuietTick) {
     CardRouter r;
     QStringList logs;
     r.setLogger([&](const QString& s) { logs << s; });
@@ -83,8 +83,7 @@ TEST(CardRouting, PrinterLineCollectsChunksUntilAQuietTick)
     }
 }
 
-TEST(CardRouting, PrinterLineTargets)
-{
+TEST(CardRouting, PrinterLineTargets) {
     struct Case {
         const char* what;
         CardRouteTarget::Kind kind;
@@ -97,16 +96,19 @@ TEST(CardRouting, PrinterLineTargets)
         {"approval enabled", CardRouteTarget::Credit2, true, kTrack2, 1, 0,
          "9410123412345678=29121011234567890", ""},
         {"approval disabled", CardRouteTarget::Credit2, false, kTrack2, 0, 0, "", ""},
-        {"cancel dialog", CardRouteTarget::CardRead, true, kTrack2, 1, 0, "", "9410123412345678=29121011234567890"},
+        {"cancel dialog", CardRouteTarget::CardRead, true, kTrack2, 1, 0, "",
+         "9410123412345678=29121011234567890"},
         {"cancel dialog disabled", CardRouteTarget::CardRead, false, kTrack2, 0, 0, "", ""},
-        {"cash receipt", CardRouteTarget::CashRecp3, true, kTrack2, 0, 1, "9410123412345678=29121011234567890", ""},
-        {"pad form", CardRouteTarget::SignPadKicc, true, kTrack2, 1, 0, "", "9410123412345678=29121011234567890"},
-        {"search, chunk with CR", CardRouteTarget::CardRead2, true, "9410123412345678=29\r", 1, 0, "",
-         "9410123412345678=29"},
-        {"search, no CR in the chunk", CardRouteTarget::CardRead2, true, ";9410123412345678=29?", 0, 0, "",
-         "9410123412345678=29\r"},
-        {"over 40 dropped", CardRouteTarget::Credit2, true, ";94101234123456789=2912101123456789012345678?", 0, 0,
-         "", ""},
+        {"cash receipt", CardRouteTarget::CashRecp3, true, kTrack2, 0, 1,
+         "9410123412345678=29121011234567890", ""},
+        {"pad form", CardRouteTarget::SignPadKicc, true, kTrack2, 1, 0, "",
+         "9410123412345678=29121011234567890"},
+        {"search, chunk with CR", CardRouteTarget::CardRead2, true, "9410123412345678=29\r", 1, 0,
+         "", "9410123412345678=29"},
+        {"search, no CR in the chunk", CardRouteTarget::CardRead2, true, ";9410123412345678=29?", 0,
+         0, "", "9410123412345678=29\r"},
+        {"over 40 dropped", CardRouteTarget::Credit2, true,
+         ";94101234123456789=2912101123456789012345678?", 0, 0, "", ""},
         {"other form", CardRouteTarget::Other, true, kTrack2, 0, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -129,8 +131,7 @@ TEST(CardRouting, PrinterLineTargets)
     EXPECT_FALSE(r.collecting());
 }
 
-TEST(CardRouting, ReaderFraming)
-{
+TEST(CardRouting, ReaderFraming) {
     struct Case {
         const char* what;
         std::vector<QByteArray> events;
@@ -142,16 +143,48 @@ TEST(CardRouting, ReaderFraming)
     const Case cases[] = {
         {"21 characters press Enter", {"\x02" + track21 + "\x03"}, 1, 0, track21, ""},
         {"20 characters fill only", {"\x02" + track20 + "\x03"}, 0, 0, track20, ""},
-        {"frame in two events", {"\x02" "9410123412", "34567890123\x03"}, 1, 0, "941012341234567890123", ""},
-        {"noise before STX is cut, routed on the next event", {"xx\x02" + track21 + "\x03", ""}, 1, 0, track21, ""},
-        {"@ without ETX beeps", {"\x02" "94@"}, 0, 1, "", ""},
+        {"frame in two events",
+         {"\x02"
+          "9410123412",
+          "34567890123\x03"},
+         1,
+         0,
+         "941012341234567890123",
+         ""},
+        {"noise before STX is cut, routed on the next event",
+         {"xx\x02" + track21 + "\x03", ""},
+         1,
+         0,
+         track21,
+         ""},
+        {"@ without ETX beeps",
+         {"\x02"
+          "94@"},
+         0,
+         1,
+         "",
+         ""},
         {"@ without STX beeps", {"@@"}, 0, 1, "", ""},
         {"ETX without STX clears", {"1234\x03"}, 0, 0, "", ""},
         {"noise without STX clears", {"12345"}, 0, 0, "", ""},
-        {"open frame waits", {"\x02" "1234"}, 0, 0, "", "\x02" "1234"},
+        {"open frame waits",
+         {"\x02"
+          "1234"},
+         0,
+         0,
+         "",
+         "\x02"
+         "1234"},
         {"ETX beyond position 40", {"\x02" + QByteArray(39, '1') + "\x03"}, 0, 0, "", ""},
         {"ETX at position 40", {"\x02" + QByteArray(38, '1') + "\x03"}, 1, 0, QString(38, '1'), ""},
-        {"nested STX", {"\x02" "1234\x02" "5678901234567890123\x03"}, 0, 0, "", ""},
+        {"nested STX",
+         {"\x02"
+          "1234\x02"
+          "5678901234567890123\x03"},
+         0,
+         0,
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,8 +193,7 @@ TEST(CardRouting, ReaderFraming)
         r.setBeeper([&] { ++beeps; });
         FakeForm f(CardRouteTarget::Credit2);
         r.setActiveForm(&f);
-        for (const QByteArray& e : c.events)
-            r.comReaderData(e);
+        for (const QByteArray& e : c.events) r.comReaderData(e);
         EXPECT_EQ(f.enters, c.enters);
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(f.Edit1, c.edit1);
@@ -169,9 +201,10 @@ TEST(CardRouting, ReaderFraming)
     }
 }
 
-TEST(CardRouting, ReaderTargets)
-{
-    const QByteArray frame = "\x02" ";9410123412345678=2912101?\x03";
+TEST(CardRouting, ReaderTargets) {
+    const QByteArray frame =
+        "\x02"
+        ";9410123412345678=2912101?\x03";
     {
         CardRouter r;
         QStringList logs;
@@ -183,8 +216,7 @@ TEST(CardRouting, ReaderTargets)
         EXPECT_TRUE(f.Swiped);
         EXPECT_TRUE(logs.contains("Cancel Step 1"));
         EXPECT_TRUE(logs.contains(f.formName()));
-        for (const QString& l : logs)
-            EXPECT_FALSE(l.contains("1234123")) << l.toStdString();
+        for (const QString& l : logs) EXPECT_FALSE(l.contains("1234123")) << l.toStdString();
     }
     {
         CardRouter r;
@@ -200,7 +232,9 @@ TEST(CardRouting, ReaderTargets)
         CardRouter r;
         FakeForm f(CardRouteTarget::CashRecp3);
         r.setActiveForm(&f);
-        r.comReaderData("\x02" "01012345678\x03");  // a phone number: left as typed
+        r.comReaderData(
+            "\x02"
+            "01012345678\x03");  // a phone number: left as typed
         EXPECT_EQ(f.Edit1, "01012345678");
         EXPECT_EQ(f.buttonPresses, 0);
     }
@@ -214,8 +248,7 @@ TEST(CardRouting, ReaderTargets)
     }
 }
 
-TEST(CardRouting, MaskedTrace)
-{
+TEST(CardRouting, MaskedTrace) {
     EXPECT_EQ(MaskedCardTrace("9410123412345678=2912"), "94101234****5678=****");
     EXPECT_EQ(MaskedCardTrace(";9410123412345678=2912"), ";94101234****5678=****");
     EXPECT_EQ(MaskedCardTrace("941"), "941****=****");

@@ -10,19 +10,24 @@
 
 namespace {
 
-QByteArray b(const char* s, int n) { return QByteArray(s, n); }
+QByteArray b(const char* s, int n) {
+    return QByteArray(s, n);
+}
 
 }  // namespace
 
-TEST(ReceiptPrinter, LptQueuesControlLinesWithNul)
-{
+TEST(ReceiptPrinter, LptQueuesControlLinesWithNul) {
     struct Case {
         const char* what;
         PrintLines lines;
         QByteArray want;
     };
     const Case cases[] = {
-        {"controls then plain", {"\x1b@", "\x1b!\x08", "ABC"}, b("\x1b@\0\x1b!\x08\0" "ABC\r\n", 12)},
+        {"controls then plain",
+         {"\x1b@", "\x1b!\x08", "ABC"},
+         b("\x1b@\0\x1b!\x08\0"
+           "ABC\r\n",
+           12)},
         {"plain then trailing controls", {"A", "\x1bi\n"}, b("A\r\n\x1bi\n\0\r\n", 9)},
         {"two plain lines", {"A", "B"}, b("A\r\nB\r\n", 6)},
         {"empty list", {}, QByteArray()},
@@ -33,20 +38,23 @@ TEST(ReceiptPrinter, LptQueuesControlLinesWithNul)
         EXPECT_EQ(LptBytes(c.lines, &log).toHex(' '), c.want.toHex(' '));
     }
     QByteArray log;
-    LptBytes({"\x1b@", "A", "\x1d" "hM", "B"}, &log);
+    LptBytes({"\x1b@", "A",
+              "\x1d"
+              "hM",
+              "B"},
+             &log);
     EXPECT_EQ(log, "AB");
 }
 
-TEST(ReceiptPrinter, SerialAddsLfOnlyToPlainLines)
-{
-    EXPECT_EQ(SerialBytes({"A", "\x1b!\x08", "B\n", "\x1dk\x04Z1"}), QByteArray("A\n\x1b!\x08" "B\n\x1dk\x04Z1"));
+TEST(ReceiptPrinter, SerialAddsLfOnlyToPlainLines) {
+    EXPECT_EQ(SerialBytes({"A", "\x1b!\x08", "B\n", "\x1dk\x04Z1"}), QByteArray("A\n\x1b!\x08"
+                                                                                "B\n\x1dk\x04Z1"));
     EXPECT_EQ(DrawerKick(), b("\x1b\x70\x00\x0b\x0b", 5));
     EXPECT_EQ(CutCommandFor(0), QByteArray("\x1b\x69\x0a"));
     EXPECT_EQ(CutCommandFor(7), QByteArray("\x1b\x69\x41\x50"));
 }
 
-TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors)
-{
+TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors) {
     QTemporaryDir dir;
     AppPath = dir.path() + "/";
     const QString dev = dir.filePath("lp0");
@@ -69,8 +77,7 @@ TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors)
     SetLptDevicePath({});
 }
 
-TEST(ReceiptPrinter, LoyaltyReceiptLines)
-{
+TEST(ReceiptPrinter, LoyaltyReceiptLines) {
     const QByteArray title = QByteArray(" ") + qtext::toCp949("QZ파트너스! 서비스").c_str();
     const PrintLines head{"\n", "\x1b!0", title, "\x1b!\x08"};
 
@@ -83,7 +90,14 @@ TEST(ReceiptPrinter, LoyaltyReceiptLines)
 
     // Modes map to the printer's; "@" repeats the next byte 42 times; a
     // last line without LF is dropped.
-    const char text[] = "x\x1b!\x02" "AB\n\x1b!\x30" "C\n\x1b!@-\ntail";
+    const char text[] =
+        "x\x1b!\x02"
+        "AB\n\x1b!\x30"
+        "C\n\x1b!@-\ntail";
     got = FormatLoyaltyReceipt(int(sizeof(text) - 1), text, true);
-    EXPECT_EQ(got, (head + PrintLines{"\x1b!\x08" "AB\n", "\x1b!\x10" "C\n", QByteArray(42, '-') + "\n"}));
+    EXPECT_EQ(got, (head + PrintLines{"\x1b!\x08"
+                                      "AB\n",
+                                      "\x1b!\x10"
+                                      "C\n",
+                                      QByteArray(42, '-') + "\n"}));
 }

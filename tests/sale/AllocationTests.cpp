@@ -6,25 +6,24 @@
 
 using namespace sale;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
-BillRow item(std::int64_t amount)
-{
+BillRow item(std::int64_t amount) {
     BillRow r;
     r.sub[SubName] = QStringLiteral("x");
     r.sub[SubTaxKind] = kTaxable;
     setLineFigures(r, amount, 1, false);
     r.sub[SubDiscount] = QStringLiteral("0");
     for (int i = SubDcKind; i <= SubIGift + 1; ++i)
-        if (i != SubJrKind && i != SubBigo)
-            r.sub[i] = QStringLiteral("0");
+        if (i != SubJrKind && i != SubBigo) r.sub[i] = QStringLiteral("0");
     return r;
 }
 
-BillRow paymentRow()
-{
+BillRow paymentRow() {
     BillRow r;
     r.sub[SubName] = QStringLiteral("신용카드");
     r.sub[SubTaxKind] = kPaymentMark;
@@ -43,40 +42,126 @@ struct AllocCase {
     double addPoint;
 };
 
-std::vector<std::int64_t> column(const Bill& b, int sub)
-{
+std::vector<std::int64_t> column(const Bill& b, int sub) {
     std::vector<std::int64_t> v;
     for (const BillRow& r : b.rows)
-        if (!r.isPayment())
-            v.push_back(moneyRound(r.at(sub)));
+        if (!r.isPayment()) v.push_back(moneyRound(r.at(sub)));
     return v;
 }
 
 }  // namespace
 
-TEST(Allocation, WorkedExamples)
-{
+TEST(Allocation, WorkedExamples) {
     const AllocCase cases[] = {
-        {"rates", {6000, 4000}, 2500, 7500, 0, 0, 0, 0, "0", 5, 2,
-         {1500, 1000}, {4500, 3000}, {0, 0}, {6000, 4000}, {165, 110}, 275},
+        {"rates",
+         {6000, 4000},
+         2500,
+         7500,
+         0,
+         0,
+         0,
+         0,
+         "0",
+         5,
+         2,
+         {1500, 1000},
+         {4500, 3000},
+         {0, 0},
+         {6000, 4000},
+         {165, 110},
+         275},
         // 6000 x 0.3 in extended precision is just below 1800.
-        {"extended precision cut", {6000, 4000}, 3000, 7000, 0, 0, 0, 0, "0", 0, 0,
-         {1799, 1201}, {4199, 2801}, {0, 0}, {6000, 4000}, {0, 0}, 0},
-        {"thirds", {1000, 1000, 1000}, 1000, 2000, 0, 0, 0, 0, "0", 0, 0,
-         {333, 333, 334}, {666, 666, 668}, {0, 0, 0}, {1000, 1000, 1000}, {0, 0, 0}, 0},
-        {"points", {3333, 3333, 3334}, 7500, 0, 2500, 0, 0, 0, "0", 0, 0,
-         {2499, 2499, 2502}, {0, 0, 0}, {834, 834, 832}, {3333, 3333, 3334}, {0, 0, 0}, 0},
-        {"loyalty spread", {7000, 3000}, 9000, 0, 0, 0, 0, 1000, "0", 0, 0,
-         {6300, 2700}, {0, 0}, {0, 0}, {6300, 2700}, {0, 0}, 0},
-        {"loyalty kept", {7000, 3000}, 10000, 0, 0, 0, 0, 1000, "1", 0, 0,
-         {7000, 3000}, {0, 0}, {0, 0}, {7000, 3000}, {0, 0}, 0},
+        {"extended precision cut",
+         {6000, 4000},
+         3000,
+         7000,
+         0,
+         0,
+         0,
+         0,
+         "0",
+         0,
+         0,
+         {1799, 1201},
+         {4199, 2801},
+         {0, 0},
+         {6000, 4000},
+         {0, 0},
+         0},
+        {"thirds",
+         {1000, 1000, 1000},
+         1000,
+         2000,
+         0,
+         0,
+         0,
+         0,
+         "0",
+         0,
+         0,
+         {333, 333, 334},
+         {666, 666, 668},
+         {0, 0, 0},
+         {1000, 1000, 1000},
+         {0, 0, 0},
+         0},
+        {"points",
+         {3333, 3333, 3334},
+         7500,
+         0,
+         2500,
+         0,
+         0,
+         0,
+         "0",
+         0,
+         0,
+         {2499, 2499, 2502},
+         {0, 0, 0},
+         {834, 834, 832},
+         {3333, 3333, 3334},
+         {0, 0, 0},
+         0},
+        {"loyalty spread",
+         {7000, 3000},
+         9000,
+         0,
+         0,
+         0,
+         0,
+         1000,
+         "0",
+         0,
+         0,
+         {6300, 2700},
+         {0, 0},
+         {0, 0},
+         {6300, 2700},
+         {0, 0},
+         0},
+        {"loyalty kept",
+         {7000, 3000},
+         10000,
+         0,
+         0,
+         0,
+         0,
+         1000,
+         "1",
+         0,
+         0,
+         {7000, 3000},
+         {0, 0},
+         {0, 0},
+         {7000, 3000},
+         {0, 0},
+         0},
     };
     for (const AllocCase& c : cases) {
         SCOPED_TRACE(c.what);
         Bill bill;
         bill.clear("01");
-        for (std::int64_t a : c.items)
-            bill.appendRow(item(a));
+        for (std::int64_t a : c.items) bill.appendRow(item(a));
         bill.lCash = c.cash;
         bill.lCredit = c.card;
         bill.lPoint = c.points;
@@ -98,8 +183,7 @@ TEST(Allocation, WorkedExamples)
         EXPECT_DOUBLE_EQ(bill.lAddPoint, c.addPoint);
         auto sum = [](const std::vector<std::int64_t>& v) {
             std::int64_t t = 0;
-            for (auto x : v)
-                t += x;
+            for (auto x : v) t += x;
             return t;
         };
         EXPECT_EQ(sum(column(bill, SubCash)), c.cash);
@@ -108,8 +192,7 @@ TEST(Allocation, WorkedExamples)
     }
 }
 
-TEST(Allocation, LoyaltyRowsGetDiscountKindAndVat)
-{
+TEST(Allocation, LoyaltyRowsGetDiscountKindAndVat) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item(7000));
@@ -125,8 +208,7 @@ TEST(Allocation, LoyaltyRowsGetDiscountKindAndVat)
     EXPECT_EQ(bill.rows[0].at(SubVat), "572");
 }
 
-TEST(Allocation, GiftSharesAndBalance)
-{
+TEST(Allocation, GiftSharesAndBalance) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item(1000));
@@ -142,8 +224,7 @@ TEST(Allocation, GiftSharesAndBalance)
     EXPECT_EQ(column(bill, SubCash), (std::vector<std::int64_t>{666, 666, 668}));
 }
 
-TEST(Allocation, EdgeCasesAndRepeatedRun)
-{
+TEST(Allocation, EdgeCasesAndRepeatedRun) {
     Bill empty;
     empty.clear("01");
     empty.appendRow(paymentRow());
@@ -175,7 +256,6 @@ TEST(Allocation, EdgeCasesAndRepeatedRun)
     const auto first = bill.rows;
     const double firstPoints = bill.lAddPoint;
     AllocatePayments(bill, s);
-    for (int i = 0; i < bill.rows.size(); ++i)
-        EXPECT_EQ(bill.rows[i].sub, first[i].sub) << i;
+    for (int i = 0; i < bill.rows.size(); ++i) EXPECT_EQ(bill.rows[i].sub, first[i].sub) << i;
     EXPECT_EQ(bill.lAddPoint, firstPoints);
 }

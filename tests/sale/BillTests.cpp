@@ -7,12 +7,13 @@
 
 using namespace sale;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
-BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true)
-{
+BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true) {
     BillRow r;
     r.sub[SubName] = name;
     r.sub[SubTaxKind] = taxable ? kTaxable : QStringLiteral("면세");
@@ -20,14 +21,13 @@ BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool tax
     setLineFigures(r, price, qty, false);
     r.sub[SubDiscount] = QStringLiteral("0");
     r.sub[SubCode] = name.toUpper();
-    for (int i = SubJrPoint; i <= SubDiv; ++i)
-        r.sub[i] = QStringLiteral("0");
+    for (int i = SubJrPoint; i <= SubDiv; ++i) r.sub[i] = QStringLiteral("0");
     r.sub[SubIGift] = r.sub[SubOGift] = QStringLiteral("0");
     return r;
 }
 
-BillRow payment(const QString& name, std::int64_t amount, const QString& kind = {}, const QString& cancel = {})
-{
+BillRow payment(const QString& name, std::int64_t amount, const QString& kind = {},
+                const QString& cancel = {}) {
     BillRow r;
     r.sub[SubName] = name;
     r.sub[SubPrice] = formatMoney(amount);
@@ -55,8 +55,7 @@ public:
 
 }  // namespace
 
-TEST(MoneyText, FormatsAndReadsLikeTheScreen)
-{
+TEST(MoneyText, FormatsAndReadsLikeTheScreen) {
     EXPECT_EQ(formatMoney(std::int64_t(0)), "0");
     EXPECT_EQ(formatMoney(std::int64_t(999)), "999");
     EXPECT_EQ(formatMoney(std::int64_t(1000)), "1,000");
@@ -74,8 +73,7 @@ TEST(MoneyText, FormatsAndReadsLikeTheScreen)
     EXPECT_EQ(cutFraction(-1.9L), -1);
 }
 
-TEST(BillTotals, LoyaltyDiscountDependsOnQzSaleGb)
-{
+TEST(BillTotals, LoyaltyDiscountDependsOnQzSaleGb) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item("국밥", 12000, 1));
@@ -93,8 +91,7 @@ TEST(BillTotals, LoyaltyDiscountDependsOnQzSaleGb)
     EXPECT_EQ(bill.lAccept, 12000);
 }
 
-TEST(BillTotals, ChangeDueAndRefundAdjustment)
-{
+TEST(BillTotals, ChangeDueAndRefundAdjustment) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item("a", 11000, 1));
@@ -122,15 +119,14 @@ TEST(BillTotals, ChangeDueAndRefundAdjustment)
 
 struct DeleteCase {
     const char* what;
-    int rowsBefore;   // item rows a, b, c then payments
+    int rowsBefore;  // item rows a, b, c then payments
     int select;
     int expectRows;
     int expectSelected;
     CommandResult::Kind kind;
 };
 
-TEST(BillLines, DeleteSelectionFollowsTheRule)
-{
+TEST(BillLines, DeleteSelectionFollowsTheRule) {
     const DeleteCase cases[] = {
         {"first of three", 3, 0, 2, 0, CommandResult::Changed},
         {"second of three", 3, 1, 2, 0, CommandResult::Changed},
@@ -153,8 +149,7 @@ TEST(BillLines, DeleteSelectionFollowsTheRule)
     }
 }
 
-TEST(BillLines, DeletePaymentRows)
-{
+TEST(BillLines, DeletePaymentRows) {
     struct Case {
         const char* what;
         BillRow row;
@@ -192,8 +187,7 @@ TEST(BillLines, DeletePaymentRows)
     }
 }
 
-TEST(BillLines, DeletingACertificateRecomputesTheRefund)
-{
+TEST(BillLines, DeletingACertificateRecomputesTheRefund) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item("a", 7000, 1));
@@ -210,8 +204,7 @@ TEST(BillLines, DeletingACertificateRecomputesTheRefund)
     EXPECT_EQ(bill.lGiftRepay, 0);
 }
 
-TEST(BillLines, UnitPriceAndQuantity)
-{
+TEST(BillLines, UnitPriceAndQuantity) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item("a", 1000, 2));
@@ -261,8 +254,7 @@ TEST(BillLines, UnitPriceAndQuantity)
     EXPECT_EQ(setQuantity(bill, s, false).text, kSelectItem);
 }
 
-TEST(BillLines, SelectionMoves)
-{
+TEST(BillLines, SelectionMoves) {
     Bill bill;
     bill.clear("01");
     selectUp(bill);
@@ -280,8 +272,7 @@ TEST(BillLines, SelectionMoves)
     EXPECT_EQ(bill.selected, 0);
 }
 
-TEST(BillLines, PaidUpCheck)
-{
+TEST(BillLines, PaidUpCheck) {
     Bill bill;
     bill.clear("01");
     bill.lCash = 5000;
@@ -293,8 +284,7 @@ TEST(BillLines, PaidUpCheck)
     EXPECT_EQ(checkPaidUp(bill).text, "받은금액과 일치하게 매출을 입력해주세요.");
 }
 
-TEST(BillLines, ReturnWholeBill)
-{
+TEST(BillLines, ReturnWholeBill) {
     Bill bill;
     bill.clear("01");
     bill.appendRow(item("a", 3000, 2));
@@ -323,8 +313,7 @@ TEST(BillLines, ReturnWholeBill)
     EXPECT_EQ(card.rows[0].at(SubAmount), "1,000");
 }
 
-TEST(BillNumber, NumbersAndWalkIn)
-{
+TEST(BillNumber, NumbersAndWalkIn) {
     EXPECT_EQ(makeBillNo("01", "20250314", 1), "Z012503140001");
     EXPECT_EQ(makeBillNo("01", "20250314", 12345), "Z0125031412345");
     Bill bill;
@@ -338,8 +327,7 @@ TEST(BillNumber, NumbersAndWalkIn)
     EXPECT_EQ(bill.lGGNAME, "일반");
 }
 
-TEST(BillNumber, NewBillDrawsTheNextNumberOrRefuses)
-{
+TEST(BillNumber, NewBillDrawsTheNextNumberOrRefuses) {
     FakeHost host;
     Bill bill;
     QString saleDate;

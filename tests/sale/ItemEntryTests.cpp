@@ -6,7 +6,9 @@
 
 using namespace sale;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -24,12 +26,13 @@ public:
     std::int64_t nextPSeq(const QString&) override { return seq++; }
     void writeFixedLog(const QString& t) override { fixedLog << t; }
     void clearPole() override { ++poleClears; }
-    void showPoleLine(int line, const QString& t) override { pole << QString::number(line) + ":" + t; }
+    void showPoleLine(int line, const QString& t) override {
+        pole << QString::number(line) + ":" + t;
+    }
 };
 
 struct Fixture {
-    Fixture()
-    {
+    Fixture() {
         md.addStock({"ABC123", "불고기", 12000, "과세", 0, "", ""});
         md.addStock({"OPEN1", "시가메뉴", 0, "과세", 0, "", ""});
         md.addStock({"2901234567890", "매장상품", 0, "면세", 0, "", ""});
@@ -39,8 +42,7 @@ struct Fixture {
         ctx.saleDate = &saleDate;
         ctx.timeHHNNSS = "123456";
     }
-    CommandResult type(const QString& code, bool fromButton = false)
-    {
+    CommandResult type(const QString& code, bool fromButton = false) {
         bill.EntryCode = code;
         return EnterItem(bill, md, host, ctx, fromButton);
     }
@@ -53,8 +55,7 @@ struct Fixture {
 
 }  // namespace
 
-TEST(ItemEntry, CaseInsensitiveMatchStoresTheCodeUpperCase)
-{
+TEST(ItemEntry, CaseInsensitiveMatchStoresTheCodeUpperCase) {
     Fixture f;
     f.type("abc123");
     ASSERT_EQ(f.bill.rows.size(), 1);
@@ -73,11 +74,9 @@ TEST(ItemEntry, CaseInsensitiveMatchStoresTheCodeUpperCase)
     EXPECT_EQ(f.host.fixedLog, QStringList{"바코드메뉴:abc123"});
 }
 
-TEST(ItemEntry, OpenPriceFromTheNumberLine)
-{
+TEST(ItemEntry, OpenPriceFromTheNumberLine) {
     Fixture f;
-    for (const char* k : {"5", "0", "0", "0"})
-        KeypadPress(f.bill, k, "01");
+    for (const char* k : {"5", "0", "0", "0"}) KeypadPress(f.bill, k, "01");
     EXPECT_EQ(f.bill.lCalc, "5,000");
     f.type("OPEN1", true);
     EXPECT_EQ(f.bill.rows[0].at(SubAmount), "5,000");
@@ -100,8 +99,7 @@ TEST(ItemEntry, OpenPriceFromTheNumberLine)
     EXPECT_EQ(f.bill.rows[3].at(SubAmount), "-1,000");
 }
 
-TEST(ItemEntry, UnknownCodes)
-{
+TEST(ItemEntry, UnknownCodes) {
     Fixture f;
     EXPECT_EQ(f.type("NOPE").text, kNoSuchMenu);
     EXPECT_TRUE(f.bill.rows.isEmpty());
@@ -109,8 +107,7 @@ TEST(ItemEntry, UnknownCodes)
     f.type("ABC123");
     // A short number with an item selected becomes its unit price.
     f.bill.EntryCode.clear();
-    for (QChar c : QString("4500"))
-        KeyPress(f.bill, c);
+    for (QChar c : QString("4500")) KeyPress(f.bill, c);
     EXPECT_EQ(f.bill.lCalc, "4500");
     f.type(f.bill.EntryCode);
     EXPECT_EQ(f.bill.rows[0].at(SubPrice), "4,500");
@@ -135,8 +132,7 @@ TEST(ItemEntry, UnknownCodes)
     EXPECT_EQ(g.type("ABC123").text, kNoSuchMenu);
 }
 
-TEST(ItemEntry, NoBillNumberNoItems)
-{
+TEST(ItemEntry, NoBillNumberNoItems) {
     Fixture f;
     f.host.seq = -1;
     f.type("ABC123");
@@ -144,16 +140,14 @@ TEST(ItemEntry, NoBillNumberNoItems)
     EXPECT_FALSE(f.host.notices.isEmpty());
 }
 
-TEST(ItemEntry, CardNumbersTypedAsCodesAreMaskedInTheFixedLog)
-{
+TEST(ItemEntry, CardNumbersTypedAsCodesAreMaskedInTheFixedLog) {
     Fixture f;
     f.type("9410123412345678=29121011234");
     ASSERT_EQ(f.host.fixedLog.size(), 1);
     EXPECT_FALSE(f.host.fixedLog[0].contains("12345678")) << f.host.fixedLog[0].toStdString();
 }
 
-TEST(Keypad, KeysBuildTheNumberLine)
-{
+TEST(Keypad, KeysBuildTheNumberLine) {
     struct Case {
         const char* what;
         std::vector<const char*> keys;
@@ -166,14 +160,15 @@ TEST(Keypad, KeysBuildTheNumberLine)
         {"double zero", {"5", "00"}, "500"},
         {"money keys add", {"50000", "10000", "1000"}, "61,000"},
         {"clear", {"5", "CLEAR"}, "0"},
-        {"overflow ignored", {"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}, "999,999,999"},
+        {"overflow ignored",
+         {"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"},
+         "999,999,999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bill b;
         b.clear("01");
-        for (const char* k : c.keys)
-            KeypadPress(b, k, "01");
+        for (const char* k : c.keys) KeypadPress(b, k, "01");
         EXPECT_EQ(b.lCalc, c.want);
     }
     // A second CLEAR on an empty line drops the member.
@@ -191,8 +186,7 @@ TEST(Keypad, KeysBuildTheNumberLine)
     EXPECT_EQ(b.lCalc, "ab");
 }
 
-TEST(Pole, LinesByDisplayType)
-{
+TEST(Pole, LinesByDisplayType) {
     PoleSettings p;
     p.dspType = 1;
     EXPECT_EQ(PoleItemLine(p, "x", 12000), "Stock :       12,000");
@@ -212,8 +206,26 @@ TEST(Pole, LinesByDisplayType)
     EXPECT_EQ(PoleItemLine(p, "가나", 1), "가나" + QString(9 + 2 - 4, ' ') + QString(8, ' ') + "1");
 }
 
-TEST(CashTender, WorkedCases)
-{
+TEST(Pole, LinesAfterTheSave) {
+    PoleSettings p;
+    p.dspType = 1;
+    EXPECT_EQ(PoleSaveLines(p, "20,000", "7,000"),
+              (QStringList{"Accept :      20,000", "Recv   : 7,000      "}));
+    p.dspType = 2;
+    p.dspLen = "11";
+    EXPECT_EQ(PoleSaveLines(p, "20,000", "7,000"),
+              (QStringList{"Accept:" + QString(7, ' ') + "20,000",
+                           "Repay :" + QString(8, ' ') + "7,000"}));
+    p.dspType = 3;
+    EXPECT_EQ(PoleSaveLines(p, "20,000", "7,000").size(), 1);
+    p.dspType = 6;
+    p.useHangulDsp = true;
+    // Three Hangul syllables widen the field by three.
+    EXPECT_EQ(PoleSaveLines(p, "1", "0")[0],
+              "받은돈 :" + QString(14 - 8, ' ') + QString(8, ' ') + "1");
+}
+
+TEST(CashTender, WorkedCases) {
     struct Case {
         const char* what;
         QString typed;

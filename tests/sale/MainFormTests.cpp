@@ -13,8 +13,7 @@
 
 namespace {
 
-QApplication* app()
-{
+QApplication* app() {
     static int argc = 1;
     static char name[] = "sale-form-tests";
     static char* argv[] = {name, nullptr};
@@ -24,8 +23,7 @@ QApplication* app()
 
 class SaleScreen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         app();
         folder = std::make_unique<datatest::ProgramFolder>();
         DbConfig c;
@@ -50,18 +48,15 @@ protected:
         GmzName = "큐오린 한식당";
         SetLptDevicePath(folder->path("lp0"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetLptDevicePath({});
         StoreDb().close();
         folder.reset();
     }
-    int count(const QString& table)
-    {
+    int count(const QString& table) {
         return StoreDb().scalar("SELECT COUNT(*) FROM " + table).toInt();
     }
-    QAbstractButton* menuButton(TfmMain_O& f, const QString& code)
-    {
+    QAbstractButton* menuButton(TfmMain_O& f, const QString& code) {
         for (auto* b : f.findChildren<QAbstractButton*>())
             if (b->objectName().startsWith("sbM") && b->property("hint").toString() == code)
                 return b;
@@ -73,8 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill)
-{
+TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill) {
     TfmMain_O f;
     f.show();
     ASSERT_EQ(f.size(), QSize(1024, 732));
@@ -90,8 +84,7 @@ TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill)
     EXPECT_EQ(f.lAccept->text(), "18,000");
 
     // Typed code on the keyboard, then Enter.
-    for (QChar c : QString("b001"))
-        f.FormKeyPress(c);
+    for (QChar c : QString("b001")) f.FormKeyPress(c);
     EXPECT_EQ(f.lCalc->text(), "b001");
     f.FormKeyDown(Qt::Key_Return);
     EXPECT_EQ(f.LV->topLevelItemCount(), 3);
@@ -113,8 +106,7 @@ TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill)
     EXPECT_FALSE(f.ReprintLines.isEmpty());
 }
 
-TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt)
-{
+TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     TfmMain_O f;
     f.show();
     menuButton(f, "A001")->click();
@@ -139,8 +131,7 @@ TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt)
     EXPECT_EQ(StoreDb().scalar("SELECT CASH FROM W_WHSALETOTAL").toDouble(), 9000);
 }
 
-TEST_F(SaleScreen, GroupButtonsAndKeypad)
-{
+TEST_F(SaleScreen, GroupButtonsAndKeypad) {
     TfmMain_O f;
     f.show();
     QList<QAbstractButton*> groups;
@@ -150,18 +141,33 @@ TEST_F(SaleScreen, GroupButtonsAndKeypad)
     EXPECT_EQ(groups.size(), 5);
     QAbstractButton* drinks = nullptr;
     for (auto* g : groups)
-        if (g->property("tag").toInt() == 4)
-            drinks = g;
+        if (g->property("tag").toInt() == 4) drinks = g;
     ASSERT_NE(drinks, nullptr);
     drinks->click();
     EXPECT_NE(menuButton(f, "E001"), nullptr);
     EXPECT_EQ(menuButton(f, "A001"), nullptr);
 
     for (auto* k : f.keypad)
-        if (k->property("hint") == "3")
-            k->click();
+        if (k->property("hint") == "3") k->click();
     for (auto* k : f.keypad)
-        if (k->property("hint") == "10000")
-            k->click();
+        if (k->property("hint") == "10000") k->click();
     EXPECT_EQ(f.lCalc->text(), "30,000");
+}
+
+TEST_F(SaleScreen, APrinterErrorStillStartsTheNextBill) {
+    SetLptDevicePath(folder->path("no-such-dir/lp0"));
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    f.SpeedButton18->click();
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.BitBtn1->isHidden());
+    bool told = false;
+    for (const QString& n : folder->notices)
+        told |= n.startsWith("영수증(고객주문서)을 올바르게 출력하지 못하였습니다.");
+    EXPECT_TRUE(told) << folder->notices.join('|').toStdString();
+    // A further payment key stores nothing twice.
+    f.SpeedButton18->click();
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
 }

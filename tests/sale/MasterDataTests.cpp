@@ -4,11 +4,9 @@
 
 using namespace sale;
 
-TEST(MasterData, GroupButtonsSkipEmptyGroupsAndStopAtTwenty)
-{
+TEST(MasterData, GroupButtonsSkipEmptyGroupsAndStopAtTwenty) {
     MasterData md;
-    for (int i = 1; i <= 25; ++i)
-        md.addMenuGroup({i == 3 ? 0 : i, QStringLiteral("G%1").arg(i)});
+    for (int i = 1; i <= 25; ++i) md.addMenuGroup({i == 3 ? 0 : i, QStringLiteral("G%1").arg(i)});
     const auto buttons = md.groupButtons();
     ASSERT_EQ(buttons.size(), 20);
     EXPECT_EQ(buttons[2].tag, 4);  // the group numbered 0 got no button
@@ -17,8 +15,7 @@ TEST(MasterData, GroupButtonsSkipEmptyGroupsAndStopAtTwenty)
     EXPECT_EQ(buttons[19].geometry, QRect(612 + 4 * 74, 123, 74, 40));
 }
 
-TEST(MasterData, MenuButtonsAndPositions)
-{
+TEST(MasterData, MenuButtonsAndPositions) {
     MasterData md;
     for (int n = 1; n <= 30; ++n)
         md.addMenu(1, {n * 10, QStringLiteral("C%1").arg(n), QStringLiteral("M%1").arg(n)});
@@ -44,8 +41,7 @@ TEST(MasterData, MenuButtonsAndPositions)
     EXPECT_TRUE(md.groupButtons().isEmpty());
 }
 
-TEST(MasterData, StockSearchIgnoresCaseAndStopsAtTheFirstEmptyCode)
-{
+TEST(MasterData, StockSearchIgnoresCaseAndStopsAtTheFirstEmptyCode) {
     MasterData md;
     md.addStock({"ABC123", "a", 100, "과세", 0, "", ""});
     md.addStock({"abc123", "dup", 200, "과세", 0, "", ""});
@@ -55,7 +51,6 @@ TEST(MasterData, StockSearchIgnoresCaseAndStopsAtTheFirstEmptyCode)
     EXPECT_EQ(md.findStock("abc123"), 0);
     EXPECT_EQ(md.findStock("AFTER"), -1);
     EXPECT_EQ(md.findStock(""), -1);
-    for (int i = 0; i < 20010; ++i)
-        md.addStock({QString::number(i), "", 0, "", 0, "", ""});
+    for (int i = 0; i < 20010; ++i) md.addStock({QString::number(i), "", 0, "", 0, "", ""});
     EXPECT_EQ(md.StockList.size(), kMaxStock);
 }

@@ -15,8 +15,7 @@ const QString kPos = QStringLiteral(" WHERE COMPNO = '1000' AND GMZNO = '1001' A
 
 }  // namespace
 
-TEST_P(MasterLoadTest, DemoStoreLoadsAndReloadsFromEmpty)
-{
+TEST_P(MasterLoadTest, DemoStoreLoadsAndReloadsFromEmpty) {
     QString error;
     ASSERT_TRUE(ApplyDemoData(*db, &error)) << error.toStdString();
     ASSERT_EQ(db->execute("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT) "
@@ -25,7 +24,8 @@ TEST_P(MasterLoadTest, DemoStoreLoadsAndReloadsFromEmpty)
         << db->lastError().toStdString();
     MasterData md;
     int progressCalls = 0;
-    ASSERT_TRUE(LoadMasterData(*db, md, kSite, kPos, [&](int, int, int) { ++progressCalls; }, &error))
+    ASSERT_TRUE(LoadMasterData(
+        *db, md, kSite, kPos, [&](int, int, int) { ++progressCalls; }, &error))
         << error.toStdString();
     EXPECT_GT(progressCalls, 0);
     const int noPrice = md.findStock("noprice");
@@ -51,5 +51,6 @@ TEST_P(MasterLoadTest, DemoStoreLoadsAndReloadsFromEmpty)
     EXPECT_TRUE(md.StockList.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MasterLoadTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, MasterLoadTest,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

@@ -8,20 +8,20 @@
 
 using namespace sale;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
 // Golden files: one list line per text line closed by "$", UTF-8 text
 // turned into CP949, "\xNN" for control bytes.
-PrintLines loadGolden(const char* name)
-{
+PrintLines loadGolden(const char* name) {
     QFile f(QStringLiteral(QUORIN_SOURCE_DIR "/tests/sale/golden/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     PrintLines out;
     for (QByteArray line : f.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         EXPECT_TRUE(line.endsWith('$')) << line.toStdString();
         line.chop(1);
         QByteArray bytes;
@@ -38,18 +38,18 @@ PrintLines loadGolden(const char* name)
     return out;
 }
 
-std::string hex(const QByteArray& b) { return b.toHex(' ').toStdString(); }
+std::string hex(const QByteArray& b) {
+    return b.toHex(' ').toStdString();
+}
 
-void expectLines(const PrintLines& got, const PrintLines& want)
-{
+void expectLines(const PrintLines& got, const PrintLines& want) {
     for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
         const QByteArray g = got.value(i), w = want.value(i);
         EXPECT_EQ(g, w) << "line " << i << "\n got:  " << hex(g) << "\n want: " << hex(w);
     }
 }
 
-ReceiptSettings store()
-{
+ReceiptSettings store() {
     ReceiptSettings s;
     s.gmzName = "한울식당";
     s.regno = "123-45-67890";
@@ -64,8 +64,7 @@ ReceiptSettings store()
 }
 
 BillRow item(const QString& name, const QString& code, std::int64_t price, std::int64_t qty,
-             const QString& tax = kTaxable)
-{
+             const QString& tax = kTaxable) {
     BillRow r;
     r.sub[SubName] = name;
     r.sub[SubCode] = code;
@@ -76,8 +75,7 @@ BillRow item(const QString& name, const QString& code, std::int64_t price, std::
     return r;
 }
 
-Bill cashBill()
-{
+Bill cashBill() {
     Bill b;
     b.clear("01");
     b.BillNo = "Z012503140001";
@@ -88,8 +86,7 @@ Bill cashBill()
     return b;
 }
 
-TCredit approval()
-{
+TCredit approval() {
     TCredit c;
     c.approvalNo = " 30001234 ";
     c.amount = 10000;
@@ -105,16 +102,14 @@ TCredit approval()
 
 }  // namespace
 
-TEST(SaleReceipt, CashSaleAt42ColumnsMatchesTheGoldenFile)
-{
+TEST(SaleReceipt, CashSaleAt42ColumnsMatchesTheGoldenFile) {
     const ReceiptJobs jobs = BuildSaleReceipt(cashBill(), store(), {});
     expectLines(jobs.receipt, loadGolden("receipt_cash_42.txt"));
     EXPECT_TRUE(jobs.cardJobs.isEmpty());
     EXPECT_TRUE(jobs.cashJobs.isEmpty());
 }
 
-TEST(SaleReceipt, FiguresLineColumnsAt48AndPrinterVariants)
-{
+TEST(SaleReceipt, FiguresLineColumnsAt48AndPrinterVariants) {
     ReceiptSettings s = store();
     s.recColCnt = 48;
     s.vatGB = 1;
@@ -124,19 +119,24 @@ TEST(SaleReceipt, FiguresLineColumnsAt48AndPrinterVariants)
     b.rows[1] = item("김치찌개", "B002", 7000, 1, "면세");
     b.rows[1].sub[SubAmount] = "6,500";  // a discounted line: type 1 prints price x qty
     const PrintLines r = BuildSaleReceipt(b, s, {}).receipt;
-    EXPECT_EQ(r[0], QByteArray("\x1c" "C\x01"));
+    EXPECT_EQ(r[0], QByteArray("\x1c"
+                               "C\x01"));
     EXPECT_EQ(r[1], QByteArray("\x1b \x01"));
-    EXPECT_EQ(r[2], QByteArray("\x1b" "0"));
+    EXPECT_EQ(r[2], QByteArray("\x1b"
+                               "0"));
     const QByteArray figures = r[r.indexOf(QByteArray::fromStdString(qtext::toCp949(" 김치찌개")) +
-                                           QByteArray(48 - 9, ' ')) + 1];
+                                           QByteArray(48 - 9, ' ')) +
+                                 1];
     EXPECT_EQ(figures, "@B002" + QByteArray(22, ' ') + "  1   7,000     7,000");
     // CODE128-style barcode with the length byte, alignment left centred.
     EXPECT_TRUE(r.contains(QByteArray("\x1dks\x0dZ012503140001")));
-    EXPECT_FALSE(r.contains(QByteArray("\x1b" "a\x00", 3)));
+    EXPECT_FALSE(
+        r.contains(QByteArray("\x1b"
+                              "a\x00",
+                              3)));
 }
 
-TEST(SaleReceipt, CashReceiptRowReducesTheCashLine)
-{
+TEST(SaleReceipt, CashReceiptRowReducesTheCashLine) {
     Bill b = cashBill();
     BillRow pay;
     pay.sub[SubName] = "현금영수증";
@@ -144,16 +144,15 @@ TEST(SaleReceipt, CashReceiptRowReducesTheCashLine)
     pay.sub[SubTaxKind] = kPaymentMark;
     b.appendRow(pay);
     const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
-    const QByteArray cashLine = QByteArray(16, ' ') + qtext::toCp949("현금").c_str() + QByteArray(9, ' ') +
-                                QByteArray(7, ' ') + "15,000";
+    const QByteArray cashLine = QByteArray(16, ' ') + qtext::toCp949("현금").c_str() +
+                                QByteArray(9, ' ') + QByteArray(7, ' ') + "15,000";
     EXPECT_TRUE(r.contains(cashLine));
-    const QByteArray payLine = QByteArray(10, ' ') + qtext::toCp949("현금영수증").c_str() + QByteArray(9, ' ') +
-                               QByteArray(8, ' ') + "5,000";
+    const QByteArray payLine = QByteArray(10, ' ') + qtext::toCp949("현금영수증").c_str() +
+                               QByteArray(9, ' ') + QByteArray(8, ' ') + "5,000";
     EXPECT_TRUE(r.contains(payLine));
 }
 
-TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix)
-{
+TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix) {
     struct Case {
         const char* what;
         bool creditPrn1, padUse, signedOnPad, creditPrn2ST;
@@ -181,13 +180,12 @@ TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix)
         const ReceiptJobs jobs = BuildSaleReceipt(b, s, {});
         ASSERT_EQ(jobs.cardJobs.size(), c.separateCopies.size());
         for (int i = 0; i < jobs.cardJobs.size(); ++i)
-            EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(QByteArray::fromStdString(
-                qtext::toCp949(c.separateCopies[i].toStdString()))));
+            EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(
+                QByteArray::fromStdString(qtext::toCp949(c.separateCopies[i].toStdString()))));
     }
 }
 
-TEST(SaleReceipt, CardSlipGoldenFiles)
-{
+TEST(SaleReceipt, CardSlipGoldenFiles) {
     ReceiptSettings s = store();
     s.vatGB = 1;
     Bill b = cashBill();
@@ -205,9 +203,9 @@ TEST(SaleReceipt, CardSlipGoldenFiles)
     EXPECT_EQ(r[at - 1 + slip.size()], "\n");
 }
 
-TEST(SaleReceipt, VatSplitIsExact)
-{
-    const std::int64_t cases[][3] = {{10000, 9090, 910}, {6000, 5454, 546}, {33000, 30000, 3000}, {0, 0, 0}};
+TEST(SaleReceipt, VatSplitIsExact) {
+    const std::int64_t cases[][3] = {
+        {10000, 9090, 910}, {6000, 5454, 546}, {33000, 30000, 3000}, {0, 0, 0}};
     for (const auto& c : cases) {
         std::int64_t supply = -1, vat = -1;
         SplitVat(c[0], supply, vat);
@@ -216,8 +214,7 @@ TEST(SaleReceipt, VatSplitIsExact)
     }
 }
 
-TEST(SaleReceipt, CancelsAndCashReceipts)
-{
+TEST(SaleReceipt, CancelsAndCashReceipts) {
     ReceiptSettings s = store();
     s.recColCnt = 48;
     Bill b = cashBill();
@@ -250,18 +247,24 @@ TEST(SaleReceipt, CancelsAndCashReceipts)
     EXPECT_EQ(jobs.cashJobs.size(), 2);
     int sent = 0;
     PrintLines reprint;
-    const QString err = PrintSaleReceipt(jobs, 1, [&](const PrintLines&, QString*) { ++sent; return true; }, reprint);
+    const QString err = PrintSaleReceipt(
+        jobs, 1,
+        [&](const PrintLines&, QString*) {
+            ++sent;
+            return true;
+        },
+        reprint);
     EXPECT_TRUE(err.isEmpty());
     EXPECT_EQ(sent, 1 + 2 * 2);
     EXPECT_EQ(reprint, jobs.receipt);  // cash-receipt jobs are not kept
 
     PrintLines none;
-    PrintSaleReceipt(jobs, 0, [](const PrintLines&, QString*) { return true; }, none);
+    PrintSaleReceipt(
+        jobs, 0, [](const PrintLines&, QString*) { return true; }, none);
     EXPECT_TRUE(none.isEmpty());
 }
 
-TEST(SaleReceipt, MemberBlockAndLoyaltyText)
-{
+TEST(SaleReceipt, MemberBlockAndLoyaltyText) {
     ReceiptSettings s = store();
     s.qz = true;
     Bill b = cashBill();
@@ -275,6 +278,44 @@ TEST(SaleReceipt, MemberBlockAndLoyaltyText)
     const PrintLines loyalty{QByteArray("\x1b!0"), QByteArray("LOYALTY\n")};
     const PrintLines r = BuildSaleReceipt(b, s, loyalty).receipt;
     EXPECT_TRUE(r.contains(QByteArray("LOYALTY\n")));
-    EXPECT_TRUE(r.contains(QByteArray::fromStdString(qtext::toCp949("고 객 명 : 김회원/10000001"))));
+    EXPECT_TRUE(
+        r.contains(QByteArray::fromStdString(qtext::toCp949("고 객 명 : 김회원/10000001"))));
     EXPECT_TRUE(r.contains(QByteArray::fromStdString(qtext::toCp949("발생POINT: 900 잔액:1,900"))));
+}
+
+TEST(SaleReceipt, CardSaleWithMemberAt48ColumnsMatchesTheGoldenFile) {
+    ReceiptSettings s = store();
+    s.recColCnt = 48;
+    s.vatGB = 1;
+    s.recPrnType = 6;
+    s.recBotCnt = 3;
+    Bill b;
+    b.clear("01");
+    b.BillNo = "Z012503140001";
+    b.appendRow(item("갈비탕", "B004", 13000, 2));
+    b.appendRow(item("생수", "E003", 1000, 1, "면세"));
+    BillRow card;
+    card.sub[SubName] = "신용카드";
+    card.sub[SubAmount] = "20,000";
+    card.sub[SubTaxKind] = kPaymentMark;
+    b.appendRow(card);
+    b.lCash = 7000;
+    b.lCredit = 20000;
+    b.RecalcTotals(BillSettings{});
+    b.CardSeq = 1;
+    b.CreditList[0] = approval();
+    b.CreditList[0].amount = 20000;
+    b.memberNo = b.lCardNO = "10000001";
+    b.lGGNAME = "김단골";
+    b.lGAYONG = "3,950";
+    b.lAddPoint = 950;
+    expectLines(BuildSaleReceipt(b, s, {}).receipt, loadGolden("receipt_card_member_48.txt"));
+}
+
+TEST(SaleReceipt, LongHangulNamesArePaddedNeverCut) {
+    Bill b = cashBill();
+    b.rows[0].sub[SubName] = QString(30, QChar(0xAC00));  // 60 bytes, over the 41 of the field
+    const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
+    EXPECT_TRUE(r.contains(
+        " " + QByteArray::fromStdString(qtext::toCp949(QString(30, QChar(0xAC00)).toStdString()))));
 }

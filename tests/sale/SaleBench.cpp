@@ -42,53 +42,57 @@ struct Store {
     QString pgName;
 };
 
-void fill(Db& db)
-{
+void fill(Db& db) {
     DbTransaction tx(db);
     QSqlQuery q(db.handle());
-    q.prepare("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) "
-              "VALUES ('1000', '1001', ?, ?, ?, '01', '과세', '1')");
+    q.prepare(
+        "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, "
+        "STOCKPOINT) "
+        "VALUES ('1000', '1001', ?, ?, ?, '01', '과세', '1')");
     for (int i = 0; i < 20000; ++i) {
         q.addBindValue(QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')));
         q.addBindValue(QStringLiteral("메뉴 %1").arg(i));
         q.addBindValue(1000 + i % 50 * 100);
         q.exec();
     }
-    q.prepare("INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate) "
-              "VALUES ('1000', '1001', ?, '타사', '상품권', 10000, 100)");
+    q.prepare(
+        "INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate) "
+        "VALUES ('1000', '1001', ?, '타사', '상품권', 10000, 100)");
     for (int i = 1; i <= 100; ++i) {
         q.addBindValue(i);
         q.exec();
     }
-    q.prepare("INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunNm) VALUES ('1000', '1001', '01', ?, ?)");
+    q.prepare(
+        "INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunNm) VALUES ('1000', '1001', "
+        "'01', ?, ?)");
     for (int g = 1; g <= 180; ++g) {
         q.addBindValue(g);
         q.addBindValue(QStringLiteral("그룹%1").arg(g));
         q.exec();
     }
-    q.prepare("INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME) "
-              "VALUES ('1000', '1001', '01', ?, ?, ?, '메뉴')");
+    q.prepare(
+        "INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME) "
+        "VALUES ('1000', '1001', '01', ?, ?, ?, '메뉴')");
     for (int g = 1; g <= 180; ++g)
         for (int m = 1; m <= 250; ++m) {
             q.addBindValue(g);
             q.addBindValue(m);
-            q.addBindValue(QStringLiteral("G%1").arg((g * 250 + m) % 20000, 6, 10, QLatin1Char('0')));
+            q.addBindValue(
+                QStringLiteral("G%1").arg((g * 250 + m) % 20000, 6, 10, QLatin1Char('0')));
             q.exec();
         }
     tx.commit();
 }
 
-Store* store(bool postgres)
-{
+Store* store(bool postgres) {
     static Store* stores[2] = {nullptr, nullptr};
     Store*& s = stores[postgres ? 1 : 0];
 
-    if (s)
-        return s;
-    if (postgres && qEnvironmentVariable("QUORIN_PG_PORT").isEmpty())
-        return nullptr;
+    if (s) return s;
+    if (postgres && qEnvironmentVariable("QUORIN_PG_PORT").isEmpty()) return nullptr;
     s = new Store;
-    s->db = std::make_unique<Db>(postgres ? QStringLiteral("bench-pg") : QStringLiteral("bench-sqlite"));
+    s->db = std::make_unique<Db>(postgres ? QStringLiteral("bench-pg")
+                                          : QStringLiteral("bench-sqlite"));
     DbConfig c;
     if (postgres) {
         c.engine = DbEngine::Postgres;
@@ -99,9 +103,9 @@ Store* store(bool postgres)
         // A database of its own, so the schema starts empty.
         c.database = qEnvironmentVariable("QUORIN_PG_DB");
         Db admin(QStringLiteral("bench-admin"));
-        if (!admin.open(c))
-            return nullptr;
-        const QString name = QStringLiteral("sale_bench_%1").arg(QCoreApplication::applicationPid());
+        if (!admin.open(c)) return nullptr;
+        const QString name =
+            QStringLiteral("sale_bench_%1").arg(QCoreApplication::applicationPid());
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
         admin.execute(QStringLiteral("CREATE DATABASE ") + name);
         c.database = name;
@@ -109,15 +113,13 @@ Store* store(bool postgres)
     } else {
         c.database = s->dir.filePath(QStringLiteral("bench.db"));
     }
-    if (!s->db->open(c))
-        return nullptr;
+    if (!s->db->open(c)) return nullptr;
     UpgradeSchema(*s->db);
     fill(*s->db);
     return s;
 }
 
-void BM_OpenSaleScreen(benchmark::State& state)
-{
+void BM_OpenSaleScreen(benchmark::State& state) {
     Store* s = store(state.range(0) == 1);
     if (!s) {
         state.SkipWithError("no database");
@@ -131,29 +133,28 @@ void BM_OpenSaleScreen(benchmark::State& state)
     }
 }
 
-void BM_OpenSaleScreenBareSelect(benchmark::State& state)
-{
+void BM_OpenSaleScreenBareSelect(benchmark::State& state) {
     Store* s = store(state.range(0) == 1);
     if (!s) {
         state.SkipWithError("no database");
         return;
     }
     for (auto _ : state) {
-        for (const char* sql : {"SELECT SOURCECODE, SOURCENAME, SaleAmt, VatGB, GubunCode, STOCKPOINT FROM W_HCSOURCE",
-                                "SELECT GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE FROM W_GiftCode",
-                                "SELECT MENUNO, STOCKCODE, STOCKNAME, ISEQ FROM W_hMenu",
-                                "SELECT ISEQ, GUBUNNM FROM W_hMenuGubun"}) {
+        for (const char* sql :
+             {"SELECT SOURCECODE, SOURCENAME, SaleAmt, VatGB, GubunCode, STOCKPOINT FROM "
+              "W_HCSOURCE",
+              "SELECT GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE FROM W_GiftCode",
+              "SELECT MENUNO, STOCKCODE, STOCKNAME, ISEQ FROM W_hMenu",
+              "SELECT ISEQ, GUBUNNM FROM W_hMenuGubun"}) {
             QSqlQuery q(s->db->handle());
             q.setForwardOnly(true);
             q.exec(QString::fromUtf8(sql));
-            while (q.next())
-                benchmark::DoNotOptimize(q.value(0));
+            while (q.next()) benchmark::DoNotOptimize(q.value(0));
         }
     }
 }
 
-Bill thirtyLines()
-{
+Bill thirtyLines() {
     Bill b;
     b.clear(QStringLiteral("01"));
     b.billSeqHint = QStringLiteral("1");
@@ -174,8 +175,7 @@ Bill thirtyLines()
     return b;
 }
 
-void BM_SaveSale30Lines(benchmark::State& state)
-{
+void BM_SaveSale30Lines(benchmark::State& state) {
     Store* s = store(state.range(0) == 1);
     if (!s) {
         state.SkipWithError("no database");
@@ -191,8 +191,7 @@ void BM_SaveSale30Lines(benchmark::State& state)
     }
 }
 
-void BM_SaveSale30LinesPlainInserts(benchmark::State& state)
-{
+void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
     Store* s = store(state.range(0) == 1);
     if (!s) {
         state.SkipWithError("no database");
@@ -203,13 +202,16 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state)
         const QString bill = QStringLiteral("ZP%1").arg(++n);
         DbTransaction tx(*s->db);
         QSqlQuery h(s->db->handle());
-        h.prepare("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, TOTALAMT, CASH) "
-                  "VALUES ('1000', '1001', ?, '20250314', '01', 1, 30000, 30000)");
+        h.prepare(
+            "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, TOTALAMT, CASH) "
+            "VALUES ('1000', '1001', ?, '20250314', '01', 1, 30000, 30000)");
         h.addBindValue(bill);
         h.exec();
         QSqlQuery q(s->db->handle());
-        q.prepare("INSERT INTO W_WHSALE (COMPNO, GMZNO, BILLNO, MJDT, POSNO, ISEQ, STOCKCODE, QTY, AMOUNT) "
-                  "VALUES ('1000', '1001', ?, '20250314', '01', ?, 'G1', 1, 1000)");
+        q.prepare(
+            "INSERT INTO W_WHSALE (COMPNO, GMZNO, BILLNO, MJDT, POSNO, ISEQ, STOCKCODE, QTY, "
+            "AMOUNT) "
+            "VALUES ('1000', '1001', ?, '20250314', '01', ?, 'G1', 1, 1000)");
         for (int i = 1; i <= 30; ++i) {
             q.addBindValue(bill);
             q.addBindValue(i);
@@ -219,11 +221,16 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state)
     }
 }
 
-void BM_MenuPressToTotals(benchmark::State& state)
-{
+void BM_MenuPressToTotals(benchmark::State& state) {
     MasterData md;
     for (int i = 0; i < 20000; ++i)
-        md.addStock({QStringLiteral("G%1").arg(i), QStringLiteral("메뉴"), 1000, QStringLiteral("과세"), 0, {}, {}});
+        md.addStock({QStringLiteral("G%1").arg(i),
+                     QStringLiteral("메뉴"),
+                     1000,
+                     QStringLiteral("과세"),
+                     0,
+                     {},
+                     {}});
     md.buildIndex();
     QuietHost host;
     QString saleDate;
@@ -234,8 +241,7 @@ void BM_MenuPressToTotals(benchmark::State& state)
     Bill b;
     b.clear(QStringLiteral("01"));
     for (auto _ : state) {
-        if (b.rows.size() >= 30)
-            b.clear(QStringLiteral("01"));
+        if (b.rows.size() >= 30) b.clear(QStringLiteral("01"));
         b.EntryCode = QStringLiteral("G19999");
         EnterItem(b, md, host, ctx, true);
     }
@@ -249,8 +255,7 @@ BENCHMARK(BM_SaveSale30Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSale30LinesPlainInserts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuPressToTotals)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     AppPath = home.path() + QLatin1Char('/');  // the save's log lines stay out of the way
@@ -263,8 +268,7 @@ int main(int argc, char** argv)
         DbConfig c = pg->db->config();
         c.database = qEnvironmentVariable("QUORIN_PG_DB");
         Db admin(QStringLiteral("bench-admin-drop"));
-        if (admin.open(c))
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        if (admin.open(c)) admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
     }
     return 0;
 }

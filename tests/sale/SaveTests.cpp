@@ -13,7 +13,9 @@
 using namespace sale;
 using datatest::EngineTest;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
 
 namespace {
 
@@ -23,7 +25,10 @@ public:
     bool answer = true;
     bool server = true;
     void notice(const QString& t) override { notices << t; }
-    bool askOk(const QString& t) override { questions << t; return answer; }
+    bool askOk(const QString& t) override {
+        questions << t;
+        return answer;
+    }
     bool hasRight(const QString&) override { return true; }
     bool checkServer(bool) override { return server; }
     QString saleDate() override { return QStringLiteral("20250314"); }
@@ -31,8 +36,7 @@ public:
     void writeFixedLog(const QString&) override {}
 };
 
-BillRow item(const QString& code, std::int64_t price, std::int64_t qty)
-{
+BillRow item(const QString& code, std::int64_t price, std::int64_t qty) {
     BillRow r;
     r.sub[SubName] = QStringLiteral("메뉴") + code;
     r.sub[SubCode] = code;
@@ -40,15 +44,14 @@ BillRow item(const QString& code, std::int64_t price, std::int64_t qty)
     r.sub[SubVat] = QStringLiteral("0");
     r.sub[SubDiscount] = QStringLiteral("0");
     r.sub[SubDcKind] = QStringLiteral("0");
-    for (int i = SubJrPoint; i <= SubDiv; ++i)
-        r.sub[i] = QStringLiteral("0");
+    for (int i = SubJrPoint; i <= SubDiv; ++i) r.sub[i] = QStringLiteral("0");
     r.sub[SubIGift] = r.sub[SubOGift] = QStringLiteral("0");
     setLineFigures(r, price, qty, false);
     return r;
 }
 
-BillRow payment(const QString& name, std::int64_t amount, const QString& kind, const QString& code = {})
-{
+BillRow payment(const QString& name, std::int64_t amount, const QString& kind,
+                const QString& code = {}) {
     BillRow r;
     r.sub[SubName] = name;
     r.sub[SubPrice] = formatMoney(amount);
@@ -62,11 +65,9 @@ BillRow payment(const QString& name, std::int64_t amount, const QString& kind, c
 
 class SaveTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         ctx.compCode = "1000";
         ctx.gmzno = "1001";
         ctx.posNo = "01";
@@ -77,17 +78,18 @@ protected:
         ctx.cashRate = 5;
         ctx.cardRate = 2;
         ctx.pcNow = QDateTime(QDate(2025, 3, 14), QTime(12, 30, 15));
-        ASSERT_EQ(db->execute("INSERT INTO W_GG (COMPNO, GMZNO, GGNO, GGNAME, GAYONGPT, NUJUKPT, VISITCNT, SALEPRICE) "
-                              "VALUES ('1000', '1001', '10000001', '김회원', 1000, 5000, 3, 100000)"),
-                  1)
+        ASSERT_EQ(
+            db->execute("INSERT INTO W_GG (COMPNO, GMZNO, GGNO, GGNAME, GAYONGPT, NUJUKPT, "
+                        "VISITCNT, SALEPRICE) "
+                        "VALUES ('1000', '1001', '10000001', '김회원', 1000, 5000, 3, 100000)"),
+            1)
             << db->lastError().toStdString();
         bill.clear("01");
         bill.BillNo = "Z012503140001";
         bill.billSeqHint = "1";
     }
 
-    QVariant value(const QString& sql)
-    {
+    QVariant value(const QString& sql) {
         bool ok = false;
         const QVariant v = db->scalar(sql, {}, &ok);
         EXPECT_TRUE(ok) << sql.toStdString() << " " << db->lastError().toStdString();
@@ -95,34 +97,32 @@ protected:
     }
     int count(const QString& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
 
-    bool save(const QString& kind = QStringLiteral("판매"))
-    {
+    bool save(const QString& kind = QStringLiteral("판매")) {
         bill.RecalcTotals(settings());
         AllocatePayments(bill, settings());
         return StoreSale(bill, *db, host, ctx, kind, stage);
     }
-    BillSettings settings() const
-    {
+    BillSettings settings() const {
         BillSettings s;
         s.cashRate = ctx.cashRate;
         s.cardRate = ctx.cardRate;
         return s;
     }
     // A real database error on the next insert into table (where cond).
-    void inject(const QString& table, const QString& cond)
-    {
+    void inject(const QString& table, const QString& cond) {
         if (GetParam() == DbEngine::Sqlite)
-            ASSERT_GE(db->execute("CREATE TRIGGER inject BEFORE INSERT ON " + table + " WHEN NEW." + cond +
-                                  " BEGIN SELECT RAISE(ABORT, 'injected fault'); END"),
+            ASSERT_GE(db->execute("CREATE TRIGGER inject BEFORE INSERT ON " + table + " WHEN NEW." +
+                                  cond + " BEGIN SELECT RAISE(ABORT, 'injected fault'); END"),
                       0)
                 << db->lastError().toStdString();
         else
-            ASSERT_GE(db->execute("ALTER TABLE " + table + " ADD CONSTRAINT inject CHECK (NOT (" + cond + "))"), 0)
+            ASSERT_GE(db->execute("ALTER TABLE " + table + " ADD CONSTRAINT inject CHECK (NOT (" +
+                                  cond + "))"),
+                      0)
                 << db->lastError().toStdString();
         m_injected = table;
     }
-    void heal()
-    {
+    void heal() {
         if (GetParam() == DbEngine::Sqlite)
             db->execute("DROP TRIGGER inject");
         else
@@ -138,8 +138,7 @@ protected:
 
 }  // namespace
 
-TEST_P(SaveTest, CashSaleStoresHeaderAndLines)
-{
+TEST_P(SaveTest, CashSaleStoresHeaderAndLines) {
     bill.appendRow(item("A001", 3000, 2));
     bill.appendRow(payment("신용카드", 0, "CB"));
     bill.appendRow(item("B002", 7000, 1));
@@ -148,13 +147,15 @@ TEST_P(SaveTest, CashSaleStoresHeaderAndLines)
     ASSERT_EQ(CashTender(bill, host, settings(), true).kind, CommandResult::Save);
     QString payKind;
     AllocatePayments(bill, settings());
-    ASSERT_TRUE(StoreSale(bill, *db, host, ctx, "판매", stage, &payKind)) << host.notices.join('|').toStdString();
+    ASSERT_TRUE(StoreSale(bill, *db, host, ctx, "판매", stage, &payKind))
+        << host.notices.join('|').toStdString();
     EXPECT_EQ(payKind, "현금");
     EXPECT_EQ(stage, 0);
 
-    QSqlQuery q = db->exec("SELECT BILLNO, MJDT, POSNO, PSEQ, TOTALAMT, CASH, RECVAMT, SENDAMT, REGNO, REGSEQ, "
-                           "CASHSEQ, POINTCARD, GREGSEQ, GJGB, PANMEGB, VATGB, VAT, CLOSEDT, ITIME, CHECKIN, "
-                           "INPUTID, ACCEPTAMT FROM W_WHSALETOTAL");
+    QSqlQuery q = db->exec(
+        "SELECT BILLNO, MJDT, POSNO, PSEQ, TOTALAMT, CASH, RECVAMT, SENDAMT, REGNO, REGSEQ, "
+        "CASHSEQ, POINTCARD, GREGSEQ, GJGB, PANMEGB, VATGB, VAT, CLOSEDT, ITIME, CHECKIN, "
+        "INPUTID, ACCEPTAMT FROM W_WHSALETOTAL");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Z012503140001");
     EXPECT_EQ(q.value(1).toString(), "20250314");
@@ -193,15 +194,15 @@ TEST_P(SaveTest, CashSaleStoresHeaderAndLines)
     EXPECT_EQ(count("W_POINT"), 0);
 }
 
-TEST_P(SaveTest, CertificateRows)
-{
+TEST_P(SaveTest, CertificateRows) {
     bill.appendRow(item("A001", 10000, 1));
     bill.appendRow(payment("문화상품권", 5000, "타사", "3"));
     bill.appendRow(payment("자사상품권사용", 5000, "자사", "12"));
     bill.loGift = bill.liGift = 5000;
     bill.lGift = 10000;
     ASSERT_TRUE(save());
-    QSqlQuery q = db->exec("SELECT ISEQ, SEQ, GCODE, GNAME, GUBUN, QTY, DANGA, AMOUNT, SMAN FROM W_GIFT ORDER BY SEQ");
+    QSqlQuery q = db->exec(
+        "SELECT ISEQ, SEQ, GCODE, GNAME, GUBUN, QTY, DANGA, AMOUNT, SMAN FROM W_GIFT ORDER BY SEQ");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 1);
@@ -220,8 +221,7 @@ TEST_P(SaveTest, CertificateRows)
     EXPECT_EQ(value("SELECT GREGSEQ FROM W_WHSALETOTAL").toInt(), 1);
 }
 
-TEST_P(SaveTest, MemberPoints)
-{
+TEST_P(SaveTest, MemberPoints) {
     struct Case {
         const char* what;
         std::int64_t cash, card, used;
@@ -255,8 +255,9 @@ TEST_P(SaveTest, MemberPoints)
         bill.lPoint = c.used;
         bill.PointUsed = double(c.used);
         ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
-        QSqlQuery q = db->exec("SELECT CASH, CREDIT, POINT, USEPOINT, BPOINT, GPOINT, OGPOINT, ONPOINT, SENDCOMP, "
-                               "RTNCD, APPRGB, WCC, CARDNO, TRACKII, GGNAME, ISEQ, SEQ, INPUTDT FROM W_POINT");
+        QSqlQuery q = db->exec(
+            "SELECT CASH, CREDIT, POINT, USEPOINT, BPOINT, GPOINT, OGPOINT, ONPOINT, SENDCOMP, "
+            "RTNCD, APPRGB, WCC, CARDNO, TRACKII, GGNAME, ISEQ, SEQ, INPUTDT FROM W_POINT");
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(2).toDouble(), c.point);
         EXPECT_EQ(q.value(3).toDouble(), double(c.used));
@@ -280,8 +281,7 @@ TEST_P(SaveTest, MemberPoints)
     }
 }
 
-TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce)
-{
+TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
     struct Case {
         const char* what;
         const char* table;
@@ -304,8 +304,7 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce)
         bill.BillNo = "Z012503140001";
         bill.billSeqHint = "1";
         bill.memberNo = "10000001";
-        for (int i = 0; i < 5; ++i)
-            bill.appendRow(item(QString("C%1").arg(i), 1000, 1));
+        for (int i = 0; i < 5; ++i) bill.appendRow(item(QString("C%1").arg(i), 1000, 1));
         bill.appendRow(payment("문화상품권", 1000, "타사", "1"));
         bill.appendRow(payment("문화상품권", 1000, "타사", "1"));
         bill.loGift = bill.lGift = 2000;
@@ -319,11 +318,13 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce)
             EXPECT_EQ(count(t), 0) << t;
         EXPECT_EQ(value("SELECT VISITCNT FROM W_GG").toInt(), 3);
         ASSERT_FALSE(host.notices.isEmpty());
-        EXPECT_TRUE(host.notices.last().contains(QString::fromUtf8(c.notice))) << host.notices.last().toStdString();
+        EXPECT_TRUE(host.notices.last().contains(QString::fromUtf8(c.notice)))
+            << host.notices.last().toStdString();
         EXPECT_TRUE(host.notices.last().contains("inject")) << host.notices.last().toStdString();
         EXPECT_EQ(count("MSG_DATA"), 1);
         const QString sms = value("SELECT SMS_TXT FROM MSG_DATA").toString();
-        EXPECT_TRUE(sms.startsWith(QStringLiteral("Z012503140001") + QString::fromUtf8(c.step))) << sms.toStdString();
+        EXPECT_TRUE(sms.startsWith(QStringLiteral("Z012503140001") + QString::fromUtf8(c.step)))
+            << sms.toStdString();
         EXPECT_EQ(value("SELECT CALL_TO FROM MSG_DATA").toString(), "01000000000");
         EXPECT_EQ(value("SELECT MSG_TYPE FROM MSG_DATA").toString(), "4");
 
@@ -337,8 +338,7 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce)
     }
 }
 
-TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo)
-{
+TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo) {
     bill.memberNo = "99999999";  // no such member: the point step fails
     bill.appendRow(item("A001", 5000, 1));
     bill.lCash = 5000;
@@ -350,8 +350,7 @@ TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo)
     EXPECT_EQ(count("MSG_DATA"), 1);
 }
 
-TEST_P(SaveTest, ServerDownStoresNothing)
-{
+TEST_P(SaveTest, ServerDownStoresNothing) {
     bill.appendRow(item("A001", 5000, 1));
     bill.lCash = 5000;
     host.server = false;
@@ -360,8 +359,7 @@ TEST_P(SaveTest, ServerDownStoresNothing)
     EXPECT_EQ(count("MSG_DATA"), 0);
 }
 
-TEST_P(SaveTest, BillSequencePerTerminalAndDay)
-{
+TEST_P(SaveTest, BillSequencePerTerminalAndDay) {
     resetGlobals();
     CompCode = "1000";
     gmzno = "1001";
@@ -390,8 +388,7 @@ TEST_P(SaveTest, BillSequencePerTerminalAndDay)
 INSTANTIATE_TEST_SUITE_P(Engines, SaveTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
-TEST(SalePolicy, PayKindRules)
-{
+TEST(SalePolicy, PayKindRules) {
     struct Case {
         std::int64_t cash, card, point, gift;
         int cashSeq;
@@ -413,8 +410,7 @@ TEST(SalePolicy, PayKindRules)
     }
 }
 
-TEST(SalePolicy, ReceiptAndDrawer)
-{
+TEST(SalePolicy, ReceiptAndDrawer) {
     struct Case {
         int prn;
         const char* payKind;
@@ -423,11 +419,11 @@ TEST(SalePolicy, ReceiptAndDrawer)
         bool print, kick;
     };
     const Case cases[] = {
-        {0, "현금", 13000, true, false, true, true},   {0, "현금", 13000, false, false, true, false},
-        {1, "현금", 13000, true, true, true, false},   {1, "현금", 13000, true, false, false, true},
-        {1, "카드", 0, true, false, false, false},     {3, "현금", 13000, true, false, false, true},
-        {3, "카드", 0, true, false, true, true},       {4, "현영", 5000, true, false, true, true},
-        {4, "카드", 0, true, false, false, false},     {2, "현금", 5000, true, false, false, true},
+        {0, "현금", 13000, true, false, true, true}, {0, "현금", 13000, false, false, true, false},
+        {1, "현금", 13000, true, true, true, false}, {1, "현금", 13000, true, false, false, true},
+        {1, "카드", 0, true, false, false, false},   {3, "현금", 13000, true, false, false, true},
+        {3, "카드", 0, true, false, true, true},     {4, "현영", 5000, true, false, true, true},
+        {4, "카드", 0, true, false, false, false},   {2, "현금", 5000, true, false, false, true},
         {5, "현금", 0, true, false, false, false},
     };
     for (const Case& c : cases) {
