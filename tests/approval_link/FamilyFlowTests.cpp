@@ -148,8 +148,12 @@ TEST_F(FamilyFlow, RuleDownloadThroughTheSimulator) {
     EXPECT_EQ(std::string(30, ' '), req[0].substr(75, 30));
     EXPECT_EQ(pad("CAMP_A.vtf", 30), req[1].substr(75, 30));
 
-    // Nothing to hand out, from the scenario text.
+    // Nothing to hand out, from the scenario text, and from a plain approving host.
     host("approve rule-part=01/01 rule-empty\n");
+    ASSERT_EQ(0, RoYalRuleRequest2(reply.data(), "RE", "1234567890", "quorin-POS", "1234567890",
+                                   pDir.c_str(), lastFile.data()));
+    EXPECT_EQ("9999", reply.substr(61, 4));
+    host("approve\n");
     ASSERT_EQ(0, RoYalRuleRequest2(reply.data(), "RE", "1234567890", "quorin-POS", "1234567890",
                                    pDir.c_str(), lastFile.data()));
     EXPECT_EQ("9999", reply.substr(61, 4));

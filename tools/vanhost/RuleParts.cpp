@@ -63,6 +63,17 @@ void AddRulePart(Step& step, const RulePart& p) {
     step.fields.emplace_back(kFlagOff, "1");
 }
 
+void MarkNothingToDownload(std::string& r, std::size_t requestLength) {
+    if (requestLength == 106 && r.size() == 1582) {
+        r.replace(75, 4, "0101");
+        r[kMarkOff] = ' ';
+        r[kFlagOff] = '1';
+    } else if (requestLength == 76 && r.size() == 1028) {
+        r[131] = ' ';
+        r[1026] = '1';
+    }
+}
+
 bool ParseRuleKey(const std::string& key, const std::string& value, Step& step,
                   std::string& error) {
     if (key == "rule-part" && value.size() == 5 && value[2] == '/') {

@@ -25,6 +25,11 @@ struct RulePart {
 // base64 payload). The payload is cut at the reply's 1441-character field.
 void AddRulePart(Step& step, const RulePart& part);
 
+// A rule-file reply of a step without download keys says "nothing to hand
+// out" (part 01 of 01, blank mark, file flag), so a plain approving host
+// ends the program's start-up download at once. Other replies stay as they are.
+void MarkNothingToDownload(std::string& reply, std::size_t requestLength);
+
 // Scenario keys of the download mode:
 //   rule-part=NN/MM   part number and count
 //   rule-name=NAME    the file name of the part

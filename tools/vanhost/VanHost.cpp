@@ -210,6 +210,8 @@ std::string BuildReply(const Step& step, std::string_view request)
         place(r, 379, step.loyalty.substr(0, n), n);
         r[379 + n] = '\r';
     }
+    if (step.fields.empty())
+        MarkNothingToDownload(r, request.size());
     for (const auto& [offset, text] : step.fields)
         place(r, offset, text, text.size());
     r.back() = '\r';
