@@ -10,6 +10,7 @@ bool ReceiptPrinterOn;
 bool PrintToLpt;
 QString CutCommand;
 QStringList LoyaltyReceipt;
+QString ImagePrefix;
 
 QString LoginID;
 QString LoginName;
@@ -125,6 +126,7 @@ void resetCoreGlobals() {
   PrintToLpt = false;
   CutCommand = QStringLiteral("\x1bi\n");
   LoyaltyReceipt.clear();
+  ImagePrefix.clear();
 
   LoginID.clear();
   LoginName.clear();

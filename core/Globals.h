@@ -18,6 +18,7 @@ extern bool ReceiptPrinterOn;
 extern bool PrintToLpt;
 extern QString CutCommand;     // ESC "i" LF; ESC "iAP" for RecPrnType 7
 extern QStringList LoyaltyReceipt;
+extern QString ImagePrefix;    // picture-set prefix: "" or "e_"
 
 // ---- login and screen rights ----
 extern QString LoginID;

@@ -205,6 +205,39 @@ TEST_F(TerminalSettingsTest, TheWritersRefuseABadCodeWholeAndKeepOtherKeys) {
   EXPECT_EQ(ReadTerminalString("windex", {}, "smartro"), "09");
 }
 
+TEST(Globals, ResetGivesTheStartValuesAndRunsEveryRegisteredReset) {
+  static int unitResets = 0;
+  static bool registered = (registerGlobalsReset([] { ++unitResets; }), true);
+  ASSERT_TRUE(registered);
+  DBName = "Quorin";
+  FirstConnect = false;
+  CutCommand = "\x1biAP";
+  CashRate = 1;
+  usePointMin = 0;
+  QZSALEGB = "1";
+  ScreenRights = {"40007"};
+  LoginPwd = "secret";
+  SignPadUse = true;
+  const int before = unitResets;
+  resetGlobals();
+  EXPECT_EQ(unitResets, before + 1);
+  EXPECT_EQ(DBName, "QUORIN");
+  EXPECT_TRUE(FirstConnect);
+  EXPECT_FALSE(DBReconnected);
+  EXPECT_EQ(CutCommand, QStringLiteral("\x1bi\n"));
+  EXPECT_DOUBLE_EQ(CashRate, 5.0);
+  EXPECT_DOUBLE_EQ(CardRate, 2.0);
+  EXPECT_EQ(usePointMin, 5000);
+  EXPECT_EQ(useGiftRepay, 1);
+  EXPECT_EQ(QZSALEGB, "0");
+  EXPECT_EQ(ScreenRights, QStringList(kScreenRightCount, QString()));
+  EXPECT_TRUE(LoginPwd.isEmpty());
+  EXPECT_FALSE(SignPadUse);
+  EXPECT_TRUE(AutoOpenDrawer);
+  EXPECT_TRUE(CreditPrn1);
+  EXPECT_EQ(RECMSG.size(), 20);
+}
+
 TEST(InstallationLogin, ComesFromTheEnvironmentOrAFileOnlyItsOwnerCanRead) {
   ProgramFolder folder;
   folder.write("config/dblogin", "[Login]\nUser=posuser\nPassword=s3cret\n");
