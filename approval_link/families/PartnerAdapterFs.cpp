@@ -24,6 +24,8 @@ constexpr char kSi = 0x0F;
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxField = 3072;
 
+constexpr std::size_t kBillRequestLen = 75;   // up to the cheque amount
+constexpr std::size_t kCashRequestLen = 101;  // up to the purpose flag
 constexpr std::size_t kAuthReplyLen = 261;
 constexpr std::size_t kBillReplyLen = 95;
 constexpr std::size_t kCashReplyLen = 271;
@@ -155,8 +157,9 @@ int QvxAuthRequest(PartnerFlows& f, const char* request, char* reply, std::time_
 
 int QvxBillRequest(PartnerFlows& f, const char* request, char* reply) {
     if (!request || !reply) return kPartnerBadRequest;
-    std::string text = PartnerText(request, kMaxText);
-    if (text.size() < 75) return kPartnerBadRequest;
+    // Nothing past the last field read is ever looked at.
+    std::string text = PartnerText(request, kBillRequestLen);
+    if (text.size() < kBillRequestLen) return kPartnerBadRequest;
     logRequest(f, text);
 
     PartnerBill b;
@@ -190,8 +193,8 @@ int QvxBillRequest(PartnerFlows& f, const char* request, char* reply) {
 
 int QvxCashRequest(PartnerFlows& f, const char* request, char* reply) {
     if (!request || !reply) return kPartnerBadRequest;
-    std::string text = PartnerText(request, kMaxText);
-    if (text.size() < 101) return kPartnerBadRequest;
+    std::string text = PartnerText(request, kCashRequestLen);
+    if (text.size() < kCashRequestLen) return kPartnerBadRequest;
     std::string shown = text;
     for (std::size_t i = 36; i <= 72; ++i) shown[i] = '*';
     logRequest(f, shown);

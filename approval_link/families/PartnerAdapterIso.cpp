@@ -11,7 +11,7 @@ namespace {
 
 const std::string kMerchant = "X4\xb9\xc2\xb6\xfb";                // X4뮤랑
 constexpr char kCompleted[] = "\xc1\xa4\xbb\xf3\xbf\xcf\xb7\xe1";  // 정상완료
-constexpr std::size_t kMaxText = 1024;
+constexpr std::size_t kLongestRead = 91;  // the cancelled approval's number ends at 90
 constexpr std::size_t kLongReply = 115;
 constexpr std::size_t kChequeReply = 75;
 
@@ -53,7 +53,8 @@ enum class Message { Approval, Cancel, CashIssue, CashCancel, Cheque };
 
 int TorviIsoApproval(PartnerFlows& f, const char* request, char* reply, std::time_t now) {
     if (!request || !reply) return kPartnerBadRequest;
-    std::string req = PartnerText(request, kMaxText);
+    // Nothing past the last field any message reads is ever looked at.
+    std::string req = PartnerText(request, kLongestRead);
     if (req.size() < 24) return kPartnerBadRequest;
 
     Message m;
