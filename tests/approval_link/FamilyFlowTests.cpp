@@ -370,4 +370,34 @@ TEST_F(FamilyFlow, TaxiRefusesSilently) {
     EXPECT_EQ(std::string::npos, req[0].find("NOT-PLACED"));
 }
 
+// Failure modes served by the simulator: a name that climbs out of the rule
+// directory and a corrupt gzip stop the download with nothing written.
+TEST_F(FamilyFlow, RuleDownloadFailuresThroughTheSimulator) {
+    fs::create_directories(dir.file("rules"));
+    std::string pDir = dir.file("rules") + "/";
+    std::string gz = vanhost::Gzip(std::string(500, 'R'));
+    std::string broken = gz;
+    for (std::size_t i = 12; i + 8 < broken.size(); i += 5) broken[i] ^= 0x33;
+    struct Case {
+        const char* name;
+        std::string gzip;
+    } cases[] = {{"../climb.vtf", gz}, {"BROKEN.vtf", broken}, {"CUT.vtf", gz.substr(0, 20)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vanhost::Step s;
+        vanhost::RulePart p;
+        p.count = "02";
+        p.name = c.name;
+        p.gzip = c.gzip;
+        vanhost::AddRulePart(s, p);
+        host(std::vector<vanhost::Step>{s});
+        std::vector<char> lastFile(2049, '\0');
+        EXPECT_EQ(-1, RoYalRuleRequest2(reply.data(), "RE", "1234567890", "quorin-POS", "1",
+                                        pDir.c_str(), lastFile.data()));
+        EXPECT_EQ(1u, requests().size());
+        EXPECT_TRUE(fs::is_empty(dir.file("rules")));
+        EXPECT_FALSE(fs::exists(dir.file("climb.vtf")));
+    }
+}
+
 }  // namespace
