@@ -171,3 +171,19 @@ TEST_F(SaleScreen, APrinterErrorStillStartsTheNextBill) {
     f.SpeedButton18->click();
     EXPECT_EQ(count("W_WHSALETOTAL"), 1);
 }
+
+TEST_F(SaleScreen, NewBillAfterAReconnectAndFieldsThatLiveWithTheForm) {
+    TfmMain_O f;
+    f.show();
+    f.SignedOnPad = true;
+    f.RepeatSaleMode = false;
+    DBReconnected = true;
+    DBName = "Quorin";
+    LoyaltyReceipt = QStringList{"old loyalty text"};
+    f.NewBill();
+    EXPECT_EQ(DBName, "quorin");
+    EXPECT_FALSE(DBReconnected);
+    EXPECT_TRUE(f.SignedOnPad);
+    EXPECT_TRUE(LoyaltyReceipt.isEmpty());
+    EXPECT_EQ(f.lCardNO->text(), "01000000");
+}

@@ -194,6 +194,33 @@ TEST_P(SaveTest, CashSaleStoresHeaderAndLines) {
     EXPECT_EQ(count("W_POINT"), 0);
 }
 
+TEST_P(SaveTest, SlipToCollectMarkFollowsThePad) {
+    struct Case {
+        int cardSeq;
+        bool signedOnPad;
+        const char* regno;
+    };
+    const Case cases[] = {{0, false, "1"}, {1, false, "0"}, {1, true, "1"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        bill.clear("01");
+        bill.BillNo = QStringLiteral("Z01250314000%1").arg(++n);
+        bill.billSeqHint = QString::number(n);
+        bill.appendRow(item("A001", 5000, 1));
+        bill.lCredit = 5000;
+        bill.CardSeq = c.cardSeq;
+        ctx.signedOnPad = c.signedOnPad;
+        ASSERT_TRUE(save());
+        EXPECT_EQ(value("SELECT REGNO FROM W_WHSALETOTAL WHERE BILLNO = '" + bill.BillNo + "'")
+                      .toString(),
+                  QString::fromUtf8(c.regno))
+            << c.cardSeq << c.signedOnPad;
+        EXPECT_EQ(
+            value("SELECT REGSEQ FROM W_WHSALETOTAL WHERE BILLNO = '" + bill.BillNo + "'").toInt(),
+            c.cardSeq);
+    }
+}
+
 TEST_P(SaveTest, CertificateRows) {
     bill.appendRow(item("A001", 10000, 1));
     bill.appendRow(payment("문화상품권", 5000, "타사", "3"));
