@@ -400,4 +400,19 @@ TEST_F(FamilyFlow, RuleDownloadFailuresThroughTheSimulator) {
     }
 }
 
+// CashBillRequest2 answers through its own zeroed area, copied back whole
+// after every call, even one refused by its checks.
+TEST_F(FamilyFlow, CashBill2AlwaysCopiesItsArea) {
+    EXPECT_EQ(-1, CashBillRequest2(reply.data(), "h1", "1234567890", "", "01012345678", "1000", "0",
+                                   "0", "0", "K", 0));
+    EXPECT_EQ(std::string(192, '\0'), reply.substr(0, 192));
+    EXPECT_EQ('#', reply[192]);
+    host("approve\n");
+    EXPECT_EQ(0, CashBillRequest2(reply.data(), "H1", "1234567890", "", "01012345678", "1000", "0",
+                                  "0", "0", "K", 0));
+    EXPECT_EQ("0000", reply.substr(61, 4));
+    EXPECT_EQ('\r', reply[191]);
+    EXPECT_EQ('#', reply[192]);
+}
+
 }  // namespace
