@@ -20,3 +20,8 @@ quorin_test(payments_sale_command_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SaleCommandTests.cpp
   LIBS quorin_payments
   LABELS sqlite)
+
+quorin_test(payments_form_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormTests.cpp
+  LIBS quorin_payments_forms
+  LABELS gui sqlite)
