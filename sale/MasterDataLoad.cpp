@@ -34,7 +34,8 @@ bool LoadMasterData(Db& db, MasterData& md, const QString& siteWhere, const QStr
         TStock s;
         s.code = q.value(0).toString();
         s.name = q.value(1).toString();
-        s.price = q.value(2).isNull() ? 0 : q.value(2).toInt();
+        const QVariant price = q.value(2);
+        s.price = price.isNull() ? 0 : price.toInt();
         s.vatGb = q.value(3).toString();
         s.groupCode = q.value(4).toString();
         s.stockPoint = q.value(5).toString();

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -149,7 +150,9 @@ void BM_OpenSaleScreenBareSelect(benchmark::State& state) {
             QSqlQuery q(s->db->handle());
             q.setForwardOnly(true);
             q.exec(QString::fromUtf8(sql));
-            while (q.next()) benchmark::DoNotOptimize(q.value(0));
+            const int columns = q.record().count();
+            while (q.next())
+                for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
         }
     }
 }
@@ -197,24 +200,125 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
         state.SkipWithError("no database");
         return;
     }
+    // The same columns the save writes: 54 in the header, 34 per line.
+    const QString header =
+        "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CLOSEDT, TOTALAMT, "
+        "CASH, CREDIT, ADVAMT, "
+        "GIFTAMT, POINTAMT, DIVAMT, SALEAMT, ACCEPTAMT, RECVAMT, SENDAMT, VATGB, VAT, SVCAMT, "
+        "PANMEGB, GJGB, CUT, GAKSU, "
+        "CHECKIN, CHECKOUT, CARDNO, REGNO, REGSEQ, POINTCARD, PREGNO, PREGSEQ, ADVCARD, AREGNO, "
+        "AREGSEQ, GOREPAY, GREPAY, "
+        "GREGSEQ, INPUTID, INPUTDT, ADDPOINT, GAKSUSEQ, IGIFT, OGIFT, ETC, CASHSEQ, SMAN, DTIME, "
+        "ITIME, OTIME, DSEQ, ASEQ, "
+        "DIVSEQ) VALUES (" +
+        QStringList(54, QStringLiteral("?")).join(',') + ")";
+    const QString line =
+        "INSERT INTO W_WHSALE (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, ISEQ, CLOSEDT, PNTM, "
+        "STOCKCODE, STOCKNAME, QTY, "
+        "DANGA, AMOUNT, JRGB, DCGB, DCAMT, VATGB, VAT, PANMEGB, GJGB, JRAMT, JRUSEAMT, SMAN, "
+        "OTIME, CASH, CREDIT, POINT, "
+        "GIFTAMT, IGIFT, OGIFT, GGNO, UPID, BIGO) VALUES (" +
+        QStringList(34, QStringLiteral("?")).join(',') + ")";
     int n = 0;
     for (auto _ : state) {
         const QString bill = QStringLiteral("ZP%1").arg(++n);
         DbTransaction tx(*s->db);
         QSqlQuery h(s->db->handle());
-        h.prepare(
-            "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, TOTALAMT, CASH) "
-            "VALUES ('1000', '1001', ?, '20250314', '01', 1, 30000, 30000)");
-        h.addBindValue(bill);
+        h.prepare(header);
+        const QVariantList hv{"1000",
+                              "1001",
+                              bill,
+                              "20250314",
+                              "01",
+                              1,
+                              "20250314120000",
+                              30000,
+                              30000,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              30000,
+                              30000,
+                              0,
+                              1,
+                              2700,
+                              0,
+                              "판매",
+                              "현금",
+                              0,
+                              1,
+                              "120000",
+                              "120000",
+                              "",
+                              "1",
+                              0,
+                              "",
+                              "일반",
+                              0,
+                              "",
+                              "",
+                              0,
+                              0,
+                              0,
+                              0,
+                              "1001",
+                              "20250314120000",
+                              0.0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              "1001",
+                              0,
+                              "20250314120000",
+                              "20250314120000",
+                              0,
+                              0,
+                              0};
+        for (const QVariant& v : hv) h.addBindValue(v);
         h.exec();
         QSqlQuery q(s->db->handle());
-        q.prepare(
-            "INSERT INTO W_WHSALE (COMPNO, GMZNO, BILLNO, MJDT, POSNO, ISEQ, STOCKCODE, QTY, "
-            "AMOUNT) "
-            "VALUES ('1000', '1001', ?, '20250314', '01', ?, 'G1', 1, 1000)");
+        q.prepare(line);
         for (int i = 1; i <= 30; ++i) {
-            q.addBindValue(bill);
-            q.addBindValue(i);
+            const QVariantList lv{"1000",
+                                  "1001",
+                                  bill,
+                                  "20250314",
+                                  "01",
+                                  1,
+                                  i,
+                                  "20250314120000",
+                                  "20250314120000",
+                                  "G1",
+                                  "메뉴",
+                                  1.0,
+                                  1000.0,
+                                  1000.0,
+                                  "",
+                                  "0",
+                                  0.0,
+                                  "과세",
+                                  90.0,
+                                  "판매",
+                                  "현금",
+                                  0.0,
+                                  0.0,
+                                  "1001",
+                                  "20250314120000",
+                                  1000.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "1001",
+                                  ""};
+            for (const QVariant& v : lv) q.addBindValue(v);
             q.exec();
         }
         tx.commit();
