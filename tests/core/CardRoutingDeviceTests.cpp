@@ -79,7 +79,6 @@ TEST(CardRoutingDevice, SwipesOnBothLinesReachTheApprovalDialog) {
     FakeCredit credit;
     router.setActiveForm(&credit);
     CardRoutingPorts ports(router);
-    ports.setTickInterval(50);
     ports.attachBillComm(&billComm);
 
     peer.write(";9410123412345678");
@@ -87,7 +86,7 @@ TEST(CardRoutingDevice, SwipesOnBothLinesReachTheApprovalDialog) {
     pump(20);
     peer.write("=2912101?");
     peer.flush();
-    pump(400);
+    pump(900);
     EXPECT_EQ(credit.enters, 1);
     EXPECT_EQ(credit.Edit1, "9410123412345678=2912101");
     EXPECT_FALSE(ports.tCredit()->isActive());
