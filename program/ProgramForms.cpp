@@ -1,6 +1,7 @@
 #include "program/ProgramForms.h"
 
 #include "core/forms/FormRegistry.h"
+#include "payments/forms/PaymentForms.h"
 #include "sale/forms/Main_O.h"
 
 // One line per form as it lands, e.g.
@@ -8,4 +9,5 @@
 // A button whose form is not registered checks its right and opens nothing.
 void RegisterProgramForms() {
     RegisterFormOpener(QStringLiteral("TfmMain_O"), [](QWidget* owner) { TfmMain_O f(owner); f.exec(); });
+    RegisterPaymentForms();
 }

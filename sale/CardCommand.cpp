@@ -19,7 +19,15 @@ TCredit* freeCreditSlot(Bill& bill) {
     return nullptr;
 }
 
+CardDialogOpener& openerSlot() {
+  static CardDialogOpener open;
+  return open;
+}
+
 }  // namespace
+
+void setCardDialogOpener(CardDialogOpener open) { openerSlot() = std::move(open); }
+const CardDialogOpener& cardDialogOpener() { return openerSlot(); }
 
 int SaveDiscountLine(const DiscountLine& l) {
     bool ok = false;

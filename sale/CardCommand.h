@@ -52,6 +52,11 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
                                bool useCashButton, bool qz, const CardDialogOpener& open,
                                const DiscountSaver& saveDiscount);
 
+// The dialog opener the program installs (the payment forms); empty until
+// then, and the card button then opens nothing.
+void setCardDialogOpener(CardDialogOpener open);
+const CardDialogOpener& cardDialogOpener();
+
 // The card total: CB and CS add, CD subtracts, other kinds count nothing.
 std::int64_t CardTotal(const Bill& bill);
 

@@ -11,7 +11,15 @@ TCashR* freeCashSlot(Bill& bill) {
     return nullptr;
 }
 
+CashDialogOpener& openerSlot() {
+  static CashDialogOpener open;
+  return open;
+}
+
 }  // namespace
+
+void setCashDialogOpener(CashDialogOpener open) { openerSlot() = std::move(open); }
+const CashDialogOpener& cashDialogOpener() { return openerSlot(); }
 
 CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s,
                                  const CashDialogOpener& open) {

@@ -22,6 +22,10 @@ struct CashDialogResult {
 using CashDialogOpener =
     std::function<CashDialogResult(const QString& amount, const QString& billNo, int cashSeq)>;
 
+// The dialog opener the program installs (the payment forms).
+void setCashDialogOpener(CashDialogOpener open);
+const CashDialogOpener& cashDialogOpener();
+
 // SpeedButton16Click.
 CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s,
                                  const CashDialogOpener& open);

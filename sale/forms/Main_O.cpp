@@ -17,10 +17,13 @@
 #include "core/forms/FormUtil.h"
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
+#include "sale/CardCommand.h"
+#include "sale/CashReceiptCommand.h"
 #include "sale/CashTender.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
 #include "sale/MoneyText.h"
+#include "sale/RestoreApprovals.h"
 #include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
 #include "sale/SaleSave.h"
@@ -324,6 +327,8 @@ void TfmMain_O::FormShow() {
     }
     ShowMenuButtons(1);
     NewBill();
+    RestorePendingApprovals(bill, *this, billSettings(), QZ);
+    refreshView();
 }
 
 void TfmMain_O::ShowMenuButtons(int group) {
@@ -547,13 +552,28 @@ void TfmMain_O::SpeedButton18Click() {
 }
 
 void TfmMain_O::SpeedButton16Click() {
-    // The cash-receipt dialog comes with the payment forms.
-    if (!CheckScreenRight(QStringLiteral("40015"))) return;
+    if (saveFailing()) return lMsg->setText(kLocked);
+    if (!cashDialogOpener()) {
+        // Without the payment forms the button only checks its right.
+        CheckScreenRight(QStringLiteral("40015"));
+        return;
+    }
+    apply(CashReceiptCommand(bill, *this, billSettings(), cashDialogOpener()));
 }
 
 void TfmMain_O::SpeedButton17Click() {
-    // The card dialog comes with the payment forms.
-    CheckServer(false);
+    if (saveFailing()) return lMsg->setText(kLocked);
+    if (!cardDialogOpener()) {
+        CheckServer(false);
+        return;
+    }
+    const CardCommandOutcome out =
+        CardCommand(bill, *this, billSettings(), useCashButton, QZ, cardDialogOpener(), &SaveDiscountLine);
+    // A card return takes the whole-bill return from the card button.
+    if (out.returnPath) return SpeedButton8Click(SpeedButton17);
+    if (!out.opened) return;
+    SignedOnPad = out.signedOnPad;
+    apply(out.result);
 }
 
 void TfmMain_O::SpeedButton25Click() {
