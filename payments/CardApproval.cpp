@@ -59,7 +59,12 @@ std::int64_t VatOf(std::int64_t amount) { return RoundHalfEven(static_cast<doubl
 void setBillCommOpenProbe(std::function<bool()> probe) { g_billCommOpen = std::move(probe); }
 
 ReadFocus CardRead(CardState& d, bool edit2Enabled) {
-  WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(d.Edit1));
+  {
+    // A reader's start sentinel would shift the mask onto the wrong digits.
+    QString shown = d.Edit1;
+    if (!shown.isEmpty() && !isDigit(shown.at(0))) shown.remove(0, 1);
+    WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(shown));
+  }
   QString text = d.Edit1;
   text.remove(QLatin1Char('\r'));
   if (text.size() > 40) {

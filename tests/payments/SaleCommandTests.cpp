@@ -377,3 +377,28 @@ TEST_F(RestoreTest, ElevenApprovalsGiveElevenRowsAndTenRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+class PoleHost : public FakeHost {
+ public:
+  QStringList lines;
+  void showPoleLine(int line, const QString& text) override { lines << QString::number(line) + ":" + text; }
+};
+
+TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
+  DspUse = true;
+  DspType = 1;
+  PoleHost pole;
+  withItems(30000);
+  CardDialogResult r;
+  r.modalResult = 1;
+  r.rows = {cardRow("1111", 30000, "CB")};
+  CardCommand(bill, pole, settings, false, false, [&](const QString&, const QString&, int) { return r; },
+              [](const DiscountLine&) { return 1; });
+  ASSERT_EQ(pole.lines.size(), 2);
+  EXPECT_EQ(pole.lines[0], "1:Card : 30,000       ");
+  EXPECT_EQ(pole.lines[1], "2:" + QString(20, ' '));
+}
+
+}  // namespace

@@ -114,6 +114,20 @@ TEST_F(TorviRouteTest, LoyaltyDiscountComesBackFromTheReply) {
   EXPECT_EQ(d.LV2[0].sub.value(15), "000001000");
 }
 
+TEST_F(TorviRouteTest, LoyaltyApprovalWithTheRealRuleEngine) {
+  // No campaign loaded: the engine still builds its request field ("90").
+  QZ = true;
+  startHost("approve loyalty-number=LOY000000002 discount=500 loyalty=RESP0002\n");
+  CardState d = approve("10,000");
+  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
+  ASSERT_EQ(m_host->requests().size(), 1u);
+  EXPECT_NE(m_host->requests()[0].find("V2.0090"), std::string::npos);
+  const auto r = rows("SELECT TOTAMOUNT, SRVAMOUNT, STRS FROM W_VAN");
+  ASSERT_EQ(r.size(), 1);
+  EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9500);
+  EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 500);
+}
+
 TEST_F(TorviRouteTest, NoCrAfterTheLoyaltyPartMeansNoDecision) {
   QZ = true;
   paytest::FakeEngine engine;
