@@ -59,26 +59,26 @@ int AutoCancel(VanLink& link, const CancelKind& kind, const Record& sent,
     return out.result;
 }
 
-int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args,
+int RunFlow(VanLink& link, const FamilySpec& family, char* reply, const CheckedArgs& args,
             const Dumper& dump, const Builder& build) {
     VanLog* log = link.log();
     if (!reply) return -1;
-    Record record(spec.requestLen);
-    ExchangeTexts texts = MakeExchangeTexts(spec.label, spec.eot);
-    if (spec.receivedText) texts.received = spec.receivedText;
+    Record record(family.requestLen);
+    ExchangeTexts texts = MakeExchangeTexts(family.label, family.eot);
+    if (family.receivedText) texts.received = family.receivedText;
 
-    if (spec.dump == Dump::BeforeChecks && dump && log) dump(*log);
+    if (family.dump == Dump::BeforeChecks && dump && log) dump(*log);
     auto refuse = [&](const char* why) {
-        if (spec.logsCheckFailures) link.logText(why);
+        if (family.logsCheckFailures) link.logText(why);
         return -1;
     };
-    if ((spec.checks & CheckTradeType) && !IsKnownTradeType(argText(args.tradeType)))
+    if ((family.checks & CheckTradeType) && !IsKnownTradeType(argText(args.tradeType)))
         return refuse(text::kBadTradeType);
-    if ((spec.checks & CheckTerminalId) && !IsTerminalId(argText(args.termId)))
+    if ((family.checks & CheckTerminalId) && !IsTerminalId(argText(args.termId)))
         return refuse(text::kBadTerminalId);
-    if ((spec.checks & CheckTrack) && !IsTrackText(argText(args.track)))
+    if ((family.checks & CheckTrack) && !IsTrackText(argText(args.track)))
         return refuse(text::kBadTrack);
-    if (spec.dump == Dump::AfterChecks && dump && log) dump(*log);
+    if (family.dump == Dump::AfterChecks && dump && log) dump(*log);
 
     if (build(record) != 0) {
         link.logText(text::kEncryptFailed);
@@ -88,23 +88,23 @@ int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArg
     VanSocket& socket = link.socket();
     socket.setLog(log);
     if (socket.ConnectServer() < 0) return -1;
-    ExchangeOutcome out = spec.counted
-                              ? socket.ExchangeCountedMessage(reply, spec.replyLen, record.data(),
+    ExchangeOutcome out = family.counted
+                              ? socket.ExchangeCountedMessage(reply, family.replyLen, record.data(),
                                                               record.size(), texts, record.hidden())
-                              : socket.ExchangeMessage(reply, spec.replyLen, record.data(),
+                              : socket.ExchangeMessage(reply, family.replyLen, record.data(),
                                                        record.size(), texts, record.hidden());
 
     int result = out.result;
-    if (result < 0 && spec.cancel) {
+    if (result < 0 && family.cancel) {
         link.logText(text::kAutoCancelStarted);
-        int cancelled = AutoCancel(link, *spec.cancel, record, out.replyAccepted ? reply : nullptr);
-        std::memset(reply, 0, spec.replyLen);
-        if (spec.fixedResult != 0) {
+        int cancelled = AutoCancel(link, *family.cancel, record, out.replyAccepted ? reply : nullptr);
+        std::memset(reply, 0, family.replyLen);
+        if (family.fixedResult != 0) {
             link.logText(cancelled == 0 ? text::kAutoCancelOk : text::kAutoCancelFailed);
-            result = spec.fixedResult;
+            result = family.fixedResult;
         }
     }
-    if (spec.closesLog && log) log->CloseUntilNextWrite();
+    if (family.closesLog && log) log->CloseUntilNextWrite();
     return result;
 }
 

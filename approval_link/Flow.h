@@ -42,7 +42,7 @@ struct CheckedArgs {
 using Builder = std::function<int(Record&)>;
 using Dumper = std::function<void(VanLog&)>;
 
-int RunFlow(VanLink& link, const FamilySpec& spec, char* reply, const CheckedArgs& args,
+int RunFlow(VanLink& link, const FamilySpec& family, char* reply, const CheckedArgs& args,
             const Dumper& dump, const Builder& build);
 
 // Sends the cancellation of sent when it was an approval and acceptedReply

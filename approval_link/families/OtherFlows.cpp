@@ -96,8 +96,8 @@ fam::CardArgs cardArgs(const char* trd, const char* term, const char* mch, const
     return {trd, term, mch, track, swipe, month, amt, svc, tax, auNo, auDate};
 }
 
-int runCard(const FamilySpec& spec, char* reply, const fam::CardArgs& a, const Builder& build) {
-    return RunFlow(mainLink(), spec, reply, {a.trdType, a.termId, a.track}, {}, build);
+int runCard(const FamilySpec& family, char* reply, const fam::CardArgs& a, const Builder& build) {
+    return RunFlow(mainLink(), family, reply, {a.trdType, a.termId, a.track}, {}, build);
 }
 
 bool isG2(const char* trd) {

@@ -49,14 +49,14 @@ protected:
 
         // A campaign of merchant 123456789, valid whatever today is.
         std::string error;
-        auto spec = vtfenc::parseDescription(
+        auto parsed = vtfenc::parseDescription(
             "HEAD.1=2000010120991231\nHEAD.2=1234567890\nHEAD.3=123456789\n"
             "HEAD.4=A123456789_20000101_20991231\nHEAD.10=0200\n"
             "BODY1.17=R000000008\nBODY1.33=11\nBODY1.36=offer\n",
             error);
-        ASSERT_TRUE(spec) << error;
+        ASSERT_TRUE(parsed) << error;
         std::ofstream(m_dir + "A123456789_2000010101.vtf", std::ios::binary)
-            << vtfenc::build(*spec);
+            << vtfenc::build(*parsed);
         const std::string ext = std::string(QUORIN_BIN_DIR) + "/libVantri_EXT.so";
         VT_SetConfigData(nullptr, nullptr, 0, 99);
         char suc[11], fail[11], names[851];

@@ -20,9 +20,9 @@ std::string baseDescription(const std::string& period, const std::string& busine
 
 std::string encode(const std::string& description) {
     std::string error;
-    auto spec = vtfenc::parseDescription(description, error);
-    EXPECT_TRUE(spec.has_value()) << error;
-    return spec ? vtfenc::build(*spec) : std::string();
+    auto parsed = vtfenc::parseDescription(description, error);
+    EXPECT_TRUE(parsed.has_value()) << error;
+    return parsed ? vtfenc::build(*parsed) : std::string();
 }
 
 std::string fakeTerminalPath() {

@@ -17,8 +17,8 @@ namespace {
 
 std::string encode(const std::string& description) {
     std::string error;
-    auto spec = vtfenc::parseDescription(description, error);
-    return spec ? vtfenc::build(*spec) : std::string();
+    auto parsed = vtfenc::parseDescription(description, error);
+    return parsed ? vtfenc::build(*parsed) : std::string();
 }
 
 std::string campaign(int bodies) {

@@ -17,9 +17,9 @@ namespace {
 
 std::string build(const std::string& description) {
     std::string error;
-    auto spec = vtfenc::parseDescription(description, error);
-    EXPECT_TRUE(spec.has_value()) << error;
-    return spec ? vtfenc::build(*spec) : std::string();
+    auto parsed = vtfenc::parseDescription(description, error);
+    EXPECT_TRUE(parsed.has_value()) << error;
+    return parsed ? vtfenc::build(*parsed) : std::string();
 }
 
 TEST(RuleFileEncoderTest, GoldenBytesFromTheLayout) {

@@ -116,12 +116,12 @@ std::string headContent(const Writer& w, const std::vector<Element>& head) {
     return content;
 }
 
-std::string assemble(const RuleFileSpec& spec, const std::string& headExtra,
+std::string assemble(const RuleFileSpec& parsed, const std::string& headExtra,
                      const std::string& tail) {
-    const Options& o = spec.options;
+    const Options& o = parsed.options;
     Writer w{o};
-    std::string content = w.cons(kHead, headContent(w, spec.head) + headExtra);
-    std::vector<Body> bodies = spec.bodies;
+    std::string content = w.cons(kHead, headContent(w, parsed.head) + headExtra);
+    std::vector<Body> bodies = parsed.bodies;
     while (o.repeatBodies > 0 && !bodies.empty() &&
            static_cast<int>(bodies.size()) < o.repeatBodies)
         bodies.push_back(bodies.back());
@@ -174,9 +174,9 @@ std::string encodeLength(std::size_t length, bool forceLong) {
     return out + bytes;
 }
 
-std::string build(const RuleFileSpec& spec) {
-    const Options& o = spec.options;
-    std::string file = assemble(spec, "", "");
+std::string build(const RuleFileSpec& parsed) {
+    const Options& o = parsed.options;
+    std::string file = assemble(parsed, "", "");
     if (o.padTo > file.size()) {
         if (o.padTrailing) {
             file += std::string(o.padTo - file.size(), '\0');
@@ -186,13 +186,13 @@ std::string build(const RuleFileSpec& spec) {
             Writer w{o};
             const std::size_t needed = o.padTo - file.size();
             for (std::size_t n = needed > 8 ? needed - 8 : 0; n <= o.padTo; ++n) {
-                std::string padded = assemble(spec, w.prim(kPadTag, std::string(n, '0')), "");
+                std::string padded = assemble(parsed, w.prim(kPadTag, std::string(n, '0')), "");
                 if (padded.size() == o.padTo) {
                     file = padded;
                     break;
                 }
                 if (padded.size() > o.padTo) {
-                    file = assemble(spec, w.prim(kPadTag, std::string(n > 0 ? n - 1 : 0, '0')), "");
+                    file = assemble(parsed, w.prim(kPadTag, std::string(n > 0 ? n - 1 : 0, '0')), "");
                     file += std::string(o.padTo > file.size() ? o.padTo - file.size() : 0, '\0');
                     break;
                 }
@@ -278,7 +278,7 @@ bool setOption(Options& o, const std::string& name, const std::string& value, st
 }  // namespace
 
 std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string& error) {
-    RuleFileSpec spec;
+    RuleFileSpec parsed;
     std::map<long, Body> bodies;
     std::istringstream in{std::string(text)};
     std::string line;
@@ -302,7 +302,7 @@ std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string&
         const std::string rest = key.substr(dot + 1);
         if (scope == "OPT") {
             std::string why;
-            if (!setOption(spec.options, rest, raw, why)) return fail(why);
+            if (!setOption(parsed.options, rest, raw, why)) return fail(why);
             continue;
         }
         long tag = 0;
@@ -320,7 +320,7 @@ std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string&
         }
         Element e{static_cast<std::uint32_t>(tag), value};
         if (scope == "HEAD") {
-            spec.head.push_back(e);
+            parsed.head.push_back(e);
         } else if (scope.rfind("BODY", 0) == 0) {
             long n = 0;
             if (!parseInt(scope.substr(4), n) || n < 1) return fail("BODY needs a number from 1");
@@ -329,8 +329,8 @@ std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string&
             return fail("unknown scope " + scope);
         }
     }
-    for (auto& [n, b] : bodies) spec.bodies.push_back(std::move(b));
-    return spec;
+    for (auto& [n, b] : bodies) parsed.bodies.push_back(std::move(b));
+    return parsed;
 }
 
 std::string gzipBytes(std::string_view data) {

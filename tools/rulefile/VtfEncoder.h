@@ -60,7 +60,7 @@ struct RuleFileSpec {
 std::optional<RuleFileSpec> parseDescription(std::string_view text, std::string& error);
 
 // The rule file bytes.
-std::string build(const RuleFileSpec& spec);
+std::string build(const RuleFileSpec& parsed);
 
 // gzip (deflate with a gzip wrapper) and base64, as a VAN download carries a file.
 std::string gzipBytes(std::string_view data);

@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    const auto spec = vtfenc::parseDescription(text, error);
-    if (!spec) {
+    const auto parsed = vtfenc::parseDescription(text, error);
+    if (!parsed) {
         std::cerr << "vtfenc: " << input << ": " << error << "\n";
         return 1;
     }
-    std::string bytes = vtfenc::build(*spec);
+    std::string bytes = vtfenc::build(*parsed);
     if (gzip) bytes = vtfenc::gzipBytes(bytes);
     if (b64) bytes = vtfenc::base64(bytes) + "\n";
     if (out.empty()) {
