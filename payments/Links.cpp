@@ -77,8 +77,10 @@ class VantriEngine : public RuleEngine {
     char func[VT_LAST_ERROR_FUNC_ROOM] = {};
     char msg[VT_LAST_ERROR_MSG_ROOM] = {};
     int last = 0;
+    // The engine keeps its own (internal) code with the text; the text is
+    // the one of the call just made.
     VT_GetLastError(func, msg, &last);
-    if (last != code || msg[0] == '\0') return {};
+    if (code == 0 || msg[0] == '\0') return {};
     msg[VT_LAST_ERROR_MSG_ROOM - 1] = '\0';
     return QString::fromStdString(qtext::fromCp949(msg)).trimmed();
   }

@@ -50,7 +50,10 @@ RuleLoadResult LoadRuleEngine() {
   QString biz = regno;
   biz.remove(QLatin1Char('-'));
   QString path = AppPath.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : AppPath;
-  out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), "./libVantri_TIME.so", names);
+  // The engine opens its clock library by an absolute path: the one in the
+  // program folder.
+  const QString clock = path + QStringLiteral("libVantri_TIME.so");
+  out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), toCp(clock), names);
   if (out.code == 0) {
     out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
     return out;

@@ -25,3 +25,12 @@ quorin_test(payments_form_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormTests.cpp
   LIBS quorin_payments_forms
   LABELS gui sqlite)
+
+quorin_test(payments_rule_download_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RuleDownloadTests.cpp
+  LIBS quorin_payments vanhost_core
+  LABELS sqlite peer)
+add_dependencies(payments_rule_download_tests Vantri_TIME)
+if(TARGET demo_campaign)
+  add_dependencies(payments_rule_download_tests demo_campaign)
+endif()
