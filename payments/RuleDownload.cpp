@@ -1,6 +1,8 @@
 #include "payments/RuleDownload.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
@@ -52,7 +54,9 @@ RuleLoadResult LoadRuleEngine() {
   QString path = AppPath.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : AppPath;
   // The engine opens its clock library by an absolute path: the one in the
   // program folder.
-  const QString clock = path + QStringLiteral("libVantri_TIME.so");
+  QString clock = path + QStringLiteral("libVantri_TIME.so");
+  if (!QFileInfo::exists(clock))
+    clock = QCoreApplication::applicationDirPath() + QStringLiteral("/libVantri_TIME.so");
   out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), toCp(clock), names);
   if (out.code == 0) {
     out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
