@@ -10,6 +10,7 @@
 #include "PaymentTestSupport.h"
 #include "approval_link/Draskel.h"
 #include "payments/CardApproval.h"
+#include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 #include "tools/vanhost/VanHost.h"
 
@@ -218,6 +219,27 @@ TEST_F(TorviRouteTest, UnionPayPinFailureStillSendsZero) {
   ASSERT_EQ(r.size(), 1);
   EXPECT_EQ(r[0]["WRKINDEX"].toString(), "은련");
   EXPECT_TRUE(padCalls().contains("pin_callA 94101234****"));
+}
+
+TEST_F(TorviRouteTest, CashReceiptThroughTheLibrary) {
+  vatGB = 1;
+  startHost("code=8419 message=\\s at=65:20261217 at=73:101500 at=79:CR1234567890 at=91:ISSUED at=116:THANKS\n");
+  CashState d;
+  d.BillNo = "Z012612170001";
+  d.Edit1 = "01012345678";
+  d.Edit2 = "10,000";
+  CashIssue(d, false);
+  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << d.lMsg.toStdString();
+  ASSERT_EQ(m_host->requests().size(), 1u);
+  const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1, MSG2, POINT, SENDCOMP FROM W_CASHR");
+  ASSERT_EQ(r.size(), 1);
+  EXPECT_EQ(r[0]["APPRNO"].toString(), "CR1234567890");
+  EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+  EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
+  EXPECT_EQ(r[0]["MSG1"].toString(), "ISSUED");
+  EXPECT_EQ(r[0]["MSG2"].toString(), "THANKS");
+  EXPECT_EQ(r[0]["POINT"].toInt(), 10000);
+  EXPECT_EQ(r[0]["SENDCOMP"].toString(), "Torvi");
 }
 
 TEST_F(TorviRouteTest, RequestFieldsSentToTheHost) {
