@@ -31,6 +31,15 @@ QString RuleStatusText(int status) {
 RuleDownloadResult DownloadRules() {
   RuleDownloadResult out;
   if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
+  if (VanGB == 1 || VanGB == 2 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
+    // These VANs download through their own client libraries, which this
+    // installation does not have; rule files already here are still loaded.
+    out.ran = true;
+    out.status = -99;
+    out.message = QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB);
+    WriteErrLog(out.message);
+    return out;
+  }
   if (VanGB != 5) return out;
   out.ran = true;
   Link().setServer(toCp(VanIP), 10015);

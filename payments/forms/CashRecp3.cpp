@@ -184,6 +184,8 @@ void TfmCashRecp3::pull() {
 
 void TfmCashRecp3::push() {
   Edit1->setText(st.Edit1);
+  // A card number is not shown on screen; the other numbers are.
+  Edit1->setEchoMode(st.idKind == 10 ? QLineEdit::Password : QLineEdit::Normal);
   Edit2->setText(st.Edit2);
   Edit3->setText(st.Edit3);
   Edit4->setText(st.Edit4);

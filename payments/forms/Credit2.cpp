@@ -69,6 +69,8 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
 
   label(this, QStringLiteral("카드번호"), 20, 20, 100, 30);
   Edit1 = edit(this, 130, 20, 300, 30, 38);
+  // The card field holds the track: the screen shows only the masked line.
+  Edit1->setEchoMode(QLineEdit::Password);
   Label1 = label(this, QString(), 130, 54, 400, 24);
   label(this, QStringLiteral("결제금액"), 20, 84, 100, 30);
   Edit2 = edit(this, 130, 84, 180, 30, 10);

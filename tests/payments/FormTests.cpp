@@ -172,6 +172,7 @@ TEST_F(FormTest, RuleDownloadClosesOnSuccessAndStaysOnFailure) {
       {5, 0, true, "정상:확인버튼을 누르십시요."},
       {5, -3006, false, "캠페인 룰파일 존재하지 않음"},
       {3, 0, false, "정상적으로 다운로드되지 않으면 서비스가 되지않을수있습니다."},
+      {1, -3006, false, "캠페인 룰파일 존재하지 않음"},  // no download client: the engine is still loaded
   };
   for (const Case& c : cases) {
     VanGB = c.van;
