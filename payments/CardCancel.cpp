@@ -3,8 +3,8 @@
 #include <QMap>
 
 #include "core/Globals.h"
-#include "core/MsgBox.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "payments/Loyalty.h"
 #include "payments/TorviRoute.h"
 #include "text/Cp949.h"
@@ -13,77 +13,79 @@ namespace payments {
 namespace {
 
 QMap<int, CancelRoute>& routeOverrides() {
-  static QMap<int, CancelRoute> m;
-  return m;
+    static QMap<int, CancelRoute> m;
+    return m;
 }
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 QString dropSentinel(QString text) {
-  if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
-  return text;
+    if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
+    return text;
 }
 
 }  // namespace
 
 CancelReadResult CancelCardRead(CancelState& d) {
-  const QString refused = QStringLiteral("카드 읽기 오류.. 다시 읽혀주십시요.");
-  if (!d.SwipeText.contains(QLatin1Char('='))) {
+    const QString refused = QStringLiteral("카드 읽기 오류.. 다시 읽혀주십시요.");
+    if (!d.SwipeText.contains(QLatin1Char('='))) {
+        d.lMsg = refused;
+        d.SwipeText.clear();
+        return CancelReadResult::Refused;
+    }
+    const QString text = dropSentinel(d.SwipeText).left(37);
+    if (text.indexOf(QLatin1Char('=')) + 1 > 12) {
+        d.CardTrack = text;
+        d.SwipeText.clear();
+        d.lMsg = QStringLiteral("카드리딩 정상");
+        if (useCardCancel) return CancelReadResult::ShowCancelButton;
+        d.Swiped = 1;
+        return CancelReadResult::CloseOk;
+    }
     d.lMsg = refused;
     d.SwipeText.clear();
     return CancelReadResult::Refused;
-  }
-  const QString text = dropSentinel(d.SwipeText).left(37);
-  if (text.indexOf(QLatin1Char('=')) + 1 > 12) {
-    d.CardTrack = text;
-    d.SwipeText.clear();
-    d.lMsg = QStringLiteral("카드리딩 정상");
-    if (useCardCancel) return CancelReadResult::ShowCancelButton;
-    d.Swiped = 1;
-    return CancelReadResult::CloseOk;
-  }
-  d.lMsg = refused;
-  d.SwipeText.clear();
-  return CancelReadResult::Refused;
 }
 
 void SearchCardRead(CancelState& d) {
-  d.CardTrack = dropSentinel(d.SwipeText).left(37);
-  d.SwipeText.clear();
-  d.lMsg = QStringLiteral("카드리딩 정상");
+    d.CardTrack = dropSentinel(d.SwipeText).left(37);
+    d.SwipeText.clear();
+    d.lMsg = QStringLiteral("카드리딩 정상");
 }
 
 int CancelApproval(CancelState& d) {
-  d.CancelTrack = d.CardTrack;
-  if (QZ) LoyaltyReceipt.clear();
-  d.royalCancelField.clear();
-  if (d.CancelSTRS == QStringLiteral("QZ"))
-    d.royalCancelField = QString::fromStdString(
-        qtext::fromCp949(LoyaltyBeforeCancel(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)))));
-  const CancelRoute route = CancelRouteFor(VanGB);
-  if (!route) {
-    // Without a cancel step nothing was cancelled at the VAN: never report
-    // success, or the sale would be marked cancelled while the card is not.
-    ShowMsgBox(QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB), kMsgNotice);
-    return -1;
-  }
-  if (!route(d)) return -1;
-  d.lMsg = QStringLiteral("신용카드 승인내역이 취소되었습니다.");
-  return 1;
+    d.CancelTrack = d.CardTrack;
+    if (QZ) LoyaltyReceipt.clear();
+    d.royalCancelField.clear();
+    if (d.CancelSTRS == QStringLiteral("QZ"))
+        d.royalCancelField = QString::fromStdString(qtext::fromCp949(
+            LoyaltyBeforeCancel(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)))));
+    const CancelRoute route = CancelRouteFor(VanGB);
+    if (!route) {
+        // Without a cancel step nothing was cancelled at the VAN: never report
+        // success, or the sale would be marked cancelled while the card is not.
+        ShowMsgBox(QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB), kMsgNotice);
+        return -1;
+    }
+    if (!route(d)) return -1;
+    d.lMsg = QStringLiteral("신용카드 승인내역이 취소되었습니다.");
+    return 1;
 }
 
 CancelRoute CancelRouteFor(int vanGB) {
-  auto it = routeOverrides().constFind(vanGB);
-  if (it != routeOverrides().constEnd()) return *it;
-  if (vanGB == 5) return CancelTorvi;
-  return {};
+    auto it = routeOverrides().constFind(vanGB);
+    if (it != routeOverrides().constEnd()) return *it;
+    if (vanGB == 5) return CancelTorvi;
+    return {};
 }
 
 void setCancelRoute(int vanGB, CancelRoute route) {
-  if (route)
-    routeOverrides().insert(vanGB, std::move(route));
-  else
-    routeOverrides().remove(vanGB);
+    if (route)
+        routeOverrides().insert(vanGB, std::move(route));
+    else
+        routeOverrides().remove(vanGB);
 }
 
 }  // namespace payments

@@ -16,54 +16,54 @@ inline constexpr int mrYes = 6;
 
 // One row of a result list: caption and sub-items.
 struct ListRow {
-  QString caption;
-  QStringList sub;
+    QString caption;
+    QStringList sub;
 };
 
 struct CardState {
-  // Public fields (opener and routes).
-  QString BillNo;
-  int CardSeq = 0;
-  std::int64_t SupplyAmount = 0, ServiceAmount = 0, VatAmount = 0;
-  std::int64_t CouponDiscount = 0, CouponAmount = 0;
-  QString CouponKind;
-  int CouponUse = 0;
-  std::int64_t LoyaltyDiscount = 0, NetAmount = 0, RemainAmount = 0;
-  int Signed = 0;
-  int Approved = 0;
-  QString ReplySaleDate, ReplyShopNo, ReplySerial;
+    // Public fields (opener and routes).
+    QString BillNo;
+    int CardSeq = 0;
+    std::int64_t SupplyAmount = 0, ServiceAmount = 0, VatAmount = 0;
+    std::int64_t CouponDiscount = 0, CouponAmount = 0;
+    QString CouponKind;
+    int CouponUse = 0;
+    std::int64_t LoyaltyDiscount = 0, NetAmount = 0, RemainAmount = 0;
+    int Signed = 0;
+    int Approved = 0;
+    QString ReplySaleDate, ReplyShopNo, ReplySerial;
 
-  // Controls.
-  QString Edit1;       // card field
-  QString Label1;      // card line (masked)
-  QString trackHint;   // Label1.Hint: the accepted 37-character track
-  QString Edit2;       // amount text
-  QString Edit5 = QStringLiteral("00");  // months
-  QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
-  QString Label4;
-  bool approveEnabled = true;  // BitBtn1
-  bool unionPay = false;       // CheckBox1
-  // Manual approval panel.
-  QString Edit4, Edit6, Edit7, ComboBox1;
-  // Coupon panel.
-  bool couponPanelVisible = false;
-  QList<ListRow> couponRows;  // LV
-  QString edCNO, edRate, Edit8;
-  std::int64_t edRateTag = 0;
-  int couponKindButton = 0;  // 1 rb1 fixed, 2 rb2 percent, 3 rb3 other, 0 none
+    // Controls.
+    QString Edit1;                         // card field
+    QString Label1;                        // card line (masked)
+    QString trackHint;                     // Label1.Hint: the accepted 37-character track
+    QString Edit2;                         // amount text
+    QString Edit5 = QStringLiteral("00");  // months
+    QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
+    QString Label4;
+    bool approveEnabled = true;  // BitBtn1
+    bool unionPay = false;       // CheckBox1
+    // Manual approval panel.
+    QString Edit4, Edit6, Edit7, ComboBox1;
+    // Coupon panel.
+    bool couponPanelVisible = false;
+    QList<ListRow> couponRows;  // LV
+    QString edCNO, edRate, Edit8;
+    std::int64_t edRateTag = 0;
+    int couponKindButton = 0;  // 1 rb1 fixed, 2 rb2 percent, 3 rb3 other, 0 none
 
-  QList<ListRow> LV2;
-  int modalResult = mrNone;
+    QList<ListRow> LV2;
+    int modalResult = mrNone;
 };
 
 // The card-cancel dialog's fields (set by the opener from the W_VAN row).
 struct CancelState {
-  QString CancelTRS, CancelTrack, CancelAmount, CancelApprNo, CancelApprDate, CancelMonths, CancelTermNo,
-      CancelSTRS, CancelSerial, CancelWorkIndex;
-  QString SwipeText, CardTrack;
-  int Swiped = 0;
-  QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
-  QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
+    QString CancelTRS, CancelTrack, CancelAmount, CancelApprNo, CancelApprDate, CancelMonths,
+        CancelTermNo, CancelSTRS, CancelSerial, CancelWorkIndex;
+    QString SwipeText, CardTrack;
+    int Swiped = 0;
+    QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
+    QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
 };
 
 // The track window the dialogs keep: 16 characters before the first '=',

@@ -7,8 +7,8 @@
 
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
-#include "core/MsgBox.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
 #include "sale/Bill.h"
@@ -17,218 +17,232 @@
 namespace payments {
 namespace {
 
-QString fromCp(const std::string& bytes) { return QString::fromStdString(qtext::fromCp949(bytes)); }
-std::string toCp(const QString& text) { return qtext::toCp949(text.toStdString()); }
+QString fromCp(const std::string& bytes) {
+    return QString::fromStdString(qtext::fromCp949(bytes));
+}
+std::string toCp(const QString& text) {
+    return qtext::toCp949(text.toStdString());
+}
 
 std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
 }
 
 std::int64_t toAmount(const QString& text) {
-  bool ok = false;
-  const qlonglong v = RemoveComma(text).trimmed().toLongLong(&ok);
-  return ok ? v : 0;
+    bool ok = false;
+    const qlonglong v = RemoveComma(text).trimmed().toLongLong(&ok);
+    return ok ? v : 0;
 }
 
 std::string runBefore(std::int64_t amount, const std::string& coupon, int type) {
-  char couponArea[11] = {};
-  std::memcpy(couponArea, coupon.data(), std::min<std::size_t>(coupon.size(), 10));
-  char addLen[5] = {}, addMsg[257] = {}, errLen[5] = {}, errMsg[257] = {}, spare[201] = {};
-  const int r = Engine().procBefore(static_cast<int>(amount), couponArea, type, addLen, addMsg, errLen, errMsg, spare);
-  if (r != 0) return {};
-  addMsg[256] = '\0';
-  errMsg[256] = '\0';
-  const std::string field(addMsg, strnlen(addMsg, 256));
-  WriteErrLog(QStringLiteral("AddAmountLen:") + fromCp(trimmed(std::string(addLen, strnlen(addLen, 5)))) +
-              QStringLiteral("/AddAmount:") + fromCp(field.substr(0, 200)) + QStringLiteral("/szErrMsg:") +
-              fromCp(std::string(errMsg, strnlen(errMsg, 256))));
-  return trimmed(field);
+    char couponArea[11] = {};
+    std::memcpy(couponArea, coupon.data(), std::min<std::size_t>(coupon.size(), 10));
+    char addLen[5] = {}, addMsg[257] = {}, errLen[5] = {}, errMsg[257] = {}, spare[201] = {};
+    const int r = Engine().procBefore(static_cast<int>(amount), couponArea, type, addLen, addMsg,
+                                      errLen, errMsg, spare);
+    if (r != 0) return {};
+    addMsg[256] = '\0';
+    errMsg[256] = '\0';
+    const std::string field(addMsg, strnlen(addMsg, 256));
+    WriteErrLog(QStringLiteral("AddAmountLen:") +
+                fromCp(trimmed(std::string(addLen, strnlen(addLen, 5)))) +
+                QStringLiteral("/AddAmount:") + fromCp(field.substr(0, 200)) +
+                QStringLiteral("/szErrMsg:") + fromCp(std::string(errMsg, strnlen(errMsg, 256))));
+    return trimmed(field);
 }
 
 }  // namespace
 
 std::string NulAsZero(const char* buf, int len) {
-  std::string s(buf, static_cast<std::size_t>(len));
-  for (char& c : s)
-    if (c == '\0') c = '0';
-  return s;
+    std::string s(buf, static_cast<std::size_t>(len));
+    for (char& c : s)
+        if (c == '\0') c = '0';
+    return s;
 }
 
 std::string LoyaltyResponseOf(const std::string& reply) {
-  if (reply.size() < 380) return {};
-  const auto cr = reply.find('\r', 379);
-  if (cr == std::string::npos) return {};
-  return reply.substr(379, cr - 379);
+    if (reply.size() < 380) return {};
+    const auto cr = reply.find('\r', 379);
+    if (cr == std::string::npos) return {};
+    return reply.substr(379, cr - 379);
 }
 
 int LoyaltyTransType(const CardState& d) {
-  if (d.CouponUse == 1 && d.edCNO != QStringLiteral("0000000000")) return 30;
-  if (d.CouponDiscount > 0) return 40;
-  return 10;
+    if (d.CouponUse == 1 && d.edCNO != QStringLiteral("0000000000")) return 30;
+    if (d.CouponDiscount > 0) return 40;
+    return 10;
 }
 
 std::string LoyaltyBefore(const CardState& d, std::int64_t amount) {
-  return runBefore(amount, toCp(d.edCNO), LoyaltyTransType(d));
+    return runBefore(amount, toCp(d.edCNO), LoyaltyTransType(d));
 }
 
-std::string LoyaltyBeforeCancel(std::int64_t amount) { return runBefore(amount, "0000000000", 20); }
+std::string LoyaltyBeforeCancel(std::int64_t amount) {
+    return runBefore(amount, "0000000000", 20);
+}
 
 void CouponInquiry(CardState& d) {
-  WriteErrLog(QStringLiteral("Counpon Click"));
-  if (d.trackHint.isEmpty()) {
-    d.lMsg = QStringLiteral("카드를 읽혀주십시요.");
-    return;
-  }
-  d.couponPanelVisible = true;
-  d.couponRows.clear();
-  char tran[201] = {};
-  const int tr = Engine().procTran(50, "0000000000", tran);
-  tran[200] = '\0';
-  const QString tranText = fromCp(std::string(tran, strnlen(tran, 200)));
-  if (tr != 0) {
-    WriteErrLog(QStringLiteral("쿠폰조회오류2 :") + tranText);
-    d.lMsg = tranText;
-    d.couponPanelVisible = false;
-    return;
-  }
-  WriteErrLog(QStringLiteral("TranProc:") + tranText);
-  std::string response;
-  if (VanGB == 5) {
-    CardRequestArgs a;
-    a.trdType = "RA";
-    a.termId = toCp(TermNO);
-    a.track = toCp(d.trackHint);
-    a.swipe = "S";
-    a.month = "00";
-    a.tradeAmt = "0";
-    a.svcAmt = "0";
-    a.taxAmt = "0";
-    a.signFlag = "0";
-    a.royalFlag = "1";
-    a.royalKind = "10";
-    a.royalData = std::string(tran, strnlen(tran, 200));
-    char reply[kReplyRoom] = {};
-    const int st = Link().royalAuth(reply, a);
-    if (st != 0) {
-      d.lMsg = QStringLiteral("카드사와의 통신오류") + QString::number(st);
-      d.couponPanelVisible = false;
-      return;
+    WriteErrLog(QStringLiteral("Counpon Click"));
+    if (d.trackHint.isEmpty()) {
+        d.lMsg = QStringLiteral("카드를 읽혀주십시요.");
+        return;
     }
-    const std::string r = NulAsZero(reply, kReplyRoom);
-    if (r.substr(61, 4) != "0000") {
-      d.lMsg = fromCp(trimmed(r.substr(105, 32)));
-      d.couponPanelVisible = false;
-      return;
+    d.couponPanelVisible = true;
+    d.couponRows.clear();
+    char tran[201] = {};
+    const int tr = Engine().procTran(50, "0000000000", tran);
+    tran[200] = '\0';
+    const QString tranText = fromCp(std::string(tran, strnlen(tran, 200)));
+    if (tr != 0) {
+        WriteErrLog(QStringLiteral("쿠폰조회오류2 :") + tranText);
+        d.lMsg = tranText;
+        d.couponPanelVisible = false;
+        return;
     }
-    response = trimmed(LoyaltyResponseOf(r));
-    WriteErrLog(QStringLiteral("Coupon response : ") + fromCp(response));
-  }
-  char area[256] = {};
-  std::memcpy(area, response.data(), std::min<std::size_t>(response.size(), 255));
-  char msgLen[5] = {}, msg[1025] = {}, count[5] = {};
-  const int cl = Engine().couponList(2, 0, 256, area, msgLen, msg, count);
-  if (cl != 0) {
-    d.lMsg = QStringLiteral("쿠폰조회 오류1 : ") + QString::number(cl) + QLatin1Char('/');
-    d.couponPanelVisible = false;
-    return;
-  }
-  msg[1024] = '\0';
-  bool ok = false;
-  const int n = QString::fromLatin1(count, static_cast<int>(strnlen(count, 5))).trimmed().toInt(&ok);
-  if (!ok || n <= 0) {
-    ShowMsgBox(QStringLiteral("조회된 쿠폰이 없습니다."), kMsgNotice);
-    d.couponPanelVisible = false;
-    return;
-  }
-  const std::string list(msg, strnlen(msg, 1024));
-  WriteErrLog(QStringLiteral("Coupon info : ") + fromCp(list));
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const auto lf = list.find('\n', start);
-    lines.push_back(list.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
-  auto field = [](const std::string& line, std::size_t pos, std::size_t len) {
-    return pos - 1 < line.size() ? fromCp(trimmed(line.substr(pos - 1, len))) : QString();
-  };
-  for (int i = 0; i < n; ++i) {
-    const std::string line = i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : std::string();
-    ListRow row;
-    row.caption = field(line, 1, 10);
-    row.sub = {field(line, 12, 2), field(line, 15, 20), field(line, 36, 12), field(line, 49, 8)};
-    d.couponRows.append(row);
-  }
-  if (!d.couponRows.isEmpty()) LVSelectItem(d, 0);
+    WriteErrLog(QStringLiteral("TranProc:") + tranText);
+    std::string response;
+    if (VanGB == 5) {
+        CardRequestArgs a;
+        a.trdType = "RA";
+        a.termId = toCp(TermNO);
+        a.track = toCp(d.trackHint);
+        a.swipe = "S";
+        a.month = "00";
+        a.tradeAmt = "0";
+        a.svcAmt = "0";
+        a.taxAmt = "0";
+        a.signFlag = "0";
+        a.royalFlag = "1";
+        a.royalKind = "10";
+        a.royalData = std::string(tran, strnlen(tran, 200));
+        char reply[kReplyRoom] = {};
+        const int st = Link().royalAuth(reply, a);
+        if (st != 0) {
+            d.lMsg = QStringLiteral("카드사와의 통신오류") + QString::number(st);
+            d.couponPanelVisible = false;
+            return;
+        }
+        const std::string r = NulAsZero(reply, kReplyRoom);
+        if (r.substr(61, 4) != "0000") {
+            d.lMsg = fromCp(trimmed(r.substr(105, 32)));
+            d.couponPanelVisible = false;
+            return;
+        }
+        response = trimmed(LoyaltyResponseOf(r));
+        WriteErrLog(QStringLiteral("Coupon response : ") + fromCp(response));
+    }
+    char area[256] = {};
+    std::memcpy(area, response.data(), std::min<std::size_t>(response.size(), 255));
+    char msgLen[5] = {}, msg[1025] = {}, count[5] = {};
+    const int cl = Engine().couponList(2, 0, 256, area, msgLen, msg, count);
+    if (cl != 0) {
+        d.lMsg = QStringLiteral("쿠폰조회 오류1 : ") + QString::number(cl) + QLatin1Char('/');
+        d.couponPanelVisible = false;
+        return;
+    }
+    msg[1024] = '\0';
+    bool ok = false;
+    const int n =
+        QString::fromLatin1(count, static_cast<int>(strnlen(count, 5))).trimmed().toInt(&ok);
+    if (!ok || n <= 0) {
+        ShowMsgBox(QStringLiteral("조회된 쿠폰이 없습니다."), kMsgNotice);
+        d.couponPanelVisible = false;
+        return;
+    }
+    const std::string list(msg, strnlen(msg, 1024));
+    WriteErrLog(QStringLiteral("Coupon info : ") + fromCp(list));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto lf = list.find('\n', start);
+        lines.push_back(
+            list.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    auto field = [](const std::string& line, std::size_t pos, std::size_t len) {
+        return pos - 1 < line.size() ? fromCp(trimmed(line.substr(pos - 1, len))) : QString();
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::string line =
+            i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : std::string();
+        ListRow row;
+        row.caption = field(line, 1, 10);
+        row.sub = {field(line, 12, 2), field(line, 15, 20), field(line, 36, 12),
+                   field(line, 49, 8)};
+        d.couponRows.append(row);
+    }
+    if (!d.couponRows.isEmpty()) LVSelectItem(d, 0);
 }
 
 void LVSelectItem(CardState& d, int index) {
-  if (index < 0 || index >= d.couponRows.size()) return;
-  const ListRow& row = d.couponRows.at(index);
-  d.edCNO = row.caption;
-  const QString kind = row.sub.value(0);
-  if (kind == QStringLiteral("31") || kind == QStringLiteral("41"))
-    d.couponKindButton = 2;
-  else if (kind == QStringLiteral("32") || kind == QStringLiteral("42"))
-    d.couponKindButton = 1;
-  else
-    d.couponKindButton = 3;
-  bool ok = false;
-  const qlonglong limit = row.sub.value(3).trimmed().toLongLong(&ok);
-  d.edRateTag = ok ? limit : 0;
-  const QString name = row.sub.value(1);
-  if (d.couponKindButton == 1 && name.contains(QStringLiteral("원")))
-    d.edRate = name.left(name.indexOf(QStringLiteral("원"))).trimmed().remove(QLatin1Char(','));
-  else if (d.couponKindButton == 2 && name.contains(QLatin1Char('%')))
-    d.edRate = name.left(name.indexOf(QLatin1Char('%'))).trimmed().remove(QLatin1Char(','));
-  ApplyCoupon(d);
+    if (index < 0 || index >= d.couponRows.size()) return;
+    const ListRow& row = d.couponRows.at(index);
+    d.edCNO = row.caption;
+    const QString kind = row.sub.value(0);
+    if (kind == QStringLiteral("31") || kind == QStringLiteral("41"))
+        d.couponKindButton = 2;
+    else if (kind == QStringLiteral("32") || kind == QStringLiteral("42"))
+        d.couponKindButton = 1;
+    else
+        d.couponKindButton = 3;
+    bool ok = false;
+    const qlonglong limit = row.sub.value(3).trimmed().toLongLong(&ok);
+    d.edRateTag = ok ? limit : 0;
+    const QString name = row.sub.value(1);
+    if (d.couponKindButton == 1 && name.contains(QStringLiteral("원")))
+        d.edRate = name.left(name.indexOf(QStringLiteral("원"))).trimmed().remove(QLatin1Char(','));
+    else if (d.couponKindButton == 2 && name.contains(QLatin1Char('%')))
+        d.edRate = name.left(name.indexOf(QLatin1Char('%'))).trimmed().remove(QLatin1Char(','));
+    ApplyCoupon(d);
 }
 
 void ApplyCoupon(CardState& d) {
-  if (d.couponKindButton == 0) d.couponKindButton = d.edRate.size() > 2 ? 1 : 2;
-  const std::int64_t value = toAmount(d.edRate);
-  if (value <= 0) {
-    d.Edit8.clear();
-    return;
-  }
-  const auto a = static_cast<std::int64_t>(MoneyToFloat(d.Edit2));
-  std::int64_t charged = d.couponKindButton == 2 ? static_cast<std::int64_t>(a - static_cast<double>(value) * a / 100.0)
-                                                 : a - value;
-  if (a - charged > d.edRateTag) charged = a - d.edRateTag;
-  // A coupon worth more than the amount would charge nothing or less: the
-  // approval then takes the full amount (an empty Edit8 charges it).
-  if (charged <= 0) {
-    d.Edit8.clear();
-    return;
-  }
-  d.Edit8 = sale::moneyText(charged);
+    if (d.couponKindButton == 0) d.couponKindButton = d.edRate.size() > 2 ? 1 : 2;
+    const std::int64_t value = toAmount(d.edRate);
+    if (value <= 0) {
+        d.Edit8.clear();
+        return;
+    }
+    const auto a = static_cast<std::int64_t>(MoneyToFloat(d.Edit2));
+    std::int64_t charged =
+        d.couponKindButton == 2
+            ? static_cast<std::int64_t>(a - static_cast<double>(value) * a / 100.0)
+            : a - value;
+    if (a - charged > d.edRateTag) charged = a - d.edRateTag;
+    // A coupon worth more than the amount would charge nothing or less: the
+    // approval then takes the full amount (an empty Edit8 charges it).
+    if (charged <= 0) {
+        d.Edit8.clear();
+        return;
+    }
+    d.Edit8 = sale::moneyText(charged);
 }
 
 void CouponApprove(CardState& d, bool use) {
-  if (use) {
-    WriteErrLog(QStringLiteral("Counpon승인 Click"));
-    d.CouponUse = 1;
-  } else {
-    WriteErrLog(QStringLiteral("Counpon미승인 Click"));
+    if (use) {
+        WriteErrLog(QStringLiteral("Counpon승인 Click"));
+        d.CouponUse = 1;
+    } else {
+        WriteErrLog(QStringLiteral("Counpon미승인 Click"));
+        d.CouponUse = 0;
+        d.edRate.clear();
+        d.edCNO.clear();
+        ApplyCoupon(d);
+    }
+    d.lMsg.clear();
+    RunApproval(d);
+}
+
+void CouponClose(CardState& d) {
     d.CouponUse = 0;
     d.edRate.clear();
     d.edCNO.clear();
     ApplyCoupon(d);
-  }
-  d.lMsg.clear();
-  RunApproval(d);
-}
-
-void CouponClose(CardState& d) {
-  d.CouponUse = 0;
-  d.edRate.clear();
-  d.edCNO.clear();
-  ApplyCoupon(d);
-  d.couponPanelVisible = false;
+    d.couponPanelVisible = false;
 }
 
 }  // namespace payments

@@ -12,69 +12,77 @@
 namespace payments {
 namespace {
 
-std::string toCp(const QString& text) { return qtext::toCp949(text.toStdString()); }
+std::string toCp(const QString& text) {
+    return qtext::toCp949(text.toStdString());
+}
 
 }  // namespace
 
 QString RuleStatusText(int status) {
-  switch (status) {
-    case -1: return QStringLiteral("승인 요구 에러");
-    case -2: return QStringLiteral("타임아웃");
-    case -4: return QStringLiteral("다운로드후 거래요망");
-    case -5: return QStringLiteral("터미널ID 불일치");
-    default:
-      if (status < 0) return QStringLiteral("기타오류") + QString::number(status);
-      return QStringLiteral("다운로드성공") + QString::number(status);
-  }
+    switch (status) {
+        case -1:
+            return QStringLiteral("승인 요구 에러");
+        case -2:
+            return QStringLiteral("타임아웃");
+        case -4:
+            return QStringLiteral("다운로드후 거래요망");
+        case -5:
+            return QStringLiteral("터미널ID 불일치");
+        default:
+            if (status < 0) return QStringLiteral("기타오류") + QString::number(status);
+            return QStringLiteral("다운로드성공") + QString::number(status);
+    }
 }
 
 RuleDownloadResult DownloadRules() {
-  RuleDownloadResult out;
-  if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
-  if (VanGB == 1 || VanGB == 2 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
-    // These VANs download through their own client libraries, which this
-    // installation does not have; rule files already here are still loaded.
+    RuleDownloadResult out;
+    if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
+    if (VanGB == 1 || VanGB == 2 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
+        // These VANs download through their own client libraries, which this
+        // installation does not have; rule files already here are still loaded.
+        out.ran = true;
+        out.status = -99;
+        out.message = QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB);
+        WriteErrLog(out.message);
+        return out;
+    }
+    if (VanGB != 5) return out;
     out.ran = true;
-    out.status = -99;
-    out.message = QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB);
+    Link().setServer(toCp(VanIP), 10015);
+    Link().setCompCode("POS");
+    std::string reply(kRuleReplyRoom, '\0');
+    std::string last(kRuleReplyRoom, '\0');
+    QString biz = regno;
+    biz.remove(QLatin1Char('-'));
+    out.status = Link().royalRule2(reply.data(), "RE", toCp(TermNO), "quorin-POS", toCp(biz), "./",
+                                   last.data());
+    out.message = RuleStatusText(out.status);
     WriteErrLog(out.message);
     return out;
-  }
-  if (VanGB != 5) return out;
-  out.ran = true;
-  Link().setServer(toCp(VanIP), 10015);
-  Link().setCompCode("POS");
-  std::string reply(kRuleReplyRoom, '\0');
-  std::string last(kRuleReplyRoom, '\0');
-  QString biz = regno;
-  biz.remove(QLatin1Char('-'));
-  out.status = Link().royalRule2(reply.data(), "RE", toCp(TermNO), "quorin-POS", toCp(biz), "./", last.data());
-  out.message = RuleStatusText(out.status);
-  WriteErrLog(out.message);
-  return out;
 }
 
 RuleLoadResult LoadRuleEngine() {
-  RuleLoadResult out;
-  Engine().setConfigData(toCp(TermNO));
-  char suc[11] = {}, fail[11] = {}, names[851] = {};
-  QString biz = regno;
-  biz.remove(QLatin1Char('-'));
-  QString path = AppPath.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : AppPath;
-  // The engine opens its clock library by an absolute path: the one in the
-  // program folder.
-  QString clock = path + QStringLiteral("libVantri_TIME.so");
-  if (!QFileInfo::exists(clock))
-    clock = QCoreApplication::applicationDirPath() + QStringLiteral("/libVantri_TIME.so");
-  out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), toCp(clock), names);
-  if (out.code == 0) {
-    out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
+    RuleLoadResult out;
+    Engine().setConfigData(toCp(TermNO));
+    char suc[11] = {}, fail[11] = {}, names[851] = {};
+    QString biz = regno;
+    biz.remove(QLatin1Char('-'));
+    QString path = AppPath.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : AppPath;
+    // The engine opens its clock library by an absolute path: the one in the
+    // program folder.
+    QString clock = path + QStringLiteral("libVantri_TIME.so");
+    if (!QFileInfo::exists(clock))
+        clock = QCoreApplication::applicationDirPath() + QStringLiteral("/libVantri_TIME.so");
+    out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), toCp(clock), names);
+    if (out.code == 0) {
+        out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
+        return out;
+    }
+    out.text = Engine().lastErrorText(out.code);
+    if (out.text.isEmpty()) out.text = QString::number(out.code) + QStringLiteral("기타오류");
+    WriteErrLog(QStringLiteral("QZ파트너스 로드오류:") + QString::number(out.code) +
+                QLatin1Char(':') + out.text);
     return out;
-  }
-  out.text = Engine().lastErrorText(out.code);
-  if (out.text.isEmpty()) out.text = QString::number(out.code) + QStringLiteral("기타오류");
-  WriteErrLog(QStringLiteral("QZ파트너스 로드오류:") + QString::number(out.code) + QLatin1Char(':') + out.text);
-  return out;
 }
 
 }  // namespace payments

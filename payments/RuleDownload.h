@@ -5,9 +5,9 @@
 namespace payments {
 
 struct RuleDownloadResult {
-  bool ran = false;        // a download was attempted for this VanGB
-  int status = 0;
-  QString message;         // for lMsg and the error log
+    bool ran = false;  // a download was attempted for this VanGB
+    int status = 0;
+    QString message;  // for lMsg and the error log
 };
 
 // Downloads the rule files by VanGB into the current directory (the
@@ -17,8 +17,8 @@ RuleDownloadResult DownloadRules();
 QString RuleStatusText(int status);
 
 struct RuleLoadResult {
-  int code = 0;
-  QString text;
+    int code = 0;
+    QString text;
 };
 // VT_SetConfigData + VT_Load; the text is the engine's own for the code.
 RuleLoadResult LoadRuleEngine();

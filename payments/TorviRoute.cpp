@@ -7,8 +7,8 @@
 #include "core/Common.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
-#include "core/MsgBox.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "core/ReceiptPrinter.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
@@ -21,418 +21,452 @@ namespace {
 
 constexpr int kPadBaud = 38400;
 
-QString fromCp(const std::string& bytes) { return QString::fromStdString(qtext::fromCp949(bytes)); }
-std::string toCp(const QString& text) { return qtext::toCp949(text.toStdString()); }
+QString fromCp(const std::string& bytes) {
+    return QString::fromStdString(qtext::fromCp949(bytes));
+}
+std::string toCp(const QString& text) {
+    return qtext::toCp949(text.toStdString());
+}
 
 std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
 }
 
 // 1-based position and length in a reply; short replies give what is there.
 std::string at(const std::string& r, std::size_t pos, std::size_t len) {
-  return pos - 1 < r.size() ? r.substr(pos - 1, len) : std::string();
+    return pos - 1 < r.size() ? r.substr(pos - 1, len) : std::string();
 }
 
 std::string digits(std::int64_t v, int width) {
-  return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')).toStdString();
+    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')).toStdString();
 }
 
-std::string textUntilNul(const char* buf, int room) { return std::string(buf, strnlen(buf, static_cast<std::size_t>(room))); }
+std::string textUntilNul(const char* buf, int room) {
+    return std::string(buf, strnlen(buf, static_cast<std::size_t>(room)));
+}
 
 bool isPadModel(const QString& model) {
-  return model == QStringLiteral("TVS-9000") || model == QStringLiteral("TVS-9010") ||
-         model == QStringLiteral("TVS-9020");
+    return model == QStringLiteral("TVS-9000") || model == QStringLiteral("TVS-9010") ||
+           model == QStringLiteral("TVS-9020");
 }
 
-bool ok(const QString& answer) { return answer == QStringLiteral("mrOK"); }
+bool ok(const QString& answer) {
+    return answer == QStringLiteral("mrOK");
+}
 
 // set_signpadA with the configured model; false ends the operation.
 bool selectPadModel(bool anyModel) {
-  if (!Pad().available()) {
-    ShowMsgBox(QStringLiteral("TorviSignPad 모듈이 없습니다."), kMsgNotice);
-    return false;
-  }
-  if (!anyModel && !isPadModel(TorviSignModel)) return true;
-  if (Pad().setSignpad(toCp(TorviSignModel)) != 0) {
-    ShowMsgBox(QStringLiteral("서명패드기종을 선택하지않았거나 잘못선택하셨습니다."), kMsgNotice);
-    return false;
-  }
-  return true;
+    if (!Pad().available()) {
+        ShowMsgBox(QStringLiteral("TorviSignPad 모듈이 없습니다."), kMsgNotice);
+        return false;
+    }
+    if (!anyModel && !isPadModel(TorviSignModel)) return true;
+    if (Pad().setSignpad(toCp(TorviSignModel)) != 0) {
+        ShowMsgBox(QStringLiteral("서명패드기종을 선택하지않았거나 잘못선택하셨습니다."),
+                   kMsgNotice);
+        return false;
+    }
+    return true;
 }
 
 struct Signature {
-  std::string padText, signFlag = "0", signLen;
-  std::string data = std::string(kSignDataRoom, '\0');
-  bool signedOnPad = false;
+    std::string padText, signFlag = "0", signLen;
+    std::string data = std::string(kSignDataRoom, '\0');
+    bool signedOnPad = false;
 };
 
 // The signature capture; false ends the operation. Skipped without a pad.
 bool captureSignature(std::int64_t amount, Signature& s, bool approval) {
-  if (SignPadNO <= 0) return true;
-  if (!selectPadModel(false)) return false;
-  // The pad writes its picture under a plain name: into the program folder.
-  if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
-  char padText[kPadTextRoom] = {};
-  char spare[kSignSpareRoom] = {};
-  std::memset(s.data.data(), 0, s.data.size());
-  const int r = Pad().sign(SignPadNO, kPadBaud, toCp(sale::moneyText(amount)), padText, s.data.data(), spare,
-                           kSignBitmap);
-  if (r >= 0) {
-    s.padText = textUntilNul(padText, kPadTextRoom);
-    s.signFlag = "1";
-    s.signLen = std::to_string(strnlen(s.data.data(), s.data.size()));
-    s.signedOnPad = true;
-  } else {
-    const QString text = SignResultText(r);
-    if (useSignPadOnly) {
-      ShowMsgBox(QStringLiteral("서명패드 오류: ") + text, kMsgNotice);
-      return false;
-    }
-    if (!ok(ShowMsgBox(QStringLiteral("서명패드 오류: ") + text + QLatin1Char('\r') +
-                           QStringLiteral("전자서명없이 승인처리 하시겠습니까?") + QLatin1Char('\r') +
-                           QStringLiteral("*전표에 싸인받고 보관하십시요*"),
-                       kMsgQuestion)))
-      return false;
+    if (SignPadNO <= 0) return true;
+    if (!selectPadModel(false)) return false;
+    // The pad writes its picture under a plain name: into the program folder.
+    if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
+    char padText[kPadTextRoom] = {};
+    char spare[kSignSpareRoom] = {};
     std::memset(s.data.data(), 0, s.data.size());
-  }
-  if (approval) WriteErrLog(QStringLiteral("서명완료"));
-  return true;
+    const int r = Pad().sign(SignPadNO, kPadBaud, toCp(sale::moneyText(amount)), padText,
+                             s.data.data(), spare, kSignBitmap);
+    if (r >= 0) {
+        s.padText = textUntilNul(padText, kPadTextRoom);
+        s.signFlag = "1";
+        s.signLen = std::to_string(strnlen(s.data.data(), s.data.size()));
+        s.signedOnPad = true;
+    } else {
+        const QString text = SignResultText(r);
+        if (useSignPadOnly) {
+            ShowMsgBox(QStringLiteral("서명패드 오류: ") + text, kMsgNotice);
+            return false;
+        }
+        if (!ok(ShowMsgBox(QStringLiteral("서명패드 오류: ") + text + QLatin1Char('\r') +
+                               QStringLiteral("전자서명없이 승인처리 하시겠습니까?") +
+                               QLatin1Char('\r') + QStringLiteral("*전표에 싸인받고 보관하십시요*"),
+                           kMsgQuestion)))
+            return false;
+        std::memset(s.data.data(), 0, s.data.size());
+    }
+    if (approval) WriteErrLog(QStringLiteral("서명완료"));
+    return true;
 }
 
-CardRequestArgs cardArgs(const std::string& trdType, const QString& track, int months, std::int64_t supply,
-                         const CardState& d) {
-  CardRequestArgs a;
-  a.trdType = trdType;
-  a.termId = toCp(TermNO);
-  a.track = toCp(track);
-  a.swipe = "S";
-  a.month = digits(months, 2);
-  a.tradeAmt = digits(supply, 12);
-  a.svcAmt = std::to_string(d.ServiceAmount);
-  a.taxAmt = std::to_string(d.VatAmount);
-  return a;
+CardRequestArgs cardArgs(const std::string& trdType, const QString& track, int months,
+                         std::int64_t supply, const CardState& d) {
+    CardRequestArgs a;
+    a.trdType = trdType;
+    a.termId = toCp(TermNO);
+    a.track = toCp(track);
+    a.swipe = "S";
+    a.month = digits(months, 2);
+    a.tradeAmt = digits(supply, 12);
+    a.svcAmt = std::to_string(d.ServiceAmount);
+    a.taxAmt = std::to_string(d.VatAmount);
+    return a;
 }
 
 void logApproval(int status, const std::string& reply) {
-  WriteErrLog(QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
-              MaskCardNumbersInText(fromCp(reply)));
+    WriteErrLog(QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
+                MaskCardNumbersInText(fromCp(reply)));
 }
 
 // VT_ProcDecide on a loyalty response and the loyalty receipt it gives.
 void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_t discount) {
-  char after[2] = {}, recordNum[5] = {}, printLen[6] = {};
-  std::string print(10241, '\0');
-  const int r = Engine().procDecide(static_cast<int>(amount), 10, 0, response.substr(0, 1023), after, recordNum,
-                                    printLen, print.data(), static_cast<int>(discount));
-  if (r != 0) {
-    WriteErrLog(QStringLiteral("DecideProc err : ") + QString::number(r));
-    return;
-  }
-  const std::string text = textUntilNul(print.data(), 10240);
-  const int len = std::min<int>(QString::fromLatin1(printLen, static_cast<int>(strnlen(printLen, 6))).trimmed().toInt(),
-                                static_cast<int>(text.size()));
-  if (!trimmed(text).empty()) {
-    if (after[0] == '1') ShowMsgBox(QStringLiteral("후처리필요"), kMsgNotice);
-    LoyaltyReceipt.clear();
-    for (const QByteArray& line : FormatLoyaltyReceipt(len, text.data(), ReceiptPrinterOn && !PrintToLpt, RecColCnt))
-      LoyaltyReceipt.append(QString::fromStdString(qtext::fromCp949(line.toStdString())));
-  }
-  WriteErrLog(QStringLiteral("DecideProc Len:") + QString::number(len) + QStringLiteral("/Msg:") + fromCp(text));
+    char after[2] = {}, recordNum[5] = {}, printLen[6] = {};
+    std::string print(10241, '\0');
+    const int r =
+        Engine().procDecide(static_cast<int>(amount), 10, 0, response.substr(0, 1023), after,
+                            recordNum, printLen, print.data(), static_cast<int>(discount));
+    if (r != 0) {
+        WriteErrLog(QStringLiteral("DecideProc err : ") + QString::number(r));
+        return;
+    }
+    const std::string text = textUntilNul(print.data(), 10240);
+    const int len = std::min<int>(
+        QString::fromLatin1(printLen, static_cast<int>(strnlen(printLen, 6))).trimmed().toInt(),
+        static_cast<int>(text.size()));
+    if (!trimmed(text).empty()) {
+        if (after[0] == '1') ShowMsgBox(QStringLiteral("후처리필요"), kMsgNotice);
+        LoyaltyReceipt.clear();
+        for (const QByteArray& line :
+             FormatLoyaltyReceipt(len, text.data(), ReceiptPrinterOn && !PrintToLpt, RecColCnt))
+            LoyaltyReceipt.append(QString::fromStdString(qtext::fromCp949(line.toStdString())));
+    }
+    WriteErrLog(QStringLiteral("DecideProc Len:") + QString::number(len) + QStringLiteral("/Msg:") +
+                fromCp(text));
 }
 
 }  // namespace
 
 QString SignResultText(int code) {
-  switch (code) {
-    case -1: return QStringLiteral("포트오픈실패");
-    case -2: return QStringLiteral("초기화 실패");
-    case -3: return QStringLiteral("서명 요청 실패");
-    case -4: return QStringLiteral("서명얻기실패");
-    case -5: return QStringLiteral("서명취소");
-    case -6: return QStringLiteral("서명패드미등록");
-    default: return QStringLiteral("기타오류") + QString::number(code);
-  }
+    switch (code) {
+        case -1:
+            return QStringLiteral("포트오픈실패");
+        case -2:
+            return QStringLiteral("초기화 실패");
+        case -3:
+            return QStringLiteral("서명 요청 실패");
+        case -4:
+            return QStringLiteral("서명얻기실패");
+        case -5:
+            return QStringLiteral("서명취소");
+        case -6:
+            return QStringLiteral("서명패드미등록");
+        default:
+            return QStringLiteral("기타오류") + QString::number(code);
+    }
 }
 
 QString PinResultText(int code) {
-  switch (code) {
-    case -1: return QStringLiteral("서명 얻기 실패");
-    case -2: return QStringLiteral("서명 실패");
-    case -3: return QStringLiteral("초기화 실패");
-    case -4: return QStringLiteral("서명 요청 실패");
-    case -8: return QStringLiteral("포트 오픈 실패");
-    case -9: return QStringLiteral("서명 취소");
-    default: return QString::number(code);
-  }
+    switch (code) {
+        case -1:
+            return QStringLiteral("서명 얻기 실패");
+        case -2:
+            return QStringLiteral("서명 실패");
+        case -3:
+            return QStringLiteral("초기화 실패");
+        case -4:
+            return QStringLiteral("서명 요청 실패");
+        case -8:
+            return QStringLiteral("포트 오픈 실패");
+        case -9:
+            return QStringLiteral("서명 취소");
+        default:
+            return QString::number(code);
+    }
 }
 
 void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t amount) {
-  d.Signed = 0;
-  std::string royalData;
-  const bool loyalty = QZ;
-  if (loyalty) royalData = LoyaltyBefore(d, amount);
-  Signature sig;
-  if (!captureSignature(amount, sig, true)) return;
-  d.Signed = sig.signedOnPad ? 1 : 0;
-  CardRequestArgs a = cardArgs(loyalty ? "RA" : "D7", track, months, d.SupplyAmount, d);
-  a.signFlag = sig.signFlag;
-  a.padData = sig.padText;
-  a.signLen = sig.signLen;
-  a.signData = sig.data;
-  if (loyalty) {
-    a.royalFlag = "0";
-    a.royalKind = "10";
-    a.royalData = royalData;
-  }
-  char reply[kReplyRoom] = {};
-  const int status = loyalty ? Link().royalAuth(reply, a) : Link().authDesc(reply, a);
-  if (status != 0) {
-    ShowMsgBox(QStringLiteral("카드사와의 통신오류") + QString::number(status), kMsgNotice);
-    return;
-  }
-  const std::string r = loyalty ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
-  if (at(r, 62, 4) != "0000") {
-    ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
-    return;
-  }
-  d.trackHint = track;
-  if (loyalty) {
-    if (at(r, 367, 1) == "1") {
-      std::string n = at(r, 368, 12);
-      n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-      d.LoyaltyDiscount = QString::fromStdString(trimmed(n)).toLongLong();
-      if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
-      WriteErrLog(MaskCardNumbersInText(fromCp(r.substr(0, 379))) + QLatin1Char('/') +
-                  QString::number(d.LoyaltyDiscount) + QLatin1Char('/') + QString::number(d.NetAmount));
+    d.Signed = 0;
+    std::string royalData;
+    const bool loyalty = QZ;
+    if (loyalty) royalData = LoyaltyBefore(d, amount);
+    Signature sig;
+    if (!captureSignature(amount, sig, true)) return;
+    d.Signed = sig.signedOnPad ? 1 : 0;
+    CardRequestArgs a = cardArgs(loyalty ? "RA" : "D7", track, months, d.SupplyAmount, d);
+    a.signFlag = sig.signFlag;
+    a.padData = sig.padText;
+    a.signLen = sig.signLen;
+    a.signData = sig.data;
+    if (loyalty) {
+        a.royalFlag = "0";
+        a.royalKind = "10";
+        a.royalData = royalData;
     }
-    const bool discounted = d.LoyaltyDiscount > 0;
-    const std::string response = LoyaltyResponseOf(r);
-    if (!trimmed(response).empty())
-      decideLoyalty(discounted ? d.NetAmount : amount, response, discounted ? d.LoyaltyDiscount : 0);
-    if (d.CouponDiscount > 0 && at(response, 39, 1) != "1")
-      ShowMsgBox(QStringLiteral("※ 쿠폰사용이 거절되었습니다. ※") + QLatin1Char('\r') +
-                     QStringLiteral("☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆") + QLatin1Char('\r') +
-                     QStringLiteral("캐셔에서 매출을 취소하신 후 다시 거래하십시요."),
-                 kMsgNotice);
-  }
-  MapTorviReply(d, r);
-  d.lMsg = QStringLiteral("승인처리 완료");
-  logApproval(status, r);
-  d.modalResult = mrOk;
+    char reply[kReplyRoom] = {};
+    const int status = loyalty ? Link().royalAuth(reply, a) : Link().authDesc(reply, a);
+    if (status != 0) {
+        ShowMsgBox(QStringLiteral("카드사와의 통신오류") + QString::number(status), kMsgNotice);
+        return;
+    }
+    const std::string r = loyalty ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
+    if (at(r, 62, 4) != "0000") {
+        ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
+        return;
+    }
+    d.trackHint = track;
+    if (loyalty) {
+        if (at(r, 367, 1) == "1") {
+            std::string n = at(r, 368, 12);
+            n.erase(std::remove(n.begin(), n.end(), ','), n.end());
+            d.LoyaltyDiscount = QString::fromStdString(trimmed(n)).toLongLong();
+            if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
+            WriteErrLog(MaskCardNumbersInText(fromCp(r.substr(0, 379))) + QLatin1Char('/') +
+                        QString::number(d.LoyaltyDiscount) + QLatin1Char('/') +
+                        QString::number(d.NetAmount));
+        }
+        const bool discounted = d.LoyaltyDiscount > 0;
+        const std::string response = LoyaltyResponseOf(r);
+        if (!trimmed(response).empty())
+            decideLoyalty(discounted ? d.NetAmount : amount, response,
+                          discounted ? d.LoyaltyDiscount : 0);
+        if (d.CouponDiscount > 0 && at(response, 39, 1) != "1")
+            ShowMsgBox(QStringLiteral("※ 쿠폰사용이 거절되었습니다. ※") + QLatin1Char('\r') +
+                           QStringLiteral("☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆") +
+                           QLatin1Char('\r') +
+                           QStringLiteral("캐셔에서 매출을 취소하신 후 다시 거래하십시요."),
+                       kMsgNotice);
+    }
+    MapTorviReply(d, r);
+    d.lMsg = QStringLiteral("승인처리 완료");
+    logApproval(status, r);
+    d.modalResult = mrOk;
 }
 
 void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::int64_t amount) {
-  (void)amount;
-  d.Signed = 0;
-  if (SignPadNO <= 0) {
-    ShowMsgBox(QStringLiteral("서명패드를 설정후 사용하세요."), kMsgNotice);
-    return;
-  }
-  if (!selectPadModel(false)) return;
-  char pinBlock[kPinBlockRoom] = {};
-  std::string pass = "0";
-  const int p = Pad().pin(toCp(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
-  if (p == 0)
-    pass = textUntilNul(pinBlock, kPinBlockRoom);
-  else
-    d.lMsg = PinResultText(p);
-  CardRequestArgs a = cardArgs("CA", track, months, d.SupplyAmount, d);
-  a.mchData = "TEST";
-  a.pass = pass;
-  std::string reply(kCupReplyRoom, '\0');
-  const int status = Link().cup(reply.data(), a);
-  if (status != 0) {
-    ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
-    return;
-  }
-  std::string r = NulAsZero(reply.data(), kReplyRoom);
-  const auto cr = r.find('\r');
-  if (cr != std::string::npos) r.resize(cr);
-  // Only the tail is trimmed: positions count from the reply's first byte.
-  r.erase(r.find_last_not_of(' ') + 1);
-  if (at(r, 62, 4) != "0000") {
-    ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
-    return;
-  }
-  d.trackHint = track;
-  MapTorviReply(d, r);
-  d.lMsg = QStringLiteral("승인처리 완료");
-  logApproval(status, r);
-  d.modalResult = mrOk;
+    (void)amount;
+    d.Signed = 0;
+    if (SignPadNO <= 0) {
+        ShowMsgBox(QStringLiteral("서명패드를 설정후 사용하세요."), kMsgNotice);
+        return;
+    }
+    if (!selectPadModel(false)) return;
+    char pinBlock[kPinBlockRoom] = {};
+    std::string pass = "0";
+    const int p = Pad().pin(toCp(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
+    if (p == 0)
+        pass = textUntilNul(pinBlock, kPinBlockRoom);
+    else
+        d.lMsg = PinResultText(p);
+    CardRequestArgs a = cardArgs("CA", track, months, d.SupplyAmount, d);
+    a.mchData = "TEST";
+    a.pass = pass;
+    std::string reply(kCupReplyRoom, '\0');
+    const int status = Link().cup(reply.data(), a);
+    if (status != 0) {
+        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        return;
+    }
+    std::string r = NulAsZero(reply.data(), kReplyRoom);
+    const auto cr = r.find('\r');
+    if (cr != std::string::npos) r.resize(cr);
+    // Only the tail is trimmed: positions count from the reply's first byte.
+    r.erase(r.find_last_not_of(' ') + 1);
+    if (at(r, 62, 4) != "0000") {
+        ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
+        return;
+    }
+    d.trackHint = track;
+    MapTorviReply(d, r);
+    d.lMsg = QStringLiteral("승인처리 완료");
+    logApproval(status, r);
+    d.modalResult = mrOk;
 }
 
 void MapTorviReply(CardState& d, const std::string& r) {
-  VanRecordValues v;
-  v.TRS = QStringLiteral("CB");
-  v.TERMNO = TermNO;
-  v.CUSTNO = fromCp(at(r, 18, 8));
-  if (QZ) {
-    v.SERINO = fromCp(trimmed(at(r, 347, 12)));
-  } else {
-    v.SERINO = fromCp(at(r, 32, 10));
-    d.ReplySerial = v.SERINO;
-  }
-  v.STATUS = QStringLiteral("0");
-  v.SALEDATE = fromCp(at(r, 18, 14));
-  d.ReplySaleDate = v.SALEDATE;
-  v.MESSAGE1 = fromCp(at(r, 106, 32));
-  v.PASSNO = fromCp(at(r, 78, 12));
-  v.CRDKND = fromCp(at(r, 138, 12));
-  v.SNDCOD = fromCp(at(r, 150, 4));
-  v.RCVNAM = fromCp(at(r, 170, 8));
-  v.RCVCOD = fromCp(at(r, 166, 2));
-  v.SHOPNO = fromCp(at(r, 178, 15));
-  d.ReplyShopNo = v.SHOPNO;
-  v.WRKINDEX = (d.unionPay && CHINESSCARD) ? QStringLiteral("은련") : QString();
-  v.STRS = QZ ? QStringLiteral("QZ") : QString();
-  v.USERINFO = LoginID;
-  v.SAFEGRD = d.Signed ? QStringLiteral("1") : QString();
-  v.FILLER = SaleDate;
-  v.TRKDATA = d.trackHint.leftJustified(37, QLatin1Char(' '));
-  v.MONTHDIV = QStringLiteral("%1").arg(d.Edit5.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-  std::int64_t service = 0;
-  if (QZ) {
-    if (d.CouponDiscount > 0) {
-      service = d.CouponDiscount;
+    VanRecordValues v;
+    v.TRS = QStringLiteral("CB");
+    v.TERMNO = TermNO;
+    v.CUSTNO = fromCp(at(r, 18, 8));
+    if (QZ) {
+        v.SERINO = fromCp(trimmed(at(r, 347, 12)));
     } else {
-      std::string n = at(r, 368, 12);
-      n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-      service = QString::fromStdString(trimmed(n)).toLongLong();
+        v.SERINO = fromCp(at(r, 32, 10));
+        d.ReplySerial = v.SERINO;
     }
-  }
-  v.SRVAMOUNT = Digits9(service);
-  v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)) - service);
-  SaveVanRecord(d, v);
+    v.STATUS = QStringLiteral("0");
+    v.SALEDATE = fromCp(at(r, 18, 14));
+    d.ReplySaleDate = v.SALEDATE;
+    v.MESSAGE1 = fromCp(at(r, 106, 32));
+    v.PASSNO = fromCp(at(r, 78, 12));
+    v.CRDKND = fromCp(at(r, 138, 12));
+    v.SNDCOD = fromCp(at(r, 150, 4));
+    v.RCVNAM = fromCp(at(r, 170, 8));
+    v.RCVCOD = fromCp(at(r, 166, 2));
+    v.SHOPNO = fromCp(at(r, 178, 15));
+    d.ReplyShopNo = v.SHOPNO;
+    v.WRKINDEX = (d.unionPay && CHINESSCARD) ? QStringLiteral("은련") : QString();
+    v.STRS = QZ ? QStringLiteral("QZ") : QString();
+    v.USERINFO = LoginID;
+    v.SAFEGRD = d.Signed ? QStringLiteral("1") : QString();
+    v.FILLER = SaleDate;
+    v.TRKDATA = d.trackHint.leftJustified(37, QLatin1Char(' '));
+    v.MONTHDIV = QStringLiteral("%1").arg(d.Edit5.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+    std::int64_t service = 0;
+    if (QZ) {
+        if (d.CouponDiscount > 0) {
+            service = d.CouponDiscount;
+        } else {
+            std::string n = at(r, 368, 12);
+            n.erase(std::remove(n.begin(), n.end(), ','), n.end());
+            service = QString::fromStdString(trimmed(n)).toLongLong();
+        }
+    }
+    v.SRVAMOUNT = Digits9(service);
+    v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)) - service);
+    SaveVanRecord(d, v);
 }
 
 bool CancelTorvi(CancelState& d) {
-  const QString apprNo = d.CancelApprNo.leftJustified(12, QLatin1Char(' '), true).trimmed();
-  const QString date = d.CancelApprDate.left(8);
-  const bool unionPay = d.CancelWorkIndex == QStringLiteral("은련");
-  const bool royal = !unionPay && d.CancelSTRS == QStringLiteral("QZ");
-  Signature sig;
-  std::string pass = "0";
-  if (SignPadNO > 0) {
-    if (!selectPadModel(false)) return false;
-    if (unionPay) {
-      char pinBlock[kPinBlockRoom] = {};
-      const int p = Pad().pin(toCp(CardNumberOf(d.CancelTrack.trimmed())), SignPadNO, kPadBaud, pinBlock);
-      if (p != 0) {
-        d.lMsg = PinResultText(p);
-        ShowMsgBox(QStringLiteral("핀패드 오류: ") + d.lMsg, kMsgNotice);
-        return false;
-      }
-      pass = textUntilNul(pinBlock, kPinBlockRoom);
-    } else if (!captureSignature(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), sig, false)) {
-      return false;
+    const QString apprNo = d.CancelApprNo.leftJustified(12, QLatin1Char(' '), true).trimmed();
+    const QString date = d.CancelApprDate.left(8);
+    const bool unionPay = d.CancelWorkIndex == QStringLiteral("은련");
+    const bool royal = !unionPay && d.CancelSTRS == QStringLiteral("QZ");
+    Signature sig;
+    std::string pass = "0";
+    if (SignPadNO > 0) {
+        if (!selectPadModel(false)) return false;
+        if (unionPay) {
+            char pinBlock[kPinBlockRoom] = {};
+            const int p = Pad().pin(toCp(CardNumberOf(d.CancelTrack.trimmed())), SignPadNO,
+                                    kPadBaud, pinBlock);
+            if (p != 0) {
+                d.lMsg = PinResultText(p);
+                ShowMsgBox(QStringLiteral("핀패드 오류: ") + d.lMsg, kMsgNotice);
+                return false;
+            }
+            pass = textUntilNul(pinBlock, kPinBlockRoom);
+        } else if (!captureSignature(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), sig,
+                                     false)) {
+            return false;
+        }
     }
-  }
-  const QString termNo = d.CancelTermNo.trimmed().isEmpty() ? TermNO : d.CancelTermNo;
-  CardRequestArgs a;
-  a.track = toCp(d.CancelTrack);
-  a.swipe = "S";
-  a.month = toCp(d.CancelMonths);
-  a.tradeAmt = toCp(d.CancelAmount);
-  a.svcAmt = "000000000";
-  a.taxAmt = "000000000";
-  a.auNo = toCp(apprNo);
-  a.auDate = toCp(date);
-  a.signFlag = sig.signFlag;
-  a.padData = sig.padText;
-  a.signLen = sig.signLen;
-  a.signData = sig.data;
-  char reply[kReplyRoom] = {};
-  int status = 0;
-  if (unionPay) {
-    a.trdType = "CB";
-    a.termId = toCp(TermNO);
-    a.mchData = toCp(apprNo);
-    a.pass = pass;
-    status = Link().cup(reply, a);
-  } else if (royal) {
-    a.trdType = "RC";
-    a.termId = toCp(termNo);
-    a.mchData = toCp(d.CancelSerial);
-    a.royalNo = toCp(d.CancelSerial);
-    a.royalFlag = "0";
-    a.royalKind = "10";
-    a.royalData = toCp(d.royalCancelField);
-    status = Link().royalAuth(reply, a);
-  } else {
-    a.trdType = "D8";
-    a.termId = toCp(termNo);
-    status = Link().authDesc(reply, a);
-  }
-  if (status != 0) {
-    ShowMsgBox(QStringLiteral("통신오류") + QString::number(status), kMsgNotice);
-    return false;
-  }
-  const std::string r = royal ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
-  if (at(r, 62, 4) != "0000") {
-    ShowMsgBox(QStringLiteral("오류 : ") + fromCp(at(r, 106, 32)), kMsgNotice);
-    return false;
-  }
-  if (royal) {
-    const std::string response = trimmed(LoyaltyResponseOf(r));
-    if (!response.empty()) decideLoyalty(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), response, 0);
-  }
-  return true;
+    const QString termNo = d.CancelTermNo.trimmed().isEmpty() ? TermNO : d.CancelTermNo;
+    CardRequestArgs a;
+    a.track = toCp(d.CancelTrack);
+    a.swipe = "S";
+    a.month = toCp(d.CancelMonths);
+    a.tradeAmt = toCp(d.CancelAmount);
+    a.svcAmt = "000000000";
+    a.taxAmt = "000000000";
+    a.auNo = toCp(apprNo);
+    a.auDate = toCp(date);
+    a.signFlag = sig.signFlag;
+    a.padData = sig.padText;
+    a.signLen = sig.signLen;
+    a.signData = sig.data;
+    char reply[kReplyRoom] = {};
+    int status = 0;
+    if (unionPay) {
+        a.trdType = "CB";
+        a.termId = toCp(TermNO);
+        a.mchData = toCp(apprNo);
+        a.pass = pass;
+        status = Link().cup(reply, a);
+    } else if (royal) {
+        a.trdType = "RC";
+        a.termId = toCp(termNo);
+        a.mchData = toCp(d.CancelSerial);
+        a.royalNo = toCp(d.CancelSerial);
+        a.royalFlag = "0";
+        a.royalKind = "10";
+        a.royalData = toCp(d.royalCancelField);
+        status = Link().royalAuth(reply, a);
+    } else {
+        a.trdType = "D8";
+        a.termId = toCp(termNo);
+        status = Link().authDesc(reply, a);
+    }
+    if (status != 0) {
+        ShowMsgBox(QStringLiteral("통신오류") + QString::number(status), kMsgNotice);
+        return false;
+    }
+    const std::string r = royal ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
+    if (at(r, 62, 4) != "0000") {
+        ShowMsgBox(QStringLiteral("오류 : ") + fromCp(at(r, 106, 32)), kMsgNotice);
+        return false;
+    }
+    if (royal) {
+        const std::string response = trimmed(LoyaltyResponseOf(r));
+        if (!response.empty())
+            decideLoyalty(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), response, 0);
+    }
+    return true;
 }
 
 bool ReadPadNumberTorvi(CashState& d, bool cancel) {
-  if (!selectPadModel(cancel)) return false;
-  char number[kPadNumberRoom] = {};
-  const int r = Pad().keypad(SignPadNO, kPadBaud, number);
-  if (r == 0) {
-    d.Edit1 = fromCp(textUntilNul(number, kPadNumberRoom));
-    d.idKind = 13;
-  } else {
-    d.lMsg = PinResultText(r);
-  }
-  return true;
+    if (!selectPadModel(cancel)) return false;
+    char number[kPadNumberRoom] = {};
+    const int r = Pad().keypad(SignPadNO, kPadBaud, number);
+    if (r == 0) {
+        d.Edit1 = fromCp(textUntilNul(number, kPadNumberRoom));
+        d.idKind = 13;
+    } else {
+        d.lMsg = PinResultText(r);
+    }
+    return true;
 }
 
 void SendTorviCashReceipt(CashState& d, const QString& kind) {
-  const bool cancel = kind == QStringLiteral("2");
-  CashRequestArgs a;
-  a.trdType = cancel ? "H2" : "H1";
-  a.termId = toCp(CashTermNO);
-  a.track = toCp(d.Edit1.leftJustified(37, QLatin1Char(' ')));
-  a.insYn = d.purpose == 2 ? "1" : "0";
-  a.swipe = d.idKind == 10 ? "S" : "K";
-  if (cancel) {
-    a.tradeAmt = digits(RoundHalfEven(MoneyToFloat(d.Edit2)), 10);
-    a.svcAmt = "000000000";
-    a.taxAmt = "000000000";
-    a.auNo = toCp(d.OrgApprNo);
-    a.auDate = toCp(d.OrgApprDate);
-    a.cancelCode = std::to_string(d.cancelReason);
-  } else {
-    a.tradeAmt = digits(d.SupplyAmount, 10);
-    a.svcAmt = digits(d.ServiceAmount, 9);
-    a.taxAmt = digits(d.VatAmount, 9);
-  }
-  char reply[kReplyRoom] = {};
-  const int status = Link().cashBill4(reply, a);
-  if (status != 0) {
-    ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
-    return;
-  }
-  const std::string r = textUntilNul(reply, kReplyRoom);
-  const std::string code = at(r, 62, 4);
-  if (code == "0000" || code == "8419")
-    ParseTorviCashReply(d, r, kind);
-  else
-    d.lMsg = fromCp(trimmed(at(r, 92, 40)));
+    const bool cancel = kind == QStringLiteral("2");
+    CashRequestArgs a;
+    a.trdType = cancel ? "H2" : "H1";
+    a.termId = toCp(CashTermNO);
+    a.track = toCp(d.Edit1.leftJustified(37, QLatin1Char(' ')));
+    a.insYn = d.purpose == 2 ? "1" : "0";
+    a.swipe = d.idKind == 10 ? "S" : "K";
+    if (cancel) {
+        a.tradeAmt = digits(RoundHalfEven(MoneyToFloat(d.Edit2)), 10);
+        a.svcAmt = "000000000";
+        a.taxAmt = "000000000";
+        a.auNo = toCp(d.OrgApprNo);
+        a.auDate = toCp(d.OrgApprDate);
+        a.cancelCode = std::to_string(d.cancelReason);
+    } else {
+        a.tradeAmt = digits(d.SupplyAmount, 10);
+        a.svcAmt = digits(d.ServiceAmount, 9);
+        a.taxAmt = digits(d.VatAmount, 9);
+    }
+    char reply[kReplyRoom] = {};
+    const int status = Link().cashBill4(reply, a);
+    if (status != 0) {
+        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        return;
+    }
+    const std::string r = textUntilNul(reply, kReplyRoom);
+    const std::string code = at(r, 62, 4);
+    if (code == "0000" || code == "8419")
+        ParseTorviCashReply(d, r, kind);
+    else
+        d.lMsg = fromCp(trimmed(at(r, 92, 40)));
 }
 
 void ParseTorviCashReply(CashState& d, const std::string& r, const QString& kind) {
-  RecordCashReceiptResult(d, QStringLiteral("Torvi"), fromCp(trimmed(at(r, 80, 12))), fromCp(trimmed(at(r, 66, 8))),
-                          fromCp(trimmed(at(r, 74, 6))), fromCp(trimmed(at(r, 92, 24))),
-                          fromCp(trimmed(at(r, 117, 40))), QString(), QString(), kind);
+    RecordCashReceiptResult(d, QStringLiteral("Torvi"), fromCp(trimmed(at(r, 80, 12))),
+                            fromCp(trimmed(at(r, 66, 8))), fromCp(trimmed(at(r, 74, 6))),
+                            fromCp(trimmed(at(r, 92, 24))), fromCp(trimmed(at(r, 117, 40))),
+                            QString(), QString(), kind);
 }
 
 }  // namespace payments

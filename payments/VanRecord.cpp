@@ -6,8 +6,8 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
-#include "core/MsgBox.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "sale/Bill.h"
 
 namespace payments {
@@ -16,150 +16,179 @@ namespace {
 SplashHook g_splash = nullptr;
 
 void splash(const QString& text, bool show) {
-  if (g_splash) g_splash(text, show);
+    if (g_splash) g_splash(text, show);
 }
 
 QString twoDigits(const QString& months) {
-  return QStringLiteral("%1").arg(months.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(months.trimmed().toInt(), 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
 
 QString TrackWindow(const QString& text) {
-  const int eq = text.indexOf(QLatin1Char('='));
-  if (eq < 0) return text.left(37);
-  return text.mid(std::max(0, eq - 16), 37);
+    const int eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0) return text.left(37);
+    return text.mid(std::max(0, eq - 16), 37);
 }
 
 QString StoredTrack(const QString& track) {
-  const int eq = track.indexOf(QLatin1Char('='));
-  const QString kept = eq < 0 ? track : track.left(eq + 1 + 4);
-  return kept.leftJustified(37, QLatin1Char(' '));
+    const int eq = track.indexOf(QLatin1Char('='));
+    const QString kept = eq < 0 ? track : track.left(eq + 1 + 4);
+    return kept.leftJustified(37, QLatin1Char(' '));
 }
 
 QString CardNumberOf(const QString& track) {
-  const int eq = track.indexOf(QLatin1Char('='));
-  return eq < 0 ? track : track.left(eq);
+    const int eq = track.indexOf(QLatin1Char('='));
+    return eq < 0 ? track : track.left(eq);
 }
 
 QString Digits9(std::int64_t value) {
-  return QStringLiteral("%1").arg(value, 9, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(value, 9, 10, QLatin1Char('0'));
 }
 
-void setApprovalSplash(SplashHook hook) { g_splash = hook; }
+void setApprovalSplash(SplashHook hook) {
+    g_splash = hook;
+}
 
 int SaveVanRecord(CardState& d, const VanRecordValues& v) {
-  CheckServer(false);
-  splash(QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char('\r') + QStringLiteral("카드종류:") + v.RCVNAM +
-             QLatin1Char('\r') + QStringLiteral("카드번호:") + MaskCardNo(d.trackHint.left(16)),
-         true);
-  WriteErrLog(QStringLiteral("VAN저장시작"));
-  Db& db = StoreDb();
-  int seq = 1;
-  if (d.CardSeq == 0) {
-    d.CardSeq = 1;
-    WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
-  } else {
-    WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
-    bool ok = false;
-    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN") + PosWhere +
-                                     QStringLiteral(" AND BILLNO = :BILLNO"),
-                                 {{QStringLiteral("BILLNO"), d.BillNo}}, &ok);
-    seq = (ok && n.isValid() && !n.isNull()) ? n.toInt() + 1 : 1;
-    WriteErrLog(QStringLiteral("VAN-SEQ Read:") + QString::number(seq));
-  }
-  const QString track = StoredTrack(v.TRKDATA);
-  const QVariantMap params = {
-      {QStringLiteral("COMPNO"), CompCode},     {QStringLiteral("GMZNO"), gmzno},
-      {QStringLiteral("BILLNO"), d.BillNo},     {QStringLiteral("POSNO"), PosNo},
-      {QStringLiteral("ISEQ"), d.CardSeq},      {QStringLiteral("SEQ"), seq},
-      {QStringLiteral("MJDT"), SaleDate},       {QStringLiteral("TRS"), v.TRS},
-      {QStringLiteral("TERMNO"), v.TERMNO},     {QStringLiteral("CUSTNO"), v.CUSTNO},
-      {QStringLiteral("SERINO"), v.SERINO},     {QStringLiteral("STATUS"), v.STATUS},
-      {QStringLiteral("SALEDATE"), v.SALEDATE}, {QStringLiteral("MESSAGE1"), v.MESSAGE1},
-      {QStringLiteral("MESSAGE2"), v.MESSAGE2}, {QStringLiteral("PASSNO"), v.PASSNO},
-      {QStringLiteral("CRDKND"), v.CRDKND},     {QStringLiteral("SNDCOD"), v.SNDCOD},
-      {QStringLiteral("RCVNAM"), v.RCVNAM},     {QStringLiteral("RCVCOD"), v.RCVCOD},
-      {QStringLiteral("SHOPNO"), v.SHOPNO},     {QStringLiteral("WRKINDEX"), v.WRKINDEX},
-      {QStringLiteral("WRKKEY"), v.WRKKEY},     {QStringLiteral("STRS"), v.STRS},
-      {QStringLiteral("NOTICE"), v.NOTICE},     {QStringLiteral("USERINFO"), v.USERINFO},
-      {QStringLiteral("SAFEGRD"), v.SAFEGRD},   {QStringLiteral("FILLER"), v.FILLER},
-      {QStringLiteral("TRKDATA"), track},       {QStringLiteral("MONTHDIV"), v.MONTHDIV},
-      {QStringLiteral("TOTAMOUNT"), v.TOTAMOUNT.trimmed().toLongLong()},
-      {QStringLiteral("SRVAMOUNT"), v.SRVAMOUNT.trimmed().toLongLong()},
-  };
-  const int rows = db.execute(
-      QStringLiteral("INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, "
-                     "STATUS, SALEDATE, MESSAGE1, MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, "
-                     "WRKKEY, STRS, NOTICE, USERINFO, SAFEGRD, FILLER, TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT) "
-                     "VALUES (:COMPNO, :GMZNO, :BILLNO, :POSNO, :ISEQ, :SEQ, :MJDT, :TRS, :TERMNO, :CUSTNO, :SERINO, "
-                     ":STATUS, :SALEDATE, :MESSAGE1, :MESSAGE2, :PASSNO, :CRDKND, :SNDCOD, :RCVNAM, :RCVCOD, :SHOPNO, "
-                     ":WRKINDEX, :WRKKEY, :STRS, :NOTICE, :USERINFO, :SAFEGRD, :FILLER, :TRKDATA, :MONTHDIV, "
-                     ":TOTAMOUNT, :SRVAMOUNT)"),
-      params);
-  if (rows != 1) {
-    // The approval exists at the VAN: tell the cashier with its number and
-    // keep listing it so the sale takes the payment.
-    ShowMsgBox(QStringLiteral("승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다.") +
-                   QStringLiteral(" 승인번호:") + v.PASSNO + QLatin1Char(' ') + MaskCardNumbersInText(db.lastError()),
-               kMsgNotice);
-  }
-  WriteErrLog(QStringLiteral("VAN-Save"));
-  d.Label4 = QStringLiteral("정상");
-  ListRow row;
-  row.caption = QStringLiteral("신용카드");
-  row.sub = {v.PASSNO,
-             sale::moneyText(v.TOTAMOUNT.trimmed().toLongLong()),
-             v.RCVNAM,
-             d.trackHint.left(16),
-             v.SALEDATE,
-             v.TRS,
-             d.trackHint,
-             v.TRS,
-             v.MONTHDIV,
-             v.RCVNAM,
-             v.SHOPNO,
-             v.NOTICE,
-             v.MESSAGE1,
-             v.MESSAGE2,
-             QString::number(seq),
-             v.SRVAMOUNT};
-  d.LV2.append(row);
-  d.Approved = 1;
-  splash(QString(), false);
-  WriteErrLog(QStringLiteral("VAN-Save-SplashHide"));
-  return d.CardSeq;
+    CheckServer(false);
+    splash(QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char('\r') +
+               QStringLiteral("카드종류:") + v.RCVNAM + QLatin1Char('\r') +
+               QStringLiteral("카드번호:") + MaskCardNo(d.trackHint.left(16)),
+           true);
+    WriteErrLog(QStringLiteral("VAN저장시작"));
+    Db& db = StoreDb();
+    int seq = 1;
+    if (d.CardSeq == 0) {
+        d.CardSeq = 1;
+        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
+    } else {
+        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
+        bool ok = false;
+        const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN") + PosWhere +
+                                         QStringLiteral(" AND BILLNO = :BILLNO"),
+                                     {{QStringLiteral("BILLNO"), d.BillNo}}, &ok);
+        seq = (ok && n.isValid() && !n.isNull()) ? n.toInt() + 1 : 1;
+        WriteErrLog(QStringLiteral("VAN-SEQ Read:") + QString::number(seq));
+    }
+    const QString track = StoredTrack(v.TRKDATA);
+    const QVariantMap params = {
+        {QStringLiteral("COMPNO"), CompCode},
+        {QStringLiteral("GMZNO"), gmzno},
+        {QStringLiteral("BILLNO"), d.BillNo},
+        {QStringLiteral("POSNO"), PosNo},
+        {QStringLiteral("ISEQ"), d.CardSeq},
+        {QStringLiteral("SEQ"), seq},
+        {QStringLiteral("MJDT"), SaleDate},
+        {QStringLiteral("TRS"), v.TRS},
+        {QStringLiteral("TERMNO"), v.TERMNO},
+        {QStringLiteral("CUSTNO"), v.CUSTNO},
+        {QStringLiteral("SERINO"), v.SERINO},
+        {QStringLiteral("STATUS"), v.STATUS},
+        {QStringLiteral("SALEDATE"), v.SALEDATE},
+        {QStringLiteral("MESSAGE1"), v.MESSAGE1},
+        {QStringLiteral("MESSAGE2"), v.MESSAGE2},
+        {QStringLiteral("PASSNO"), v.PASSNO},
+        {QStringLiteral("CRDKND"), v.CRDKND},
+        {QStringLiteral("SNDCOD"), v.SNDCOD},
+        {QStringLiteral("RCVNAM"), v.RCVNAM},
+        {QStringLiteral("RCVCOD"), v.RCVCOD},
+        {QStringLiteral("SHOPNO"), v.SHOPNO},
+        {QStringLiteral("WRKINDEX"), v.WRKINDEX},
+        {QStringLiteral("WRKKEY"), v.WRKKEY},
+        {QStringLiteral("STRS"), v.STRS},
+        {QStringLiteral("NOTICE"), v.NOTICE},
+        {QStringLiteral("USERINFO"), v.USERINFO},
+        {QStringLiteral("SAFEGRD"), v.SAFEGRD},
+        {QStringLiteral("FILLER"), v.FILLER},
+        {QStringLiteral("TRKDATA"), track},
+        {QStringLiteral("MONTHDIV"), v.MONTHDIV},
+        {QStringLiteral("TOTAMOUNT"), v.TOTAMOUNT.trimmed().toLongLong()},
+        {QStringLiteral("SRVAMOUNT"), v.SRVAMOUNT.trimmed().toLongLong()},
+    };
+    const int rows = db.execute(QStringLiteral("INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, "
+                                               "ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, "
+                                               "STATUS, SALEDATE, MESSAGE1, MESSAGE2, PASSNO, "
+                                               "CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, "
+                                               "WRKKEY, STRS, NOTICE, USERINFO, SAFEGRD, FILLER, "
+                                               "TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT) "
+                                               "VALUES (:COMPNO, :GMZNO, :BILLNO, :POSNO, :ISEQ, "
+                                               ":SEQ, :MJDT, :TRS, :TERMNO, :CUSTNO, :SERINO, "
+                                               ":STATUS, :SALEDATE, :MESSAGE1, :MESSAGE2, :PASSNO, "
+                                               ":CRDKND, :SNDCOD, :RCVNAM, :RCVCOD, :SHOPNO, "
+                                               ":WRKINDEX, :WRKKEY, :STRS, :NOTICE, :USERINFO, "
+                                               ":SAFEGRD, :FILLER, :TRKDATA, :MONTHDIV, "
+                                               ":TOTAMOUNT, :SRVAMOUNT)"),
+                                params);
+    if (rows != 1) {
+        // The approval exists at the VAN: tell the cashier with its number and
+        // keep listing it so the sale takes the payment.
+        ShowMsgBox(QStringLiteral("승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 "
+                                  "취소하시거나 문의바랍니다.") +
+                       QStringLiteral(" 승인번호:") + v.PASSNO + QLatin1Char(' ') +
+                       MaskCardNumbersInText(db.lastError()),
+                   kMsgNotice);
+    }
+    WriteErrLog(QStringLiteral("VAN-Save"));
+    d.Label4 = QStringLiteral("정상");
+    ListRow row;
+    row.caption = QStringLiteral("신용카드");
+    row.sub = {v.PASSNO,
+               sale::moneyText(v.TOTAMOUNT.trimmed().toLongLong()),
+               v.RCVNAM,
+               d.trackHint.left(16),
+               v.SALEDATE,
+               v.TRS,
+               d.trackHint,
+               v.TRS,
+               v.MONTHDIV,
+               v.RCVNAM,
+               v.SHOPNO,
+               v.NOTICE,
+               v.MESSAGE1,
+               v.MESSAGE2,
+               QString::number(seq),
+               v.SRVAMOUNT};
+    d.LV2.append(row);
+    d.Approved = 1;
+    splash(QString(), false);
+    WriteErrLog(QStringLiteral("VAN-Save-SplashHide"));
+    return d.CardSeq;
 }
 
 namespace {
 
 int saveManual(CardState& d, const QString& trs) {
-  VanRecordValues v;
-  v.TRS = trs;
-  v.TERMNO = TermNO;
-  v.CUSTNO = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-  v.STATUS = QStringLiteral("0");
-  v.SALEDATE = d.Edit7;
-  v.PASSNO = d.Edit6;
-  v.CRDKND = d.Edit4;
-  v.SNDCOD = d.ComboBox1.left(2);
-  v.RCVCOD = d.ComboBox1.left(2);
-  v.RCVNAM = d.ComboBox1.mid(2, 8);
-  v.USERINFO = LoginID;
-  v.FILLER = SaleDate;
-  v.TRKDATA = d.Edit1;
-  v.MONTHDIV = twoDigits(d.Edit5);
-  v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)));
-  v.SRVAMOUNT = QStringLiteral("000000000");
-  d.ReplySerial.clear();
-  d.ReplyShopNo.clear();
-  d.ReplySaleDate = d.Edit7;
-  return SaveVanRecord(d, v);
+    VanRecordValues v;
+    v.TRS = trs;
+    v.TERMNO = TermNO;
+    v.CUSTNO = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    v.STATUS = QStringLiteral("0");
+    v.SALEDATE = d.Edit7;
+    v.PASSNO = d.Edit6;
+    v.CRDKND = d.Edit4;
+    v.SNDCOD = d.ComboBox1.left(2);
+    v.RCVCOD = d.ComboBox1.left(2);
+    v.RCVNAM = d.ComboBox1.mid(2, 8);
+    v.USERINFO = LoginID;
+    v.FILLER = SaleDate;
+    v.TRKDATA = d.Edit1;
+    v.MONTHDIV = twoDigits(d.Edit5);
+    v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)));
+    v.SRVAMOUNT = QStringLiteral("000000000");
+    d.ReplySerial.clear();
+    d.ReplyShopNo.clear();
+    d.ReplySaleDate = d.Edit7;
+    return SaveVanRecord(d, v);
 }
 
 }  // namespace
 
-int SaveManualRecord(CardState& d) { return saveManual(d, QStringLiteral("CS")); }
-int SaveReturnRecord(CardState& d) { return saveManual(d, QStringLiteral("DS")); }
+int SaveManualRecord(CardState& d) {
+    return saveManual(d, QStringLiteral("CS"));
+}
+int SaveReturnRecord(CardState& d) {
+    return saveManual(d, QStringLiteral("DS"));
+}
 
 }  // namespace payments

@@ -20,14 +20,18 @@ TCredit* freeCreditSlot(Bill& bill) {
 }
 
 CardDialogOpener& openerSlot() {
-  static CardDialogOpener open;
-  return open;
+    static CardDialogOpener open;
+    return open;
 }
 
 }  // namespace
 
-void setCardDialogOpener(CardDialogOpener open) { openerSlot() = std::move(open); }
-const CardDialogOpener& cardDialogOpener() { return openerSlot(); }
+void setCardDialogOpener(CardDialogOpener open) {
+    openerSlot() = std::move(open);
+}
+const CardDialogOpener& cardDialogOpener() {
+    return openerSlot();
+}
 
 int SaveDiscountLine(const DiscountLine& l) {
     bool ok = false;
@@ -185,22 +189,25 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     bill.RecalcTotals(s);
     if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
     out.poleUpdate = DspUse;
-  if (DspUse) {
-    // The card total on the pole display.
-    const QString credit = formatMoney(bill.lCredit);
-    const int len = DspLen.toInt();
-    if (DspType == 1) {
-      host.showPoleLine(1, (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
-      host.showPoleLine(2, QString(20, QLatin1Char(' ')));
-    } else {
-      const QString head = useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
-      // The width counts bytes: the two Korean characters take two each,
-      // and a type 6 pole gets those two columns added.
-      const int width = (useHangulDsp && DspType != 6) ? len - 2 : len;
-      host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
-      if (DspType != 3) host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
+    if (DspUse) {
+        // The card total on the pole display.
+        const QString credit = formatMoney(bill.lCredit);
+        const int len = DspLen.toInt();
+        if (DspType == 1) {
+            host.showPoleLine(
+                1, (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
+            host.showPoleLine(2, QString(20, QLatin1Char(' ')));
+        } else {
+            const QString head =
+                useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
+            // The width counts bytes: the two Korean characters take two each,
+            // and a type 6 pole gets those two columns added.
+            const int width = (useHangulDsp && DspType != 6) ? len - 2 : len;
+            host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
+            if (DspType != 3)
+                host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
+        }
     }
-  }
     if (bill.lSend2 <= 0)
         out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
     else

@@ -12,14 +12,18 @@ TCashR* freeCashSlot(Bill& bill) {
 }
 
 CashDialogOpener& openerSlot() {
-  static CashDialogOpener open;
-  return open;
+    static CashDialogOpener open;
+    return open;
 }
 
 }  // namespace
 
-void setCashDialogOpener(CashDialogOpener open) { openerSlot() = std::move(open); }
-const CashDialogOpener& cashDialogOpener() { return openerSlot(); }
+void setCashDialogOpener(CashDialogOpener open) {
+    openerSlot() = std::move(open);
+}
+const CashDialogOpener& cashDialogOpener() {
+    return openerSlot();
+}
 
 CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s,
                                  const CashDialogOpener& open) {

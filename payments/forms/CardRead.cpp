@@ -15,156 +15,160 @@ TfmCardRead2* fmCardRead2 = nullptr;
 namespace {
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, h);
-  return l;
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
 }
 
 ImageButton* button(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
-  auto* b = new ImageButton(caption, parent);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
+    auto* b = new ImageButton(caption, parent);
+    b->setGeometry(x, y, w, h);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 void setupFrame(QDialog* d, const QString& name) {
-  d->setObjectName(name);
-  d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  d->setFixedSize(480, 320);
-  QFont f(QStringLiteral("굴림체"));
-  f.setPixelSize(16);
-  f.setBold(true);
-  d->setFont(f);
-  d->setFocusPolicy(Qt::StrongFocus);
-  auto* background = label(d, QString(), 0, 0, 480, 320);
-  background->setPixmap(LoadPicture(QStringLiteral("MS02B.jpg")));
-  background->setScaledContents(true);
-  TheCardRouter().clearReaderText();
+    d->setObjectName(name);
+    d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    d->setFixedSize(480, 320);
+    QFont f(QStringLiteral("굴림체"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    d->setFont(f);
+    d->setFocusPolicy(Qt::StrongFocus);
+    auto* background = label(d, QString(), 0, 0, 480, 320);
+    background->setPixmap(LoadPicture(QStringLiteral("MS02B.jpg")));
+    background->setScaledContents(true);
+    TheCardRouter().clearReaderText();
 }
 
 }  // namespace
 
 TfmCardRead::TfmCardRead(QWidget* parent) : QDialog(parent) {
-  setupFrame(this, QStringLiteral("fmCardRead"));
-  lHint = label(this, QString(), 20, 20, 440, 90);
-  lMsg = label(this, st.lMsg, 20, 120, 440, 40);
-  lMsg->setVisible(useCardCancel);
-  lMsg->installEventFilter(this);
-  BitBtn1 = button(this, QStringLiteral("승인취소"), 20, 200, 140, 60);
-  BitBtn1->hide();
-  SpeedButton3 = button(this, QStringLiteral("단순취소"), 170, 200, 140, 60);
-  SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
-  SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
-  SpeedButton1->hide();
-  connect(BitBtn1, &QAbstractButton::clicked, this, &TfmCardRead::BitBtn1Click);
-  connect(SpeedButton3, &QAbstractButton::clicked, this, &TfmCardRead::SpeedButton3Click);
-  connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
-  installEventFilter(this);
+    setupFrame(this, QStringLiteral("fmCardRead"));
+    lHint = label(this, QString(), 20, 20, 440, 90);
+    lMsg = label(this, st.lMsg, 20, 120, 440, 40);
+    lMsg->setVisible(useCardCancel);
+    lMsg->installEventFilter(this);
+    BitBtn1 = button(this, QStringLiteral("승인취소"), 20, 200, 140, 60);
+    BitBtn1->hide();
+    SpeedButton3 = button(this, QStringLiteral("단순취소"), 170, 200, 140, 60);
+    SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
+    SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
+    SpeedButton1->hide();
+    connect(BitBtn1, &QAbstractButton::clicked, this, &TfmCardRead::BitBtn1Click);
+    connect(SpeedButton3, &QAbstractButton::clicked, this, &TfmCardRead::SpeedButton3Click);
+    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
+    installEventFilter(this);
 }
 
 TfmCardRead::~TfmCardRead() {
-  if (TheCardRouter().activeForm() == this) TheCardRouter().setActiveForm(nullptr);
-  if (fmCardRead == this) fmCardRead = nullptr;
+    if (TheCardRouter().activeForm() == this) TheCardRouter().setActiveForm(nullptr);
+    if (fmCardRead == this) fmCardRead = nullptr;
 }
 
 void TfmCardRead::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  TheCardRouter().setActiveForm(this);
-  setFocus();
+    QDialog::showEvent(e);
+    TheCardRouter().setActiveForm(this);
+    setFocus();
 }
 
 bool TfmCardRead::eventFilter(QObject* o, QEvent* e) {
-  if (o == lMsg && e->type() == QEvent::MouseButtonPress) {
-    BitBtn1->show();  // cancel without a card read: the track stays empty
-    return true;
-  }
-  if (o == this && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      FormKeyDown();
-      return true;
+    if (o == lMsg && e->type() == QEvent::MouseButtonPress) {
+        BitBtn1->show();  // cancel without a card read: the track stays empty
+        return true;
     }
-    if (!k->text().isEmpty() && k->text() != QStringLiteral("\r")) st.SwipeText += k->text();
-    return true;
-  }
-  return QDialog::eventFilter(o, e);
+    if (o == this && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            FormKeyDown();
+            return true;
+        }
+        if (!k->text().isEmpty() && k->text() != QStringLiteral("\r")) st.SwipeText += k->text();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TfmCardRead::FormKeyDown() {
-  const payments::CancelReadResult r = payments::CancelCardRead(st);
-  lMsg->setText(st.lMsg);
-  if (r == payments::CancelReadResult::ShowCancelButton) BitBtn1->show();
-  if (r == payments::CancelReadResult::CloseOk) done(payments::mrOk);
+    const payments::CancelReadResult r = payments::CancelCardRead(st);
+    lMsg->setText(st.lMsg);
+    if (r == payments::CancelReadResult::ShowCancelButton) BitBtn1->show();
+    if (r == payments::CancelReadResult::CloseOk) done(payments::mrOk);
 }
 
-int TfmCardRead::CancelApproval() { return payments::CancelApproval(st); }
+int TfmCardRead::CancelApproval() {
+    return payments::CancelApproval(st);
+}
 
 void TfmCardRead::BitBtn1Click() {
-  BitBtn1->setEnabled(false);
-  SpeedButton2->setEnabled(false);
-  int result = -1;
-  try {
-    result = CancelApproval();
-  } catch (...) {
-    result = -1;  // an exception counts as a failed cancel
-  }
-  lMsg->setText(st.lMsg);
-  if (result > 0) {
-    done(payments::mrOk);
-    return;
-  }
-  SpeedButton2->setEnabled(true);
+    BitBtn1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    int result = -1;
+    try {
+        result = CancelApproval();
+    } catch (...) {
+        result = -1;  // an exception counts as a failed cancel
+    }
+    lMsg->setText(st.lMsg);
+    if (result > 0) {
+        done(payments::mrOk);
+        return;
+    }
+    SpeedButton2->setEnabled(true);
 }
 
 void TfmCardRead::SpeedButton3Click() {
-  if (ShowMsgBox(QStringLiteral("단순취소 하시곘습니까?") + QLatin1Char('\r') +
-                     QStringLiteral("실제 신용취소는 되지않고 처리됩니다."),
-                 kMsgQuestion) == QStringLiteral("mrOK"))
-    done(payments::mrYes);
+    if (ShowMsgBox(QStringLiteral("단순취소 하시곘습니까?") + QLatin1Char('\r') +
+                       QStringLiteral("실제 신용취소는 되지않고 처리됩니다."),
+                   kMsgQuestion) == QStringLiteral("mrOK"))
+        done(payments::mrYes);
 }
 
-bool TfmCardRead::approveEnabled() const { return BitBtn1->isEnabled(); }
+bool TfmCardRead::approveEnabled() const {
+    return BitBtn1->isEnabled();
+}
 
 TfmCardRead2::TfmCardRead2(QWidget* parent) : QDialog(parent) {
-  setupFrame(this, QStringLiteral("fmCardRead2"));
-  lHint = label(this, QString(), 20, 20, 440, 60);
-  Label1 = label(this, QString(), 20, 90, 440, 30);
-  lMsg = label(this, st.lMsg, 20, 130, 440, 40);
-  lMsg->setVisible(useCardCancel);
-  SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
-  SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
-  SpeedButton1->hide();
-  connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
-  installEventFilter(this);
+    setupFrame(this, QStringLiteral("fmCardRead2"));
+    lHint = label(this, QString(), 20, 20, 440, 60);
+    Label1 = label(this, QString(), 20, 90, 440, 30);
+    lMsg = label(this, st.lMsg, 20, 130, 440, 40);
+    lMsg->setVisible(useCardCancel);
+    SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
+    SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
+    SpeedButton1->hide();
+    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
+    installEventFilter(this);
 }
 
 TfmCardRead2::~TfmCardRead2() {
-  if (TheCardRouter().activeForm() == this) TheCardRouter().setActiveForm(nullptr);
-  if (fmCardRead2 == this) fmCardRead2 = nullptr;
+    if (TheCardRouter().activeForm() == this) TheCardRouter().setActiveForm(nullptr);
+    if (fmCardRead2 == this) fmCardRead2 = nullptr;
 }
 
 void TfmCardRead2::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  TheCardRouter().setActiveForm(this);
-  setFocus();
+    QDialog::showEvent(e);
+    TheCardRouter().setActiveForm(this);
+    setFocus();
 }
 
 bool TfmCardRead2::eventFilter(QObject* o, QEvent* e) {
-  if (o == this && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      FormKeyDown();
-      return true;
+    if (o == this && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            FormKeyDown();
+            return true;
+        }
+        st.SwipeText += k->text();
+        Label1->setText(MaskCardNo(st.SwipeText));
+        return true;
     }
-    st.SwipeText += k->text();
-    Label1->setText(MaskCardNo(st.SwipeText));
-    return true;
-  }
-  return QDialog::eventFilter(o, e);
+    return QDialog::eventFilter(o, e);
 }
 
 void TfmCardRead2::FormKeyDown() {
-  payments::SearchCardRead(st);
-  lMsg->setText(st.lMsg);
-  done(payments::mrOk);
+    payments::SearchCardRead(st);
+    lMsg->setText(st.lMsg);
+    done(payments::mrOk);
 }

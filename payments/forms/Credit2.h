@@ -17,56 +17,57 @@ class QWidget;
 class ImageButton;
 
 class TfmCredit2 : public QDialog, public CardRouteTarget {
-  Q_OBJECT
- public:
-  explicit TfmCredit2(QWidget* parent = nullptr);
-  ~TfmCredit2() override;
+    Q_OBJECT
+public:
+    explicit TfmCredit2(QWidget* parent = nullptr);
+    ~TfmCredit2() override;
 
-  payments::CardState st;
-  // The public fields the opener and the routes use.
-  QString& BillNo = st.BillNo;
-  int& CardSeq = st.CardSeq;
-  int& Signed = st.Signed;
-  int& Approved = st.Approved;
+    payments::CardState st;
+    // The public fields the opener and the routes use.
+    QString& BillNo = st.BillNo;
+    int& CardSeq = st.CardSeq;
+    int& Signed = st.Signed;
+    int& Approved = st.Approved;
 
-  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *edCNO, *edRate;
-  QLabel *Label1, *Label4, *Label9, *lMsg, *Image5;
-  ImageButton *BitBtn1, *BitBtn5, *SpeedButton1, *SpeedButton5, *SpeedButton6, *SpeedButton7, *MonthButton;
-  QWidget *Panel1, *Panel2, *Panel3;
-  QComboBox* ComboBox1;
-  QCheckBox* CheckBox1;
-  QRadioButton *rb1, *rb2, *rb3;
-  QTreeWidget *LV, *LV2;
-  QLineEdit* InputEdit = nullptr;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *edCNO, *edRate;
+    QLabel *Label1, *Label4, *Label9, *lMsg, *Image5;
+    ImageButton *BitBtn1, *BitBtn5, *SpeedButton1, *SpeedButton5, *SpeedButton6, *SpeedButton7,
+        *MonthButton;
+    QWidget *Panel1, *Panel2, *Panel3;
+    QComboBox* ComboBox1;
+    QCheckBox* CheckBox1;
+    QRadioButton *rb1, *rb2, *rb3;
+    QTreeWidget *LV, *LV2;
+    QLineEdit* InputEdit = nullptr;
 
-  // Handlers.
-  void Edit1KeyDown();
-  void Edit5KeyDown();
-  void BitBtn1Click();
-  void BitBtn5Click();
-  void SpeedButton1Click();
-  void SpeedButton5Click();
-  void SpeedButton7Click();
-  void SpeedButton6Click();
-  void LVSelectItem(int row);
-  void KeypadClick(const QString& hint);
+    // Handlers.
+    void Edit1KeyDown();
+    void Edit5KeyDown();
+    void BitBtn1Click();
+    void BitBtn5Click();
+    void SpeedButton1Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+    void SpeedButton6Click();
+    void LVSelectItem(int row);
+    void KeypadClick(const QString& hint);
 
-  // CardRouteTarget
-  Kind kind() const override { return Credit2; }
-  QString formName() const override { return QStringLiteral("fmCredit2"); }
-  bool approveEnabled() const override;
-  QString edit1() const override;
-  void setEdit1(const QString& text) override;
-  void pressEnter() override { Edit1KeyDown(); }
+    // CardRouteTarget
+    Kind kind() const override { return Credit2; }
+    QString formName() const override { return QStringLiteral("fmCredit2"); }
+    bool approveEnabled() const override;
+    QString edit1() const override;
+    void setEdit1(const QString& text) override;
+    void pressEnter() override { Edit1KeyDown(); }
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
- private:
-  void pull();
-  void push();
-  void finish();
+private:
+    void pull();
+    void push();
+    void finish();
 };
 
 extern TfmCredit2* fmCredit2;

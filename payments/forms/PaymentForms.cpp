@@ -21,64 +21,64 @@ namespace {
 TfmSplash* g_splash = nullptr;
 
 void approvalSplash(const QString& text, bool show) {
-  if (show) {
-    if (!g_splash) g_splash = new TfmSplash();
-    g_splash->Label1->setText(text);
-    g_splash->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  } else if (g_splash) {
-    g_splash->hide();
-    g_splash->deleteLater();
-    g_splash = nullptr;
-  }
+    if (show) {
+        if (!g_splash) g_splash = new TfmSplash();
+        g_splash->Label1->setText(text);
+        g_splash->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else if (g_splash) {
+        g_splash->hide();
+        g_splash->deleteLater();
+        g_splash = nullptr;
+    }
 }
 
 sale::CardDialogResult openCard(const QString& amount, const QString& billNo, int cardSeq) {
-  TfmCredit2 f(QApplication::activeWindow());
-  fmCredit2 = &f;
-  f.Edit2->setText(amount);
-  f.Edit2->setEnabled(false);
-  f.BillNo = billNo;
-  f.CardSeq = cardSeq;
-  sale::CardDialogResult r;
-  r.modalResult = f.exec();
-  r.approved = f.Approved == 1;
-  r.cardSeq = f.CardSeq;
-  r.signedOnPad = f.Signed == 1;
-  for (const payments::ListRow& row : f.st.LV2) r.rows << row.sub;
-  fmCredit2 = nullptr;
-  return r;
+    TfmCredit2 f(QApplication::activeWindow());
+    fmCredit2 = &f;
+    f.Edit2->setText(amount);
+    f.Edit2->setEnabled(false);
+    f.BillNo = billNo;
+    f.CardSeq = cardSeq;
+    sale::CardDialogResult r;
+    r.modalResult = f.exec();
+    r.approved = f.Approved == 1;
+    r.cardSeq = f.CardSeq;
+    r.signedOnPad = f.Signed == 1;
+    for (const payments::ListRow& row : f.st.LV2) r.rows << row.sub;
+    fmCredit2 = nullptr;
+    return r;
 }
 
 sale::CashDialogResult openCash(const QString& amount, const QString& billNo, int cashSeq) {
-  TfmCashRecp3 f(QApplication::activeWindow());
-  fmCashRecp3 = &f;
-  f.Edit2->setText(amount);
-  f.Edit2->setEnabled(false);
-  f.BillNo = billNo;
-  f.CashSeq = cashSeq;
-  f.Tag = 1;
-  sale::CashDialogResult r;
-  r.modalResult = f.exec();
-  r.cashSeq = f.CashSeq;
-  for (const payments::ListRow& row : f.st.LV2) {
-    QStringList cols{row.caption};
-    cols << row.sub;
-    r.rows << cols;
-  }
-  fmCashRecp3 = nullptr;
-  return r;
+    TfmCashRecp3 f(QApplication::activeWindow());
+    fmCashRecp3 = &f;
+    f.Edit2->setText(amount);
+    f.Edit2->setEnabled(false);
+    f.BillNo = billNo;
+    f.CashSeq = cashSeq;
+    f.Tag = 1;
+    sale::CashDialogResult r;
+    r.modalResult = f.exec();
+    r.cashSeq = f.CashSeq;
+    for (const payments::ListRow& row : f.st.LV2) {
+        QStringList cols{row.caption};
+        cols << row.sub;
+        r.rows << cols;
+    }
+    fmCashRecp3 = nullptr;
+    return r;
 }
 
 }  // namespace
 
 void RegisterPaymentForms() {
-  sale::setCardDialogOpener(&openCard);
-  sale::setCashDialogOpener(&openCash);
-  payments::setApprovalSplash(&approvalSplash);
-  payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
-  RegisterFormOpener(QStringLiteral("TfmQZDown"), [](QWidget* owner) {
-    TfmQZDown f(owner);
-    f.exec();
-  });
+    sale::setCardDialogOpener(&openCard);
+    sale::setCashDialogOpener(&openCash);
+    payments::setApprovalSplash(&approvalSplash);
+    payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
+    RegisterFormOpener(QStringLiteral("TfmQZDown"), [](QWidget* owner) {
+        TfmQZDown f(owner);
+        f.exec();
+    });
 }

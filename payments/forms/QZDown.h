@@ -11,18 +11,18 @@ class QProgressBar;
 class ImageButton;
 
 class TfmQZDown : public QDialog {
-  Q_OBJECT
- public:
-  explicit TfmQZDown(QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit TfmQZDown(QWidget* parent = nullptr);
 
-  QLabel *lMsg, *Label1, *Label2;
-  QProgressBar* PB;
-  ImageButton *sbClose, *sbSend, *sbRecv, *sbAPI;
-  QListWidget* ListBox1;
-  QPlainTextEdit* Memo1;
+    QLabel *lMsg, *Label1, *Label2;
+    QProgressBar* PB;
+    ImageButton *sbClose, *sbSend, *sbRecv, *sbAPI;
+    QListWidget* ListBox1;
+    QPlainTextEdit* Memo1;
 
-  void Timer1Timer();
-  void LoadRuleEngine();
-  // Tests run the two steps without the timers.
-  static int startDelayMs;
+    void Timer1Timer();
+    void LoadRuleEngine();
+    // Tests run the two steps without the timers.
+    static int startDelayMs;
 };

@@ -18,107 +18,109 @@
 namespace {
 
 class Host : public sale::SaleHost {
- public:
-  void notice(const QString&) override {}
-  bool askOk(const QString&) override { return true; }
-  bool hasRight(const QString&) override { return true; }
-  bool checkServer(bool) override { return true; }
-  QString saleDate() override { return SaleDate; }
-  std::int64_t nextPSeq(const QString&) override { return 1; }
-  void writeFixedLog(const QString&) override {}
+public:
+    void notice(const QString&) override {}
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return true; }
+    bool checkServer(bool) override { return true; }
+    QString saleDate() override { return SaleDate; }
+    std::int64_t nextPSeq(const QString&) override { return 1; }
+    void writeFixedLog(const QString&) override {}
 };
 
 struct Terminal {
-  QTemporaryDir dir;
-  std::unique_ptr<vanhost::VanHost> host;
-  Terminal() {
-    AppPath = dir.path() + "/";
-    CompCode = "1000";
-    gmzno = "1001";
-    PosNo = "01";
-    SaleDate = QDate::currentDate().toString("yyyyMMdd");
-    TermNO = "1234567890";
-    VanGB = 5;
-    MakeSiteFilters();
-    DbConfig c;
-    c.database = AppPath + "store.db";
-    StoreDb().open(c);
-    UpgradeSchema(StoreDb());
-    setMsgBoxPresenter([](const QString&, int) { return QStringLiteral("mrOK"); });
-    std::vector<vanhost::Step> steps;
-    std::string error;
-    vanhost::ParseScenario("approve\n", steps, error);
-    host = std::make_unique<vanhost::VanHost>(steps);
-    host->start(0);
-    SetServerA("127.0.0.1", host->port());
-  }
+    QTemporaryDir dir;
+    std::unique_ptr<vanhost::VanHost> host;
+    Terminal() {
+        AppPath = dir.path() + "/";
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        SaleDate = QDate::currentDate().toString("yyyyMMdd");
+        TermNO = "1234567890";
+        VanGB = 5;
+        MakeSiteFilters();
+        DbConfig c;
+        c.database = AppPath + "store.db";
+        StoreDb().open(c);
+        UpgradeSchema(StoreDb());
+        setMsgBoxPresenter([](const QString&, int) { return QStringLiteral("mrOK"); });
+        std::vector<vanhost::Step> steps;
+        std::string error;
+        vanhost::ParseScenario("approve\n", steps, error);
+        host = std::make_unique<vanhost::VanHost>(steps);
+        host->start(0);
+        SetServerA("127.0.0.1", host->port());
+    }
 };
 
 Terminal& terminal() {
-  static Terminal t;
-  return t;
+    static Terminal t;
+    return t;
 }
 
 const char kTrack[] = "9410123456789012=2812101123456789012";
 
 void BM_CardPayment(benchmark::State& state) {
-  Terminal& t = terminal();
-  Host host;
-  int n = 0;
-  for (auto _ : state) {
-    sale::Bill bill;
-    bill.BillNo = QString("Z01BENCH%1").arg(++n, 6, 10, QChar('0'));
-    sale::BillRow item;
-    item.sub[sale::SubName] = "불고기";
-    item.sub[sale::SubTaxKind] = sale::kTaxable;
-    item.sub[sale::SubAmount] = "10,000";
-    item.sub[sale::SubDiscount] = "0";
-    item.sub[sale::SubVat] = "0";
-    bill.appendRow(item);
-    sale::BillSettings s;
-    bill.RecalcTotals(s);
-    payments::LastTrack.clear();
-    const auto out = sale::CardCommand(
-        bill, host, s, false, false,
-        [](const QString& amount, const QString& billNo, int cardSeq) {
-          payments::CardState d;
-          d.BillNo = billNo;
-          d.CardSeq = cardSeq;
-          d.Edit2 = amount;
-          d.Edit1 = kTrack;
-          payments::CardRead(d, false);
-          payments::ApproveButton(d);
-          sale::CardDialogResult r;
-          r.modalResult = d.modalResult;
-          r.approved = d.Approved == 1;
-          r.cardSeq = d.CardSeq;
-          for (const auto& row : d.LV2) r.rows << row.sub;
-          return r;
-        },
-        [](const sale::DiscountLine&) { return 1; });
-    if (bill.lCredit != 10000 || out.result.kind != sale::CommandResult::Save) state.SkipWithError("not approved");
-  }
-  (void)t;
+    Terminal& t = terminal();
+    Host host;
+    int n = 0;
+    for (auto _ : state) {
+        sale::Bill bill;
+        bill.BillNo = QString("Z01BENCH%1").arg(++n, 6, 10, QChar('0'));
+        sale::BillRow item;
+        item.sub[sale::SubName] = "불고기";
+        item.sub[sale::SubTaxKind] = sale::kTaxable;
+        item.sub[sale::SubAmount] = "10,000";
+        item.sub[sale::SubDiscount] = "0";
+        item.sub[sale::SubVat] = "0";
+        bill.appendRow(item);
+        sale::BillSettings s;
+        bill.RecalcTotals(s);
+        payments::LastTrack.clear();
+        const auto out = sale::CardCommand(
+            bill, host, s, false, false,
+            [](const QString& amount, const QString& billNo, int cardSeq) {
+                payments::CardState d;
+                d.BillNo = billNo;
+                d.CardSeq = cardSeq;
+                d.Edit2 = amount;
+                d.Edit1 = kTrack;
+                payments::CardRead(d, false);
+                payments::ApproveButton(d);
+                sale::CardDialogResult r;
+                r.modalResult = d.modalResult;
+                r.approved = d.Approved == 1;
+                r.cardSeq = d.CardSeq;
+                for (const auto& row : d.LV2) r.rows << row.sub;
+                return r;
+            },
+            [](const sale::DiscountLine&) { return 1; });
+        if (bill.lCredit != 10000 || out.result.kind != sale::CommandResult::Save)
+            state.SkipWithError("not approved");
+    }
+    (void)t;
 }
 BENCHMARK(BM_CardPayment)->Unit(benchmark::kMillisecond);
 
 void BM_ExchangeAlone(benchmark::State& state) {
-  terminal();
-  for (auto _ : state) {
-    char reply[1025] = {};
-    const int r = AuthDescRequestA(reply, "D7", "1234567890", "", "9410123456789012=2812101123456789012 ", "S",
-                                   "00", "000000009091", "0", "909", "", "", "0", "", "", "", 0);
-    if (r != 0) state.SkipWithError("exchange failed");
-  }
+    terminal();
+    for (auto _ : state) {
+        char reply[1025] = {};
+        const int r =
+            AuthDescRequestA(reply, "D7", "1234567890", "", "9410123456789012=2812101123456789012 ",
+                             "S", "00", "000000009091", "0", "909", "", "", "0", "", "", "", 0);
+        if (r != 0) state.SkipWithError("exchange failed");
+    }
 }
 BENCHMARK(BM_ExchangeAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

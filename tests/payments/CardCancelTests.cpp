@@ -11,127 +11,129 @@ namespace {
 using namespace payments;
 
 class CancelTest : public paytest::Terminal {
- protected:
-  paytest::FakeScope fakes;
-  CancelState approvalOf(const QString& strs, const QString& workIndex) {
-    CancelState d;
-    d.CancelTRS = "CB";
-    d.CancelAmount = "000015000";
-    d.CancelApprNo = "12345678";
-    d.CancelApprDate = "20261217";
-    d.CancelMonths = "00";
-    d.CancelTermNo = "";
-    d.CancelSTRS = strs;
-    d.CancelSerial = "LOYALTY00001";
-    d.CancelWorkIndex = workIndex;
-    d.CardTrack = "9410123456789012=2812101123456789012";
-    return d;
-  }
+protected:
+    paytest::FakeScope fakes;
+    CancelState approvalOf(const QString& strs, const QString& workIndex) {
+        CancelState d;
+        d.CancelTRS = "CB";
+        d.CancelAmount = "000015000";
+        d.CancelApprNo = "12345678";
+        d.CancelApprDate = "20261217";
+        d.CancelMonths = "00";
+        d.CancelTermNo = "";
+        d.CancelSTRS = strs;
+        d.CancelSerial = "LOYALTY00001";
+        d.CancelWorkIndex = workIndex;
+        d.CardTrack = "9410123456789012=2812101123456789012";
+        return d;
+    }
 };
 
 TEST_F(CancelTest, ReadValidation) {
-  struct Case {
-    const char* swipe;
-    bool useCancel;
-    CancelReadResult result;
-    const char* track;
-  } cases[] = {
-      {"9410123456789012", true, CancelReadResult::Refused, ""},
-      {"12345678901=2812", true, CancelReadResult::Refused, ""},
-      {";9410123456789012=2812101123456789012999", true, CancelReadResult::ShowCancelButton,
-       "9410123456789012=28121011234567890129"},
-      {"9410123456789012=2812", false, CancelReadResult::CloseOk, "9410123456789012=2812"},
-  };
-  for (const Case& c : cases) {
-    useCardCancel = c.useCancel;
-    CancelState d;
-    d.SwipeText = c.swipe;
-    EXPECT_EQ(CancelCardRead(d), c.result) << c.swipe;
-    EXPECT_EQ(d.CardTrack, QString(c.track)) << c.swipe;
-    EXPECT_TRUE(d.SwipeText.isEmpty());
-    EXPECT_EQ(d.lMsg, c.result == CancelReadResult::Refused ? "카드 읽기 오류.. 다시 읽혀주십시요." : "카드리딩 정상");
-  }
+    struct Case {
+        const char* swipe;
+        bool useCancel;
+        CancelReadResult result;
+        const char* track;
+    } cases[] = {
+        {"9410123456789012", true, CancelReadResult::Refused, ""},
+        {"12345678901=2812", true, CancelReadResult::Refused, ""},
+        {";9410123456789012=2812101123456789012999", true, CancelReadResult::ShowCancelButton,
+         "9410123456789012=28121011234567890129"},
+        {"9410123456789012=2812", false, CancelReadResult::CloseOk, "9410123456789012=2812"},
+    };
+    for (const Case& c : cases) {
+        useCardCancel = c.useCancel;
+        CancelState d;
+        d.SwipeText = c.swipe;
+        EXPECT_EQ(CancelCardRead(d), c.result) << c.swipe;
+        EXPECT_EQ(d.CardTrack, QString(c.track)) << c.swipe;
+        EXPECT_TRUE(d.SwipeText.isEmpty());
+        EXPECT_EQ(d.lMsg, c.result == CancelReadResult::Refused
+                              ? "카드 읽기 오류.. 다시 읽혀주십시요."
+                              : "카드리딩 정상");
+    }
 }
 
 TEST_F(CancelTest, SearchReadTakesAnyText) {
-  CancelState d;
-  d.SwipeText = "%ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEF";
-  SearchCardRead(d);
-  EXPECT_EQ(d.CardTrack, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A");
+    CancelState d;
+    d.SwipeText = "%ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEF";
+    SearchCardRead(d);
+    EXPECT_EQ(d.CardTrack, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A");
 }
 
 TEST_F(CancelTest, TradeTypeByApprovalKind) {
-  struct Case {
-    const char* strs;
-    const char* workIndex;
-    const char* trd;
-    const char* term;
-  } cases[] = {
-      {"", "은련", "CB", "1234567890"},
-      {"QZ", "", "RC", "1234567890"},
-      {"", "", "D8", "1234567890"},
-  };
-  for (const Case& c : cases) {
-    fakes.link.calls.clear();
-    fakes.link.reply = paytest::approvalReply(690);
-    CancelState d = approvalOf(c.strs, c.workIndex);
-    EXPECT_EQ(CancelApproval(d), 1) << c.trd;
-    ASSERT_EQ(fakes.link.calls, std::vector<std::string>{c.trd});
-    EXPECT_EQ(fakes.link.lastCard.termId, c.term);  // an empty CancelTermNo becomes TermNO
-    EXPECT_EQ(fakes.link.lastCard.auNo, "12345678");
-    EXPECT_EQ(fakes.link.lastCard.auDate, "20261217");
-    EXPECT_EQ(fakes.link.lastCard.tradeAmt, "000015000");
-    EXPECT_EQ(fakes.link.lastCard.svcAmt, "000000000");
-    EXPECT_EQ(d.lMsg, "신용카드 승인내역이 취소되었습니다.");
-  }
-  // The loyalty cancel carries the loyalty cancel field and the serial.
-  EXPECT_EQ(fakes.engine.beforeTypes.back(), 20);
+    struct Case {
+        const char* strs;
+        const char* workIndex;
+        const char* trd;
+        const char* term;
+    } cases[] = {
+        {"", "은련", "CB", "1234567890"},
+        {"QZ", "", "RC", "1234567890"},
+        {"", "", "D8", "1234567890"},
+    };
+    for (const Case& c : cases) {
+        fakes.link.calls.clear();
+        fakes.link.reply = paytest::approvalReply(690);
+        CancelState d = approvalOf(c.strs, c.workIndex);
+        EXPECT_EQ(CancelApproval(d), 1) << c.trd;
+        ASSERT_EQ(fakes.link.calls, std::vector<std::string>{c.trd});
+        EXPECT_EQ(fakes.link.lastCard.termId, c.term);  // an empty CancelTermNo becomes TermNO
+        EXPECT_EQ(fakes.link.lastCard.auNo, "12345678");
+        EXPECT_EQ(fakes.link.lastCard.auDate, "20261217");
+        EXPECT_EQ(fakes.link.lastCard.tradeAmt, "000015000");
+        EXPECT_EQ(fakes.link.lastCard.svcAmt, "000000000");
+        EXPECT_EQ(d.lMsg, "신용카드 승인내역이 취소되었습니다.");
+    }
+    // The loyalty cancel carries the loyalty cancel field and the serial.
+    EXPECT_EQ(fakes.engine.beforeTypes.back(), 20);
 }
 
 TEST_F(CancelTest, LoyaltyCancelFieldAndSerial) {
-  fakes.link.reply = paytest::approvalReply(690);
-  CancelState d = approvalOf("QZ", "");
-  d.CancelTermNo = "T999";
-  ASSERT_EQ(CancelApproval(d), 1);
-  EXPECT_EQ(fakes.link.lastCard.royalData, "V2.0001000000000000");
-  EXPECT_EQ(fakes.link.lastCard.royalNo, "LOYALTY00001");
-  EXPECT_EQ(fakes.link.lastCard.mchData, "LOYALTY00001");
-  EXPECT_EQ(fakes.link.lastCard.termId, "T999");
+    fakes.link.reply = paytest::approvalReply(690);
+    CancelState d = approvalOf("QZ", "");
+    d.CancelTermNo = "T999";
+    ASSERT_EQ(CancelApproval(d), 1);
+    EXPECT_EQ(fakes.link.lastCard.royalData, "V2.0001000000000000");
+    EXPECT_EQ(fakes.link.lastCard.royalNo, "LOYALTY00001");
+    EXPECT_EQ(fakes.link.lastCard.mchData, "LOYALTY00001");
+    EXPECT_EQ(fakes.link.lastCard.termId, "T999");
 }
 
 TEST_F(CancelTest, FailuresAndUnknownVan) {
-  fakes.link.status = -2;
-  CancelState d = approvalOf("", "");
-  EXPECT_EQ(CancelApproval(d), -1);
-  EXPECT_EQ(notices.last(), "통신오류-2");
-  fakes.link.status = 0;
-  fakes.link.reply = paytest::approvalReply(367, "8001");
-  EXPECT_EQ(CancelApproval(d), -1);
-  EXPECT_TRUE(notices.last().startsWith("오류 : "));
-  // A VAN without a cancel step must not report success.
-  fakes.link.calls.clear();
-  VanGB = 14;
-  EXPECT_EQ(CancelApproval(d), -1);
-  EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.14");
-  EXPECT_TRUE(fakes.link.calls.empty());
+    fakes.link.status = -2;
+    CancelState d = approvalOf("", "");
+    EXPECT_EQ(CancelApproval(d), -1);
+    EXPECT_EQ(notices.last(), "통신오류-2");
+    fakes.link.status = 0;
+    fakes.link.reply = paytest::approvalReply(367, "8001");
+    EXPECT_EQ(CancelApproval(d), -1);
+    EXPECT_TRUE(notices.last().startsWith("오류 : "));
+    // A VAN without a cancel step must not report success.
+    fakes.link.calls.clear();
+    VanGB = 14;
+    EXPECT_EQ(CancelApproval(d), -1);
+    EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.14");
+    EXPECT_TRUE(fakes.link.calls.empty());
 }
 
 TEST_F(CancelTest, UnionPayCancelStopsOnAPinFailure) {
-  SignPadNO = 3;
-  fakes.pad.pinResult = -9;
-  CancelState d = approvalOf("", "은련");
-  EXPECT_EQ(CancelApproval(d), -1);
-  EXPECT_EQ(notices.last(), "핀패드 오류: 서명 취소");
-  EXPECT_TRUE(fakes.link.calls.empty());
+    SignPadNO = 3;
+    fakes.pad.pinResult = -9;
+    CancelState d = approvalOf("", "은련");
+    EXPECT_EQ(CancelApproval(d), -1);
+    EXPECT_EQ(notices.last(), "핀패드 오류: 서명 취소");
+    EXPECT_TRUE(fakes.link.calls.empty());
 }
 
 TEST_F(CancelTest, CancelEmptiesTheLoyaltyReceipt) {
-  QZ = true;
-  LoyaltyReceipt = QStringList{"old"};
-  fakes.link.reply = paytest::approvalReply(367);
-  CancelState d = approvalOf("", "");
-  EXPECT_EQ(CancelApproval(d), 1);
-  EXPECT_TRUE(LoyaltyReceipt.isEmpty());
+    QZ = true;
+    LoyaltyReceipt = QStringList{"old"};
+    fakes.link.reply = paytest::approvalReply(367);
+    CancelState d = approvalOf("", "");
+    EXPECT_EQ(CancelApproval(d), 1);
+    EXPECT_TRUE(LoyaltyReceipt.isEmpty());
 }
 
 }  // namespace

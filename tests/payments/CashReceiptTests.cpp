@@ -11,338 +11,341 @@ namespace {
 using namespace payments;
 
 class CashTest : public paytest::Terminal {
- protected:
-  paytest::FakeScope fakes;
-  CashState issueDialog(const QString& number, const QString& amount) {
-    CashState d;
-    d.Tag = 1;
-    d.BillNo = "Z012612170001";
-    d.Edit1 = number;
-    d.Edit2 = amount;
-    return d;
-  }
-  int record(CashState& d, const QString& kind, const QString& apprNo = "CR0000000001") {
-    return RecordCashReceiptResult(d, "Torvi", apprNo, "20261217", "101500", "정상", "국세청", "", "", kind);
-  }
+protected:
+    paytest::FakeScope fakes;
+    CashState issueDialog(const QString& number, const QString& amount) {
+        CashState d;
+        d.Tag = 1;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = number;
+        d.Edit2 = amount;
+        return d;
+    }
+    int record(CashState& d, const QString& kind, const QString& apprNo = "CR0000000001") {
+        return RecordCashReceiptResult(d, "Torvi", apprNo, "20261217", "101500", "정상", "국세청",
+                                       "", "", kind);
+    }
 };
 
 TEST_F(CashTest, FirstAndSecondReceiptOfABill) {
-  CashState d = issueDialog("01012345678", "10,000");
-  EXPECT_EQ(record(d, "1"), 1);
-  EXPECT_EQ(d.CashSeq, 1);
-  EXPECT_EQ(d.modalResult, mrOk);
-  d.Edit2 = "5,000";
-  EXPECT_EQ(record(d, "1", "CR0000000002"), 2);
-  const auto r = rows("SELECT * FROM W_CASHR ORDER BY SEQ");
-  ASSERT_EQ(r.size(), 2);
-  const QVariantMap& a = r[0];
-  EXPECT_EQ(a["BILLNO"].toString(), "Z012612170001");
-  EXPECT_EQ(a["ISEQ"].toInt(), 1);
-  EXPECT_EQ(a["SEQ"].toInt(), 1);
-  EXPECT_EQ(a["MJDT"].toString(), "20261217");
-  EXPECT_EQ(a["INPUTDT"].toString(), "20261217101500");
-  EXPECT_EQ(a["TERMNO"].toString(), "1234567890");
-  EXPECT_EQ(a["CARDNO"].toString(), "01012345678");
-  EXPECT_EQ(a["SERIALNO"].toString(), "101500");
-  EXPECT_EQ(a["SENDCOMP"].toString(), "Torvi");
-  EXPECT_EQ(a["APPRNO"].toString(), "CR0000000001");
-  EXPECT_EQ(a["RTNCD"].toString(), "00");
-  EXPECT_EQ(a["GRDT"].toString(), "20261217");
-  EXPECT_EQ(a["GRTM"].toString(), "101500");
-  EXPECT_EQ(a["APPRGB"].toString(), "01");
-  EXPECT_EQ(a["WCC"].toString(), "S");
-  EXPECT_EQ(a["TRACKII"].toString(), "01012345678");
-  EXPECT_EQ(a["POINT"].toInt(), 10000);
-  EXPECT_EQ(a["OREGNO"].toString(), "1001");
-  EXPECT_EQ(a["OGPOINT"].toInt(), 1);
-  EXPECT_EQ(a["MSG1"].toString(), "정상");
-  EXPECT_EQ(a["CANGB"].toString(), "0");
-  EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
-  ASSERT_EQ(d.LV2.size(), 2);
-  EXPECT_EQ(d.LV2[0].caption, "1");
-  EXPECT_EQ(d.LV2[0].sub, (QStringList{"CR0000000001", "10,000", "발행", "01012345678", "20261217101500", "1",
-                                       "정상", "국세청", "", "", "1"}));
+    CashState d = issueDialog("01012345678", "10,000");
+    EXPECT_EQ(record(d, "1"), 1);
+    EXPECT_EQ(d.CashSeq, 1);
+    EXPECT_EQ(d.modalResult, mrOk);
+    d.Edit2 = "5,000";
+    EXPECT_EQ(record(d, "1", "CR0000000002"), 2);
+    const auto r = rows("SELECT * FROM W_CASHR ORDER BY SEQ");
+    ASSERT_EQ(r.size(), 2);
+    const QVariantMap& a = r[0];
+    EXPECT_EQ(a["BILLNO"].toString(), "Z012612170001");
+    EXPECT_EQ(a["ISEQ"].toInt(), 1);
+    EXPECT_EQ(a["SEQ"].toInt(), 1);
+    EXPECT_EQ(a["MJDT"].toString(), "20261217");
+    EXPECT_EQ(a["INPUTDT"].toString(), "20261217101500");
+    EXPECT_EQ(a["TERMNO"].toString(), "1234567890");
+    EXPECT_EQ(a["CARDNO"].toString(), "01012345678");
+    EXPECT_EQ(a["SERIALNO"].toString(), "101500");
+    EXPECT_EQ(a["SENDCOMP"].toString(), "Torvi");
+    EXPECT_EQ(a["APPRNO"].toString(), "CR0000000001");
+    EXPECT_EQ(a["RTNCD"].toString(), "00");
+    EXPECT_EQ(a["GRDT"].toString(), "20261217");
+    EXPECT_EQ(a["GRTM"].toString(), "101500");
+    EXPECT_EQ(a["APPRGB"].toString(), "01");
+    EXPECT_EQ(a["WCC"].toString(), "S");
+    EXPECT_EQ(a["TRACKII"].toString(), "01012345678");
+    EXPECT_EQ(a["POINT"].toInt(), 10000);
+    EXPECT_EQ(a["OREGNO"].toString(), "1001");
+    EXPECT_EQ(a["OGPOINT"].toInt(), 1);
+    EXPECT_EQ(a["MSG1"].toString(), "정상");
+    EXPECT_EQ(a["CANGB"].toString(), "0");
+    EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
+    ASSERT_EQ(d.LV2.size(), 2);
+    EXPECT_EQ(d.LV2[0].caption, "1");
+    EXPECT_EQ(d.LV2[0].sub, (QStringList{"CR0000000001", "10,000", "발행", "01012345678",
+                                         "20261217101500", "1", "정상", "국세청", "", "", "1"}));
 }
 
 TEST_F(CashTest, CardNumberCutAndPurpose) {
-  CashState d = issueDialog("94101234567890123456789012345678", "1,000");
-  d.purpose = 2;
-  record(d, "1");
-  CashState t = issueDialog("9410123456789012=2812101", "1,000");
-  t.CashSeq = 1;
-  record(t, "1");
-  const auto r = rows("SELECT CARDNO, TRACKII, OGPOINT FROM W_CASHR ORDER BY SEQ");
-  ASSERT_EQ(r.size(), 2);
-  EXPECT_EQ(r[0]["CARDNO"].toString(), "9410123456789012");
-  EXPECT_EQ(r[0]["TRACKII"].toString(), "941012345678901234567890123456");
-  EXPECT_EQ(r[0]["OGPOINT"].toInt(), 2);
-  EXPECT_EQ(d.LV2[0].sub.value(10), "2");
-  EXPECT_EQ(r[1]["CARDNO"].toString(), "9410123456789012");
-  EXPECT_EQ(r[1]["TRACKII"].toString(), "9410123456789012");
+    CashState d = issueDialog("94101234567890123456789012345678", "1,000");
+    d.purpose = 2;
+    record(d, "1");
+    CashState t = issueDialog("9410123456789012=2812101", "1,000");
+    t.CashSeq = 1;
+    record(t, "1");
+    const auto r = rows("SELECT CARDNO, TRACKII, OGPOINT FROM W_CASHR ORDER BY SEQ");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0]["CARDNO"].toString(), "9410123456789012");
+    EXPECT_EQ(r[0]["TRACKII"].toString(), "941012345678901234567890123456");
+    EXPECT_EQ(r[0]["OGPOINT"].toInt(), 2);
+    EXPECT_EQ(d.LV2[0].sub.value(10), "2");
+    EXPECT_EQ(r[1]["CARDNO"].toString(), "9410123456789012");
+    EXPECT_EQ(r[1]["TRACKII"].toString(), "9410123456789012");
 }
 
 TEST_F(CashTest, WholeSaleCancelMarksExactlyTheRow) {
-  // Three receipts of bill B; the one with SEQ 2 is cancelled.
-  CashState issue = issueDialog("01012345678", "3,000");
-  issue.BillNo = "B";
-  for (int i = 0; i < 3; ++i) record(issue, "1", QString("AP%1").arg(i + 1));
-  for (int seq : {2, 3}) {
+    // Three receipts of bill B; the one with SEQ 2 is cancelled.
+    CashState issue = issueDialog("01012345678", "3,000");
+    issue.BillNo = "B";
+    for (int i = 0; i < 3; ++i) record(issue, "1", QString("AP%1").arg(i + 1));
+    for (int seq : {2, 3}) {
+        CashState c;
+        c.Tag = 3;
+        c.BillNo = "B";
+        c.CancelBillNo = "-B";
+        c.CancelCashSeq = 1;
+        c.CashSeq = 1;
+        c.OrgSeq = seq;
+        CashFormShow(c);
+        ASSERT_EQ(c.LV2.size(), 1);
+        EXPECT_TRUE(c.panel1);
+        EXPECT_TRUE(c.panel3);
+        EXPECT_EQ(c.Edit1, "01012345678");
+        EXPECT_EQ(c.Edit2, "3,000");
+        EXPECT_EQ(record(c, "2", QString("CN%1").arg(seq)), seq - 1);
+        EXPECT_EQ(c.BillNo, "-B");
+        EXPECT_EQ(c.LV2[0].caption, QString::number(seq - 1));
+        EXPECT_EQ(c.LV2[0].sub.value(2), "취소");
+    }
+    const auto orig = rows("SELECT SEQ, CANGB, CANNO FROM W_CASHR WHERE BILLNO = 'B' ORDER BY SEQ");
+    ASSERT_EQ(orig.size(), 3);
+    EXPECT_EQ(orig[0]["CANGB"].toString(), "0");
+    EXPECT_EQ(orig[1]["CANGB"].toString(), "1");
+    EXPECT_EQ(orig[1]["CANNO"].toString(), "1001");
+    EXPECT_EQ(orig[2]["CANGB"].toString(), "1");
+    const auto cancels = rows("SELECT * FROM W_CASHR WHERE BILLNO = '-B' ORDER BY SEQ");
+    ASSERT_EQ(cancels.size(), 2);
+    EXPECT_EQ(cancels[0]["ISEQ"].toInt(), 1);
+    EXPECT_EQ(cancels[0]["SEQ"].toInt(), 1);
+    EXPECT_EQ(cancels[0]["APPRGB"].toString(), "02");
+    EXPECT_EQ(cancels[0]["OBILLNO"].toString(), "B");
+    EXPECT_EQ(cancels[0]["OISEQ"].toInt(), 1);
+    EXPECT_EQ(cancels[0]["OSEQ"].toInt(), 2);
+    EXPECT_EQ(cancels[0]["POINT"].toInt(), 3000);
+    EXPECT_EQ(cancels[1]["SEQ"].toInt(), 2);
+    EXPECT_EQ(cancels[1]["OSEQ"].toInt(), 3);
+}
+
+TEST_F(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
+    CashState d = issueDialog("01012345678", "10,000");
+    StoreDb().execute("DROP TABLE W_CASHR");
+    EXPECT_EQ(record(d, "1"), 1);
+    EXPECT_EQ(d.modalResult, mrOk);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().endsWith("\r오류로 저장하지못하였습니다"));
+    EXPECT_EQ(d.LV2.size(), 1);
+}
+
+TEST_F(CashTest, CancelMarkAndRowAreOneTransaction) {
+    CashState issue = issueDialog("01012345678", "3,000");
+    issue.BillNo = "B";
+    record(issue, "1");
+    // The cancel row cannot be written: the mark must not stay behind.
+    StoreDb().execute(
+        "CREATE TRIGGER no_cancel BEFORE INSERT ON W_CASHR WHEN NEW.APPRGB = '02' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     CashState c;
     c.Tag = 3;
     c.BillNo = "B";
     c.CancelBillNo = "-B";
     c.CancelCashSeq = 1;
     c.CashSeq = 1;
-    c.OrgSeq = seq;
+    c.OrgSeq = 1;
     CashFormShow(c);
-    ASSERT_EQ(c.LV2.size(), 1);
-    EXPECT_TRUE(c.panel1);
-    EXPECT_TRUE(c.panel3);
-    EXPECT_EQ(c.Edit1, "01012345678");
-    EXPECT_EQ(c.Edit2, "3,000");
-    EXPECT_EQ(record(c, "2", QString("CN%1").arg(seq)), seq - 1);
-    EXPECT_EQ(c.BillNo, "-B");
-    EXPECT_EQ(c.LV2[0].caption, QString::number(seq - 1));
-    EXPECT_EQ(c.LV2[0].sub.value(2), "취소");
-  }
-  const auto orig = rows("SELECT SEQ, CANGB, CANNO FROM W_CASHR WHERE BILLNO = 'B' ORDER BY SEQ");
-  ASSERT_EQ(orig.size(), 3);
-  EXPECT_EQ(orig[0]["CANGB"].toString(), "0");
-  EXPECT_EQ(orig[1]["CANGB"].toString(), "1");
-  EXPECT_EQ(orig[1]["CANNO"].toString(), "1001");
-  EXPECT_EQ(orig[2]["CANGB"].toString(), "1");
-  const auto cancels = rows("SELECT * FROM W_CASHR WHERE BILLNO = '-B' ORDER BY SEQ");
-  ASSERT_EQ(cancels.size(), 2);
-  EXPECT_EQ(cancels[0]["ISEQ"].toInt(), 1);
-  EXPECT_EQ(cancels[0]["SEQ"].toInt(), 1);
-  EXPECT_EQ(cancels[0]["APPRGB"].toString(), "02");
-  EXPECT_EQ(cancels[0]["OBILLNO"].toString(), "B");
-  EXPECT_EQ(cancels[0]["OISEQ"].toInt(), 1);
-  EXPECT_EQ(cancels[0]["OSEQ"].toInt(), 2);
-  EXPECT_EQ(cancels[0]["POINT"].toInt(), 3000);
-  EXPECT_EQ(cancels[1]["SEQ"].toInt(), 2);
-  EXPECT_EQ(cancels[1]["OSEQ"].toInt(), 3);
-}
-
-TEST_F(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
-  CashState d = issueDialog("01012345678", "10,000");
-  StoreDb().execute("DROP TABLE W_CASHR");
-  EXPECT_EQ(record(d, "1"), 1);
-  EXPECT_EQ(d.modalResult, mrOk);
-  ASSERT_FALSE(notices.isEmpty());
-  EXPECT_TRUE(notices.last().endsWith("\r오류로 저장하지못하였습니다"));
-  EXPECT_EQ(d.LV2.size(), 1);
-}
-
-TEST_F(CashTest, CancelMarkAndRowAreOneTransaction) {
-  CashState issue = issueDialog("01012345678", "3,000");
-  issue.BillNo = "B";
-  record(issue, "1");
-  // The cancel row cannot be written: the mark must not stay behind.
-  StoreDb().execute("CREATE TRIGGER no_cancel BEFORE INSERT ON W_CASHR WHEN NEW.APPRGB = '02' "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  CashState c;
-  c.Tag = 3;
-  c.BillNo = "B";
-  c.CancelBillNo = "-B";
-  c.CancelCashSeq = 1;
-  c.CashSeq = 1;
-  c.OrgSeq = 1;
-  CashFormShow(c);
-  record(c, "2");
-  EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
-  EXPECT_EQ(count("W_CASHR"), 1);
-  EXPECT_EQ(c.modalResult, mrOk);
+    record(c, "2");
+    EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
+    EXPECT_EQ(count("W_CASHR"), 1);
+    EXPECT_EQ(c.modalResult, mrOk);
 }
 
 TEST_F(CashTest, AmountChecks) {
-  struct Case {
-    bool cancel;
-    const char* amount;
-    const char* msg;
-    bool sent;
-  } cases[] = {
-      {false, "0", "현금결제금액을 입력하십시요", false},
-      {false, "10,000,001", "현금결제금액을 확인하십시요", false},
-      {false, "10,000,000", nullptr, true},
-      {true, "0", "취소금액을 입력하십시요.", false},
-      {true, "10,000,001", "취소결제금액을 확인하십시요", false},
-      {true, "10,000,000", nullptr, true},
-  };
-  for (const Case& c : cases) {
-    fakes.link.calls.clear();
-    fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
-    CashState d = issueDialog("01012345678", c.amount);
-    d.LV2 << ListRow{"1", {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"}};
-    if (c.cancel)
-      CashCancel(d);
-    else
-      CashIssue(d, false);
-    if (c.msg) {
-      EXPECT_EQ(d.lMsg, QString(c.msg)) << c.amount;
+    struct Case {
+        bool cancel;
+        const char* amount;
+        const char* msg;
+        bool sent;
+    } cases[] = {
+        {false, "0", "현금결제금액을 입력하십시요", false},
+        {false, "10,000,001", "현금결제금액을 확인하십시요", false},
+        {false, "10,000,000", nullptr, true},
+        {true, "0", "취소금액을 입력하십시요.", false},
+        {true, "10,000,001", "취소결제금액을 확인하십시요", false},
+        {true, "10,000,000", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        fakes.link.calls.clear();
+        fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
+        CashState d = issueDialog("01012345678", c.amount);
+        d.LV2 << ListRow{"1", {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"}};
+        if (c.cancel)
+            CashCancel(d);
+        else
+            CashIssue(d, false);
+        if (c.msg) {
+            EXPECT_EQ(d.lMsg, QString(c.msg)) << c.amount;
+        }
+        EXPECT_EQ(!fakes.link.calls.empty(), c.sent) << c.amount << " cancel " << c.cancel;
     }
-    EXPECT_EQ(!fakes.link.calls.empty(), c.sent) << c.amount << " cancel " << c.cancel;
-  }
 }
 
 TEST_F(CashTest, NoIdAndSelfIssue) {
-  CashState d = issueDialog("", "10,000");
-  CashIssue(d, false);
-  EXPECT_EQ(d.lMsg, "ID를 입력하십시요");
-  fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
-  d.Edit1 = "12345";
-  d.idKind = 10;
-  d.purpose = 2;
-  CashIssue(d, true);
-  EXPECT_EQ(fakes.link.lastCash.track, std::string("0100001234").append(27, ' '));
-  EXPECT_EQ(fakes.link.lastCash.swipe, "K");
-  EXPECT_EQ(fakes.link.lastCash.insYn, "0");
-  EXPECT_EQ(d.idKind, 13);
+    CashState d = issueDialog("", "10,000");
+    CashIssue(d, false);
+    EXPECT_EQ(d.lMsg, "ID를 입력하십시요");
+    fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
+    d.Edit1 = "12345";
+    d.idKind = 10;
+    d.purpose = 2;
+    CashIssue(d, true);
+    EXPECT_EQ(fakes.link.lastCash.track, std::string("0100001234").append(27, ' '));
+    EXPECT_EQ(fakes.link.lastCash.swipe, "K");
+    EXPECT_EQ(fakes.link.lastCash.insYn, "0");
+    EXPECT_EQ(d.idKind, 13);
 }
 
 TEST_F(CashTest, CustomerNumberCleanUp) {
-  struct Case {
-    const char* in;
-    const char* out;
-    int kind;
-  } cases[] = {
-      {";9410123456789012=2812101?", "9410123456789012", 10},
-      {"01012345678", "01012345678", 13},
-      {"", "", 13},
-  };
-  for (const Case& c : cases) {
-    CashState d;
-    d.Edit1 = c.in;
-    CleanCustomerNumber(d);
-    EXPECT_EQ(d.Edit1, QString(c.out));
-    EXPECT_EQ(d.idKind, c.kind);
-  }
+    struct Case {
+        const char* in;
+        const char* out;
+        int kind;
+    } cases[] = {
+        {";9410123456789012=2812101?", "9410123456789012", 10},
+        {"01012345678", "01012345678", 13},
+        {"", "", 13},
+    };
+    for (const Case& c : cases) {
+        CashState d;
+        d.Edit1 = c.in;
+        CleanCustomerNumber(d);
+        EXPECT_EQ(d.Edit1, QString(c.out));
+        EXPECT_EQ(d.idKind, c.kind);
+    }
 }
 
 TEST_F(CashTest, SupplyVatSplitIsRemembered) {
-  vatGB = 1;
-  CashState d = issueDialog("0", "10,000");
-  SplitSupplyAndVat(d);
-  EXPECT_EQ(d.SupplyAmount, 9091);
-  EXPECT_EQ(d.VatAmount, 909);
-  SplitSupplyAndVat(d);
-  EXPECT_EQ(d.SupplyAmount, 9091);
-  EXPECT_EQ(d.VatAmount, 909);
-  d.Edit2 = "5,000";
-  SplitSupplyAndVat(d);
-  EXPECT_EQ(d.VatAmount, 454);  // 909 x 0.5 rounded half to even
-  EXPECT_EQ(d.SupplyAmount, 4546);
-  vatGB = 0;
-  CashState n = issueDialog("0", "10,000");
-  SplitSupplyAndVat(n);
-  EXPECT_EQ(n.SupplyAmount, 10000);
-  EXPECT_EQ(n.VatAmount, 0);
+    vatGB = 1;
+    CashState d = issueDialog("0", "10,000");
+    SplitSupplyAndVat(d);
+    EXPECT_EQ(d.SupplyAmount, 9091);
+    EXPECT_EQ(d.VatAmount, 909);
+    SplitSupplyAndVat(d);
+    EXPECT_EQ(d.SupplyAmount, 9091);
+    EXPECT_EQ(d.VatAmount, 909);
+    d.Edit2 = "5,000";
+    SplitSupplyAndVat(d);
+    EXPECT_EQ(d.VatAmount, 454);  // 909 x 0.5 rounded half to even
+    EXPECT_EQ(d.SupplyAmount, 4546);
+    vatGB = 0;
+    CashState n = issueDialog("0", "10,000");
+    SplitSupplyAndVat(n);
+    EXPECT_EQ(n.SupplyAmount, 10000);
+    EXPECT_EQ(n.VatAmount, 0);
 }
 
 TEST_F(CashTest, VansWithoutAStepSendNothing) {
-  for (int van : {0, 13, 20}) {
-    CashVanGB = van;
-    notices.clear();
+    for (int van : {0, 13, 20}) {
+        CashVanGB = van;
+        notices.clear();
+        CashState d = issueDialog("01012345678", "10,000");
+        CashIssue(d, false);
+        EXPECT_EQ(d.lMsg, "현금영수증 처리중... 잠시만 기다려주십시요.");
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_TRUE(fakes.link.calls.empty());
+    }
+    CashVanGB = 1;  // a VAN whose client this installation lacks
     CashState d = issueDialog("01012345678", "10,000");
     CashIssue(d, false);
-    EXPECT_EQ(d.lMsg, "현금영수증 처리중... 잠시만 기다려주십시요.");
-    EXPECT_TRUE(notices.isEmpty());
-    EXPECT_TRUE(fakes.link.calls.empty());
-  }
-  CashVanGB = 1;  // a VAN whose client this installation lacks
-  CashState d = issueDialog("01012345678", "10,000");
-  CashIssue(d, false);
-  EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.1");
-  EXPECT_EQ(count("W_CASHR"), 0);
+    EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.1");
+    EXPECT_EQ(count("W_CASHR"), 0);
 }
 
 TEST_F(CashTest, ACancelRowCannotBeCancelled) {
-  CashState d;
-  d.LV2 << ListRow{"1", {"A", "3,000", "취소", "0101", "", "1", "", "", "", "", "2"}};
-  d.selectedRow = 0;
-  CashRowSelected(d);
-  EXPECT_TRUE(d.panel2);
-  EXPECT_FALSE(d.panel1);
-  EXPECT_EQ(d.purpose, 2);
+    CashState d;
+    d.LV2 << ListRow{"1", {"A", "3,000", "취소", "0101", "", "1", "", "", "", "", "2"}};
+    d.selectedRow = 0;
+    CashRowSelected(d);
+    EXPECT_TRUE(d.panel2);
+    EXPECT_FALSE(d.panel1);
+    EXPECT_EQ(d.purpose, 2);
 }
 
 TEST_F(CashTest, CancelWithoutALoadedOriginalIsRefused) {
-  CashState d = issueDialog("01012345678", "10,000");
-  d.Tag = 3;
-  CashCancel(d);
-  EXPECT_TRUE(fakes.link.calls.empty());
-  EXPECT_EQ(d.modalResult, mrNone);
+    CashState d = issueDialog("01012345678", "10,000");
+    d.Tag = 3;
+    CashCancel(d);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_EQ(d.modalResult, mrNone);
 }
 
 TEST_F(CashTest, TorviCashReceiptRequestAndReply) {
-  vatGB = 1;
-  const std::string reply = paytest::Reply(192)
-                                .put(62, "8419")
-                                .put(66, "20261217")
-                                .put(74, "101500")
-                                .put(80, "CR1234567890")
-                                .put(92, "MESSAGE ONE")
-                                .put(117, "MESSAGE TWO")
-                                .bytes;
-  fakes.link.reply = reply;
-  CashState d = issueDialog("01012345678", "10,000");
-  d.purpose = 2;
-  CashIssue(d, false);
-  EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H1"});
-  const CashRequestArgs& a = fakes.link.lastCash;
-  EXPECT_EQ(a.termId, "1234567890");
-  EXPECT_EQ(a.tradeAmt, "0000009091");
-  EXPECT_EQ(a.svcAmt, "000000000");
-  EXPECT_EQ(a.taxAmt, "000000909");
-  EXPECT_EQ(a.insYn, "1");
-  EXPECT_EQ(a.swipe, "K");
-  EXPECT_EQ(a.auNo, "");
-  EXPECT_EQ(d.modalResult, mrOk);  // "8419" counts as approved
-  const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1, MSG2, SENDCOMP FROM W_CASHR");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["APPRNO"].toString(), "CR1234567890");
-  EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
-  EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
-  EXPECT_EQ(r[0]["MSG1"].toString(), "MESSAGE ONE");
-  EXPECT_EQ(r[0]["MSG2"].toString(), "MESSAGE TWO");
+    vatGB = 1;
+    const std::string reply = paytest::Reply(192)
+                                  .put(62, "8419")
+                                  .put(66, "20261217")
+                                  .put(74, "101500")
+                                  .put(80, "CR1234567890")
+                                  .put(92, "MESSAGE ONE")
+                                  .put(117, "MESSAGE TWO")
+                                  .bytes;
+    fakes.link.reply = reply;
+    CashState d = issueDialog("01012345678", "10,000");
+    d.purpose = 2;
+    CashIssue(d, false);
+    EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H1"});
+    const CashRequestArgs& a = fakes.link.lastCash;
+    EXPECT_EQ(a.termId, "1234567890");
+    EXPECT_EQ(a.tradeAmt, "0000009091");
+    EXPECT_EQ(a.svcAmt, "000000000");
+    EXPECT_EQ(a.taxAmt, "000000909");
+    EXPECT_EQ(a.insYn, "1");
+    EXPECT_EQ(a.swipe, "K");
+    EXPECT_EQ(a.auNo, "");
+    EXPECT_EQ(d.modalResult, mrOk);  // "8419" counts as approved
+    const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1, MSG2, SENDCOMP FROM W_CASHR");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["APPRNO"].toString(), "CR1234567890");
+    EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
+    EXPECT_EQ(r[0]["MSG1"].toString(), "MESSAGE ONE");
+    EXPECT_EQ(r[0]["MSG2"].toString(), "MESSAGE TWO");
 }
 
 TEST_F(CashTest, TorviCashCancelRequestAndRefusal) {
-  CashState d = issueDialog("9410123456789012", "3,000");
-  d.idKind = 10;
-  d.OrgApprNo = "CR1";
-  d.OrgApprDate = "20261216";
-  d.cancelReason = 2;
-  d.LV2 << ListRow{"1", {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"}};
-  fakes.link.reply = paytest::Reply(192).put(62, "7001").put(92, "REFUSED").bytes;
-  CashCancel(d);
-  EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
-  EXPECT_EQ(fakes.link.lastCash.tradeAmt, "0000003000");
-  EXPECT_EQ(fakes.link.lastCash.svcAmt, "000000000");
-  EXPECT_EQ(fakes.link.lastCash.auNo, "CR1");
-  EXPECT_EQ(fakes.link.lastCash.auDate, "20261216");
-  EXPECT_EQ(fakes.link.lastCash.cancelCode, "2");
-  EXPECT_EQ(fakes.link.lastCash.swipe, "S");
-  EXPECT_EQ(d.lMsg, "REFUSED");
-  EXPECT_EQ(d.modalResult, mrNone);
-  EXPECT_EQ(count("W_CASHR"), 0);
+    CashState d = issueDialog("9410123456789012", "3,000");
+    d.idKind = 10;
+    d.OrgApprNo = "CR1";
+    d.OrgApprDate = "20261216";
+    d.cancelReason = 2;
+    d.LV2 << ListRow{"1",
+                     {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"}};
+    fakes.link.reply = paytest::Reply(192).put(62, "7001").put(92, "REFUSED").bytes;
+    CashCancel(d);
+    EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
+    EXPECT_EQ(fakes.link.lastCash.tradeAmt, "0000003000");
+    EXPECT_EQ(fakes.link.lastCash.svcAmt, "000000000");
+    EXPECT_EQ(fakes.link.lastCash.auNo, "CR1");
+    EXPECT_EQ(fakes.link.lastCash.auDate, "20261216");
+    EXPECT_EQ(fakes.link.lastCash.cancelCode, "2");
+    EXPECT_EQ(fakes.link.lastCash.swipe, "S");
+    EXPECT_EQ(d.lMsg, "REFUSED");
+    EXPECT_EQ(d.modalResult, mrNone);
+    EXPECT_EQ(count("W_CASHR"), 0);
 }
 
 TEST_F(CashTest, PadReadsTheCustomerNumber) {
-  SignPadNO = 2;
-  SignPadUse = true;
-  TorviSignModel = "TVS-9010";
-  fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
-  CashState d = issueDialog("", "10,000");
-  d.idKind = 11;
-  CashIssue(d, false);
-  EXPECT_EQ(d.Edit1, "01098765432");
-  EXPECT_EQ(d.idKind, 13);
-  EXPECT_EQ(fakes.pad.calls.front(), "set TVS-9010");
-  fakes.pad.setResult = -1;
-  CashState e = issueDialog("", "10,000");
-  CashIssue(e, false);
-  EXPECT_EQ(notices.last(), "서명패드기종을 선택하지않았거나 잘못선택하셨습니다.");
+    SignPadNO = 2;
+    SignPadUse = true;
+    TorviSignModel = "TVS-9010";
+    fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
+    CashState d = issueDialog("", "10,000");
+    d.idKind = 11;
+    CashIssue(d, false);
+    EXPECT_EQ(d.Edit1, "01098765432");
+    EXPECT_EQ(d.idKind, 13);
+    EXPECT_EQ(fakes.pad.calls.front(), "set TVS-9010");
+    fakes.pad.setResult = -1;
+    CashState e = issueDialog("", "10,000");
+    CashIssue(e, false);
+    EXPECT_EQ(notices.last(), "서명패드기종을 선택하지않았거나 잘못선택하셨습니다.");
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "PaymentTestSupport.h"
 #include "core/forms/FormUtil.h"
 #include "payments/CardApproval.h"
+#include "payments/RuleDownload.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
-#include "payments/RuleDownload.h"
 #include "payments/forms/QZDown.h"
 
 namespace {
@@ -23,188 +23,194 @@ namespace {
 using namespace payments;
 
 void ensureGuiApp() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "payment_form_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "payment_form_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
 }
 
 class FormTest : public paytest::Terminal {
- protected:
-  void SetUp() override {
-    ensureGuiApp();
-    Terminal::SetUp();
-    LastTrack.clear();
-  }
-  paytest::FakeScope fakes;
+protected:
+    void SetUp() override {
+        ensureGuiApp();
+        Terminal::SetUp();
+        LastTrack.clear();
+    }
+    paytest::FakeScope fakes;
 };
 
 TEST_F(FormTest, CardDialogApprovesThroughItsControls) {
-  fakes.link.reply = paytest::approvalReply(367);
-  TfmCredit2 f;
-  f.BillNo = "Z012612170001";
-  f.CardSeq = 0;
-  f.Edit2->setText("10,000");
-  f.Edit2->setEnabled(false);
-  f.show();
-  EXPECT_EQ(TheCardRouter().activeForm(), &f);
-  EXPECT_TRUE(f.approveEnabled());
-  f.setEdit1(";9410123456789012=2812101123456789012?");
-  f.pressEnter();
-  EXPECT_EQ(f.Label1->text(), "NO:9410-1234-****-9012 유효:2812");
-  f.BitBtn1Click();
-  EXPECT_EQ(f.result(), mrOk);
-  EXPECT_EQ(f.Approved, 1);
-  EXPECT_EQ(f.CardSeq, 1);
-  EXPECT_FALSE(f.approveEnabled());
-  ASSERT_EQ(f.LV2->topLevelItemCount(), 1);
-  EXPECT_EQ(f.LV2->topLevelItem(0)->text(0), "신용카드");
-  EXPECT_EQ(f.LV2->topLevelItem(0)->text(2), "10,000");
-  EXPECT_EQ(count("W_VAN"), 1);
+    fakes.link.reply = paytest::approvalReply(367);
+    TfmCredit2 f;
+    f.BillNo = "Z012612170001";
+    f.CardSeq = 0;
+    f.Edit2->setText("10,000");
+    f.Edit2->setEnabled(false);
+    f.show();
+    EXPECT_EQ(TheCardRouter().activeForm(), &f);
+    EXPECT_TRUE(f.approveEnabled());
+    f.setEdit1(";9410123456789012=2812101123456789012?");
+    f.pressEnter();
+    EXPECT_EQ(f.Label1->text(), "NO:9410-1234-****-9012 유효:2812");
+    f.BitBtn1Click();
+    EXPECT_EQ(f.result(), mrOk);
+    EXPECT_EQ(f.Approved, 1);
+    EXPECT_EQ(f.CardSeq, 1);
+    EXPECT_FALSE(f.approveEnabled());
+    ASSERT_EQ(f.LV2->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV2->topLevelItem(0)->text(0), "신용카드");
+    EXPECT_EQ(f.LV2->topLevelItem(0)->text(2), "10,000");
+    EXPECT_EQ(count("W_VAN"), 1);
 }
 
 TEST_F(FormTest, CardDialogStaysOpenOnADecline) {
-  fakes.link.reply = paytest::approvalReply(367, "8001");
-  TfmCredit2 f;
-  f.Edit2->setText("10,000");
-  f.show();
-  f.setEdit1("9410123456789012=2812101123456789012");
-  f.pressEnter();
-  f.BitBtn1Click();
-  EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.Approved, 0);
-  EXPECT_EQ(count("W_VAN"), 0);
-  f.SpeedButton6Click();
-  EXPECT_EQ(f.result(), mrCancel);
-  EXPECT_EQ(TheCardRouter().activeForm(), &f);  // until the form is freed
+    fakes.link.reply = paytest::approvalReply(367, "8001");
+    TfmCredit2 f;
+    f.Edit2->setText("10,000");
+    f.show();
+    f.setEdit1("9410123456789012=2812101123456789012");
+    f.pressEnter();
+    f.BitBtn1Click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Approved, 0);
+    EXPECT_EQ(count("W_VAN"), 0);
+    f.SpeedButton6Click();
+    EXPECT_EQ(f.result(), mrCancel);
+    EXPECT_EQ(TheCardRouter().activeForm(), &f);  // until the form is freed
 }
 
 TEST_F(FormTest, CardCancelDialog) {
-  useCardCancel = true;
-  fakes.link.reply = paytest::approvalReply(367);
-  TfmCardRead f;
-  f.CancelAmount = "000015000";
-  f.CancelApprNo = "12345678";
-  f.CancelApprDate = "20261217";
-  f.show();
-  f.setSwipeText("12345678901=2812");
-  f.pressEnter();
-  EXPECT_EQ(f.lMsg->text(), "카드 읽기 오류.. 다시 읽혀주십시요.");
-  EXPECT_FALSE(f.BitBtn1->isVisible());
-  f.setSwipeText("9410123456789012=2812101");
-  f.pressEnter();
-  EXPECT_TRUE(f.BitBtn1->isVisible());
-  answers << "mrCancel";
-  f.SpeedButton3Click();
-  EXPECT_TRUE(f.isVisible());  // "단순취소" not confirmed
-  f.BitBtn1Click();
-  EXPECT_EQ(f.result(), mrOk);
-  EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"D8"});
+    useCardCancel = true;
+    fakes.link.reply = paytest::approvalReply(367);
+    TfmCardRead f;
+    f.CancelAmount = "000015000";
+    f.CancelApprNo = "12345678";
+    f.CancelApprDate = "20261217";
+    f.show();
+    f.setSwipeText("12345678901=2812");
+    f.pressEnter();
+    EXPECT_EQ(f.lMsg->text(), "카드 읽기 오류.. 다시 읽혀주십시요.");
+    EXPECT_FALSE(f.BitBtn1->isVisible());
+    f.setSwipeText("9410123456789012=2812101");
+    f.pressEnter();
+    EXPECT_TRUE(f.BitBtn1->isVisible());
+    answers << "mrCancel";
+    f.SpeedButton3Click();
+    EXPECT_TRUE(f.isVisible());  // "단순취소" not confirmed
+    f.BitBtn1Click();
+    EXPECT_EQ(f.result(), mrOk);
+    EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"D8"});
 }
 
 TEST_F(FormTest, FailedCancelLeavesOnlyTheCloseButton) {
-  useCardCancel = true;
-  fakes.link.status = -1;
-  TfmCardRead f;
-  f.show();
-  f.setSwipeText("9410123456789012=2812101");
-  f.pressEnter();
-  f.BitBtn1Click();
-  EXPECT_TRUE(f.isVisible());
-  EXPECT_FALSE(f.BitBtn1->isEnabled());
-  EXPECT_TRUE(f.SpeedButton2->isEnabled());
+    useCardCancel = true;
+    fakes.link.status = -1;
+    TfmCardRead f;
+    f.show();
+    f.setSwipeText("9410123456789012=2812101");
+    f.pressEnter();
+    f.BitBtn1Click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.BitBtn1->isEnabled());
+    EXPECT_TRUE(f.SpeedButton2->isEnabled());
 }
 
 TEST_F(FormTest, CardSearchDialogReturnsTheTrack) {
-  TfmCardRead2 f;
-  f.show();
-  f.setSwipeText("%B9410123456789012^NAME");
-  f.pressEnter();
-  EXPECT_EQ(f.result(), mrOk);
-  EXPECT_EQ(f.CardTrack, "B9410123456789012^NAME");
+    TfmCardRead2 f;
+    f.show();
+    f.setSwipeText("%B9410123456789012^NAME");
+    f.pressEnter();
+    EXPECT_EQ(f.result(), mrOk);
+    EXPECT_EQ(f.CardTrack, "B9410123456789012^NAME");
 }
 
 TEST_F(FormTest, CashReceiptIssueAndCancelMode) {
-  vatGB = 1;
-  fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CR0000000001").bytes;
-  TfmCashRecp3 f;
-  f.BillNo = "Z012612170001";
-  f.Edit2->setText("10,000");
-  f.Tag = 1;
-  f.show();
-  EXPECT_TRUE(f.Panel2->isVisible());  // issue only
-  f.SpeedButton1Click(true);
-  EXPECT_EQ(f.result(), mrOk);
-  EXPECT_EQ(f.CashSeq, 1);
-  ASSERT_EQ(f.LV2->topLevelItemCount(), 1);
-  EXPECT_EQ(f.LV2->topLevelItem(0)->text(4), "0100001234");
+    vatGB = 1;
+    fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CR0000000001").bytes;
+    TfmCashRecp3 f;
+    f.BillNo = "Z012612170001";
+    f.Edit2->setText("10,000");
+    f.Tag = 1;
+    f.show();
+    EXPECT_TRUE(f.Panel2->isVisible());  // issue only
+    f.SpeedButton1Click(true);
+    EXPECT_EQ(f.result(), mrOk);
+    EXPECT_EQ(f.CashSeq, 1);
+    ASSERT_EQ(f.LV2->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV2->topLevelItem(0)->text(4), "0100001234");
 
-  TfmCashRecp3 c;
-  c.Tag = 3;
-  c.BillNo = "Z012612170001";
-  c.CancelBillNo = "-Z012612170001";
-  c.CancelCashSeq = 1;
-  c.CashSeq = 1;
-  c.OrgSeq = 1;
-  c.OrgApprNo = "CR0000000001";
-  c.OrgApprDate = "20261217";
-  c.Edit2->setEnabled(false);
-  c.show();
-  EXPECT_TRUE(c.Panel1->isVisible());
-  EXPECT_TRUE(c.Panel3->isVisible());
-  EXPECT_EQ(c.Edit1->text(), "0100001234");
-  EXPECT_EQ(c.Edit3->text(), "CR00000000");  // the field holds 10; the request takes OrgApprNo
-  c.SpeedButton7Click();
-  EXPECT_EQ(c.result(), mrOk);
-  EXPECT_EQ(fakes.link.calls.back(), "H2");
-  EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE SEQ = 1 AND BILLNO = 'Z012612170001'")[0]["CANGB"].toString(), "1");
+    TfmCashRecp3 c;
+    c.Tag = 3;
+    c.BillNo = "Z012612170001";
+    c.CancelBillNo = "-Z012612170001";
+    c.CancelCashSeq = 1;
+    c.CashSeq = 1;
+    c.OrgSeq = 1;
+    c.OrgApprNo = "CR0000000001";
+    c.OrgApprDate = "20261217";
+    c.Edit2->setEnabled(false);
+    c.show();
+    EXPECT_TRUE(c.Panel1->isVisible());
+    EXPECT_TRUE(c.Panel3->isVisible());
+    EXPECT_EQ(c.Edit1->text(), "0100001234");
+    EXPECT_EQ(c.Edit3->text(), "CR00000000");  // the field holds 10; the request takes OrgApprNo
+    c.SpeedButton7Click();
+    EXPECT_EQ(c.result(), mrOk);
+    EXPECT_EQ(fakes.link.calls.back(), "H2");
+    EXPECT_EQ(
+        rows("SELECT CANGB FROM W_CASHR WHERE SEQ = 1 AND BILLNO = 'Z012612170001'")[0]["CANGB"]
+            .toString(),
+        "1");
 }
 
 TEST_F(FormTest, RuleDownloadClosesOnSuccessAndStaysOnFailure) {
-  struct Case {
-    int van;
-    int load;
-    bool closed;
-    const char* msg;
-  } cases[] = {
-      {5, 0, true, "정상:확인버튼을 누르십시요."},
-      {5, -3006, false, "캠페인 룰파일 존재하지 않음"},
-      {3, 0, false, "정상적으로 다운로드되지 않으면 서비스가 되지않을수있습니다."},
-      {1, -3006, false, "캠페인 룰파일 존재하지 않음"},  // no download client: the engine is still loaded
-  };
-  for (const Case& c : cases) {
-    VanGB = c.van;
-    VanIP = "127.0.0.1";
-    regno = "123-45-67890";
-    fakes.link.calls.clear();
-    fakes.engine.loadResult = c.load;
-    TfmQZDown::startDelayMs = 0;
-    TfmQZDown f;
-    f.show();
-    f.Timer1Timer();
-    QApplication::processEvents();
-    EXPECT_EQ(f.result() == QDialog::Accepted, c.closed) << c.van << " " << c.load;
-    EXPECT_EQ(f.lMsg->text(), c.msg);
-    if (c.van == 5) {
-      EXPECT_EQ(fakes.link.serverPort, 10015);
-      EXPECT_EQ(fakes.link.compCode, "POS");
-      EXPECT_EQ(fakes.link.ruleArgs, (std::vector<std::string>{"RE", "1234567890", "quorin-POS", "1234567890", "./"}));
-      EXPECT_EQ(f.PB->value(), 100);
-    } else {
-      EXPECT_TRUE(fakes.link.calls.empty());
+    struct Case {
+        int van;
+        int load;
+        bool closed;
+        const char* msg;
+    } cases[] = {
+        {5, 0, true, "정상:확인버튼을 누르십시요."},
+        {5, -3006, false, "캠페인 룰파일 존재하지 않음"},
+        {3, 0, false, "정상적으로 다운로드되지 않으면 서비스가 되지않을수있습니다."},
+        {1, -3006, false,
+         "캠페인 룰파일 존재하지 않음"},  // no download client: the engine is still loaded
+    };
+    for (const Case& c : cases) {
+        VanGB = c.van;
+        VanIP = "127.0.0.1";
+        regno = "123-45-67890";
+        fakes.link.calls.clear();
+        fakes.engine.loadResult = c.load;
+        TfmQZDown::startDelayMs = 0;
+        TfmQZDown f;
+        f.show();
+        f.Timer1Timer();
+        QApplication::processEvents();
+        EXPECT_EQ(f.result() == QDialog::Accepted, c.closed) << c.van << " " << c.load;
+        EXPECT_EQ(f.lMsg->text(), c.msg);
+        if (c.van == 5) {
+            EXPECT_EQ(fakes.link.serverPort, 10015);
+            EXPECT_EQ(fakes.link.compCode, "POS");
+            EXPECT_EQ(
+                fakes.link.ruleArgs,
+                (std::vector<std::string>{"RE", "1234567890", "quorin-POS", "1234567890", "./"}));
+            EXPECT_EQ(f.PB->value(), 100);
+        } else {
+            EXPECT_TRUE(fakes.link.calls.empty());
+        }
     }
-  }
 }
 
 TEST_F(FormTest, RuleDownloadStatusTexts) {
-  struct Case {
-    int status;
-    const char* text;
-  } cases[] = {{-1, "승인 요구 에러"}, {-2, "타임아웃"}, {-4, "다운로드후 거래요망"}, {-5, "터미널ID 불일치"},
-               {-9, "기타오류-9"}, {3, "다운로드성공3"}};
-  for (const Case& c : cases) EXPECT_EQ(RuleStatusText(c.status), c.text);
+    struct Case {
+        int status;
+        const char* text;
+    } cases[] = {{-1, "승인 요구 에러"},  {-2, "타임아웃"},   {-4, "다운로드후 거래요망"},
+                 {-5, "터미널ID 불일치"}, {-9, "기타오류-9"}, {3, "다운로드성공3"}};
+    for (const Case& c : cases) EXPECT_EQ(RuleStatusText(c.status), c.text);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // A terminal for the payment tests: a program folder, a SQLite store
 // database created from the schema, this terminal's identity and a message
 // box that records every text and answers from a queue.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
@@ -9,7 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
-#include <gtest/gtest.h>
 
 #include "core/Database.h"
 #include "core/DbSchema.h"
@@ -19,64 +20,67 @@
 namespace paytest {
 
 inline void ensureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "payment_tests";
-  static char* argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "payment_tests";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
 }
 
 class Terminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ensureApp();
-    ASSERT_TRUE(m_dir.isValid());
-    resetGlobals();
-    AppPath = m_dir.path() + QLatin1Char('/');
-    CompCode = QStringLiteral("1000");
-    gmzno = QStringLiteral("1001");
-    PosNo = QStringLiteral("01");
-    SaleDate = QStringLiteral("20261217");
-    LoginID = QStringLiteral("1001");
-    TermNO = QStringLiteral("1234567890");
-    CashTermNO = TermNO;
-    VanGB = 5;
-    CashVanGB = 5;
-    MakeSiteFilters();
-    DbConfig c;
-    c.engine = DbEngine::Sqlite;
-    c.database = AppPath + QStringLiteral("store.db");
-    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-    setMsgBoxPresenter([this](const QString& text, int) {
-      notices << text;
-      return answers.isEmpty() ? QStringLiteral("mrOK") : answers.takeFirst();
-    });
-  }
-  void TearDown() override {
-    setMsgBoxPresenter({});
-    StoreDb().close();
-    resetGlobals();
-  }
-  // Rows of a query as maps of column name to text.
-  QList<QVariantMap> rows(const QString& sql, const QVariantMap& p = {}) {
-    QList<QVariantMap> out;
-    bool ok = false;
-    QSqlQuery q = StoreDb().exec(sql, p, &ok);
-    EXPECT_TRUE(ok) << StoreDb().lastError().toStdString();
-    while (q.next()) {
-      QVariantMap m;
-      for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i).toUpper(), q.value(i));
-      out << m;
+protected:
+    void SetUp() override {
+        ensureApp();
+        ASSERT_TRUE(m_dir.isValid());
+        resetGlobals();
+        AppPath = m_dir.path() + QLatin1Char('/');
+        CompCode = QStringLiteral("1000");
+        gmzno = QStringLiteral("1001");
+        PosNo = QStringLiteral("01");
+        SaleDate = QStringLiteral("20261217");
+        LoginID = QStringLiteral("1001");
+        TermNO = QStringLiteral("1234567890");
+        CashTermNO = TermNO;
+        VanGB = 5;
+        CashVanGB = 5;
+        MakeSiteFilters();
+        DbConfig c;
+        c.engine = DbEngine::Sqlite;
+        c.database = AppPath + QStringLiteral("store.db");
+        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+        setMsgBoxPresenter([this](const QString& text, int) {
+            notices << text;
+            return answers.isEmpty() ? QStringLiteral("mrOK") : answers.takeFirst();
+        });
     }
-    return out;
-  }
-  int count(const QString& table) { return StoreDb().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    void TearDown() override {
+        setMsgBoxPresenter({});
+        StoreDb().close();
+        resetGlobals();
+    }
+    // Rows of a query as maps of column name to text.
+    QList<QVariantMap> rows(const QString& sql, const QVariantMap& p = {}) {
+        QList<QVariantMap> out;
+        bool ok = false;
+        QSqlQuery q = StoreDb().exec(sql, p, &ok);
+        EXPECT_TRUE(ok) << StoreDb().lastError().toStdString();
+        while (q.next()) {
+            QVariantMap m;
+            for (int i = 0; i < q.record().count(); ++i)
+                m.insert(q.record().fieldName(i).toUpper(), q.value(i));
+            out << m;
+        }
+        return out;
+    }
+    int count(const QString& table) {
+        return StoreDb().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
 
-  QTemporaryDir m_dir;
-  QStringList notices;
-  QStringList answers;
+    QTemporaryDir m_dir;
+    QStringList notices;
+    QStringList answers;
 };
 
 }  // namespace paytest

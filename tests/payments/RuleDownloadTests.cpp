@@ -17,50 +17,52 @@ using namespace payments;
 const QString kDemoVtf = QStringLiteral(QUORIN_BINARY_DIR "/demo/D000000001_2026010101.vtf");
 
 class RuleDownloadTest : public paytest::Terminal {
- protected:
-  void SetUp() override {
-    Terminal::SetUp();
-    VanIP = "127.0.0.1";
-    regno = "123-45-67890";
-    GmzName = "큐오린 데모점";
-    // The rule engine's clock library is named relative to the program folder.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORIN_BIN_DIR "/libVantri_TIME.so"), AppPath + "libVantri_TIME.so"));
-  }
-  bool startHost(const std::string& scenario) {
-    std::vector<vanhost::Step> steps;
-    std::string error;
-    EXPECT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
-    m_host = std::make_unique<vanhost::VanHost>(steps);
-    return m_host->start(10015);
-  }
-  void TearDown() override {
-    if (m_host) m_host->stop();
-    Terminal::TearDown();
-  }
-  std::unique_ptr<vanhost::VanHost> m_host;
+protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        VanIP = "127.0.0.1";
+        regno = "123-45-67890";
+        GmzName = "큐오린 데모점";
+        // The rule engine's clock library is named relative to the program folder.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORIN_BIN_DIR "/libVantri_TIME.so"),
+                                AppPath + "libVantri_TIME.so"));
+    }
+    bool startHost(const std::string& scenario) {
+        std::vector<vanhost::Step> steps;
+        std::string error;
+        EXPECT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
+        m_host = std::make_unique<vanhost::VanHost>(steps);
+        return m_host->start(10015);
+    }
+    void TearDown() override {
+        if (m_host) m_host->stop();
+        Terminal::TearDown();
+    }
+    std::unique_ptr<vanhost::VanHost> m_host;
 };
 
 TEST_F(RuleDownloadTest, DemoCampaignIsDownloadedAndLoaded) {
-  if (!QFile::exists(kDemoVtf)) GTEST_SKIP() << "demo campaign not built";
-  if (!startHost("approve rule-part=01/01 rule-name=D000000001_2026010101.vtf rule-file=" + kDemoVtf.toStdString() +
-                 "\n"))
-    GTEST_SKIP() << "port 10015 is taken";
-  SetTimeoutA(2);
-  const RuleDownloadResult d = DownloadRules();
-  EXPECT_TRUE(d.ran);
-  EXPECT_GE(d.status, 0) << d.message.toStdString();
-  EXPECT_TRUE(d.message.startsWith("다운로드성공"));
-  EXPECT_TRUE(QFile::exists(AppPath + "D000000001_2026010101.vtf"));
-  const RuleLoadResult l = LoadRuleEngine();
-  EXPECT_EQ(l.code, 0) << l.text.toStdString();
-  EXPECT_EQ(l.text, "정상:확인버튼을 누르십시요.");
+    if (!QFile::exists(kDemoVtf)) GTEST_SKIP() << "demo campaign not built";
+    if (!startHost("approve rule-part=01/01 rule-name=D000000001_2026010101.vtf rule-file=" +
+                   kDemoVtf.toStdString() + "\n"))
+        GTEST_SKIP() << "port 10015 is taken";
+    SetTimeoutA(2);
+    const RuleDownloadResult d = DownloadRules();
+    EXPECT_TRUE(d.ran);
+    EXPECT_GE(d.status, 0) << d.message.toStdString();
+    EXPECT_TRUE(d.message.startsWith("다운로드성공"));
+    EXPECT_TRUE(QFile::exists(AppPath + "D000000001_2026010101.vtf"));
+    const RuleLoadResult l = LoadRuleEngine();
+    EXPECT_EQ(l.code, 0) << l.text.toStdString();
+    EXPECT_EQ(l.text, "정상:확인버튼을 누르십시요.");
 }
 
 TEST_F(RuleDownloadTest, LoadWithoutRuleFilesShowsTheEngineText) {
-  const RuleLoadResult l = LoadRuleEngine();
-  ASSERT_LT(l.code, 0);
-  EXPECT_FALSE(l.text.isEmpty());
-  EXPECT_FALSE(l.text.endsWith("기타오류")) << l.text.toStdString();  // the engine's own text, not a code
+    const RuleLoadResult l = LoadRuleEngine();
+    ASSERT_LT(l.code, 0);
+    EXPECT_FALSE(l.text.isEmpty());
+    EXPECT_FALSE(l.text.endsWith("기타오류"))
+        << l.text.toStdString();  // the engine's own text, not a code
 }
 
 }  // namespace

@@ -15,365 +15,384 @@ namespace {
 using namespace sale;
 
 class FakeHost : public SaleHost {
- public:
-  bool right = true, server = true;
-  int serverChecks = 0;
-  QStringList notices;
-  void notice(const QString& t) override { notices << t; }
-  bool askOk(const QString&) override { return true; }
-  bool hasRight(const QString&) override { return right; }
-  bool checkServer(bool) override {
-    ++serverChecks;
-    return server;
-  }
-  QString saleDate() override { return SaleDate; }
-  std::int64_t nextPSeq(const QString&) override { return 1; }
-  void writeFixedLog(const QString&) override {}
+public:
+    bool right = true, server = true;
+    int serverChecks = 0;
+    QStringList notices;
+    void notice(const QString& t) override { notices << t; }
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return right; }
+    bool checkServer(bool) override {
+        ++serverChecks;
+        return server;
+    }
+    QString saleDate() override { return SaleDate; }
+    std::int64_t nextPSeq(const QString&) override { return 1; }
+    void writeFixedLog(const QString&) override {}
 };
 
 BillRow item(std::int64_t amount) {
-  BillRow r;
-  r.sub[SubName] = QStringLiteral("불고기");
-  r.sub[SubTaxKind] = kTaxable;
-  r.sub[SubPrice] = formatMoney(amount);
-  r.sub[SubQty] = QStringLiteral("1");
-  r.sub[SubAmount] = formatMoney(amount);
-  r.sub[SubDiscount] = QStringLiteral("0");
-  r.sub[SubVat] = QStringLiteral("0");
-  return r;
+    BillRow r;
+    r.sub[SubName] = QStringLiteral("불고기");
+    r.sub[SubTaxKind] = kTaxable;
+    r.sub[SubPrice] = formatMoney(amount);
+    r.sub[SubQty] = QStringLiteral("1");
+    r.sub[SubAmount] = formatMoney(amount);
+    r.sub[SubDiscount] = QStringLiteral("0");
+    r.sub[SubVat] = QStringLiteral("0");
+    return r;
 }
 
-QStringList cardRow(const QString& passNo, std::int64_t charged, const QString& trs, std::int64_t discount = 0,
-                    int seq = 1) {
-  return {passNo, formatMoney(charged), "큐지카드", "9410123456789012", "20261217101500", trs,
-          "9410123456789012=2812101123456789012", trs, "00", "큐지카드", "123456789", "", "정상승인", "",
-          QString::number(seq), QStringLiteral("%1").arg(discount, 9, 10, QLatin1Char('0'))};
+QStringList cardRow(const QString& passNo, std::int64_t charged, const QString& trs,
+                    std::int64_t discount = 0, int seq = 1) {
+    return {passNo,
+            formatMoney(charged),
+            "큐지카드",
+            "9410123456789012",
+            "20261217101500",
+            trs,
+            "9410123456789012=2812101123456789012",
+            trs,
+            "00",
+            "큐지카드",
+            "123456789",
+            "",
+            "정상승인",
+            "",
+            QString::number(seq),
+            QStringLiteral("%1").arg(discount, 9, 10, QLatin1Char('0'))};
 }
 
 class SaleCommandTest : public paytest::Terminal {
- protected:
-  void SetUp() override {
-    Terminal::SetUp();
-    bill.BillNo = "Z012612170001";
-  }
-  void withItems(std::int64_t total) {
-    bill.appendRow(item(total));
-    bill.RecalcTotals(settings);
-  }
-  Bill bill;
-  BillSettings settings;
-  FakeHost host;
-  QString openedAmount;
-  std::vector<DiscountLine> discounts;
-  int discountResult = 7;
+protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        bill.BillNo = "Z012612170001";
+    }
+    void withItems(std::int64_t total) {
+        bill.appendRow(item(total));
+        bill.RecalcTotals(settings);
+    }
+    Bill bill;
+    BillSettings settings;
+    FakeHost host;
+    QString openedAmount;
+    std::vector<DiscountLine> discounts;
+    int discountResult = 7;
 
-  CardCommandOutcome card(const CardDialogResult& r, bool useCashButton = false, bool qz = true) {
-    return CardCommand(
-        bill, host, settings, useCashButton, qz,
-        [&](const QString& amount, const QString&, int) {
-          openedAmount = amount;
-          return r;
-        },
-        [&](const DiscountLine& l) {
-          discounts.push_back(l);
-          return discountResult;
-        });
-  }
+    CardCommandOutcome card(const CardDialogResult& r, bool useCashButton = false, bool qz = true) {
+        return CardCommand(
+            bill, host, settings, useCashButton, qz,
+            [&](const QString& amount, const QString&, int) {
+                openedAmount = amount;
+                return r;
+            },
+            [&](const DiscountLine& l) {
+                discounts.push_back(l);
+                return discountResult;
+            });
+    }
 };
 
 TEST_F(SaleCommandTest, CardAmountAndRights) {
-  struct Case {
-    bool right, useCashButton;
-    const char* typed;
-    const char* amount;
-  } cases[] = {
-      {true, false, "0", "30,000"},     {true, true, "50,000", "30,000"}, {true, true, "10,000", "10,000"},
-      {false, true, "10,000", "30,000"}, {true, false, "10,000", "30,000"},
-  };
-  for (const Case& c : cases) {
-    bill = Bill();
-    withItems(30000);
-    bill.lCalc = c.typed;
-    host.right = c.right;
-    card(CardDialogResult{}, c.useCashButton);
-    EXPECT_EQ(openedAmount, QString(c.amount)) << c.typed << " right " << c.right;
-  }
+    struct Case {
+        bool right, useCashButton;
+        const char* typed;
+        const char* amount;
+    } cases[] = {
+        {true, false, "0", "30,000"},      {true, true, "50,000", "30,000"},
+        {true, true, "10,000", "10,000"},  {false, true, "10,000", "30,000"},
+        {true, false, "10,000", "30,000"},
+    };
+    for (const Case& c : cases) {
+        bill = Bill();
+        withItems(30000);
+        bill.lCalc = c.typed;
+        host.right = c.right;
+        card(CardDialogResult{}, c.useCashButton);
+        EXPECT_EQ(openedAmount, QString(c.amount)) << c.typed << " right " << c.right;
+    }
 }
 
 TEST_F(SaleCommandTest, NothingToReceiveDoesNothing) {
-  const auto out = card(CardDialogResult{});
-  EXPECT_FALSE(out.opened);
-  EXPECT_EQ(host.serverChecks, 0);
+    const auto out = card(CardDialogResult{});
+    EXPECT_FALSE(out.opened);
+    EXPECT_EQ(host.serverChecks, 0);
 }
 
 TEST_F(SaleCommandTest, TwoApprovalsSaveThePaidBill) {
-  withItems(30000);
-  CardDialogResult r;
-  r.modalResult = 1;
-  r.approved = true;
-  r.cardSeq = 1;
-  r.rows = {cardRow("1111", 20000, "CB"), cardRow("2222", 10000, "CB", 0, 2)};
-  const auto out = card(r);
-  EXPECT_EQ(bill.lCredit, 30000);
-  EXPECT_EQ(bill.CreditList[0].approvalNo, "1111");
-  EXPECT_EQ(bill.CreditList[1].amount, 10000);
-  EXPECT_EQ(bill.CardSeq, 1);
-  ASSERT_EQ(bill.rows.size(), 3);
-  const QStringList pay = bill.rows[1].sub;
-  EXPECT_EQ(pay[SubName], "신용카드");
-  EXPECT_EQ(pay[SubAmount], "20,000");
-  EXPECT_EQ(pay[SubTaxKind], "결제");
-  EXPECT_EQ(pay[SubCode], "1");
-  EXPECT_EQ(pay[SubJrPoint], "CB");
-  EXPECT_EQ(pay[SubUsePoint], "1111");
-  EXPECT_EQ(pay[SubBigo], "9410123456789012");
-  EXPECT_EQ(out.result.kind, CommandResult::Save);
-  EXPECT_TRUE(discounts.empty());
+    withItems(30000);
+    CardDialogResult r;
+    r.modalResult = 1;
+    r.approved = true;
+    r.cardSeq = 1;
+    r.rows = {cardRow("1111", 20000, "CB"), cardRow("2222", 10000, "CB", 0, 2)};
+    const auto out = card(r);
+    EXPECT_EQ(bill.lCredit, 30000);
+    EXPECT_EQ(bill.CreditList[0].approvalNo, "1111");
+    EXPECT_EQ(bill.CreditList[1].amount, 10000);
+    EXPECT_EQ(bill.CardSeq, 1);
+    ASSERT_EQ(bill.rows.size(), 3);
+    const QStringList pay = bill.rows[1].sub;
+    EXPECT_EQ(pay[SubName], "신용카드");
+    EXPECT_EQ(pay[SubAmount], "20,000");
+    EXPECT_EQ(pay[SubTaxKind], "결제");
+    EXPECT_EQ(pay[SubCode], "1");
+    EXPECT_EQ(pay[SubJrPoint], "CB");
+    EXPECT_EQ(pay[SubUsePoint], "1111");
+    EXPECT_EQ(pay[SubBigo], "9410123456789012");
+    EXPECT_EQ(out.result.kind, CommandResult::Save);
+    EXPECT_TRUE(discounts.empty());
 }
 
 TEST_F(SaleCommandTest, LoyaltyDiscountBookedBySetting) {
-  struct Case {
-    const char* qzSaleGb;
-    const char* name;
-    bool discountRow;
-  } cases[] = {{"0", "QZ파트너스로열티할인", true}, {"1", "QZ파트너스로열티상품", false}};
-  for (const Case& c : cases) {
-    bill = Bill();
-    bill.BillNo = "Z012612170001";
-    settings.qzSaleGb = c.qzSaleGb;
-    discounts.clear();
-    withItems(30000);
-    bill.DiscountSeq = 3;
-    CardDialogResult r;
-    r.modalResult = 1;
-    r.rows = {cardRow("1111", 28500, "CB", 1500)};
-    const auto out = card(r);
-    ASSERT_EQ(discounts.size(), 1u);
-    EXPECT_EQ(discounts[0].iseq, 3);
-    EXPECT_EQ(discounts[0].apprAmt, 28500);
-    EXPECT_EQ(discounts[0].dcAmt, 1500);
-    EXPECT_EQ(discounts[0].amount, 30000);
-    EXPECT_EQ(discounts[0].name, c.name);
-    EXPECT_EQ(discounts[0].bigo, "카드번호:9410123456789012");
-    EXPECT_EQ(discounts[0].billNo, "Z012612170001");
-    EXPECT_EQ(bill.DiscountSeq, 7);
-    EXPECT_EQ(bill.LoyaltyDiscount, 1500);
-    const bool hasRow = bill.rows.last().sub[SubName] == "QZ파트너스로열티할인";
-    EXPECT_EQ(hasRow, c.discountRow);
-    if (c.discountRow) {
-      EXPECT_EQ(bill.rows.last().sub[SubAmount], "-1,500");
-      EXPECT_EQ(out.result.kind, CommandResult::Save);  // 30,000 - 1,500 paid by 28,500
-    } else {
-      EXPECT_TRUE(out.giftVoucher);
-      EXPECT_EQ(bill.lCalc, "1,500");
+    struct Case {
+        const char* qzSaleGb;
+        const char* name;
+        bool discountRow;
+    } cases[] = {{"0", "QZ파트너스로열티할인", true}, {"1", "QZ파트너스로열티상품", false}};
+    for (const Case& c : cases) {
+        bill = Bill();
+        bill.BillNo = "Z012612170001";
+        settings.qzSaleGb = c.qzSaleGb;
+        discounts.clear();
+        withItems(30000);
+        bill.DiscountSeq = 3;
+        CardDialogResult r;
+        r.modalResult = 1;
+        r.rows = {cardRow("1111", 28500, "CB", 1500)};
+        const auto out = card(r);
+        ASSERT_EQ(discounts.size(), 1u);
+        EXPECT_EQ(discounts[0].iseq, 3);
+        EXPECT_EQ(discounts[0].apprAmt, 28500);
+        EXPECT_EQ(discounts[0].dcAmt, 1500);
+        EXPECT_EQ(discounts[0].amount, 30000);
+        EXPECT_EQ(discounts[0].name, c.name);
+        EXPECT_EQ(discounts[0].bigo, "카드번호:9410123456789012");
+        EXPECT_EQ(discounts[0].billNo, "Z012612170001");
+        EXPECT_EQ(bill.DiscountSeq, 7);
+        EXPECT_EQ(bill.LoyaltyDiscount, 1500);
+        const bool hasRow = bill.rows.last().sub[SubName] == "QZ파트너스로열티할인";
+        EXPECT_EQ(hasRow, c.discountRow);
+        if (c.discountRow) {
+            EXPECT_EQ(bill.rows.last().sub[SubAmount], "-1,500");
+            EXPECT_EQ(out.result.kind, CommandResult::Save);  // 30,000 - 1,500 paid by 28,500
+        } else {
+            EXPECT_TRUE(out.giftVoucher);
+            EXPECT_EQ(bill.lCalc, "1,500");
+        }
     }
-  }
 }
 
 TEST_F(SaleCommandTest, FailedDiscountLineKeepsTheSequence) {
-  withItems(30000);
-  bill.DiscountSeq = 4;
-  discountResult = -1;
-  CardDialogResult r;
-  r.modalResult = 1;
-  r.rows = {cardRow("1111", 28500, "CB", 1500)};
-  card(r);
-  EXPECT_EQ(bill.DiscountSeq, 4);
-  ASSERT_EQ(host.notices.size(), 1);
-  EXPECT_EQ(bill.lCredit, 28500);
+    withItems(30000);
+    bill.DiscountSeq = 4;
+    discountResult = -1;
+    CardDialogResult r;
+    r.modalResult = 1;
+    r.rows = {cardRow("1111", 28500, "CB", 1500)};
+    card(r);
+    EXPECT_EQ(bill.DiscountSeq, 4);
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_EQ(bill.lCredit, 28500);
 }
 
 TEST_F(SaleCommandTest, ReturnGoesTheReturnPathOnly) {
-  withItems(30000);
-  CardDialogResult r;
-  r.modalResult = 6;
-  r.approved = true;
-  r.rows = {cardRow("1111", 30000, "DS")};
-  const auto out = card(r);
-  EXPECT_TRUE(out.returnPath);
-  EXPECT_EQ(bill.rows.size(), 1);
-  EXPECT_EQ(bill.lCredit, 0);
-  EXPECT_EQ(bill.CreditList[0].amount, 0);
+    withItems(30000);
+    CardDialogResult r;
+    r.modalResult = 6;
+    r.approved = true;
+    r.rows = {cardRow("1111", 30000, "DS")};
+    const auto out = card(r);
+    EXPECT_TRUE(out.returnPath);
+    EXPECT_EQ(bill.rows.size(), 1);
+    EXPECT_EQ(bill.lCredit, 0);
+    EXPECT_EQ(bill.CreditList[0].amount, 0);
 }
 
 TEST_F(SaleCommandTest, ApprovedButClosedIsStillBookedAndDsCountsNothing) {
-  withItems(30000);
-  CardDialogResult r;
-  r.modalResult = 2;
-  r.approved = true;
-  r.rows = {cardRow("1111", 10000, "CB"), cardRow("2222", 3000, "DS", 0, 2)};
-  card(r);
-  EXPECT_EQ(bill.rows.size(), 3);
-  EXPECT_EQ(bill.lCredit, 10000);
-  // Closed without approvals: the bill is unchanged, a typed amount stays.
-  bill.lCalc = "5,000";
-  CardDialogResult none;
-  card(none);
-  EXPECT_EQ(bill.rows.size(), 3);
-  EXPECT_EQ(bill.lCalc, "5,000");
+    withItems(30000);
+    CardDialogResult r;
+    r.modalResult = 2;
+    r.approved = true;
+    r.rows = {cardRow("1111", 10000, "CB"), cardRow("2222", 3000, "DS", 0, 2)};
+    card(r);
+    EXPECT_EQ(bill.rows.size(), 3);
+    EXPECT_EQ(bill.lCredit, 10000);
+    // Closed without approvals: the bill is unchanged, a typed amount stays.
+    bill.lCalc = "5,000";
+    CardDialogResult none;
+    card(none);
+    EXPECT_EQ(bill.rows.size(), 3);
+    EXPECT_EQ(bill.lCalc, "5,000");
 }
 
 TEST_F(SaleCommandTest, CashReceiptAmounts) {
-  struct Case {
-    const char* typed;
-    const char* dialogAmount;
-    std::int64_t cashWhileOpen, cashAfter, send2;
-    bool save;
-  } cases[] = {
-      {"0", "30,000", 30000, 30000, 0, true},
-      {"50,000", "30,000", 50000, 30000, -20000, true},
-      {"10,000", "10,000", 10000, 10000, 20000, false},
-  };
-  for (const Case& c : cases) {
-    bill = Bill();
-    withItems(30000);
-    bill.lCalc = c.typed;
-    std::int64_t cashSeen = 0;
-    QString amountSeen;
-    const auto r = CashReceiptCommand(bill, host, settings, [&](const QString& amount, const QString&, int) {
-      cashSeen = bill.lCash;
-      amountSeen = amount;
-      CashDialogResult res;
-      res.modalResult = 1;
-      res.cashSeq = 1;
-      res.rows = {{"1", "CR1", amount, "발행", "01012345678", "20261217101500", "1", "정상", "", "", "", "2"}};
-      return res;
-    });
-    EXPECT_EQ(amountSeen, c.dialogAmount) << c.typed;
-    EXPECT_EQ(cashSeen, c.cashWhileOpen) << c.typed;
-    EXPECT_EQ(bill.lCash, c.cashAfter) << c.typed;
-    EXPECT_EQ(bill.lSend2, c.send2) << c.typed;
-    EXPECT_EQ(r.kind == CommandResult::Save, c.save) << c.typed;
-    EXPECT_EQ(bill.CashSeq, 1);
-    const QStringList pay = bill.rows.last().sub;
-    EXPECT_EQ(pay[SubName], "현금영수증");
-    EXPECT_EQ(pay[SubQty], "발행");
-    EXPECT_EQ(pay[SubDcKind], "1");
-    EXPECT_EQ(pay[SubJrPoint], "01");
-    EXPECT_EQ(pay[SubUsePoint], "CR1");
-    EXPECT_EQ(pay[SubCash], "2");
-    EXPECT_EQ(pay[SubBigo], "01012345678");
-    EXPECT_EQ(bill.CashRList[0].purpose, "2");
-    EXPECT_EQ(bill.CashRList[0].apprGb, "01");
-  }
+    struct Case {
+        const char* typed;
+        const char* dialogAmount;
+        std::int64_t cashWhileOpen, cashAfter, send2;
+        bool save;
+    } cases[] = {
+        {"0", "30,000", 30000, 30000, 0, true},
+        {"50,000", "30,000", 50000, 30000, -20000, true},
+        {"10,000", "10,000", 10000, 10000, 20000, false},
+    };
+    for (const Case& c : cases) {
+        bill = Bill();
+        withItems(30000);
+        bill.lCalc = c.typed;
+        std::int64_t cashSeen = 0;
+        QString amountSeen;
+        const auto r = CashReceiptCommand(
+            bill, host, settings, [&](const QString& amount, const QString&, int) {
+                cashSeen = bill.lCash;
+                amountSeen = amount;
+                CashDialogResult res;
+                res.modalResult = 1;
+                res.cashSeq = 1;
+                res.rows = {{"1", "CR1", amount, "발행", "01012345678", "20261217101500", "1",
+                             "정상", "", "", "", "2"}};
+                return res;
+            });
+        EXPECT_EQ(amountSeen, c.dialogAmount) << c.typed;
+        EXPECT_EQ(cashSeen, c.cashWhileOpen) << c.typed;
+        EXPECT_EQ(bill.lCash, c.cashAfter) << c.typed;
+        EXPECT_EQ(bill.lSend2, c.send2) << c.typed;
+        EXPECT_EQ(r.kind == CommandResult::Save, c.save) << c.typed;
+        EXPECT_EQ(bill.CashSeq, 1);
+        const QStringList pay = bill.rows.last().sub;
+        EXPECT_EQ(pay[SubName], "현금영수증");
+        EXPECT_EQ(pay[SubQty], "발행");
+        EXPECT_EQ(pay[SubDcKind], "1");
+        EXPECT_EQ(pay[SubJrPoint], "01");
+        EXPECT_EQ(pay[SubUsePoint], "CR1");
+        EXPECT_EQ(pay[SubCash], "2");
+        EXPECT_EQ(pay[SubBigo], "01012345678");
+        EXPECT_EQ(bill.CashRList[0].purpose, "2");
+        EXPECT_EQ(bill.CashRList[0].apprGb, "01");
+    }
 }
 
 TEST_F(SaleCommandTest, CashReceiptCancelledRestoresTheCash) {
-  withItems(30000);
-  bill.lCash = 1000;
-  bill.lCalc = "5,000";
-  CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) { return CashDialogResult{}; });
-  EXPECT_EQ(bill.lCash, 1000);
-  EXPECT_EQ(bill.lCalc, "5,000");
-  host.right = false;
-  const auto r = CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) {
-    ADD_FAILURE() << "opened without the right";
-    return CashDialogResult{};
-  });
-  EXPECT_EQ(r.text, "권한이 없습니다.");
+    withItems(30000);
+    bill.lCash = 1000;
+    bill.lCalc = "5,000";
+    CashReceiptCommand(bill, host, settings,
+                       [&](const QString&, const QString&, int) { return CashDialogResult{}; });
+    EXPECT_EQ(bill.lCash, 1000);
+    EXPECT_EQ(bill.lCalc, "5,000");
+    host.right = false;
+    const auto r =
+        CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) {
+            ADD_FAILURE() << "opened without the right";
+            return CashDialogResult{};
+        });
+    EXPECT_EQ(r.text, "권한이 없습니다.");
 }
 
 class RestoreTest : public SaleCommandTest {
- protected:
-  // Approvals stored by the dialogs' own writers.
-  void approval(const QString& trs, std::int64_t amount) {
-    payments::CardState d;
-    d.BillNo = bill.BillNo;
-    d.CardSeq = m_cardSeq;
-    d.trackHint = "9410123456789012=2812101123456789012";
-    payments::VanRecordValues v;
-    v.TRS = trs;
-    v.PASSNO = "P" + QString::number(amount);
-    v.RCVNAM = "큐지카드";
-    v.SALEDATE = "20261217101500";
-    v.MONTHDIV = "00";
-    v.TRKDATA = d.trackHint;
-    v.TOTAMOUNT = payments::Digits9(amount);
-    v.SRVAMOUNT = payments::Digits9(0);
-    payments::SaveVanRecord(d, v);
-    m_cardSeq = d.CardSeq;
-  }
-  void cashReceipt(std::int64_t amount) {
-    payments::CashState d;
-    d.BillNo = bill.BillNo;
-    d.CashSeq = m_cashSeq;
-    d.Edit1 = "01012345678";
-    d.Edit2 = formatMoney(amount);
-    payments::RecordCashReceiptResult(d, "Torvi", "CR" + QString::number(amount), "20261217", "101500", "", "", "",
-                                      "", "1");
-    m_cashSeq = d.CashSeq;
-  }
-  int m_cardSeq = 0, m_cashSeq = 0;
+protected:
+    // Approvals stored by the dialogs' own writers.
+    void approval(const QString& trs, std::int64_t amount) {
+        payments::CardState d;
+        d.BillNo = bill.BillNo;
+        d.CardSeq = m_cardSeq;
+        d.trackHint = "9410123456789012=2812101123456789012";
+        payments::VanRecordValues v;
+        v.TRS = trs;
+        v.PASSNO = "P" + QString::number(amount);
+        v.RCVNAM = "큐지카드";
+        v.SALEDATE = "20261217101500";
+        v.MONTHDIV = "00";
+        v.TRKDATA = d.trackHint;
+        v.TOTAMOUNT = payments::Digits9(amount);
+        v.SRVAMOUNT = payments::Digits9(0);
+        payments::SaveVanRecord(d, v);
+        m_cardSeq = d.CardSeq;
+    }
+    void cashReceipt(std::int64_t amount) {
+        payments::CashState d;
+        d.BillNo = bill.BillNo;
+        d.CashSeq = m_cashSeq;
+        d.Edit1 = "01012345678";
+        d.Edit2 = formatMoney(amount);
+        payments::RecordCashReceiptResult(d, "Torvi", "CR" + QString::number(amount), "20261217",
+                                          "101500", "", "", "", "", "1");
+        m_cashSeq = d.CashSeq;
+    }
+    int m_cardSeq = 0, m_cashSeq = 0;
 };
 
 TEST_F(RestoreTest, NothingFound) {
-  EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
-  EXPECT_TRUE(bill.rows.isEmpty());
-  EXPECT_TRUE(host.notices.isEmpty());
-  EXPECT_EQ(bill.lCredit, 0);
-  EXPECT_EQ(bill.lCash, 0);
+    EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
+    EXPECT_TRUE(bill.rows.isEmpty());
+    EXPECT_TRUE(host.notices.isEmpty());
+    EXPECT_EQ(bill.lCredit, 0);
+    EXPECT_EQ(bill.lCash, 0);
 }
 
 TEST_F(RestoreTest, CardAndCashReceiptComeBack) {
-  approval("CB", 15000);
-  cashReceipt(5000);
-  EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
-  ASSERT_EQ(bill.rows.size(), 2);
-  EXPECT_EQ(bill.rows[0].sub[SubName], "신용카드");
-  EXPECT_EQ(bill.rows[0].sub[SubAmount], "15,000");
-  EXPECT_EQ(bill.rows[0].sub[SubCode], "1");
-  EXPECT_EQ(bill.rows[0].sub[SubDcKind], "1");
-  EXPECT_EQ(bill.rows[1].sub[SubName], "현금영수증");
-  EXPECT_EQ(bill.rows[1].sub[SubAmount], "5,000");
-  EXPECT_EQ(bill.lCredit, 15000);
-  EXPECT_EQ(bill.lCash, 5000);
-  EXPECT_EQ(bill.CardSeq, 1);
-  EXPECT_EQ(bill.CashSeq, 1);
-  EXPECT_EQ(bill.lSend2, -20000);
-  ASSERT_EQ(host.notices.size(), 1);
-  EXPECT_EQ(host.notices[0], "결제정보가 있습니다. 승인금액만큼 브랜드(품목)을 입력하시어 완료하십시요.");
-  // Entering the items pays the bill.
-  bill.appendRow(item(20000));
-  bill.RecalcTotals(settings);
-  EXPECT_EQ(bill.lSend2, 0);
+    approval("CB", 15000);
+    cashReceipt(5000);
+    EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
+    ASSERT_EQ(bill.rows.size(), 2);
+    EXPECT_EQ(bill.rows[0].sub[SubName], "신용카드");
+    EXPECT_EQ(bill.rows[0].sub[SubAmount], "15,000");
+    EXPECT_EQ(bill.rows[0].sub[SubCode], "1");
+    EXPECT_EQ(bill.rows[0].sub[SubDcKind], "1");
+    EXPECT_EQ(bill.rows[1].sub[SubName], "현금영수증");
+    EXPECT_EQ(bill.rows[1].sub[SubAmount], "5,000");
+    EXPECT_EQ(bill.lCredit, 15000);
+    EXPECT_EQ(bill.lCash, 5000);
+    EXPECT_EQ(bill.CardSeq, 1);
+    EXPECT_EQ(bill.CashSeq, 1);
+    EXPECT_EQ(bill.lSend2, -20000);
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_EQ(host.notices[0],
+              "결제정보가 있습니다. 승인금액만큼 브랜드(품목)을 입력하시어 완료하십시요.");
+    // Entering the items pays the bill.
+    bill.appendRow(item(20000));
+    bill.RecalcTotals(settings);
+    EXPECT_EQ(bill.lSend2, 0);
 }
 
 TEST_F(RestoreTest, ReturnRowIsNegativeAndTheSumIsClamped) {
-  approval("CB", 10000);
-  approval("DS", 3000);
-  RestorePendingApprovals(bill, host, settings, true);
-  ASSERT_EQ(bill.rows.size(), 2);
-  EXPECT_EQ(bill.rows[1].sub[SubName], "신용취소");
-  EXPECT_EQ(bill.rows[1].sub[SubAmount], "-3,000");
-  EXPECT_EQ(bill.lCredit, 7000);
-  Bill only;
-  only.BillNo = "Z012612170009";
-  bill = only;
-  m_cardSeq = 0;
-  approval("DS", 3000);
-  RestorePendingApprovals(bill, host, settings, true);
-  EXPECT_EQ(bill.lCredit, 0);
+    approval("CB", 10000);
+    approval("DS", 3000);
+    RestorePendingApprovals(bill, host, settings, true);
+    ASSERT_EQ(bill.rows.size(), 2);
+    EXPECT_EQ(bill.rows[1].sub[SubName], "신용취소");
+    EXPECT_EQ(bill.rows[1].sub[SubAmount], "-3,000");
+    EXPECT_EQ(bill.lCredit, 7000);
+    Bill only;
+    only.BillNo = "Z012612170009";
+    bill = only;
+    m_cardSeq = 0;
+    approval("DS", 3000);
+    RestorePendingApprovals(bill, host, settings, true);
+    EXPECT_EQ(bill.lCredit, 0);
 }
 
 TEST_F(RestoreTest, CancelledAndCancelCopiesAreLeftOut) {
-  approval("CB", 10000);
-  approval("CB", 20000);
-  approval("CD", 20000);
-  StoreDb().execute("UPDATE W_VAN SET CANGB = '1' WHERE TOTAMOUNT = 20000 AND TRS = 'CB'");
-  cashReceipt(5000);
-  StoreDb().execute("UPDATE W_CASHR SET CANGB = '1'");
-  RestorePendingApprovals(bill, host, settings, true);
-  ASSERT_EQ(bill.rows.size(), 1);
-  EXPECT_EQ(bill.lCredit, 10000);
-  EXPECT_EQ(bill.lCash, 0);
+    approval("CB", 10000);
+    approval("CB", 20000);
+    approval("CD", 20000);
+    StoreDb().execute("UPDATE W_VAN SET CANGB = '1' WHERE TOTAMOUNT = 20000 AND TRS = 'CB'");
+    cashReceipt(5000);
+    StoreDb().execute("UPDATE W_CASHR SET CANGB = '1'");
+    RestorePendingApprovals(bill, host, settings, true);
+    ASSERT_EQ(bill.rows.size(), 1);
+    EXPECT_EQ(bill.lCredit, 10000);
+    EXPECT_EQ(bill.lCash, 0);
 }
 
 TEST_F(RestoreTest, ElevenApprovalsGiveElevenRowsAndTenRecords) {
-  for (int i = 1; i <= 11; ++i) approval("CB", 1000 * i);
-  RestorePendingApprovals(bill, host, settings, true);
-  EXPECT_EQ(bill.rows.size(), 11);
-  EXPECT_EQ(bill.CreditList[9].amount, 10000);
-  EXPECT_EQ(bill.lCredit, 66000);
+    for (int i = 1; i <= 11; ++i) approval("CB", 1000 * i);
+    RestorePendingApprovals(bill, host, settings, true);
+    EXPECT_EQ(bill.rows.size(), 11);
+    EXPECT_EQ(bill.CreditList[9].amount, 10000);
+    EXPECT_EQ(bill.lCredit, 66000);
 }
 
 }  // namespace
@@ -381,24 +400,27 @@ TEST_F(RestoreTest, ElevenApprovalsGiveElevenRowsAndTenRecords) {
 namespace {
 
 class PoleHost : public FakeHost {
- public:
-  QStringList lines;
-  void showPoleLine(int line, const QString& text) override { lines << QString::number(line) + ":" + text; }
+public:
+    QStringList lines;
+    void showPoleLine(int line, const QString& text) override {
+        lines << QString::number(line) + ":" + text;
+    }
 };
 
 TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
-  DspUse = true;
-  DspType = 1;
-  PoleHost pole;
-  withItems(30000);
-  CardDialogResult r;
-  r.modalResult = 1;
-  r.rows = {cardRow("1111", 30000, "CB")};
-  CardCommand(bill, pole, settings, false, false, [&](const QString&, const QString&, int) { return r; },
-              [](const DiscountLine&) { return 1; });
-  ASSERT_EQ(pole.lines.size(), 2);
-  EXPECT_EQ(pole.lines[0], "1:Card : 30,000       ");
-  EXPECT_EQ(pole.lines[1], "2:" + QString(20, ' '));
+    DspUse = true;
+    DspType = 1;
+    PoleHost pole;
+    withItems(30000);
+    CardDialogResult r;
+    r.modalResult = 1;
+    r.rows = {cardRow("1111", 30000, "CB")};
+    CardCommand(
+        bill, pole, settings, false, false, [&](const QString&, const QString&, int) { return r; },
+        [](const DiscountLine&) { return 1; });
+    ASSERT_EQ(pole.lines.size(), 2);
+    EXPECT_EQ(pole.lines[0], "1:Card : 30,000       ");
+    EXPECT_EQ(pole.lines[1], "2:" + QString(20, ' '));
 }
 
 }  // namespace

@@ -21,245 +21,251 @@ using namespace payments;
 const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
 
 class TorviRouteTest : public paytest::Terminal {
- protected:
-  void SetUp() override {
-    Terminal::SetUp();
-    QDir::setCurrent(AppPath);
-    m_scenario = (AppPath + "pad.txt").toStdString();
-    setenv("TORVISIGNPAD_SCENARIO", m_scenario.c_str(), 1);
-    writePad("");
-  }
-  void TearDown() override {
-    if (m_host) m_host->stop();
-    unsetenv("TORVISIGNPAD_SCENARIO");
-    setEngine(nullptr);
-    Terminal::TearDown();
-  }
-  void startHost(const std::string& scenario) {
-    std::vector<vanhost::Step> steps;
-    std::string error;
-    ASSERT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
-    m_host = std::make_unique<vanhost::VanHost>(steps);
-    ASSERT_TRUE(m_host->start(0));
-    SetServerA("127.0.0.1", m_host->port());
-    SetTimeoutA(1);
-  }
-  void writePad(const std::string& text) {
-    std::ofstream(m_scenario) << text << "capture=" << AppPath.toStdString() << "pad-calls.txt\n";
-  }
-  QString padCalls() {
-    QFile f(AppPath + "pad-calls.txt");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
-  CardState approve(const QString& amount) {
-    CardState d;
-    d.BillNo = "Z012612170001";
-    d.Edit1 = kTrack;
-    d.Edit2 = amount;
-    LastTrack.clear();
-    EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
-    EXPECT_TRUE(ApproveButton(d));
-    return d;
-  }
+protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        QDir::setCurrent(AppPath);
+        m_scenario = (AppPath + "pad.txt").toStdString();
+        setenv("TORVISIGNPAD_SCENARIO", m_scenario.c_str(), 1);
+        writePad("");
+    }
+    void TearDown() override {
+        if (m_host) m_host->stop();
+        unsetenv("TORVISIGNPAD_SCENARIO");
+        setEngine(nullptr);
+        Terminal::TearDown();
+    }
+    void startHost(const std::string& scenario) {
+        std::vector<vanhost::Step> steps;
+        std::string error;
+        ASSERT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
+        m_host = std::make_unique<vanhost::VanHost>(steps);
+        ASSERT_TRUE(m_host->start(0));
+        SetServerA("127.0.0.1", m_host->port());
+        SetTimeoutA(1);
+    }
+    void writePad(const std::string& text) {
+        std::ofstream(m_scenario) << text << "capture=" << AppPath.toStdString()
+                                  << "pad-calls.txt\n";
+    }
+    QString padCalls() {
+        QFile f(AppPath + "pad-calls.txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    CardState approve(const QString& amount) {
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = kTrack;
+        d.Edit2 = amount;
+        LastTrack.clear();
+        EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
+        EXPECT_TRUE(ApproveButton(d));
+        return d;
+    }
 
-  std::unique_ptr<vanhost::VanHost> m_host;
-  std::string m_scenario;
+    std::unique_ptr<vanhost::VanHost> m_host;
+    std::string m_scenario;
 };
 
 TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
-  paytest::FakeEngine engine;
-  setEngine(&engine);
-  startHost("approve auth=87654321 message=OK date=20261217101500\n");
-  CardState d = approve("15,000");
-  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << " " << d.lMsg.toStdString();
-  EXPECT_EQ(d.lMsg, "승인처리 완료");
-  EXPECT_TRUE(engine.beforeTypes.empty());
-  EXPECT_TRUE(engine.decided.empty());
-  ASSERT_EQ(m_host->requests().size(), 1u);
-  const auto r = rows("SELECT * FROM W_VAN");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["TRS"].toString(), "CB");
-  EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), "87654321");
-  EXPECT_EQ(r[0]["SALEDATE"].toString(), "20261217101500");
-  EXPECT_EQ(r[0]["CUSTNO"].toString(), "20261217");
-  EXPECT_EQ(r[0]["STRS"].toString(), "");
-  EXPECT_EQ(r[0]["SAFEGRD"].toString(), "");
-  EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
-  EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
-  EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
-  ASSERT_EQ(d.LV2.size(), 1);
-  EXPECT_EQ(d.LV2[0].sub.value(15), "000000000");
+    paytest::FakeEngine engine;
+    setEngine(&engine);
+    startHost("approve auth=87654321 message=OK date=20261217101500\n");
+    CardState d = approve("15,000");
+    EXPECT_EQ(d.modalResult, mrOk)
+        << notices.join("|").toStdString() << " " << d.lMsg.toStdString();
+    EXPECT_EQ(d.lMsg, "승인처리 완료");
+    EXPECT_TRUE(engine.beforeTypes.empty());
+    EXPECT_TRUE(engine.decided.empty());
+    ASSERT_EQ(m_host->requests().size(), 1u);
+    const auto r = rows("SELECT * FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["TRS"].toString(), "CB");
+    EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), "87654321");
+    EXPECT_EQ(r[0]["SALEDATE"].toString(), "20261217101500");
+    EXPECT_EQ(r[0]["CUSTNO"].toString(), "20261217");
+    EXPECT_EQ(r[0]["STRS"].toString(), "");
+    EXPECT_EQ(r[0]["SAFEGRD"].toString(), "");
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
+    EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
+    EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
+    ASSERT_EQ(d.LV2.size(), 1);
+    EXPECT_EQ(d.LV2[0].sub.value(15), "000000000");
 }
 
 TEST_F(TorviRouteTest, LoyaltyDiscountComesBackFromTheReply) {
-  QZ = true;
-  paytest::FakeEngine engine;
-  engine.decideText = "\x1b!\x02THANK YOU\n";
-  setEngine(&engine);
-  startHost("approve loyalty-number=LOY000000001 discount=1000 loyalty=RESP0001\n");
-  CardState d = approve("10,000");
-  EXPECT_EQ(d.modalResult, mrOk);
-  EXPECT_EQ(d.LoyaltyDiscount, 1000);
-  EXPECT_EQ(d.NetAmount, 9000);
-  ASSERT_EQ(engine.beforeTypes, std::vector<int>{10});
-  ASSERT_EQ(engine.decided.size(), 1u);
-  EXPECT_EQ(engine.decided[0], "RESP0001");
-  EXPECT_FALSE(LoyaltyReceipt.isEmpty());
-  const auto r = rows("SELECT STRS, SERINO, TOTAMOUNT, SRVAMOUNT FROM W_VAN");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["STRS"].toString(), "QZ");
-  EXPECT_EQ(r[0]["SERINO"].toString(), "LOY000000001");
-  EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9000);
-  EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 1000);
-  EXPECT_EQ(d.LV2[0].sub.value(1), "9,000");
-  EXPECT_EQ(d.LV2[0].sub.value(15), "000001000");
+    QZ = true;
+    paytest::FakeEngine engine;
+    engine.decideText = "\x1b!\x02THANK YOU\n";
+    setEngine(&engine);
+    startHost("approve loyalty-number=LOY000000001 discount=1000 loyalty=RESP0001\n");
+    CardState d = approve("10,000");
+    EXPECT_EQ(d.modalResult, mrOk);
+    EXPECT_EQ(d.LoyaltyDiscount, 1000);
+    EXPECT_EQ(d.NetAmount, 9000);
+    ASSERT_EQ(engine.beforeTypes, std::vector<int>{10});
+    ASSERT_EQ(engine.decided.size(), 1u);
+    EXPECT_EQ(engine.decided[0], "RESP0001");
+    EXPECT_FALSE(LoyaltyReceipt.isEmpty());
+    const auto r = rows("SELECT STRS, SERINO, TOTAMOUNT, SRVAMOUNT FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["STRS"].toString(), "QZ");
+    EXPECT_EQ(r[0]["SERINO"].toString(), "LOY000000001");
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9000);
+    EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 1000);
+    EXPECT_EQ(d.LV2[0].sub.value(1), "9,000");
+    EXPECT_EQ(d.LV2[0].sub.value(15), "000001000");
 }
 
 TEST_F(TorviRouteTest, LoyaltyApprovalWithTheRealRuleEngine) {
-  // No campaign loaded: the engine still builds its request field ("90").
-  QZ = true;
-  startHost("approve loyalty-number=LOY000000002 discount=500 loyalty=RESP0002\n");
-  CardState d = approve("10,000");
-  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
-  ASSERT_EQ(m_host->requests().size(), 1u);
-  EXPECT_NE(m_host->requests()[0].find("V2.0090"), std::string::npos);
-  const auto r = rows("SELECT TOTAMOUNT, SRVAMOUNT, STRS FROM W_VAN");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9500);
-  EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 500);
+    // No campaign loaded: the engine still builds its request field ("90").
+    QZ = true;
+    startHost("approve loyalty-number=LOY000000002 discount=500 loyalty=RESP0002\n");
+    CardState d = approve("10,000");
+    EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
+    ASSERT_EQ(m_host->requests().size(), 1u);
+    EXPECT_NE(m_host->requests()[0].find("V2.0090"), std::string::npos);
+    const auto r = rows("SELECT TOTAMOUNT, SRVAMOUNT, STRS FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9500);
+    EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 500);
 }
 
 TEST_F(TorviRouteTest, NoCrAfterTheLoyaltyPartMeansNoDecision) {
-  QZ = true;
-  paytest::FakeEngine engine;
-  setEngine(&engine);
-  startHost("approve\n");  // the reply's only CR ends the record: blanks before it
-  CardState d = approve("10,000");
-  EXPECT_EQ(d.modalResult, mrOk);
-  EXPECT_TRUE(engine.decided.empty());
+    QZ = true;
+    paytest::FakeEngine engine;
+    setEngine(&engine);
+    startHost("approve\n");  // the reply's only CR ends the record: blanks before it
+    CardState d = approve("10,000");
+    EXPECT_EQ(d.modalResult, mrOk);
+    EXPECT_TRUE(engine.decided.empty());
 }
 
 TEST_F(TorviRouteTest, DeclineAndTimeOutRecordNothing) {
-  struct Case {
-    const char* scenario;
-    const char* notice;
-  } cases[] = {
-      {"decline=8001 message=DECLINED\n", "DECLINED"},
-      {"silent\n", "카드사와의 통신오류-2"},
-      {"close\n", "카드사와의 통신오류-2"},  // the approval calls answer -2 after a failed exchange
-  };
-  for (const Case& c : cases) {
-    if (m_host) m_host->stop();
-    notices.clear();
-    startHost(c.scenario);
-    CardState d = approve("10,000");
-    ASSERT_FALSE(notices.isEmpty()) << c.scenario;
-    EXPECT_EQ(notices.last(), c.notice);
-    EXPECT_EQ(d.modalResult, mrNone);
-    EXPECT_EQ(d.Approved, 0);
-    EXPECT_EQ(count("W_VAN"), 0) << c.scenario;
-  }
+    struct Case {
+        const char* scenario;
+        const char* notice;
+    } cases[] = {
+        {"decline=8001 message=DECLINED\n", "DECLINED"},
+        {"silent\n", "카드사와의 통신오류-2"},
+        {"close\n",
+         "카드사와의 통신오류-2"},  // the approval calls answer -2 after a failed exchange
+    };
+    for (const Case& c : cases) {
+        if (m_host) m_host->stop();
+        notices.clear();
+        startHost(c.scenario);
+        CardState d = approve("10,000");
+        ASSERT_FALSE(notices.isEmpty()) << c.scenario;
+        EXPECT_EQ(notices.last(), c.notice);
+        EXPECT_EQ(d.modalResult, mrNone);
+        EXPECT_EQ(d.Approved, 0);
+        EXPECT_EQ(count("W_VAN"), 0) << c.scenario;
+    }
 }
 
 TEST_F(TorviRouteTest, SignatureThroughThePadLibrary) {
-  SignPadNO = 3;
-  TorviSignModel = "TVS-9000";
-  startHost("approve\n");
-  CardState d = approve("12,000");
-  EXPECT_EQ(d.Signed, 1);
-  EXPECT_EQ(rows("SELECT SAFEGRD FROM W_VAN")[0]["SAFEGRD"].toString(), "1");
-  EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
-  const QString calls = padCalls();
-  EXPECT_TRUE(calls.contains("set_signpadA TVS-9000"));
-  EXPECT_TRUE(calls.contains("sign_callA 3 38400 12,000 sign.bmp"));
+    SignPadNO = 3;
+    TorviSignModel = "TVS-9000";
+    startHost("approve\n");
+    CardState d = approve("12,000");
+    EXPECT_EQ(d.Signed, 1);
+    EXPECT_EQ(rows("SELECT SAFEGRD FROM W_VAN")[0]["SAFEGRD"].toString(), "1");
+    EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
+    const QString calls = padCalls();
+    EXPECT_TRUE(calls.contains("set_signpadA TVS-9000"));
+    EXPECT_TRUE(calls.contains("sign_callA 3 38400 12,000 sign.bmp"));
 }
 
 TEST_F(TorviRouteTest, CancelledSignatureGoesOnUnsignedWhenTheCashierAgrees) {
-  SignPadNO = 3;
-  useSignPadOnly = false;
-  writePad("sign=-5\n");
-  startHost("approve\n");
-  CardState d = approve("12,000");
-  ASSERT_FALSE(notices.isEmpty());
-  EXPECT_TRUE(notices.first().startsWith("서명패드 오류: 서명취소\r전자서명없이 승인처리 하시겠습니까?"));
-  EXPECT_EQ(d.modalResult, mrOk);
-  EXPECT_EQ(d.Signed, 0);
-  EXPECT_EQ(rows("SELECT SAFEGRD FROM W_VAN")[0]["SAFEGRD"].toString(), "");
-  // With the pad required the approval stops before any request.
-  if (m_host) m_host->stop();
-  startHost("approve\n");
-  useSignPadOnly = true;
-  CardState e = approve("12,000");
-  EXPECT_EQ(notices.last(), "서명패드 오류: 서명취소");
-  EXPECT_EQ(m_host->connections(), 0);
-  EXPECT_EQ(e.modalResult, mrNone);
+    SignPadNO = 3;
+    useSignPadOnly = false;
+    writePad("sign=-5\n");
+    startHost("approve\n");
+    CardState d = approve("12,000");
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(
+        notices.first().startsWith("서명패드 오류: 서명취소\r전자서명없이 승인처리 하시겠습니까?"));
+    EXPECT_EQ(d.modalResult, mrOk);
+    EXPECT_EQ(d.Signed, 0);
+    EXPECT_EQ(rows("SELECT SAFEGRD FROM W_VAN")[0]["SAFEGRD"].toString(), "");
+    // With the pad required the approval stops before any request.
+    if (m_host) m_host->stop();
+    startHost("approve\n");
+    useSignPadOnly = true;
+    CardState e = approve("12,000");
+    EXPECT_EQ(notices.last(), "서명패드 오류: 서명취소");
+    EXPECT_EQ(m_host->connections(), 0);
+    EXPECT_EQ(e.modalResult, mrNone);
 }
 
 TEST_F(TorviRouteTest, UnionPayPinFailureStillSendsZero) {
-  paytest::FakeLink link;
-  link.reply = paytest::approvalReply(367);
-  setLink(&link);
-  SignPadNO = 3;
-  CHINESSCARD = true;
-  writePad("pin=-9\n");
-  CardState d;
-  d.BillNo = "Z012612170001";
-  d.Edit1 = kTrack;
-  d.Edit2 = "5,000";
-  d.unionPay = true;
-  LastTrack.clear();
-  CardRead(d, false);
-  ApproveButton(d);
-  setLink(nullptr);
-  ASSERT_EQ(link.calls, std::vector<std::string>{"CA"}) << notices.join("|").toStdString();
-  EXPECT_EQ(link.lastCard.pass, "0");
-  EXPECT_EQ(link.lastCard.mchData, "TEST");
-  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
-  const auto r = rows("SELECT WRKINDEX FROM W_VAN");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["WRKINDEX"].toString(), "은련");
-  EXPECT_TRUE(padCalls().contains("pin_callA 94101234****"));
+    paytest::FakeLink link;
+    link.reply = paytest::approvalReply(367);
+    setLink(&link);
+    SignPadNO = 3;
+    CHINESSCARD = true;
+    writePad("pin=-9\n");
+    CardState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = kTrack;
+    d.Edit2 = "5,000";
+    d.unionPay = true;
+    LastTrack.clear();
+    CardRead(d, false);
+    ApproveButton(d);
+    setLink(nullptr);
+    ASSERT_EQ(link.calls, std::vector<std::string>{"CA"}) << notices.join("|").toStdString();
+    EXPECT_EQ(link.lastCard.pass, "0");
+    EXPECT_EQ(link.lastCard.mchData, "TEST");
+    EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
+    const auto r = rows("SELECT WRKINDEX FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["WRKINDEX"].toString(), "은련");
+    EXPECT_TRUE(padCalls().contains("pin_callA 94101234****"));
 }
 
 TEST_F(TorviRouteTest, CashReceiptThroughTheLibrary) {
-  vatGB = 1;
-  startHost("code=8419 message=\\s at=65:20261217 at=73:101500 at=79:CR1234567890 at=91:ISSUED at=116:THANKS\n");
-  CashState d;
-  d.BillNo = "Z012612170001";
-  d.Edit1 = "01012345678";
-  d.Edit2 = "10,000";
-  CashIssue(d, false);
-  EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << d.lMsg.toStdString();
-  ASSERT_EQ(m_host->requests().size(), 1u);
-  const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1, MSG2, POINT, SENDCOMP FROM W_CASHR");
-  ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r[0]["APPRNO"].toString(), "CR1234567890");
-  EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
-  EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
-  EXPECT_EQ(r[0]["MSG1"].toString(), "ISSUED");
-  EXPECT_EQ(r[0]["MSG2"].toString(), "THANKS");
-  EXPECT_EQ(r[0]["POINT"].toInt(), 10000);
-  EXPECT_EQ(r[0]["SENDCOMP"].toString(), "Torvi");
+    vatGB = 1;
+    startHost(
+        "code=8419 message=\\s at=65:20261217 at=73:101500 at=79:CR1234567890 at=91:ISSUED "
+        "at=116:THANKS\n");
+    CashState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = "01012345678";
+    d.Edit2 = "10,000";
+    CashIssue(d, false);
+    EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << d.lMsg.toStdString();
+    ASSERT_EQ(m_host->requests().size(), 1u);
+    const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1, MSG2, POINT, SENDCOMP FROM W_CASHR");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["APPRNO"].toString(), "CR1234567890");
+    EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
+    EXPECT_EQ(r[0]["MSG1"].toString(), "ISSUED");
+    EXPECT_EQ(r[0]["MSG2"].toString(), "THANKS");
+    EXPECT_EQ(r[0]["POINT"].toInt(), 10000);
+    EXPECT_EQ(r[0]["SENDCOMP"].toString(), "Torvi");
 }
 
 TEST_F(TorviRouteTest, RequestFieldsSentToTheHost) {
-  paytest::FakeLink link;
-  link.reply = paytest::approvalReply(367);
-  setLink(&link);
-  CardState d = approve("1,100");
-  setLink(nullptr);
-  ASSERT_EQ(link.calls, std::vector<std::string>{"D7"});
-  const CardRequestArgs& a = link.lastCard;
-  EXPECT_EQ(a.termId, "1234567890");
-  EXPECT_EQ(a.mchData, "");
-  EXPECT_EQ(a.track, kTrack.leftJustified(37, QLatin1Char(' ')).toStdString());
-  EXPECT_EQ(a.swipe, "S");
-  EXPECT_EQ(a.month, "00");
-  EXPECT_EQ(a.tradeAmt, "000000001000");
-  EXPECT_EQ(a.svcAmt, "0");
-  EXPECT_EQ(a.taxAmt, "100");
-  EXPECT_EQ(a.signFlag, "0");
-  EXPECT_EQ(a.signLen, "");
+    paytest::FakeLink link;
+    link.reply = paytest::approvalReply(367);
+    setLink(&link);
+    CardState d = approve("1,100");
+    setLink(nullptr);
+    ASSERT_EQ(link.calls, std::vector<std::string>{"D7"});
+    const CardRequestArgs& a = link.lastCard;
+    EXPECT_EQ(a.termId, "1234567890");
+    EXPECT_EQ(a.mchData, "");
+    EXPECT_EQ(a.track, kTrack.leftJustified(37, QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(a.swipe, "S");
+    EXPECT_EQ(a.month, "00");
+    EXPECT_EQ(a.tradeAmt, "000000001000");
+    EXPECT_EQ(a.svcAmt, "0");
+    EXPECT_EQ(a.taxAmt, "100");
+    EXPECT_EQ(a.signFlag, "0");
+    EXPECT_EQ(a.signLen, "");
 }
 
 }  // namespace

@@ -9,125 +9,144 @@ namespace {
 using namespace payments;
 
 class VanRecordTest : public paytest::Terminal {
- protected:
-  VanRecordValues approval(const QString& passNo) {
-    VanRecordValues v;
-    v.TRS = "CB";
-    v.TERMNO = TermNO;
-    v.CUSTNO = "20261217";
-    v.SERINO = "S000000001";
-    v.STATUS = "0";
-    v.SALEDATE = "20261217101500";
-    v.MESSAGE1 = "정상승인";
-    v.PASSNO = passNo;
-    v.CRDKND = "큐지카드";
-    v.SNDCOD = "0200";
-    v.RCVNAM = "큐지카드";
-    v.RCVCOD = "02";
-    v.SHOPNO = "123456789";
-    v.USERINFO = LoginID;
-    v.FILLER = SaleDate;
-    v.TRKDATA = "9410123456789012=2812101123456789012";
-    v.MONTHDIV = "00";
-    v.TOTAMOUNT = "000015000";
-    v.SRVAMOUNT = "000000000";
-    return v;
-  }
+protected:
+    VanRecordValues approval(const QString& passNo) {
+        VanRecordValues v;
+        v.TRS = "CB";
+        v.TERMNO = TermNO;
+        v.CUSTNO = "20261217";
+        v.SERINO = "S000000001";
+        v.STATUS = "0";
+        v.SALEDATE = "20261217101500";
+        v.MESSAGE1 = "정상승인";
+        v.PASSNO = passNo;
+        v.CRDKND = "큐지카드";
+        v.SNDCOD = "0200";
+        v.RCVNAM = "큐지카드";
+        v.RCVCOD = "02";
+        v.SHOPNO = "123456789";
+        v.USERINFO = LoginID;
+        v.FILLER = SaleDate;
+        v.TRKDATA = "9410123456789012=2812101123456789012";
+        v.MONTHDIV = "00";
+        v.TOTAMOUNT = "000015000";
+        v.SRVAMOUNT = "000000000";
+        return v;
+    }
 };
 
 TEST_F(VanRecordTest, FirstAndSecondCardOfABill) {
-  CardState d;
-  d.BillNo = "Z01261217" "0001";
-  d.trackHint = "9410123456789012=2812101123456789012";
-  EXPECT_EQ(SaveVanRecord(d, approval("11111111")), 1);
-  EXPECT_EQ(d.CardSeq, 1);
-  EXPECT_EQ(SaveVanRecord(d, approval("22222222")), 1);
-  const auto r = rows("SELECT ISEQ, SEQ, PASSNO, TRKDATA, TOTAMOUNT, SRVAMOUNT, MJDT, POSNO FROM W_VAN ORDER BY SEQ");
-  ASSERT_EQ(r.size(), 2);
-  EXPECT_EQ(r[0]["ISEQ"].toInt(), 1);
-  EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
-  EXPECT_EQ(r[1]["ISEQ"].toInt(), 1);
-  EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
-  // Only the number and the expiry are stored, padded to 37.
-  EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
-  EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
-  EXPECT_EQ(r[0]["MJDT"].toString(), "20261217");
-  EXPECT_EQ(r[0]["POSNO"].toString(), "01");
-  EXPECT_EQ(d.Approved, 1);
-  ASSERT_EQ(d.LV2.size(), 2);
-  const QStringList expected = {"11111111", "15,000", "큐지카드", "9410123456789012", "20261217101500", "CB",
-                                "9410123456789012=2812101123456789012", "CB", "00", "큐지카드", "123456789", "",
-                                "정상승인", "", "1", "000000000"};
-  EXPECT_EQ(d.LV2[0].caption, "신용카드");
-  EXPECT_EQ(d.LV2[0].sub, expected);
-  EXPECT_EQ(d.LV2[1].sub.value(14), "2");
+    CardState d;
+    d.BillNo =
+        "Z01261217"
+        "0001";
+    d.trackHint = "9410123456789012=2812101123456789012";
+    EXPECT_EQ(SaveVanRecord(d, approval("11111111")), 1);
+    EXPECT_EQ(d.CardSeq, 1);
+    EXPECT_EQ(SaveVanRecord(d, approval("22222222")), 1);
+    const auto r = rows(
+        "SELECT ISEQ, SEQ, PASSNO, TRKDATA, TOTAMOUNT, SRVAMOUNT, MJDT, POSNO FROM W_VAN ORDER BY "
+        "SEQ");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0]["ISEQ"].toInt(), 1);
+    EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
+    EXPECT_EQ(r[1]["ISEQ"].toInt(), 1);
+    EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
+    // Only the number and the expiry are stored, padded to 37.
+    EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
+    EXPECT_EQ(r[0]["MJDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["POSNO"].toString(), "01");
+    EXPECT_EQ(d.Approved, 1);
+    ASSERT_EQ(d.LV2.size(), 2);
+    const QStringList expected = {"11111111",
+                                  "15,000",
+                                  "큐지카드",
+                                  "9410123456789012",
+                                  "20261217101500",
+                                  "CB",
+                                  "9410123456789012=2812101123456789012",
+                                  "CB",
+                                  "00",
+                                  "큐지카드",
+                                  "123456789",
+                                  "",
+                                  "정상승인",
+                                  "",
+                                  "1",
+                                  "000000000"};
+    EXPECT_EQ(d.LV2[0].caption, "신용카드");
+    EXPECT_EQ(d.LV2[0].sub, expected);
+    EXPECT_EQ(d.LV2[1].sub.value(14), "2");
 }
 
 TEST_F(VanRecordTest, StoredTrackCases) {
-  struct Case {
-    const char* in;
-    const char* stored;
-  } cases[] = {
-      {"9410123456789012=2812101123456789012", "9410123456789012=2812"},
-      {"9410123456789012=28", "9410123456789012=28"},
-      {"12345", "12345"},
-      {"", ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(StoredTrack(c.in), QString(c.stored).leftJustified(37, ' ')) << c.in;
+    struct Case {
+        const char* in;
+        const char* stored;
+    } cases[] = {
+        {"9410123456789012=2812101123456789012", "9410123456789012=2812"},
+        {"9410123456789012=28", "9410123456789012=28"},
+        {"12345", "12345"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredTrack(c.in), QString(c.stored).leftJustified(37, ' ')) << c.in;
 }
 
 TEST_F(VanRecordTest, InsertFailureStillListsTheApproval) {
-  CardState d;
-  d.BillNo = "Z0126121700 01";
-  StoreDb().execute("DROP TABLE W_VAN");
-  EXPECT_EQ(SaveVanRecord(d, approval("33333333")), 1);
-  EXPECT_EQ(d.Approved, 1);
-  ASSERT_EQ(d.LV2.size(), 1);
-  ASSERT_FALSE(notices.isEmpty());
-  EXPECT_TRUE(notices.last().startsWith("승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다."));
-  // The cashier gets the approval number to find it at the VAN.
-  EXPECT_TRUE(notices.last().contains("33333333"));
+    CardState d;
+    d.BillNo = "Z0126121700 01";
+    StoreDb().execute("DROP TABLE W_VAN");
+    EXPECT_EQ(SaveVanRecord(d, approval("33333333")), 1);
+    EXPECT_EQ(d.Approved, 1);
+    ASSERT_EQ(d.LV2.size(), 1);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().startsWith(
+        "승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다."));
+    // The cashier gets the approval number to find it at the VAN.
+    EXPECT_TRUE(notices.last().contains("33333333"));
 }
 
 TEST_F(VanRecordTest, ManualApprovalAndReturnValues) {
-  struct Case {
-    bool isReturn;
-    const char* trs;
-  } cases[] = {{false, "CS"}, {true, "DS"}};
-  for (const Case& c : cases) {
-    StoreDb().execute("DELETE FROM W_VAN");
-    CardState d;
-    d.BillNo = "Z012612170002";
-    d.Edit1 = "9410123456789012=2812101";
-    d.Edit2 = "  3,000";
-    d.Edit4 = "카드사";
-    d.Edit5 = "3";
-    d.Edit6 = "98765432";
-    d.Edit7 = "20261216";
-    d.ComboBox1 = "02큐지카드";
-    if (c.isReturn)
-      SaveReturnRecord(d);
-    else
-      SaveManualRecord(d);
-    const auto r = rows("SELECT * FROM W_VAN");
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0]["TRS"].toString(), c.trs);
-    EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 3000);  // positive also for a return
-    EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
-    EXPECT_EQ(r[0]["PASSNO"].toString(), "98765432");
-    EXPECT_EQ(r[0]["SALEDATE"].toString(), "20261216");
-    EXPECT_EQ(r[0]["CRDKND"].toString(), "카드사");
-    EXPECT_EQ(r[0]["SNDCOD"].toString(), "02");
-    EXPECT_EQ(r[0]["RCVCOD"].toString(), "02");
-    EXPECT_EQ(r[0]["RCVNAM"].toString(), "큐지카드");
-    EXPECT_EQ(r[0]["MONTHDIV"].toString(), "03");
-    EXPECT_EQ(r[0]["SERINO"].toString(), "");
-    EXPECT_EQ(r[0]["USERINFO"].toString(), "1001");
-    EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
-    EXPECT_EQ(r[0]["CANGB"].toString(), "0");
-    EXPECT_EQ(d.ReplySaleDate, "20261216");
-  }
+    struct Case {
+        bool isReturn;
+        const char* trs;
+    } cases[] = {{false, "CS"}, {true, "DS"}};
+    for (const Case& c : cases) {
+        StoreDb().execute("DELETE FROM W_VAN");
+        CardState d;
+        d.BillNo = "Z012612170002";
+        d.Edit1 = "9410123456789012=2812101";
+        d.Edit2 = "  3,000";
+        d.Edit4 = "카드사";
+        d.Edit5 = "3";
+        d.Edit6 = "98765432";
+        d.Edit7 = "20261216";
+        d.ComboBox1 = "02큐지카드";
+        if (c.isReturn)
+            SaveReturnRecord(d);
+        else
+            SaveManualRecord(d);
+        const auto r = rows("SELECT * FROM W_VAN");
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0]["TRS"].toString(), c.trs);
+        EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 3000);  // positive also for a return
+        EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
+        EXPECT_EQ(r[0]["PASSNO"].toString(), "98765432");
+        EXPECT_EQ(r[0]["SALEDATE"].toString(), "20261216");
+        EXPECT_EQ(r[0]["CRDKND"].toString(), "카드사");
+        EXPECT_EQ(r[0]["SNDCOD"].toString(), "02");
+        EXPECT_EQ(r[0]["RCVCOD"].toString(), "02");
+        EXPECT_EQ(r[0]["RCVNAM"].toString(), "큐지카드");
+        EXPECT_EQ(r[0]["MONTHDIV"].toString(), "03");
+        EXPECT_EQ(r[0]["SERINO"].toString(), "");
+        EXPECT_EQ(r[0]["USERINFO"].toString(), "1001");
+        EXPECT_EQ(r[0]["TRKDATA"].toString(),
+                  QString("9410123456789012=2812").leftJustified(37, ' '));
+        EXPECT_EQ(r[0]["CANGB"].toString(), "0");
+        EXPECT_EQ(d.ReplySaleDate, "20261216");
+    }
 }
 
 }  // namespace
