@@ -10,7 +10,7 @@ namespace {
 
 using namespace payments;
 
-class CashTest : public paytest::Terminal {
+class CashTest : public paytest::EngineTerminal {
 protected:
     paytest::FakeScope fakes;
     CashState issueDialog(const QString& number, const QString& amount) {
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(CashTest, FirstAndSecondReceiptOfABill) {
+TEST_P(CashTest, FirstAndSecondReceiptOfABill) {
     CashState d = issueDialog("01012345678", "10,000");
     EXPECT_EQ(record(d, "1"), 1);
     EXPECT_EQ(d.CashSeq, 1);
@@ -65,7 +65,7 @@ TEST_F(CashTest, FirstAndSecondReceiptOfABill) {
                                          "20261217101500", "1", "정상", "국세청", "", "", "1"}));
 }
 
-TEST_F(CashTest, CardNumberCutAndPurpose) {
+TEST_P(CashTest, CardNumberCutAndPurpose) {
     CashState d = issueDialog("94101234567890123456789012345678", "1,000");
     d.purpose = 2;
     record(d, "1");
@@ -82,7 +82,7 @@ TEST_F(CashTest, CardNumberCutAndPurpose) {
     EXPECT_EQ(r[1]["TRACKII"].toString(), "9410123456789012");
 }
 
-TEST_F(CashTest, WholeSaleCancelMarksExactlyTheRow) {
+TEST_P(CashTest, WholeSaleCancelMarksExactlyTheRow) {
     // Three receipts of bill B; the one with SEQ 2 is cancelled.
     CashState issue = issueDialog("01012345678", "3,000");
     issue.BillNo = "B";
@@ -125,7 +125,7 @@ TEST_F(CashTest, WholeSaleCancelMarksExactlyTheRow) {
     EXPECT_EQ(cancels[1]["OSEQ"].toInt(), 3);
 }
 
-TEST_F(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
+TEST_P(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
     CashState d = issueDialog("01012345678", "10,000");
     StoreDb().execute("DROP TABLE W_CASHR");
     EXPECT_EQ(record(d, "1"), 1);
@@ -135,14 +135,26 @@ TEST_F(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
     EXPECT_EQ(d.LV2.size(), 1);
 }
 
-TEST_F(CashTest, CancelMarkAndRowAreOneTransaction) {
+TEST_P(CashTest, CancelMarkAndRowAreOneTransaction) {
     CashState issue = issueDialog("01012345678", "3,000");
     issue.BillNo = "B";
     record(issue, "1");
     // The cancel row cannot be written: the mark must not stay behind.
-    StoreDb().execute(
-        "CREATE TRIGGER no_cancel BEFORE INSERT ON W_CASHR WHEN NEW.APPRGB = '02' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    if (GetParam() == DbEngine::Sqlite) {
+        ASSERT_GE(StoreDb().execute(
+                      "CREATE TRIGGER no_cancel BEFORE INSERT ON W_CASHR WHEN NEW.APPRGB = '02' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                  0);
+    } else {
+        ASSERT_TRUE(
+            StoreDb().runScript("CREATE FUNCTION no_cancel() RETURNS trigger AS $$ BEGIN RAISE "
+                                "EXCEPTION 'refused'; END $$ "
+                                "LANGUAGE plpgsql;\n"
+                                "CREATE TRIGGER no_cancel BEFORE INSERT ON W_CASHR FOR EACH ROW "
+                                "WHEN (NEW.APPRGB = '02') "
+                                "EXECUTE FUNCTION no_cancel();\n"))
+            << StoreDb().lastError().toStdString();
+    }
     CashState c;
     c.Tag = 3;
     c.BillNo = "B";
@@ -157,7 +169,7 @@ TEST_F(CashTest, CancelMarkAndRowAreOneTransaction) {
     EXPECT_EQ(c.modalResult, mrOk);
 }
 
-TEST_F(CashTest, AmountChecks) {
+TEST_P(CashTest, AmountChecks) {
     struct Case {
         bool cancel;
         const char* amount;
@@ -187,7 +199,7 @@ TEST_F(CashTest, AmountChecks) {
     }
 }
 
-TEST_F(CashTest, NoIdAndSelfIssue) {
+TEST_P(CashTest, NoIdAndSelfIssue) {
     CashState d = issueDialog("", "10,000");
     CashIssue(d, false);
     EXPECT_EQ(d.lMsg, "ID를 입력하십시요");
@@ -202,7 +214,7 @@ TEST_F(CashTest, NoIdAndSelfIssue) {
     EXPECT_EQ(d.idKind, 13);
 }
 
-TEST_F(CashTest, CustomerNumberCleanUp) {
+TEST_P(CashTest, CustomerNumberCleanUp) {
     struct Case {
         const char* in;
         const char* out;
@@ -221,7 +233,7 @@ TEST_F(CashTest, CustomerNumberCleanUp) {
     }
 }
 
-TEST_F(CashTest, SupplyVatSplitIsRemembered) {
+TEST_P(CashTest, SupplyVatSplitIsRemembered) {
     vatGB = 1;
     CashState d = issueDialog("0", "10,000");
     SplitSupplyAndVat(d);
@@ -241,7 +253,7 @@ TEST_F(CashTest, SupplyVatSplitIsRemembered) {
     EXPECT_EQ(n.VatAmount, 0);
 }
 
-TEST_F(CashTest, VansWithoutAStepSendNothing) {
+TEST_P(CashTest, VansWithoutAStepSendNothing) {
     for (int van : {0, 13, 20}) {
         CashVanGB = van;
         notices.clear();
@@ -258,7 +270,7 @@ TEST_F(CashTest, VansWithoutAStepSendNothing) {
     EXPECT_EQ(count("W_CASHR"), 0);
 }
 
-TEST_F(CashTest, ACancelRowCannotBeCancelled) {
+TEST_P(CashTest, ACancelRowCannotBeCancelled) {
     CashState d;
     d.LV2 << ListRow{"1", {"A", "3,000", "취소", "0101", "", "1", "", "", "", "", "2"}};
     d.selectedRow = 0;
@@ -268,7 +280,7 @@ TEST_F(CashTest, ACancelRowCannotBeCancelled) {
     EXPECT_EQ(d.purpose, 2);
 }
 
-TEST_F(CashTest, CancelWithoutALoadedOriginalIsRefused) {
+TEST_P(CashTest, CancelWithoutALoadedOriginalIsRefused) {
     CashState d = issueDialog("01012345678", "10,000");
     d.Tag = 3;
     CashCancel(d);
@@ -276,7 +288,7 @@ TEST_F(CashTest, CancelWithoutALoadedOriginalIsRefused) {
     EXPECT_EQ(d.modalResult, mrNone);
 }
 
-TEST_F(CashTest, TorviCashReceiptRequestAndReply) {
+TEST_P(CashTest, TorviCashReceiptRequestAndReply) {
     vatGB = 1;
     const std::string reply = paytest::Reply(192)
                                   .put(62, "8419")
@@ -309,7 +321,7 @@ TEST_F(CashTest, TorviCashReceiptRequestAndReply) {
     EXPECT_EQ(r[0]["MSG2"].toString(), "MESSAGE TWO");
 }
 
-TEST_F(CashTest, TorviCashCancelRequestAndRefusal) {
+TEST_P(CashTest, TorviCashCancelRequestAndRefusal) {
     CashState d = issueDialog("9410123456789012", "3,000");
     d.idKind = 10;
     d.OrgApprNo = "CR1";
@@ -331,7 +343,7 @@ TEST_F(CashTest, TorviCashCancelRequestAndRefusal) {
     EXPECT_EQ(count("W_CASHR"), 0);
 }
 
-TEST_F(CashTest, PadReadsTheCustomerNumber) {
+TEST_P(CashTest, PadReadsTheCustomerNumber) {
     SignPadNO = 2;
     SignPadUse = true;
     TorviSignModel = "TVS-9010";
@@ -347,5 +359,8 @@ TEST_F(CashTest, PadReadsTheCustomerNumber) {
     CashIssue(e, false);
     EXPECT_EQ(notices.last(), "서명패드기종을 선택하지않았거나 잘못선택하셨습니다.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         datatest::engineParamName);
 
 }  // namespace

@@ -16,16 +16,11 @@
 #include "core/DbSchema.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
+#include "tests/core/DataTestSupport.h"
 
 namespace paytest {
 
-inline void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "payment_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
+using datatest::ensureApp;
 
 class Terminal : public ::testing::Test {
 protected:
@@ -45,8 +40,14 @@ protected:
         CashVanGB = 5;
         MakeSiteFilters();
         DbConfig c;
-        c.engine = DbEngine::Sqlite;
-        c.database = AppPath + QStringLiteral("store.db");
+        if (engine() == DbEngine::Postgres) {
+            if (!datatest::havePostgres()) GTEST_SKIP() << "QUORIN_PG_* not set";
+            c = datatest::freshDatabase(DbEngine::Postgres, m_dir.path());
+            m_pgName = c.database;
+        } else {
+            c.engine = DbEngine::Sqlite;
+            c.database = AppPath + QStringLiteral("store.db");
+        }
         ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
         QString error;
         ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
@@ -58,8 +59,11 @@ protected:
     void TearDown() override {
         setMsgBoxPresenter({});
         StoreDb().close();
+        if (!m_pgName.isEmpty()) datatest::dropPostgres(m_pgName);
         resetGlobals();
     }
+    // The engine of the store database; the record tests run on both.
+    virtual DbEngine engine() const { return DbEngine::Sqlite; }
     // Rows of a query as maps of column name to text.
     QList<QVariantMap> rows(const QString& sql, const QVariantMap& p = {}) {
         QList<QVariantMap> out;
@@ -79,8 +83,16 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_pgName;
     QStringList notices;
     QStringList answers;
+};
+
+// The same terminal on each engine (PostgreSQL when scripts/services has
+// started one).
+class EngineTerminal : public Terminal, public ::testing::WithParamInterface<DbEngine> {
+protected:
+    DbEngine engine() const override { return GetParam(); }
 };
 
 }  // namespace paytest

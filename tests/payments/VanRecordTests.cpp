@@ -8,7 +8,7 @@ namespace {
 
 using namespace payments;
 
-class VanRecordTest : public paytest::Terminal {
+class VanRecordTest : public paytest::EngineTerminal {
 protected:
     VanRecordValues approval(const QString& passNo) {
         VanRecordValues v;
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(VanRecordTest, FirstAndSecondCardOfABill) {
+TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
     CardState d;
     d.BillNo =
         "Z01261217"
@@ -80,7 +80,7 @@ TEST_F(VanRecordTest, FirstAndSecondCardOfABill) {
     EXPECT_EQ(d.LV2[1].sub.value(14), "2");
 }
 
-TEST_F(VanRecordTest, StoredTrackCases) {
+TEST_P(VanRecordTest, StoredTrackCases) {
     struct Case {
         const char* in;
         const char* stored;
@@ -94,7 +94,7 @@ TEST_F(VanRecordTest, StoredTrackCases) {
         EXPECT_EQ(StoredTrack(c.in), QString(c.stored).leftJustified(37, ' ')) << c.in;
 }
 
-TEST_F(VanRecordTest, InsertFailureStillListsTheApproval) {
+TEST_P(VanRecordTest, InsertFailureStillListsTheApproval) {
     CardState d;
     d.BillNo = "Z0126121700 01";
     StoreDb().execute("DROP TABLE W_VAN");
@@ -108,7 +108,7 @@ TEST_F(VanRecordTest, InsertFailureStillListsTheApproval) {
     EXPECT_TRUE(notices.last().contains("33333333"));
 }
 
-TEST_F(VanRecordTest, ManualApprovalAndReturnValues) {
+TEST_P(VanRecordTest, ManualApprovalAndReturnValues) {
     struct Case {
         bool isReturn;
         const char* trs;
@@ -148,5 +148,9 @@ TEST_F(VanRecordTest, ManualApprovalAndReturnValues) {
         EXPECT_EQ(d.ReplySaleDate, "20261216");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, VanRecordTest,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         datatest::engineParamName);
 
 }  // namespace

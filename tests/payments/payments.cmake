@@ -1,7 +1,7 @@
 quorin_test(payments_record_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VanRecordTests.cpp ${CMAKE_CURRENT_LIST_DIR}/CashReceiptTests.cpp
   LIBS quorin_payments
-  LABELS sqlite)
+  LABELS sqlite pg)
 
 quorin_test(payments_card_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CardApprovalTests.cpp ${CMAKE_CURRENT_LIST_DIR}/LoyaltyTests.cpp
