@@ -129,6 +129,9 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(false); });
     connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(true); });
     connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmCashRecp3::SpeedButton7Click);
+    // A card number is not shown on screen; the other numbers are.
+    connect(speedbutton10, &QAbstractButton::toggled, this,
+            [this](bool on) { Edit1->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); });
     connect(SpeedButton6, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
     connect(LV2, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { LV2Click(LV2->indexOfTopLevelItem(item)); });
@@ -189,8 +192,6 @@ void TfmCashRecp3::pull() {
 
 void TfmCashRecp3::push() {
     Edit1->setText(st.Edit1);
-    // A card number is not shown on screen; the other numbers are.
-    Edit1->setEchoMode(st.idKind == 10 ? QLineEdit::Password : QLineEdit::Normal);
     Edit2->setText(st.Edit2);
     Edit3->setText(st.Edit3);
     Edit4->setText(st.Edit4);

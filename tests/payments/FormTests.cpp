@@ -65,6 +65,36 @@ TEST_F(FormTest, CardDialogApprovesThroughItsControls) {
     EXPECT_EQ(count("W_VAN"), 1);
 }
 
+TEST_F(FormTest, SwipesReachTheOpenDialogs) {
+    fakes.link.reply = paytest::approvalReply(367);
+    CardRouter& router = TheCardRouter();
+    {
+        TfmCredit2 f;
+        f.Edit2->setText("10,000");
+        f.show();
+        // Receipt-printer line: chunks, then two quiet ticks.
+        router.billCommData(";9410123456789012=28121011");
+        router.billCommData("23456789012?");
+        router.tCreditTimer();
+        router.tCreditTimer();
+        EXPECT_EQ(f.Label1->text(), "NO:9410-1234-****-9012 유효:2812");
+        f.BitBtn1Click();
+        EXPECT_EQ(f.result(), mrOk);
+        // With the button disabled the printer line routes nothing more.
+        EXPECT_FALSE(f.approveEnabled());
+    }
+    EXPECT_EQ(router.activeForm(), nullptr);
+    {
+        TfmCashRecp3 c;
+        c.Edit2->setText("5,000");
+        c.show();
+        router.RouteReaderTrack("9410123456789012=2812101123456789012");
+        EXPECT_TRUE(c.speedbutton10->isChecked());
+        EXPECT_EQ(c.Edit1->text(), "9410123456789012");
+        EXPECT_EQ(c.Edit1->echoMode(), QLineEdit::Password);  // a card number stays off the screen
+    }
+}
+
 TEST_F(FormTest, CardDialogStaysOpenOnADecline) {
     fakes.link.reply = paytest::approvalReply(367, "8001");
     TfmCredit2 f;
