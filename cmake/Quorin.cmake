@@ -15,7 +15,16 @@ function(quorin_test name)
   set(env QT_QPA_PLATFORM=offscreen ${QT_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${QT_LABELS}" TIMEOUT ${QT_TIMEOUT} ENVIRONMENT "${env}" ${QT_PROPERTIES})
+    PROPERTIES TIMEOUT ${QT_TIMEOUT} ${QT_PROPERTIES})
+  # Labels and environment are lists, which the discovery step would split
+  # into separate properties; set them from a file of our own that CTest
+  # reads after the discovered test list.
+  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${QT_LABELS}\" ENVIRONMENT \"${env}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
 # quorin_c_library(NAME VERSION_SCRIPT file SOURCES...)
