@@ -19,7 +19,7 @@ constexpr char kNoRuleFile[] = "\xb7\xea\xc6\xc4\xc0\xcf\xc0\xcc \xbe\xf8\xbd\xc
 constexpr std::size_t kMaxPath = 255;
 constexpr std::size_t kUnpackChunk = 1086;
 
-// Where the fields of a reply part lie (2.105: the base64 field runs up to
+// Where the fields of a reply part lie (the base64 field runs up to
 // the file flag).
 struct PartLayout {
     std::size_t requestLen, replyLen, nameOff, markOff, dataOff, dataLen, messageOff, flagOff;
