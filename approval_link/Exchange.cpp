@@ -200,6 +200,12 @@ ExchangeOutcome VanSocket::exchange(char* reply, std::size_t replyLen, std::size
         return out;
     }
 
+    // A wait that fails (a signal during poll) goes on to the receive; the
+    // receive itself must then not block past the time-out either.
+    struct timeval receiveLimit {};
+    receiveLimit.tv_sec = effectiveTimeout();
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &receiveLimit, sizeof receiveLimit);
+
     // 1. Request.
     if (!sendAll(request, requestLen)) {
         logLine(texts.sendFailed);

@@ -1,13 +1,17 @@
 // The exchange with the host, phase by phase, against the simulator.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "approval_link/Exchange.h"
@@ -312,6 +316,41 @@ TEST_F(Exchange, PreparedExchangeZeroesFourBytesOnFailure) {
     EXPECT_EQ(buf.substr(4), std::string(363, '9'));
     EXPECT_TRUE(logHas(text::kPreparedFailed));
     EXPECT_TRUE(logHas(text::kPlainSent));
+}
+
+void ignoreSignal(int) {}
+
+// A signal that interrupts the wait for the reply must not leave the receive
+// that follows blocking for ever on a host that stays silent.
+TEST_F(Exchange, InterruptedWaitStillEndsInTheTimeOut) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    struct sigaction quiet {}, before {};
+    quiet.sa_handler = ignoreSignal;  // no SA_RESTART: poll returns EINTR
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+
+    socket.adoptConnection(pair[0]);
+    std::string req = cardRequest();
+    std::string buf(367, '#');
+    std::promise<pthread_t> who;
+    auto worker = std::async(std::launch::async, [&] {
+        who.set_value(pthread_self());
+        return socket
+            .ExchangeMessage(buf.data(), buf.size(), req.data(), req.size(),
+                             MakeExchangeTexts(kLabel))
+            .result;
+    });
+    pthread_t thread = who.get_future().get();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // inside the reply wait
+    ::pthread_kill(thread, SIGUSR1);
+
+    bool ended = worker.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(pair[1]);  // lets a stuck receive return so the test can end
+    int result = worker.get();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_TRUE(ended) << "the receive blocked past the time-out";
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(buf, std::string(367, '#'));
 }
 
 }  // namespace
