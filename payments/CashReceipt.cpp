@@ -57,7 +57,9 @@ bool checkAmount(CashState& d, bool cancel, double* amount) {
         return false;
     }
     *amount = MoneyToFloat(d.Edit2);
-    if (*amount == 0) {
+    // A bill already overpaid hands over a negative remainder: no receipt
+    // can be issued or cancelled for it.
+    if (*amount <= 0) {
         d.lMsg = cancel ? QStringLiteral("취소금액을 입력하십시요.")
                         : QStringLiteral("현금결제금액을 입력하십시요");
         return false;

@@ -177,9 +177,11 @@ TEST_P(CashTest, AmountChecks) {
         bool sent;
     } cases[] = {
         {false, "0", "현금결제금액을 입력하십시요", false},
+        {false, "-20,000", "현금결제금액을 입력하십시요", false},
         {false, "10,000,001", "현금결제금액을 확인하십시요", false},
         {false, "10,000,000", nullptr, true},
         {true, "0", "취소금액을 입력하십시요.", false},
+        {true, "-5,000", "취소금액을 입력하십시요.", false},
         {true, "10,000,001", "취소결제금액을 확인하십시요", false},
         {true, "10,000,000", nullptr, true},
     };
