@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/Common.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
@@ -129,7 +130,8 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
                 line.apprAmt = charged;
                 line.dcAmt = discount;
                 line.amount = charged + discount;
-                line.bigo = QStringLiteral("카드번호:") + row.value(3).left(16);
+                // A note in the store database: the card number only masked.
+                line.bigo = QStringLiteral("카드번호:") + MaskCardNo(row.value(3).left(16));
                 const int seq = saveDiscount ? saveDiscount(line) : -1;
                 if (seq < 0)
                     // The discount is booked in the bill all the same; the cashier

@@ -168,7 +168,7 @@ TEST_F(SaleCommandTest, LoyaltyDiscountBookedBySetting) {
         EXPECT_EQ(discounts[0].dcAmt, 1500);
         EXPECT_EQ(discounts[0].amount, 30000);
         EXPECT_EQ(discounts[0].name, c.name);
-        EXPECT_EQ(discounts[0].bigo, "카드번호:9410123456789012");
+        EXPECT_EQ(discounts[0].bigo, "카드번호:9410-1234-****-9012");
         EXPECT_EQ(discounts[0].billNo, "Z012612170001");
         EXPECT_EQ(bill.DiscountSeq, 7);
         EXPECT_EQ(bill.LoyaltyDiscount, 1500);
