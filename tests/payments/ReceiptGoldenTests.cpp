@@ -1,0 +1,141 @@
+// The customer's receipt of a card sale with the card company's loyalty
+// programme: the approval runs through the card dialog's flow and the route,
+// the card button books it into the bill, and the receipt's tail (the card
+// slip's customer copy, then the loyalty text) is compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "FakeLinks.h"
+#include "PaymentTestSupport.h"
+#include "payments/CardApproval.h"
+#include "sale/CardCommand.h"
+#include "sale/ReceiptText.h"
+#include "sale/SaleReceipt.h"
+
+namespace {
+
+using namespace sale;
+
+// One list line per text line closed by "$"; UTF-8 text is turned into
+// CP949 and "\xNN" stands for a control byte.
+PrintLines loadGolden(const char* name) {
+    QFile f(QStringLiteral(QUORIN_SOURCE_DIR "/tests/payments/golden/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    PrintLines out;
+    for (QByteArray line : f.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        EXPECT_TRUE(line.endsWith('$')) << line.toStdString();
+        line.chop(1);
+        QByteArray bytes;
+        for (int i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+                bytes += char(line.mid(i + 2, 2).toInt(nullptr, 16));
+                i += 3;
+            } else {
+                bytes += line[i];
+            }
+        }
+        out << QByteArray::fromStdString(qtext::toCp949(bytes.toStdString()));
+    }
+    return out;
+}
+
+void expectLines(const PrintLines& got, const PrintLines& want) {
+    for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QByteArray g = got.value(i), w = want.value(i);
+        EXPECT_EQ(g, w) << "line " << i << "\n got:  " << g.toHex(' ').toStdString()
+                        << "\n want: " << w.toHex(' ').toStdString();
+    }
+}
+
+class FakeHost : public SaleHost {
+public:
+    QStringList notices;
+    void notice(const QString& t) override { notices << t; }
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return true; }
+    bool checkServer(bool) override { return true; }
+    QString saleDate() override { return SaleDate; }
+    std::int64_t nextPSeq(const QString&) override { return 1; }
+    void writeFixedLog(const QString&) override {}
+};
+
+class ReceiptGoldenTest : public paytest::Terminal {};
+
+TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText) {
+    QZ = true;
+    ReceiptPrinterOn = true;  // the serial path: an empty loyalty line is an LF line
+    PrintToLpt = false;
+    paytest::FakeScope fakes;
+    paytest::Reply reply(690);
+    reply.bytes = paytest::approvalReply(690);
+    reply.put(347, "LOY000000001").put(367, "1").put(368, "000000001000").put(380, "RESP0001\r");
+    fakes.link.reply = reply.bytes;
+    // Engine text: an emphasised line, a separator of "=", a large line and
+    // an empty line, then the NUL the walk stops on.
+    fakes.engine.decideText = qtext::toCp949(
+        "\x1b!\x02할인금액 : 1,000원\n"
+        "\x1b!@=\n"
+        "\x1b!0감사합니다\n"
+        "\n");
+
+    payments::CardState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = ";9410123456789012=2812101123456789";
+    d.Edit2 = "10,000";
+    payments::LastTrack.clear();
+    payments::CardRead(d, false);
+    ASSERT_TRUE(payments::ApproveButton(d));
+    ASSERT_EQ(d.modalResult, payments::mrOk) << notices.join("|").toStdString();
+    ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"RA"});
+
+    Bill bill;
+    bill.clear("01");
+    bill.BillNo = d.BillNo;
+    BillRow item;
+    item.sub[SubName] = QStringLiteral("불고기");
+    item.sub[SubTaxKind] = kTaxable;
+    item.sub[SubPrice] = QStringLiteral("10,000");
+    item.sub[SubQty] = QStringLiteral("1");
+    item.sub[SubAmount] = QStringLiteral("10,000");
+    item.sub[SubDiscount] = QStringLiteral("0");
+    item.sub[SubVat] = QStringLiteral("0");
+    bill.appendRow(item);
+    BillSettings settings;
+    settings.qzSaleGb = QStringLiteral("0");
+    bill.RecalcTotals(settings);
+    FakeHost host;
+    const auto opened = [&d](const QString&, const QString&, int) {
+        CardDialogResult r;
+        r.modalResult = d.modalResult;
+        r.approved = d.Approved == 1;
+        r.cardSeq = d.CardSeq;
+        for (const payments::ListRow& row : d.LV2) r.rows << row.sub;
+        return r;
+    };
+    const auto out = CardCommand(bill, host, settings, false, true, opened,
+                                 [](const DiscountLine&) { return 1; });
+    ASSERT_EQ(out.result.kind, CommandResult::Save);
+
+    ReceiptSettings s;
+    s.qz = true;
+    s.vatGB = 1;
+    s.recColCnt = 42;
+    s.recBotCnt = 4;
+    s.cutCommand = QByteArray("\x1bi\n");
+    s.gmzName = QStringLiteral("한울식당");
+    s.loginName = QStringLiteral("홍길동");
+    s.now = QDateTime(QDate(2026, 12, 17), QTime(10, 16));
+    // The sale screen hands the loyalty lines over as it keeps them.
+    PrintLines loyalty;
+    for (const QString& line : LoyaltyReceipt) loyalty << cp(line);
+    const PrintLines receipt = BuildSaleReceipt(bill, s, loyalty).receipt;
+
+    const PrintLines want = loadGolden("receipt_card_loyalty_42.txt");
+    const int title = static_cast<int>(receipt.indexOf(want.value(1)));
+    ASSERT_GT(title, 0) << "no customer card slip in the receipt";
+    expectLines(receipt.mid(title - 1), want);
+}
+
+}  // namespace
