@@ -68,12 +68,14 @@ bool startsWith(const std::string& s, const char* prefix) {
 }
 
 // A command that may be answered 61 LL: the rest follows with GET RESPONSE.
+// Session steps are logged by their number; reads and the MAC have their own
+// lines (step is nullptr).
 int exchangeFollowing(const std::string& command, int kase, int icType, int target,
                       std::string& answer, const char* step) {
-    LogLine("GetSession %s CmdApdu", step);
+    if (step != nullptr) LogLine("GetSession %s CmdApdu", step);
     int r = cardExchange(command, kase, icType, target, answer);
     if (r == 0 && answer.size() == 4 && startsWith(answer, "61")) {
-        LogLine("GetSession %s-1 CmdApdu", step);
+        if (step != nullptr) LogLine("GetSession %s-1 CmdApdu", step);
         r = cardExchange("00C00000" + answer.substr(2, 2), 4, icType, target, answer);
     }
     return r;
@@ -139,10 +141,10 @@ int couponSlot(const std::string& e, std::string& slot) {
 int readUserInformation(int icType, std::string& info) {
     LogLine("[%s]", "IC CARD_USER_INFO READ");
     std::string answer;
-    int r = exchangeFollowing("00B2011400", 4, icType, kTargetCard, answer, "U");
+    int r = exchangeFollowing("00B2011400", 4, icType, kTargetCard, answer, nullptr);
     if (answer.size() == 4 && startsWith(answer, "6C"))
         r = exchangeFollowing("00B20114" + answer.substr(2, 2), 4, icType, kTargetCard, answer,
-                              "U");
+                              nullptr);
     if (r != 0 || answer.size() < 47) return siteCode(kFidAppletGetCardUserInfo, 1);
     info = answer.substr(0, 26) + "3" + answer.substr(26);
     return 0;
@@ -152,9 +154,9 @@ int readStoreInformation(const std::string& storeId, int icType, std::string& in
     LogLine("[%s]", "IC CARD_STORE_INFO READ");
     const std::string command = "8076000105" + storeId;
     std::string answer;
-    int r = exchangeFollowing(command, 4, icType, kTargetCard, answer, "S");
+    int r = exchangeFollowing(command, 4, icType, kTargetCard, answer, nullptr);
     if (r == 1 && startsWith(answer, "6402"))
-        r = exchangeFollowing(command + "00", 4, icType, kTargetCard, answer, "S");
+        r = exchangeFollowing(command + "00", 4, icType, kTargetCard, answer, nullptr);
     if (r != 0) {
         if (startsWith(answer, "6A84")) return siteCode(kFidAppletGetCardStoreInfo, 1);
         return siteCode(kFidAppletGetCardStoreInfo, 2);
@@ -306,7 +308,7 @@ int updateCardRecord(const std::string& recordHex, int recordNumber, int icType)
     std::snprintf(rr, sizeof rr, "%02X", recordNumber & 0xFF);
     const std::string update = std::string("04DC") + rr + "1C68" + recordHex;
     std::string answer;
-    if (exchangeFollowing("8076000069" + update, 4, icType, kTargetModule, answer, "M") != 0 ||
+    if (exchangeFollowing("8076000069" + update, 4, icType, kTargetModule, answer, nullptr) != 0 ||
         answer.size() < 8)
         return siteCode(kFidAppletUpdate, 1);
     const std::string mac = answer.substr(0, 8);

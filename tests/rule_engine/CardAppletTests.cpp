@@ -1,6 +1,8 @@
 // The chip-card applet session against a scripted card and security module:
 // the command bytes sent, and how each refusal maps to the public code.
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "rule_engine/CardApplet.h"
@@ -280,6 +282,42 @@ TEST_F(CardAppletTest, Track2) {
     EXPECT_STREQ(cnt, "0");
     EXPECT_EQ(g_sent[4], "1 C4 807202000D0000000000" + kChallenge);  // the track read uses store 0
     EXPECT_EQ(g_sent[6], "1 C4 00B2011400");
+}
+
+TEST_F(CardAppletTest, LogNamesTheSessionStepsAndMasksTrack2) {
+    char tmpl[] = "/tmp/vtlog.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = std::string(tmpl) + "/";
+    std::snprintf(vantri::engine().load.ruleDir, sizeof vantri::engine().load.ruleDir, "%s",
+                  dir.c_str());
+    VT_SetConfigData(nullptr, "engine", 6, 2);
+    g_script = session();
+    g_script.push_back({0, "6118"});  // the read answered in two parts
+    g_script.push_back({0,
+                        "0102030405"
+                        "9410123412345678"
+                        "D"
+                        "29121010000012345678"
+                        "0"
+                        "9000"});
+    char len[8], msg[VT_DISPLAY_MSG_ROOM], cnt[4];
+    ASSERT_EQ(VT_GetCouponList(3, 1, 0, nullptr, len, msg, cnt), 0);
+
+    std::ifstream f(dir + "engine.Log", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("INPUT", 0) != 0) lines.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "VT_Applet_GetSession {",   "GetSession 1 CmdApdu",     "GetSession 1-1 CmdApdu",
+        "GetSession 2 CmdApdu",     "GetSession 3 CmdApdu",     "GetSession 4 CmdApdu",
+        "GetSession 5 CmdApdu",     "} VT_Applet_GetSession;",  "VT_Applet_GetMSTrack2 {",
+        "[IC CARD_USER_INFO READ]", "} VT_Applet_GetMSTrack2;", "c_AddAmount=[94101234****]",
+    };
+    EXPECT_EQ(lines, expected);
+    vantri::engine().settings.logName[0] = '\0';  // the log stays in this test
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CardAppletTest, TimeOnlyLibraryFailsAtTheFirstSelect) {
