@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -46,6 +47,36 @@ bool resolveIpv4(const std::string& host, struct in_addr* out) {
     *out = reinterpret_cast<struct sockaddr_in*>(res->ai_addr)->sin_addr;
     freeaddrinfo(res);
     return true;
+}
+
+// Connects without blocking and waits for the outcome with poll, at most
+// timeoutSeconds: a host that never answers fails in the time-out, and a
+// signal that arrives meanwhile does not end the wait early.
+bool connectWithin(int fd, const struct sockaddr_in& addr, int timeoutSeconds) {
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    bool ok = ::connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) == 0;
+    if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) break;
+            struct pollfd p {};
+            p.fd = fd;
+            p.events = POLLOUT;
+            const int n = ::poll(&p, 1, left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            int error = 0;
+            socklen_t len = sizeof error;
+            ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+            break;
+        }
+    }
+    return ::fcntl(fd, F_SETFL, flags) == 0 && ok;
 }
 
 }  // namespace
@@ -156,12 +187,11 @@ int VanSocket::ConnectServer() {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(m_port));
     bool ok = m_port > 0 && m_port <= 65535 && resolveIpv4(m_host, &addr.sin_addr);
-    // The send time-out also bounds a blocking connect on Linux: a host that
-    // never answers must not hold the caller for minutes.
+    // Sends are bounded by the time-out as well.
     struct timeval tv {};
     tv.tv_sec = timeout;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    if (ok) ok = ::connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
+    if (ok) ok = connectWithin(fd, addr, timeout);
     if (!ok) {
         logLine(text::kConnectFailed);
         closeSocket();

@@ -1,6 +1,7 @@
 // The exchange with the host, phase by phase, against the simulator.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -351,6 +352,56 @@ TEST_F(Exchange, InterruptedWaitStillEndsInTheTimeOut) {
     EXPECT_TRUE(ended) << "the receive blocked past the time-out";
     EXPECT_EQ(result, -2);
     EXPECT_EQ(buf, std::string(367, '#'));
+}
+
+// A signal during the connect (a child process ending, a timer) must not
+// fail the connection: the connect goes on until the host answers.
+TEST_F(Exchange, SignalDuringTheConnectDoesNotFailIt) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;  // a full accept queue holds our SYN back
+    for (int i = 0; i < 4; ++i) {
+        int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    struct sigaction quiet {}, before {};
+    quiet.sa_handler = ignoreSignal;
+    quiet.sa_flags = SA_RESTART;
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+
+    socket.setServer("127.0.0.1", ntohs(a.sin_port));
+    socket.setTimeout(4);
+    std::promise<pthread_t> who;
+    auto worker = std::async(std::launch::async, [&] {
+        who.set_value(pthread_self());
+        return socket.ConnectServer();
+    });
+    pthread_t thread = who.get_future().get();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::pthread_kill(thread, SIGUSR1);
+    // Now the host takes every connection; the retried SYN gets through.
+    std::vector<int> accepted;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (worker.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+        struct pollfd p {listener, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) accepted.push_back(::accept(listener, nullptr, nullptr));
+    }
+    int result = worker.get();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(logHas(text::kConnectOk));
+    EXPECT_FALSE(logHas(text::kConnectFailed));
+    for (int f : fillers) ::close(f);
+    for (int f : accepted) ::close(f);
+    ::close(listener);
 }
 
 }  // namespace
