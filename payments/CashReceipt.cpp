@@ -111,6 +111,9 @@ void SplitSupplyAndVat(CashState& d) {
 }
 
 void CashIssue(CashState& d, bool selfIssue) {
+    // Panel1 covers the issue buttons in cancel mode; a key press that still
+    // reaches them issues nothing.
+    if (d.panel1) return;
     if (!CheckServer(true)) return;
     if (selfIssue) {
         d.Edit1 = kSelfIssueNo;
@@ -126,6 +129,9 @@ void CashIssue(CashState& d, bool selfIssue) {
 }
 
 void CashCancel(CashState& d) {
+    // Panel2 covers the cancel button for an issue and for a row that is
+    // itself a cancel.
+    if (d.panel2) return;
     if (!CheckServer(true)) return;
     if (!padRead(d, true)) return;
     double amount = 0;

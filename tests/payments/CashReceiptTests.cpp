@@ -280,6 +280,18 @@ TEST_P(CashTest, ACancelRowCannotBeCancelled) {
     EXPECT_TRUE(d.panel2);
     EXPECT_FALSE(d.panel1);
     EXPECT_EQ(d.purpose, 2);
+    // The covered button does nothing even when a key press reaches it.
+    d.Edit1 = "0101";
+    d.Edit2 = "3,000";
+    CashCancel(d);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_EQ(d.modalResult, mrNone);
+    // In cancel mode the issue buttons are covered the same way.
+    CashState c = issueDialog("01012345678", "10,000");
+    c.panel1 = true;
+    CashIssue(c, true);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_EQ(c.modalResult, mrNone);
 }
 
 TEST_P(CashTest, CancelWithoutALoadedOriginalIsRefused) {
