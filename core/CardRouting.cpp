@@ -25,10 +25,11 @@ QString chunkText(const QByteArray& bytes, int max) {
 }  // namespace
 
 QString MaskedCardTrace(const QString& text) {
-    // A leading sentinel (";", "%B", STX) would move the middle digits into
-    // the shown positions; keep it in front and count from the number.
+    // Whatever precedes the number (a sentinel, "%B", STX, line noise before
+    // the STX) would move the middle digits into the shown positions; keep
+    // it in front and count from the first digit.
     int start = 0;
-    while (start < text.size() && start < 2 && !text[start].isDigit()) ++start;
+    while (start < text.size() && !text[start].isDigit()) ++start;
     const QString t = text.mid(start);
     return text.left(start) + t.mid(0, 8) + QStringLiteral("****") + t.mid(12, 4) +
            QStringLiteral("=****");

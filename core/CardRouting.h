@@ -36,7 +36,7 @@ public:
 };
 
 // The masked trace of a card text: T[1..8] + "****" + T[13..16] + "=****",
-// counted from the first digit (a leading sentinel or STX is kept in front).
+// counted from the first digit (whatever precedes it is kept in front).
 QString MaskedCardTrace(const QString& text);
 
 class CardRouter {

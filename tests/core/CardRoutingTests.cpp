@@ -252,4 +252,9 @@ TEST(CardRouting, MaskedTrace) {
     EXPECT_EQ(MaskedCardTrace("9410123412345678=2912"), "94101234****5678=****");
     EXPECT_EQ(MaskedCardTrace(";9410123412345678=2912"), ";94101234****5678=****");
     EXPECT_EQ(MaskedCardTrace("941"), "941****=****");
+    // Noise before the reader's STX must not shift digits 9-12 into view.
+    EXPECT_EQ(MaskedCardTrace("xyz\x02"
+                              "9410123412345678=2912"),
+              "xyz\x02"
+              "94101234****5678=****");
 }
