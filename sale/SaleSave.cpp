@@ -314,16 +314,23 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
 bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind,
                int& saveStage, QString* payKindOut) {
     if (!host.checkServer(true)) return false;
-    const QDateTime pc = ctx.pcNow.isValid() ? ctx.pcNow : QDateTime::currentDateTime();
-    const QString startTime = pc.toString(QStringLiteral("HHmmss"));
-    const QString startStamp = pc.toString(QStringLiteral("yyyyMMdd")) + startTime;
     const QString payKind = PayKindOf(bill);
     if (payKindOut) *payKindOut = payKind;
     WriteErrLog(QStringLiteral("SALE-Save-start"));
-    // The server's clock whenever the server answers; the PC's otherwise.
+    // Every stamp of the bill (close, start, input, the member's points)
+    // takes the server's clock whenever the server answers, so that the
+    // terminals of a store agree; the PC's clock only when it does not.
     const QDateTime server = db.serverNow();
-    const QString saleStamp = stamp14(server.isValid() ? server : pc);
     if (server.isValid()) WriteErrLog(QStringLiteral("SALE-getdate"));
+    const QDateTime pc = server.isValid()       ? server
+                         : ctx.pcNow.isValid() ? ctx.pcNow
+                                               : QDateTime::currentDateTime();
+    const QString startTime = pc.toString(QStringLiteral("HHmmss"));
+    const QString startStamp = pc.toString(QStringLiteral("yyyyMMdd")) + startTime;
+    const QString saleStamp = stamp14(pc);
+    // What the point step writes into the bill goes back with a rollback.
+    const int pointSeqBefore = bill.PointSeq;
+    const QString gayongBefore = bill.lGAYONG;
 
     bool skipPoints = false;
     for (;;) {
@@ -394,6 +401,8 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
             }
         }  // the transaction rolls back here
         saveStage = 0;
+        bill.PointSeq = pointSeqBefore;
+        bill.lGAYONG = gayongBefore;
         InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes, ctx.alertPhoneNo);
         host.notice(f.notice);
         if (!pointsFailed) return false;

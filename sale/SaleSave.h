@@ -19,7 +19,7 @@ struct SaveContext {
     int vatGB = 0;
     double cashRate = 0, cardRate = 0;
     bool signedOnPad = false;
-    QDateTime pcNow;  // empty: the PC clock at the save
+    QDateTime pcNow;  // the PC clock when the server gives none; empty: now
 };
 
 // The first of the eight pay-type rules that holds.

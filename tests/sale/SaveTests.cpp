@@ -173,9 +173,14 @@ TEST_P(SaveTest, CashSaleStoresHeaderAndLines) {
     EXPECT_EQ(q.value(13).toString(), "현금");
     EXPECT_EQ(q.value(14).toString(), "판매");
     EXPECT_EQ(q.value(16).toDouble(), 545 + 636);
-    EXPECT_EQ(q.value(17).toString().size(), 14);  // the server clock
-    EXPECT_EQ(q.value(18).toString(), "20250314123015");
-    EXPECT_EQ(q.value(19).toString(), "123015");
+    // Every stamp takes the server's clock, not the PC's (2025-03-14 12:30:15).
+    const QString closeDt = q.value(17).toString();
+    EXPECT_EQ(closeDt.size(), 14);
+    EXPECT_NE(closeDt, "20250314123015");
+    EXPECT_EQ(q.value(18).toString(), closeDt);
+    EXPECT_EQ(q.value(19).toString(), closeDt.mid(8));
+    EXPECT_EQ(value("SELECT INPUTDT FROM W_WHSALETOTAL").toString(), closeDt);
+    EXPECT_EQ(value("SELECT PNTM FROM W_WHSALE WHERE ISEQ = 1").toString(), closeDt);
     EXPECT_EQ(q.value(21).toDouble(), 13000);
     EXPECT_FALSE(q.next());
 
@@ -299,10 +304,12 @@ TEST_P(SaveTest, MemberPoints) {
         EXPECT_EQ(q.value(12).toString(), "10000001");
         EXPECT_EQ(q.value(13).toString(), "10000001");
         EXPECT_EQ(q.value(14).toString(), "김회원");
-        EXPECT_EQ(q.value(17).toString(), "20250314123015");
+        // The point stamps take the server's clock like the bill's.
+        const QString closeDt = value("SELECT CLOSEDT FROM W_WHSALETOTAL").toString();
+        EXPECT_EQ(q.value(17).toString(), closeDt);
         EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), c.gayong);
         EXPECT_EQ(value("SELECT VISITCNT FROM W_GG").toInt(), c.visits);
-        EXPECT_EQ(value("SELECT LASTDT FROM W_GG").toString(), "20250314");
+        EXPECT_EQ(value("SELECT LASTDT FROM W_GG").toString(), closeDt.left(8));
         EXPECT_EQ(value("SELECT PREGSEQ FROM W_WHSALETOTAL").toInt(), 1);
         EXPECT_EQ(value("SELECT POINTCARD FROM W_WHSALETOTAL").toString(), "10000001");
     }
@@ -375,6 +382,25 @@ TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo) {
     EXPECT_EQ(count("W_POINT"), 0);
     EXPECT_EQ(count("W_WHSALETOTAL"), 1);
     EXPECT_EQ(count("MSG_DATA"), 1);
+
+    // The member is found but the point row fails: the header must not name
+    // a point transaction that was rolled back, nor show its balance.
+    db->execute("DELETE FROM W_WHSALETOTAL");
+    db->execute("DELETE FROM W_WHSALE");
+    bill.clear("01");
+    bill.BillNo = "Z012503140001";
+    bill.billSeqHint = "1";
+    bill.memberNo = "10000001";
+    bill.appendRow(item("A001", 5000, 1));
+    bill.lCash = 5000;
+    inject("W_POINT", "SEQ = 1");
+    ASSERT_TRUE(save());
+    heal();
+    EXPECT_EQ(count("W_POINT"), 0);
+    EXPECT_EQ(value("SELECT PREGSEQ FROM W_WHSALETOTAL").toInt(), 0);
+    EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), 1000);
+    EXPECT_EQ(bill.PointSeq, 0);
+    EXPECT_EQ(bill.lGAYONG, "0");
 }
 
 TEST_P(SaveTest, ServerDownStoresNothing) {
