@@ -444,6 +444,9 @@ bool TfmMain_O::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w->window() != this) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
+    // The screen closes only by its close button, which knows about a bill
+    // that is paid but not stored; Escape would reject the dialog.
+    if (k->key() == Qt::Key_Escape) return true;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         FormKeyDown(k->key());
         return true;
@@ -499,7 +502,12 @@ void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender) {
 }
 
 void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender) {
-    KeypadPress(bill, Sender->property("hint").toString(), PosNo);
+    const QString key = Sender->property("hint").toString();
+    // CLEAR on an empty line drops the member, who belongs to the bill that
+    // waits to be stored.
+    if (saveFailing() && key == QLatin1String("CLEAR") && moneyToFloat(bill.lCalc) <= 0)
+        return lMsg->setText(kLocked);
+    KeypadPress(bill, key, PosNo);
     refreshView();
 }
 

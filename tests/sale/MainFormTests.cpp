@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "DataTestSupport.h"
 #include "core/Database.h"
@@ -10,6 +12,7 @@
 #include "core/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
+#include "sale/forms/RecvConfirm.h"
 
 namespace {
 
@@ -106,10 +109,44 @@ TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill) {
     EXPECT_FALSE(f.ReprintLines.isEmpty());
 }
 
+TEST_F(SaleScreen, CashWithChangeShowsTheChangeAndKeepsTheCashDue) {
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    menuButton(f, "A002")->click();
+    EXPECT_EQ(f.lAccept->text(), "19,000");
+    for (const char* key : {"5", "10000"})
+        for (auto* k : f.keypad)
+            if (k->property("hint") == key) k->click();
+    EXPECT_EQ(f.lCalc->text(), "50,000");
+
+    // The change popup is modal: read it and close it with its button.
+    QString shownChange;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!fmRecvConfirm || !fmRecvConfirm->isVisible()) return;
+        shownChange = fmRecvConfirm->lAmt->text();
+        fmRecvConfirm->SpeedButton1->click();
+    });
+    poll.start();
+    f.SpeedButton18->click();
+    poll.stop();
+    EXPECT_EQ(shownChange, "31,000");
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(StoreDb().scalar("SELECT CASH FROM W_WHSALETOTAL").toDouble(), 19000);
+    EXPECT_EQ(StoreDb().scalar("SELECT RECVAMT FROM W_WHSALETOTAL").toDouble(), 50000);
+    EXPECT_EQ(StoreDb().scalar("SELECT SENDAMT FROM W_WHSALETOTAL").toDouble(), 31000);
+    EXPECT_EQ(StoreDb().scalar("SELECT SUM(CASH) FROM W_WHSALE").toDouble(), 19000);
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+    EXPECT_EQ(f.lCash->text(), "0");
+}
+
 TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     TfmMain_O f;
     f.show();
     menuButton(f, "A001")->click();
+    f.bill.memberNo = "10000001";  // the demo store's member
     ASSERT_GE(StoreDb().execute("CREATE TRIGGER inject BEFORE INSERT ON W_WHSALE BEGIN "
                                 "SELECT RAISE(ABORT, 'disk gone'); END"),
               0);
@@ -122,6 +159,15 @@ TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
     menuButton(f, "A002")->click();
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+    for (auto* k : f.keypad)
+        if (k->property("hint") == "CLEAR") k->click();
+    EXPECT_EQ(f.bill.memberNo, "10000001");
+
+    // Nor can the screen be left with the key that closes dialogs.
+    QApplication::setActiveWindow(&f);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.LV, &esc);
+    EXPECT_TRUE(f.isVisible());
 
     StoreDb().execute("DROP TRIGGER inject");
     f.SpeedButton18->click();
@@ -129,6 +175,8 @@ TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     EXPECT_EQ(count("W_WHSALETOTAL"), 1);
     EXPECT_EQ(count("W_WHSALE"), 1);
     EXPECT_EQ(StoreDb().scalar("SELECT CASH FROM W_WHSALETOTAL").toDouble(), 9000);
+    EXPECT_EQ(StoreDb().scalar("SELECT POINTCARD FROM W_WHSALETOTAL").toString(), "10000001");
+    EXPECT_EQ(count("W_POINT"), 1);
 }
 
 TEST_F(SaleScreen, GroupButtonsAndKeypad) {
