@@ -57,16 +57,79 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{0, -7199}, MapCase{-7101, -7199}, MapCase{-9000, -7199}));
 
 TEST(PublicErrorTextTest, EveryRowGivesItsDisplayTextInCp949) {
-    int rows = 0;
-    for (const PublicErrorRow& row : publicErrorRows()) {
+    // The public codes and the texts handed out, as the error table lists them.
+    struct Row {
+        int code;
+        const char* display;
+    };
+    const Row rows[] = {
+        {-1001, "시스템 에러"},
+        {-1002, "메모리 할당 실패"},
+        {-1003, "시스템 시간 오류"},
+        {-1004, "룰파일 로드 실패"},
+        {-1005, "VT_EXT_CmdApdu 함수 호출 실패(POS제공 DLL만 해당)"},
+        {-1006, "VT_EXT_GetDateTime 함수 호출 실패(POS제공 DLL만 해당)"},
+        {-2101, "내부 로직 오류"},
+        {-2102, "룰파일로드 실패"},
+        {-3101, "룰파일 open 에러"},
+        {-3102, "룰파일 close 에러"},
+        {-3103, "룰파일 read 에러"},
+        {-3104, "룰파일 삭제 에러"},
+        {-3105, "룰파일 구문 에러"},
+        {-3106, "룰파일 존재하지 않음"},
+        {-3107, "룰파일 폴더 경로 디렉토리가 존재하지 않음"},
+        {-3108, "룰파일 폴더 경로 디렉토리가 아님"},
+        {-3109, "실제 룰파일 경로길이와 경로길이 매개변수값이 일치하지 않음"},
+        {-3110, "룰파일 access실패"},
+        {-4300, "인자값 가격이 없음"},
+        {-4301, "인자값 거래유형 에러"},
+        {-4302, "인자값 카드유형 에러"},
+        {-4303, "DLL 디렉토리 경로 인자값이 없음 (POS DLL해당)"},
+        {-4304, "VT_DecideProc 인자값으로 200byte로열티 전문이 존재하지 않음"},
+        {-4305, "로열티 applet에  유효하지 않은 레코드 번호"},
+        {-4306, "VT_BeforeProc함수 상품코드 처리여부 인자값(nOk)이 유효 않음"},
+        {-4307, "VT_DecideProc함수 인자값 nTransType의 취소거래에 비유효 코드"},
+        {-4308, "VT_DecideProc함수 인자값 nTransType의 승인거래에 비유효 코드"},
+        {-4309, "로열티 거래 응답전문에 유효하지 않은 사용쿠폰 처리 결과 코드"},
+        {-4310, ""},
+        {-5101, "5A01.조회 실패되었습니다."},
+        {-5102, "5A02.QZ카드 서비스가 처리 되지않았습니다."},
+        {-5103, "5A03.대행 승인"},
+        {-6000, "5A04.카드 에러"},
+        {-6001, "5A05.사용자 정보조회 에러"},
+        {-6002, "6A84. 가맹점 정보 Full. 서버조회를 해주세요."},
+        {-6003, "5a06.가맹점 정보조회 에러"},
+        {-6004, "5a07.사용자 카드 선택 에"},
+        {-6005, "5a08.SAM 카드 선택 에러"},
+        {-6006, "5a09.SAM challenge 에러"},
+        {-6007, "6A80.사용자 거래키 버전 업그레이드 필요!"},
+        {-6008, "6A81.SAM 거래키 버전 업그레이드 필요!"},
+        {-6009, "6982.SAM MAC 생성 오류!"},
+        {-6010, "5a10.카드 데이터 갱신 오류"},
+        {-6201, "6201.쿠폰을 발행할 가맹점 정보가 존재하지 않음"},
+        {-6202, "6202.쿠폰을 발행할 가맹점에 쿠폰 정보 Full"},
+        {-6203, "6203.쿠폰을 삭제할 쿠폰 정보가 없음"},
+        {-5104, "INPUT값이 잘못되었습니다."},
+        {-7101, "사용할수 없는 입력 파라미터 값"},
+        {-7102, "사용할수 없는 출력 파라미터 값"},
+        {-7103, "디렉토리에 캠페인 룰파일 없음"},
+        {-7104, "처음엔 디렉토리에 캠페인 룰파일이 있었으나 모두삭제처리되어 캠페인 룰파일 없음"},
+        {-7105, "디렉토리 없음"},
+        {-7106, "열린 디렉토리 한것을 디렉토리 닫기실"},
+        {-7107, "진행 상태에 있지않은 로열티 API 호출"},
+        {-7108, "룰파일 태그 찾기 실패"},
+        {-7109, "룰파일 값(value) 읽기 실패"},
+        {-7110, "반드시 숫자값이어야 함"},
+        {-7111, "반드시 연산자가 있어야 함"},
+    };
+    for (const Row& row : rows) {
         std::string len;
         std::string text;
         ASSERT_EQ(PublicErrorText(row.code, len, text), 0) << row.code;
-        EXPECT_EQ(text, qtext::toCp949(row.display)) << row.code;
+        EXPECT_EQ(qtext::fromCp949(text), row.display) << row.code;
         EXPECT_EQ(len, std::to_string(text.size())) << row.code;
-        ++rows;
     }
-    EXPECT_EQ(rows, 58);
+    EXPECT_EQ(publicErrorRows().size(), std::size(rows));  // no code beyond the table
 }
 
 TEST(PublicErrorTextTest, ChosenRowsAndCodesWithoutRow) {
