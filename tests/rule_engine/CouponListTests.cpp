@@ -32,7 +32,9 @@ std::string slot(const char* number, const char* type, const std::string& name, 
 const std::string kEmptySlot(46, 'F');
 
 TEST_F(CouponListTest, NothingFound) {
+    vantri::engine().flags = vantri::LOAD_ED;
     EXPECT_EQ(list(2, "5090" + std::string(100, 'x')), 0);
+    EXPECT_EQ(vantri::engine().flags, static_cast<std::uint32_t>(vantri::LOAD_ED));  // no list made
     EXPECT_STREQ(m_len, "0");
     EXPECT_STREQ(m_msg, "");
     EXPECT_STREQ(m_cnt, "0");
@@ -43,7 +45,9 @@ TEST_F(CouponListTest, NothingFound) {
 TEST_F(CouponListTest, CouponSlots) {
     const std::string s1 = slot("1234567890", "32", cp("3,000원 할인권"), "101231", "00005000");
     const std::string s3 = slot("ABCDEFGHIJ", "31", cp("10% 할인권"), "110115", "00000000");
+    vantri::engine().flags = vantri::LOAD_ED;
     ASSERT_EQ(list(2, "5000" + s1 + kEmptySlot + s3 + kEmptySlot), 0);
+    EXPECT_EQ(vantri::engine().flags, vantri::LOAD_ED + vantri::GET_COUPON_LIST_ED);
     const std::string line1 =
         "1234567890 32 " + cp("3,000원 할인권      ") + " " + "20101231" + cp("까지") + " 00005000";
     const std::string line3 =
