@@ -164,6 +164,25 @@ TEST_F(TorviRouteTest, DeclineAndTimeOutRecordNothing) {
     }
 }
 
+TEST_F(TorviRouteTest, ApprovalLostOnTheWayIsCancelledAndNothingRecorded) {
+    // The host approves and hangs up before the acknowledgement: the library
+    // cancels the approval at the host on its own, and the dialog records
+    // nothing and stays open.
+    startHost("approve auth=55554444 close-after-reply\napprove\n");
+    CardState d = approve("10,000");
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last(), "카드사와의 통신오류-2");
+    EXPECT_EQ(d.modalResult, mrNone);
+    EXPECT_EQ(d.Approved, 0);
+    EXPECT_TRUE(d.LV2.isEmpty());
+    EXPECT_EQ(count("W_VAN"), 0);
+    ASSERT_TRUE(m_host->waitForConnections(2, 3000));
+    const auto requests = m_host->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].find("55554444"), std::string::npos)
+        << "the cancel names the approval it cancels";
+}
+
 TEST_F(TorviRouteTest, SignatureThroughThePadLibrary) {
     SignPadNO = 3;
     TorviSignModel = "TVS-9000";
