@@ -638,11 +638,14 @@ void TfmMain_O::SaveSale(const QString& SaleKind) {
     });
     QString error;
     if (plan.print) {
-        WriteErrLog(QStringLiteral("Printr-CashDrawer"));
+        // A receipt the cashier asked for prints without the drawer and
+        // without the printing trace.
+        const bool trace = ReceiptPrn != 1;
+        if (trace) WriteErrLog(QStringLiteral("Printr-CashDrawer"));
         if (plan.kick && !sendJob({DrawerKick()}, &error)) notice(error);
-        WriteErrLog(QStringLiteral("Printr-Start"));
+        if (trace) WriteErrLog(QStringLiteral("Printr-Start"));
         PrintSaleReceipt(1);
-        WriteErrLog(QStringLiteral("Printr-End"));
+        if (trace) WriteErrLog(QStringLiteral("Printr-End"));
     } else if (plan.kick && !sendJob({DrawerKick()}, &error)) {
         notice(error);
     }

@@ -8,6 +8,7 @@
 
 #include "DataTestSupport.h"
 #include "core/Database.h"
+#include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
@@ -140,6 +141,33 @@ TEST_F(SaleScreen, CashWithChangeShowsTheChangeAndKeepsTheCashDue) {
     EXPECT_EQ(StoreDb().scalar("SELECT SUM(CASH) FROM W_WHSALE").toDouble(), 19000);
     EXPECT_EQ(f.LV->topLevelItemCount(), 0);
     EXPECT_EQ(f.lCash->text(), "0");
+}
+
+TEST_F(SaleScreen, ReceiptPolicyDecidesTheTraceAndTheDrawer) {
+    struct Case {
+        int receiptPrn;
+        bool asked, traced;
+    };
+    const Case cases[] = {{0, false, true}, {1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiptPrn);
+        ReceiptPrn = c.receiptPrn;
+        folder->notices.clear();
+        QFile::remove(folder->path("lp0"));
+        QFile::remove(ErrLogPath(QDate::currentDate()));
+        TfmMain_O f;
+        f.show();
+        menuButton(f, "A001")->click();
+        f.SpeedButton18->click();
+        EXPECT_EQ(folder->notices.contains("영수증을 출력하시겠습니까?"), c.asked);
+        // Printed either way; the receipt is the last job on LPT1.
+        EXPECT_TRUE(folder->read("lp0").contains("\x1dk\x04Z01"));
+        QFile log(ErrLogPath(QDate::currentDate()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        EXPECT_EQ(text.contains("Printr-Start"), c.traced);
+        EXPECT_EQ(text.contains("Printr-CashDrawer"), c.traced);
+    }
 }
 
 TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
