@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -156,6 +158,46 @@ TEST(Scenario, LoyaltyAndCountedReplies) {
     std::string counted = vanhost::BuildReply(steps[1], request(136, "A1CC  S"));
     ASSERT_EQ(counted.size(), 120u + 2 * 68);
     EXPECT_EQ(counted.substr(115, 4), "0002");
+}
+
+// Only "CTACK\r" counts as the acknowledgement and earns the end mark; any
+// other six bytes end the connection without it.
+TEST(Host, OnlyTheRightAcknowledgementGetsTheEndMark) {
+    for (const std::string ack : {"CTACK\r", "CTACX\r"}) {
+        SCOPED_TRACE(ack);
+        std::vector<vanhost::Step> steps;
+        std::string error;
+        ASSERT_TRUE(vanhost::ParseScenario("approve\n", steps, error)) << error;
+        vanhost::VanHost host(steps);
+        ASSERT_TRUE(host.start());
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(host.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        struct timeval limit {2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        std::string req = request(324, "A1CCD1S1234567890");
+        ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+        std::string got;
+        char buf[512];
+        while (got.size() < 367) {
+            ssize_t k = ::recv(fd, buf, std::min(sizeof buf, 367 - got.size()), 0);
+            if (k <= 0) break;
+            got.append(buf, static_cast<std::size_t>(k));
+        }
+        ASSERT_EQ(got.size(), 367u);
+        ::send(fd, ack.data(), ack.size(), MSG_NOSIGNAL);
+        std::string eot;
+        for (ssize_t k; (k = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            eot.append(buf, static_cast<std::size_t>(k));
+        ::close(fd);
+        ASSERT_TRUE(host.waitForConnections(1, 3000));
+        bool right = ack == "CTACK\r";
+        EXPECT_EQ(eot, right ? "CTEOT\r" : "");
+        EXPECT_EQ(host.acks(), right ? 1 : 0);
+    }
 }
 
 }  // namespace

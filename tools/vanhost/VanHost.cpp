@@ -388,8 +388,11 @@ void VanHost::serve(int fd, const Step& step, int index)
             return;
         ack.append(buf, static_cast<std::size_t>(n));
     }
-    ++m_acks;
     record(index, "ack", ack);
+    // A host answers only the right acknowledgement with its end mark.
+    if (ack != "CTACK\r")
+        return;
+    ++m_acks;
     if (step.afterAck == "close")
         return;
     if (step.afterAck == "silent") {
