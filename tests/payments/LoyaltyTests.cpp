@@ -3,6 +3,7 @@
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "payments/CardApproval.h"
 #include "payments/Loyalty.h"
 #include "text/Cp949.h"
 #include "text/Fields.h"
@@ -167,6 +168,59 @@ TEST_F(LoyaltyTest, InquiryFailuresHideThePanel) {
         }
         EXPECT_TRUE(d.couponRows.isEmpty()) << c.what;
     }
+}
+
+TEST_F(LoyaltyTest, CouponApprovalChargesTheRestAndWarnsWhenTheHostRefusedTheCoupon) {
+    // A fixed 3,000 coupon on 10,000: the approval charges 7,000, stores the
+    // coupon as the discount and warns when the host's loyalty response does
+    // not confirm the coupon (position 39).
+    QZ = true;
+    struct Case {
+        char confirm;
+        bool warned;
+    } cases[] = {{'1', false}, {'0', true}};
+    for (const Case& c : cases) {
+        notices.clear();
+        fakes.link.calls.clear();
+        fakes.engine.beforeTypes.clear();
+        fakes.engine.beforeCoupons.clear();
+        std::string response(40, '0');
+        response[38] = c.confirm;
+        paytest::Reply r(690);
+        r.bytes = paytest::approvalReply(690);
+        r.put(347, "LOY000000009").put(380, response + "\r");
+        fakes.link.reply = r.bytes;
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = "9410123456789012=2812101123456789012";
+        d.Edit2 = "10,000";
+        LastTrack.clear();
+        CardRead(d, false);
+        d.couponRows = {ListRow{"1234567890", {"32", "3,000원 할인", "20261231", "8000"}}};
+        LVSelectItem(d, 0);
+        ASSERT_EQ(d.Edit8, "7,000");
+        CouponApprove(d, true);
+        ASSERT_EQ(d.modalResult, mrOk) << c.confirm;
+        EXPECT_EQ(fakes.engine.beforeTypes, std::vector<int>{30});
+        EXPECT_EQ(fakes.engine.beforeCoupons, std::vector<std::string>{"1234567890"});
+        ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"RA"});
+        // 7,000 charged: VAT 636, supply 6,364.
+        EXPECT_EQ(fakes.link.lastCard.tradeAmt, "000000006364");
+        EXPECT_EQ(fakes.link.lastCard.taxAmt, "636");
+        EXPECT_EQ(d.CouponDiscount, 3000);
+        const QString warning = QStringLiteral("※ 쿠폰사용이 거절되었습니다. ※\r"
+                                               "☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆\r"
+                                               "캐셔에서 매출을 취소하신 후 다시 거래하십시요.");
+        EXPECT_EQ(notices.contains(warning), c.warned) << notices.join("|").toStdString();
+        ASSERT_EQ(d.LV2.size(), 1);
+        EXPECT_EQ(d.LV2[0].sub.value(1), "7,000");
+        EXPECT_EQ(d.LV2[0].sub.value(15), "000003000");
+    }
+    const auto stored = rows("SELECT TOTAMOUNT, SRVAMOUNT, STRS FROM W_VAN ORDER BY SEQ");
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0]["TOTAMOUNT"].toInt(), 7000);
+    EXPECT_EQ(stored[0]["SRVAMOUNT"].toInt(), 3000);
+    EXPECT_EQ(stored[0]["STRS"].toString(), "QZ");
 }
 
 TEST_F(LoyaltyTest, InquiryNeedsACard) {
