@@ -208,9 +208,10 @@ TEST_F(LoyaltyTest, CouponApprovalChargesTheRestAndWarnsWhenTheHostRefusedTheCou
         EXPECT_EQ(fakes.link.lastCard.tradeAmt, "000000006364");
         EXPECT_EQ(fakes.link.lastCard.taxAmt, "636");
         EXPECT_EQ(d.CouponDiscount, 3000);
-        const QString warning = QStringLiteral("※ 쿠폰사용이 거절되었습니다. ※\r"
-                                               "☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆\r"
-                                               "캐셔에서 매출을 취소하신 후 다시 거래하십시요.");
+        const QString warning = QStringLiteral(
+            "※ 쿠폰사용이 거절되었습니다. ※\r"
+            "☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆\r"
+            "캐셔에서 매출을 취소하신 후 다시 거래하십시요.");
         EXPECT_EQ(notices.contains(warning), c.warned) << notices.join("|").toStdString();
         ASSERT_EQ(d.LV2.size(), 1);
         EXPECT_EQ(d.LV2[0].sub.value(1), "7,000");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <fstream>
 
 #include "FakeLinks.h"
@@ -181,6 +182,82 @@ TEST_F(TorviRouteTest, ApprovalLostOnTheWayIsCancelledAndNothingRecorded) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[1].find("55554444"), std::string::npos)
         << "the cancel names the approval it cancels";
+}
+
+TEST_F(TorviRouteTest, ReplyFieldsLandInTheirColumns) {
+    // Every field of the reply at its own position, each value distinct, so
+    // a field read one byte off shows up in its column.
+    paytest::Reply reply(690);
+    reply.put(18, "20261217093011")
+        .put(32, "SERIAL0042")
+        .put(62, "0000")
+        .put(78, "APPR00000077")
+        .put(106, qtext::toCp949("정상승인 감사합니다"))
+        .put(138, qtext::toCp949("국민카드KB"))
+        .put(150, "0104")
+        .put(166, "07")
+        .put(170, qtext::toCp949("비씨카드"))
+        .put(178, "MERCHANT0000015")
+        .put(347, "LOYALTY00042")
+        .put(367, "0")
+        .put(368, "000000000000")
+        .put(380, "RESP\r");
+    struct Case {
+        bool qz;
+        const char* serino;
+        const char* strs;
+    } cases[] = {{false, "SERIAL0042", ""}, {true, "LOYALTY00042", "QZ"}};
+    for (const Case& c : cases) {
+        QZ = c.qz;
+        StoreDb().execute("DELETE FROM W_VAN");
+        paytest::FakeScope fakes;
+        fakes.link.reply = reply.bytes;
+        LoginID = "2002";
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = kTrack;
+        d.Edit2 = "15,000";
+        d.Edit5 = "03";
+        LastTrack.clear();
+        CardRead(d, false);
+        ApproveButton(d);
+        ASSERT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString();
+        const auto r = rows("SELECT * FROM W_VAN");
+        ASSERT_EQ(r.size(), 1);
+        const QMap<QString, QString> want = {
+            {"TRS", "CB"},
+            {"TERMNO", "1234567890"},
+            {"CUSTNO", "20261217"},
+            {"SERINO", c.serino},
+            {"STATUS", "0"},
+            {"SALEDATE", "20261217093011"},
+            {"MESSAGE1", QString("정상승인 감사합니다").leftJustified(32 - 9, ' ')},
+            {"MESSAGE2", ""},
+            {"PASSNO", "APPR00000077"},
+            {"CRDKND", "국민카드KB  "},  // 12 bytes as the reply has them
+            {"SNDCOD", "0104"},
+            {"RCVNAM", "비씨카드"},
+            {"RCVCOD", "07"},
+            {"SHOPNO", "MERCHANT0000015"},
+            {"WRKINDEX", ""},
+            {"WRKKEY", ""},
+            {"STRS", c.strs},
+            {"NOTICE", ""},
+            {"USERINFO", "2002"},
+            {"SAFEGRD", ""},
+            {"FILLER", "20261217"},
+            {"MONTHDIV", "03"},
+        };
+        for (auto it = want.begin(); it != want.end(); ++it)
+            EXPECT_EQ(r[0][it.key()].toString(), it.value())
+                << it.key().toStdString() << " qz " << c.qz;
+        EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
+        EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
+        EXPECT_EQ(d.ReplyShopNo, "MERCHANT0000015");
+        EXPECT_EQ(d.ReplySaleDate, "20261217093011");
+        EXPECT_EQ(d.LV2[0].sub.value(0), "APPR00000077");
+        EXPECT_EQ(d.LV2[0].sub.value(8), "03");
+    }
 }
 
 TEST_F(TorviRouteTest, SignatureThroughThePadLibrary) {
