@@ -322,7 +322,7 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     // terminals of a store agree; the PC's clock only when it does not.
     const QDateTime server = db.serverNow();
     if (server.isValid()) WriteErrLog(QStringLiteral("SALE-getdate"));
-    const QDateTime pc = server.isValid()       ? server
+    const QDateTime pc = server.isValid()      ? server
                          : ctx.pcNow.isValid() ? ctx.pcNow
                                                : QDateTime::currentDateTime();
     const QString startTime = pc.toString(QStringLiteral("HHmmss"));

@@ -23,8 +23,8 @@
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
 #include "sale/MoneyText.h"
-#include "sale/RestoreApprovals.h"
 #include "sale/ReceiptText.h"
+#include "sale/RestoreApprovals.h"
 #include "sale/SaleReceipt.h"
 #include "sale/SaleSave.h"
 #include "sale/forms/RecvConfirm.h"
@@ -575,8 +575,8 @@ void TfmMain_O::SpeedButton17Click() {
         CheckServer(false);
         return;
     }
-    const CardCommandOutcome out =
-        CardCommand(bill, *this, billSettings(), useCashButton, QZ, cardDialogOpener(), &SaveDiscountLine);
+    const CardCommandOutcome out = CardCommand(bill, *this, billSettings(), useCashButton, QZ,
+                                               cardDialogOpener(), &SaveDiscountLine);
     // A card return takes the whole-bill return from the card button.
     if (out.returnPath) return SpeedButton8Click(SpeedButton17);
     if (!out.opened) return;

@@ -143,7 +143,7 @@ TEST_F(SaleScreen, CashWithChangeShowsTheChangeAndKeepsTheCashDue) {
     EXPECT_EQ(f.lCash->text(), "0");
 }
 
-TEST_F(SaleScreen, ReceiptPolicyDecidesTheTraceAndTheDrawer) {
+TEST_F(SaleScreen, ReceiptPolicyDecidesTheQuestionAndTheTrace) {
     struct Case {
         int receiptPrn;
         bool asked, traced;

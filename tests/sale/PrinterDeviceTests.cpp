@@ -1,0 +1,89 @@
+// The serial receipt path over a real pty pair (socat): what the printer
+// end receives for a drawer kick and a short receipt.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "core/ReceiptPrinter.h"
+#include "sale/SaleReceipt.h"
+
+namespace {
+
+QCoreApplication* app() {
+    static int argc = 1;
+    static char name[] = "sale-printer-device-tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* a = new QCoreApplication(argc, argv);
+    return a;
+}
+
+class PtyPair {
+public:
+    bool start() {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        if (socat.isEmpty()) return false;
+        a = dir.filePath("a");
+        b = dir.filePath("b");
+        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
+                           QStringLiteral("pty,raw,echo=0,link=") + b});
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            if (QFile::exists(a) && QFile::exists(b)) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    ~PtyPair() {
+        proc.terminate();
+        proc.waitForFinished(2000);
+    }
+    QTemporaryDir dir;
+    QString a, b;
+    QProcess proc;
+};
+
+}  // namespace
+
+TEST(ReceiptPrinterDevice, SerialReceiptReachesThePrinterEnd) {
+    app();
+    PtyPair pty;
+    if (!pty.start()) GTEST_SKIP() << "socat pty pair not available";
+    QSerialPort billComm(pty.a), printer(pty.b);
+    ASSERT_TRUE(billComm.open(QIODevice::ReadWrite)) << billComm.errorString().toStdString();
+    ASSERT_TRUE(printer.open(QIODevice::ReadWrite)) << printer.errorString().toStdString();
+
+    // A plain line gains LF; control lines and lines with LF go as they are.
+    const PrintLines kick{DrawerKick()};
+    const PrintLines receipt{QByteArray("\x1b@"), QByteArray("\x1b!\x08"), QByteArray("A001"),
+                             QByteArray("\n"), QByteArray("\x1bi\n")};
+    PrintLines reprint;
+    QString error;
+    ASSERT_TRUE(SendToPrinter(kick, false, &billComm, &error)) << error.toStdString();
+    const QString failed = sale::PrintSaleReceipt(
+        sale::ReceiptJobs{receipt, {}, {}}, 1,
+        [&](const PrintLines& l, QString* e) { return SendToPrinter(l, false, &billComm, e); },
+        reprint);
+    EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EXPECT_EQ(reprint, receipt);
+
+    const QByteArray want = QByteArray("\x1bp\x00\x0b\x0b", 5) +
+                            QByteArray("\x1b@\x1b!\x08"
+                                       "A001\n\n\x1bi\n");
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < want.size() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        printer.waitForReadyRead(10);
+        got += printer.readAll();
+    }
+    EXPECT_EQ(got.toHex(' ').toStdString(), want.toHex(' ').toStdString());
+}
