@@ -17,3 +17,11 @@ quorin_test(core_settings_dialog_tests
   SOURCES SettingsDialogTests.cpp
   LIBS quorin_core
   LABELS unit)
+
+# The real program on the demo store (needs Quorin and quorin-db built).
+quorin_test(core_program_start_tests
+  SOURCES ProgramStartTests.cpp
+  LIBS Qt6::Core Qt6::Sql
+  LABELS sqlite
+  TIMEOUT 180)
+add_dependencies(core_program_start_tests Quorin quorin-db)

@@ -1,0 +1,104 @@
+// The real program, started the way a counter PC starts it: one copy, the
+// start-up sequence on the demo store up to the login.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+const QString kBin = QStringLiteral(QUORIN_BIN_DIR);
+
+class ProgramStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "program-start-tests";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        QFile ini(path("Quorin.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nSaveLoginID=1001\n");
+        ini.close();
+        QProcess db;
+        db.start(kBin + "/quorin-db", {"sqlite", path("KALDRA.db"), "--demo"});
+        ASSERT_TRUE(db.waitForFinished(60000));
+        ASSERT_EQ(db.exitCode(), 0) << db.readAllStandardError().toStdString();
+        // No campaign download at start: it needs the VAN host and would
+        // stop at its notice.
+        {
+            QSqlDatabase sql = QSqlDatabase::addDatabase("QSQLITE", "demo-edit");
+            sql.setDatabaseName(path("KALDRA.db"));
+            ASSERT_TRUE(sql.open());
+            QSqlQuery q(sql);
+            ASSERT_TRUE(q.exec("UPDATE W_ENV SET ENVNAME = '0' WHERE ENVCODE = 'QZ'"));
+        }
+        QSqlDatabase::removeDatabase("demo-edit");
+    }
+    QString path(const QString& name) const { return m_dir.path() + "/" + name; }
+    QProcessEnvironment env() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QUORIN_HOME", m_dir.path());
+        e.insert("QUORIN_LOCK_DIR", m_dir.path());
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("QUORIN_NO_WEBENGINE", "1");
+        return e;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProgramStart, ReachesTheLoginOnTheDemoStore) {
+    QProcess quorin;
+    QProcessEnvironment e = env();
+    e.insert("QUORIN_EXIT_AT_LOGIN", "1");
+    quorin.setProcessEnvironment(e);
+    quorin.start(kBin + "/Quorin");
+    ASSERT_TRUE(quorin.waitForFinished(60000)) << "the start-up did not reach the login";
+    EXPECT_EQ(quorin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quorin.exitCode(), 0);
+    // The login dialog was created (its version line) and the terminal's
+    // business-day row exists now.
+    QFile log(path("log/ErrLog" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" Ver.1.0.0.1\n"));
+    EXPECT_TRUE(QFile::exists(path("config/odbc.ini")));
+}
+
+TEST_F(ProgramStart, SecondCopyLeavesTheFirstAlone) {
+    QProcess first;
+    first.setProcessEnvironment(env());
+    first.start(kBin + "/Quorin");
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first copy holds the lock once its login is up.
+    QFile log(path("log/ErrLog" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
+    for (int i = 0; i < 300 && !(log.exists() && log.size() > 0); ++i) QThread::msleep(50);
+    ASSERT_TRUE(log.exists());
+
+    QProcess second;
+    QProcessEnvironment e = env();
+    e.insert("QUORIN_EXIT_AT_LOGIN", "1");
+    second.setProcessEnvironment(e);
+    second.start(kBin + "/Quorin");
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // The second copy stops at its notice and never reaches a login of its
+    // own (with the exit flag it would have ended there).
+    EXPECT_FALSE(second.waitForFinished(1500));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    log.open(QIODevice::ReadOnly);
+    EXPECT_EQ(log.readAll().count("Ver."), 1);
+    second.kill();
+    second.waitForFinished(5000);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+}  // namespace
