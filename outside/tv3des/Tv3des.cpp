@@ -13,6 +13,7 @@ std::atomic<int> g_key{-1000};  // -1000: not set through the control call
 std::atomic<int> g_failMode{-1};
 std::atomic<int> g_indexCalls{0};
 std::atomic<int> g_encCalls{0};
+std::atomic<int> g_failCall{0};  // the failure mode hits only this call (from 1); 0: every call
 
 int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -40,9 +41,10 @@ int GetIndexKey(void) {
 
 // Failure modes: 1 negative result, 2 one byte short, 3 a NUL inside, 4 a CR inside.
 int TvEnc(const char* in, int length, char* out, int key) {
-    ++g_encCalls;
+    const int call = ++g_encCalls;
     if (!in || !out || length <= 0 || length > 3072) return -1;
-    int mode = currentFailMode();
+    const int only = g_failCall.load();
+    int mode = only == 0 || only == call ? currentFailMode() : 0;
     if (mode == 1) return -5;
     for (int i = 0; i < length; ++i) {
         unsigned v = static_cast<unsigned char>(in[i]) + static_cast<unsigned>(key) * 7u +
@@ -56,7 +58,8 @@ int TvEnc(const char* in, int length, char* out, int key) {
 }
 
 // op 0: reset counts and switches; 1: set the key index; 2: set the failure
-// mode; 3: GetIndexKey calls; 4: TvEnc calls.
+// mode; 3: GetIndexKey calls; 4: TvEnc calls; 5: apply the failure mode only
+// to the n-th TvEnc call after the reset (0: to every call).
 int Tv3desTestControl(int op, int value) {
     switch (op) {
         case 0:
@@ -64,6 +67,7 @@ int Tv3desTestControl(int op, int value) {
             g_failMode = -1;
             g_indexCalls = 0;
             g_encCalls = 0;
+            g_failCall = 0;
             return 0;
         case 1:
             g_key = value;
@@ -75,6 +79,9 @@ int Tv3desTestControl(int op, int value) {
             return g_indexCalls.load();
         case 4:
             return g_encCalls.load();
+        case 5:
+            g_failCall = value;
+            return 0;
         default:
             return -1;
     }

@@ -414,6 +414,13 @@ TEST_F(Flow, EncryptionFailuresNeverConnect) {
         standIn(2, mode);
         EXPECT_EQ(auth(AuthRequestN, "D1", 1), -1);
         EXPECT_EQ(logLines().back(), text::kEncryptFailed);
+        // The track goes through, the second protected field fails: still nothing is sent.
+        standIn(0, 0);
+        standIn(2, mode);
+        ASSERT_EQ(standIn(5, 2), 0);
+        EXPECT_EQ(auth(AuthRequestN, "D1", 1), -1);
+        EXPECT_EQ(standIn(4, 0), 2);
+        EXPECT_EQ(logLines().back(), text::kEncryptFailed);
     }
     standIn(0, 0);
     standIn(1, -1);
