@@ -54,7 +54,9 @@ std::string earlierTransactionLines(const char* answer, int& count) {
     for (int i = 0; i < 4; ++i) {
         const char* rec = answer + 4 + i * kEarlierRecordLength;
         const std::string number = field(rec, 20);
-        if (number == std::string(20, 'F') || number == std::string(20, ' ')) continue;
+        // A record past the end of a short answer is no coupon either.
+        if (number.empty() || number == std::string(20, 'F') || number == std::string(20, ' '))
+            continue;
         const std::string status = field(rec + 22, 1);
         char name[32] = {};
         if (CouponStateName(status.c_str(), name, sizeof name) != 0) continue;

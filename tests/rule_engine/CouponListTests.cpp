@@ -120,6 +120,12 @@ TEST_F(CouponListTest, EarlierTransactionRecords) {
                                  "       110102 00000020";
     EXPECT_EQ(msg(), expected);
     EXPECT_STREQ(m_cnt, "2");
+
+    // An answer that ends after its first record lists that record alone.
+    ASSERT_EQ(list(5, "5100" + rec("C1", "32", '1', "20101231", "00003000")), 0);
+    EXPECT_EQ(msg(), std::string("32 ") + "C1                  " + " " + cp("사용가능") +
+                         "   101231 00003000");
+    EXPECT_STREQ(m_cnt, "1");
 }
 
 TEST_F(CouponListTest, RefusedArguments) {
