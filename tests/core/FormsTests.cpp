@@ -260,4 +260,28 @@ TEST_F(StoreFormsTest, SettingsDialogShowsAndSavesTheFile) {
     EXPECT_TRUE(ini.contains("Serial=21"));
 }
 
+TEST_F(StoreFormsTest, ConnectionTestRegistersTheSourceAndChecksTheStore) {
+    DBFile = m_folder->path("store.db");
+    qputenv("QUORIN_DEFAULT_DB_SERVER", "db.default");
+    TfmENV env;
+    env.Edit2->setText("db.default");
+    env.Edit3->setText("1000");
+    env.Edit4->setText("1001");
+    m_folder->notices.clear();
+    env.BitBtn1Click();
+    EXPECT_EQ(m_folder->notices,
+              (QStringList{"연결되었습니다.", "해당 회사코드와 매장코드가 일치하는 정보가 없습니다."}));
+    EXPECT_TRUE(m_folder->read("config/odbc.ini").contains("KALDRA2"));
+
+    ASSERT_GE(StoreDb().execute("INSERT INTO W_GMZ (COMPNO, GMZNO, GMZNAME) VALUES ('1000', '1001', '본점')"), 0);
+    env.Edit2->setText("10.1.1.9");
+    m_folder->notices.clear();
+    env.BitBtn1Click();
+    EXPECT_EQ(m_folder->notices, QStringList{"연결되었습니다."});
+    const QByteArray odbc = m_folder->read("config/odbc.ini");
+    EXPECT_FALSE(odbc.contains("KALDRA2"));
+    EXPECT_TRUE(odbc.contains("10.1.1.9"));
+    qunsetenv("QUORIN_DEFAULT_DB_SERVER");
+}
+
 }  // namespace
