@@ -1,7 +1,8 @@
-// The customer's receipt of a card sale with the card company's loyalty
-// programme: the approval runs through the card dialog's flow and the route,
-// the card button books it into the bill, and the receipt's tail (the card
-// slip's customer copy, then the loyalty text) is compared byte for byte.
+// The customer's receipt after payments taken through the route: a card sale
+// with the card company's loyalty programme (the card slip's customer copy,
+// then the loyalty text) and a cash sale with a cash receipt (its slip). The
+// payment runs through the dialog's flow, the sale screen's command books it
+// into the bill, and the receipt's tail is compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,7 +10,9 @@
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
 #include "payments/CardApproval.h"
+#include "payments/CashReceipt.h"
 #include "sale/CardCommand.h"
+#include "sale/CashReceiptCommand.h"
 #include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
 
@@ -136,6 +139,69 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     const int title = static_cast<int>(receipt.indexOf(want.value(1)));
     ASSERT_GT(title, 0) << "no customer card slip in the receipt";
     expectLines(receipt.mid(title - 1), want);
+}
+
+TEST_F(ReceiptGoldenTest, CashReceiptSaleReceiptEndsWithTheCashReceiptSlip) {
+    vatGB = 1;
+    paytest::FakeScope fakes;
+    fakes.link.reply = paytest::Reply(192)
+                           .put(62, "0000")
+                           .put(66, "20261217")
+                           .put(74, "101500")
+                           .put(80, "CR1234567890")
+                           .put(92, qtext::toCp949("현금영수증 발급"))
+                           .put(117, "TORVI")
+                           .bytes;
+    Bill bill;
+    bill.clear("01");
+    bill.BillNo = "Z012612170002";
+    BillRow item;
+    item.sub[SubName] = QStringLiteral("냉면");
+    item.sub[SubTaxKind] = kTaxable;
+    item.sub[SubPrice] = QStringLiteral("10,000");
+    item.sub[SubQty] = QStringLiteral("1");
+    item.sub[SubAmount] = QStringLiteral("10,000");
+    item.sub[SubDiscount] = QStringLiteral("0");
+    item.sub[SubVat] = QStringLiteral("0");
+    bill.appendRow(item);
+    BillSettings settings;
+    bill.RecalcTotals(settings);
+    FakeHost host;
+    const auto opened = [](const QString& amount, const QString& billNo, int cashSeq) {
+        payments::CashState d;
+        d.Tag = 1;
+        d.BillNo = billNo;
+        d.CashSeq = cashSeq;
+        d.Edit2 = amount;
+        d.Edit1 = QStringLiteral("01012345678");
+        d.purpose = 2;  // expense proof
+        payments::CashFormShow(d);
+        payments::CashIssue(d, false);
+        CashDialogResult r;
+        r.modalResult = d.modalResult;
+        r.cashSeq = d.CashSeq;
+        for (const payments::ListRow& row : d.LV2) r.rows << (QStringList{row.caption} + row.sub);
+        return r;
+    };
+    const CommandResult out = CashReceiptCommand(bill, host, settings, opened);
+    ASSERT_EQ(out.kind, CommandResult::Save) << notices.join("|").toStdString();
+    ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"H1"});
+
+    ReceiptSettings s;
+    s.vatGB = 1;
+    s.recColCnt = 42;
+    s.recBotCnt = 4;
+    s.cutCommand = QByteArray("\x1bi\n");
+    s.gmzName = QStringLiteral("한울식당");
+    s.loginName = QStringLiteral("홍길동");
+    s.now = QDateTime(QDate(2026, 12, 17), QTime(10, 16));
+    const ReceiptJobs jobs = BuildSaleReceipt(bill, s, {});
+    EXPECT_TRUE(jobs.cashJobs.isEmpty());  // separate copies only with CreditPrn2ST
+
+    const PrintLines want = loadGolden("receipt_cash_receipt_42.txt");
+    const int title = static_cast<int>(jobs.receipt.indexOf(want.value(1)));
+    ASSERT_GT(title, 0) << "no cash-receipt slip in the receipt";
+    expectLines(jobs.receipt.mid(title - 1), want);
 }
 
 }  // namespace
