@@ -41,7 +41,10 @@ TfmManage::TfmManage(QWidget* parent) : QWidget(parent) {
     Image1->setGeometry(0, 0, 1022, 90);
     Image1->setStyleSheet(QStringLiteral("background:#2f5d8a;"));
     const QPixmap banner = LoadPicture(QStringLiteral("o_main.JPG"));
-    if (!banner.isNull()) Image1->setPixmap(banner.scaled(1022, 90));
+    if (!banner.isNull()) {
+        Image1->setPixmap(banner);
+        Image1->setScaledContents(true);
+    }
 
     QFont titleFont(QStringLiteral("굴림체"));
     titleFont.setPixelSize(26);
@@ -108,6 +111,14 @@ void TfmManage::showEvent(QShowEvent* e) {
     refreshState();
     QWidget::showEvent(e);
     ShowBackOfficePage(WEB, BackOfficeUrl());
+}
+
+void TfmManage::resizeEvent(QResizeEvent* e) {
+    // The page fills what the banner and the button panel leave.
+    WEB->setGeometry(210, 100, qMax(200, width() - 222), qMax(200, height() - 112));
+    Image1->setGeometry(0, 0, width(), 90);
+    Image7->move(width() - 82, 10);
+    QWidget::resizeEvent(e);
 }
 
 void TfmManage::refreshState() {
