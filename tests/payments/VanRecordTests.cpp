@@ -3,6 +3,7 @@
 
 #include "PaymentTestSupport.h"
 #include "payments/VanRecord.h"
+#include "sale/CardCommand.h"
 
 namespace {
 
@@ -147,6 +148,38 @@ TEST_P(VanRecordTest, ManualApprovalAndReturnValues) {
         EXPECT_EQ(r[0]["CANGB"].toString(), "0");
         EXPECT_EQ(d.ReplySaleDate, "20261216");
     }
+}
+
+TEST_P(VanRecordTest, LoyaltyDiscountLinesThroughTheStoreProcedure) {
+    // The card button's discount lines on the store's own procedure: the
+    // first opens a group, the next joins it.
+    sale::DiscountLine line;
+    line.billNo = "Z012612170001";
+    line.saleDate = SaleDate;
+    line.name = "QZ파트너스로열티할인";
+    line.apprAmt = 28500;
+    line.dcAmt = 1500;
+    line.amount = 30000;
+    line.bigo = "카드번호:9410-1234-****-9012";
+    const int group = sale::SaveDiscountLine(line);
+    ASSERT_GT(group, 0) << StoreDb().lastError().toStdString();
+    line.iseq = group;
+    line.dcAmt = 500;
+    EXPECT_EQ(sale::SaveDiscountLine(line), group);
+    const auto r = rows(
+        "SELECT ISEQ, SEQ, BILLNO, DCCODE, DCNAME, APPRAMT, DCAMT, AMOUNT, BIGO, "
+        "POSNO FROM W_DCLINE ORDER BY SEQ");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0]["ISEQ"].toInt(), group);
+    EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
+    EXPECT_EQ(r[0]["DCCODE"].toString(), "QZUSEC1");
+    EXPECT_EQ(r[0]["DCNAME"].toString(), "QZ파트너스로열티할인");
+    EXPECT_EQ(r[0]["APPRAMT"].toInt(), 28500);
+    EXPECT_EQ(r[0]["DCAMT"].toInt(), 1500);
+    EXPECT_EQ(r[0]["AMOUNT"].toInt(), 30000);
+    EXPECT_EQ(r[0]["BIGO"].toString(), "카드번호:9410-1234-****-9012");
+    EXPECT_EQ(r[0]["POSNO"].toString(), "01");
+    EXPECT_EQ(r[1]["DCAMT"].toInt(), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VanRecordTest,
