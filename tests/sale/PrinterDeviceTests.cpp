@@ -74,9 +74,9 @@ TEST(ReceiptPrinterDevice, SerialReceiptReachesThePrinterEnd) {
     EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
     EXPECT_EQ(reprint, receipt);
 
-    const QByteArray want = QByteArray("\x1bp\x00\x0b\x0b", 5) +
-                            QByteArray("\x1b@\x1b!\x08"
-                                       "A001\n\n\x1bi\n");
+    const QByteArray want = QByteArray("\x1bp\x00\x0b\x0b", 5) + QByteArray(
+                                                                     "\x1b@\x1b!\x08"
+                                                                     "A001\n\n\x1bi\n");
     QByteArray got;
     QElapsedTimer t;
     t.start();
