@@ -7,6 +7,7 @@
 
 #include "PaymentTestSupport.h"
 #include "approval_link/Draskel.h"
+#include "payments/CardApproval.h"
 #include "payments/RuleDownload.h"
 #include "tools/vanhost/VanHost.h"
 
@@ -44,7 +45,7 @@ protected:
 TEST_F(RuleDownloadTest, DemoCampaignIsDownloadedAndLoaded) {
     if (!QFile::exists(kDemoVtf)) GTEST_SKIP() << "demo campaign not built";
     if (!startHost("approve rule-part=01/01 rule-name=D000000001_2026010101.vtf rule-file=" +
-                   kDemoVtf.toStdString() + "\n"))
+                   kDemoVtf.toStdString() + "\napprove auth=77776666\n"))
         GTEST_SKIP() << "port 10015 is taken";
     SetTimeoutA(2);
     const RuleDownloadResult d = DownloadRules();
@@ -55,6 +56,22 @@ TEST_F(RuleDownloadTest, DemoCampaignIsDownloadedAndLoaded) {
     const RuleLoadResult l = LoadRuleEngine();
     EXPECT_EQ(l.code, 0) << l.text.toStdString();
     EXPECT_EQ(l.text, "정상:확인버튼을 누르십시요.");
+
+    // The library stays on port 10015: the next card approval (with the
+    // loyalty field of the loaded engine) goes there too.
+    QZ = true;
+    CardState c;
+    c.BillNo = "Z012612170001";
+    c.Edit1 = "9410123456789012=2812101123456789012";
+    c.Edit2 = "10,000";
+    LastTrack.clear();
+    CardRead(c, false);
+    ApproveButton(c);
+    EXPECT_EQ(c.modalResult, mrOk) << notices.join("|").toStdString();
+    ASSERT_EQ(m_host->requests().size(), 2u);
+    EXPECT_NE(m_host->requests()[1].find("V2.00"), std::string::npos)
+        << "the approval carries the engine's loyalty field";
+    EXPECT_EQ(count("W_VAN"), 1);
 }
 
 TEST_F(RuleDownloadTest, LoadWithoutRuleFilesShowsTheEngineText) {
