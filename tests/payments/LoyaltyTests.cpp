@@ -130,6 +130,19 @@ TEST_F(LoyaltyTest, InquiryListsTheCoupons) {
     EXPECT_EQ(d.Edit8, "");  // no amount typed
 }
 
+TEST_F(LoyaltyTest, OtherVansAskTheListWithAnEmptyResponse) {
+    VanGB = 1;
+    CardState d;
+    d.trackHint = "9410123456789012=2812101123456789012";
+    fakes.engine.listCount = "0";
+    CouponInquiry(d);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_EQ(fakes.engine.lastListInput, std::string(256, '\0'));
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last(), "조회된 쿠폰이 없습니다.");
+    EXPECT_FALSE(d.couponPanelVisible);
+}
+
 TEST_F(LoyaltyTest, InquiryFailuresHideThePanel) {
     struct Case {
         const char* what;
