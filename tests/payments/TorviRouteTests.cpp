@@ -11,6 +11,7 @@
 #include "PaymentTestSupport.h"
 #include "approval_link/Draskel.h"
 #include "payments/CardApproval.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 #include "tools/vanhost/VanHost.h"
@@ -258,6 +259,59 @@ TEST_F(TorviRouteTest, ReplyFieldsLandInTheirColumns) {
         EXPECT_EQ(d.LV2[0].sub.value(0), "APPR00000077");
         EXPECT_EQ(d.LV2[0].sub.value(8), "03");
     }
+}
+
+TEST_F(TorviRouteTest, CancelsThroughTheLibrary) {
+    // A plain approval and a loyalty approval cancelled at the host with the
+    // track read in the cancel dialog; a refused cancel fails.
+    struct Case {
+        const char* strs;
+        const char* scenario;
+        int result;
+        const char* notice;
+    } cases[] = {
+        {"", "approve auth=11112222\n", 1, nullptr},
+        {"QZ", "approve auth=11112222 loyalty=RESP0003\n", 1, nullptr},
+        {"", "decline=7001 message=NOTFOUND\n", -1, "오류 : NOTFOUND"},
+    };
+    for (const Case& c : cases) {
+        if (m_host) m_host->stop();
+        notices.clear();
+        QZ = QString(c.strs) == "QZ";
+        paytest::FakeEngine engine;
+        engine.decideText =
+            "\x1b!\x02"
+            "CANCELLED\n";
+        setEngine(&engine);
+        startHost(c.scenario);
+        CancelState d;
+        d.CancelTRS = "CB";
+        d.CancelAmount = "000015000";
+        d.CancelApprNo = "11112222";
+        d.CancelApprDate = "20261217";
+        d.CancelMonths = "00";
+        d.CancelSTRS = c.strs;
+        d.CancelSerial = "LOY000000001";
+        d.SwipeText = ";" + kTrack;
+        useCardCancel = true;
+        ASSERT_EQ(CancelCardRead(d), CancelReadResult::ShowCancelButton);
+        EXPECT_EQ(CancelApproval(d), c.result) << c.strs << notices.join("|").toStdString();
+        setEngine(nullptr);
+        ASSERT_EQ(m_host->requests().size(), 1u) << c.scenario;
+        // The cancel names the approval it cancels and its date.
+        EXPECT_NE(m_host->requests()[0].find("11112222"), std::string::npos);
+        if (c.result > 0) {
+            EXPECT_EQ(d.lMsg, "신용카드 승인내역이 취소되었습니다.");
+            EXPECT_EQ(engine.beforeTypes, QZ ? std::vector<int>{20} : std::vector<int>{});
+            EXPECT_EQ(engine.decided.size(), QZ ? 1u : 0u);
+            EXPECT_EQ(LoyaltyReceipt.isEmpty(), !QZ);
+        } else {
+            ASSERT_FALSE(notices.isEmpty());
+            EXPECT_EQ(notices.last().trimmed(), c.notice);
+        }
+        LoyaltyReceipt.clear();
+    }
+    EXPECT_EQ(count("W_VAN"), 0);  // the cancel dialog records nothing
 }
 
 TEST_F(TorviRouteTest, SignatureThroughThePadLibrary) {
