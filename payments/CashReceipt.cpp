@@ -246,7 +246,8 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
     if (Kind != QStringLiteral("2")) {
         WriteErrLog(QStringLiteral("CashR-Save-Start"));
         bool ok = true;
-        if (d.CashSeq == 0) {
+        const bool counted = d.CashSeq != 0;
+        if (!counted) {
             d.CashSeq = 1;
             seq = 1;
         } else {
@@ -256,8 +257,7 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
         if (!ok) {
             failed();
         } else {
-            if (d.CashSeq != 1 || seq != 1)
-                WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
+            if (counted) WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
             p.insert(QStringLiteral("BILLNO"), d.BillNo);
             p.insert(QStringLiteral("ISEQ"), d.CashSeq);
             p.insert(QStringLiteral("SEQ"), seq);

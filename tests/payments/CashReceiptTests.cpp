@@ -1,8 +1,12 @@
 // The cash-receipt dialog's flow and the W_CASHR record.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QFile>
+
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "core/ErrorLog.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 
@@ -63,6 +67,25 @@ TEST_P(CashTest, FirstAndSecondReceiptOfABill) {
     EXPECT_EQ(d.LV2[0].caption, "1");
     EXPECT_EQ(d.LV2[0].sub, (QStringList{"CR0000000001", "10,000", "발행", "01012345678",
                                          "20261217101500", "1", "정상", "국세청", "", "", "1"}));
+}
+
+TEST_P(CashTest, SequenceLogLines) {
+    // "CashR-SEQ-Read" is written whenever the SEQ was counted, also when the
+    // count finds no row yet.
+    const auto logText = [] {
+        QFile f(ErrLogPath(QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    CashState first = issueDialog("01012345678", "10,000");
+    record(first, "1");
+    EXPECT_TRUE(logText().contains("CashR-iSEQ-Read1"));
+    EXPECT_FALSE(logText().contains("CashR-SEQ-Read"));
+    CashState again = issueDialog("01012345678", "10,000");
+    again.BillNo = "Z012612170002";
+    again.CashSeq = 1;
+    record(again, "1");
+    EXPECT_TRUE(logText().contains("CashR-SEQ-Read1")) << logText().toStdString();
+    EXPECT_TRUE(logText().contains("CashR-Save"));
 }
 
 TEST_P(CashTest, CardNumberCutAndPurpose) {
