@@ -96,6 +96,7 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     if (r.modalResult != kMrOk && !r.approved) return out;
 
     WriteErrLog(QStringLiteral("VAN창닫기완료"));
+    out.booked = true;
     bill.LoyaltyDiscount = 0;
     if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
     out.signedOnPad = r.signedOnPad;

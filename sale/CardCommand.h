@@ -43,7 +43,8 @@ struct CardCommandOutcome {
     bool opened = false;       // the dialog was shown
     bool returnPath = false;   // mrYes: run the whole-bill return from the card button
     bool giftVoucher = false;  // lCalc holds the discount: run the gift command
-    bool signedOnPad = false;
+    bool booked = false;       // approvals came back and were booked
+    bool signedOnPad = false;  // meaningful only when booked
     bool poleUpdate = false;
 };
 

@@ -580,7 +580,8 @@ void TfmMain_O::SpeedButton17Click() {
     // A card return takes the whole-bill return from the card button.
     if (out.returnPath) return SpeedButton8Click(SpeedButton17);
     if (!out.opened) return;
-    SignedOnPad = out.signedOnPad;
+    // A dialog closed without approvals leaves the earlier card's pad flag.
+    if (out.booked) SignedOnPad = out.signedOnPad;
     apply(out.result);
 }
 

@@ -216,13 +216,19 @@ TEST_F(SaleCommandTest, ApprovedButClosedIsStillBookedAndDsCountsNothing) {
     r.modalResult = 2;
     r.approved = true;
     r.rows = {cardRow("1111", 10000, "CB"), cardRow("2222", 3000, "DS", 0, 2)};
-    card(r);
+    r.signedOnPad = true;
+    const auto first = card(r);
+    EXPECT_TRUE(first.booked);
+    EXPECT_TRUE(first.signedOnPad);
     EXPECT_EQ(bill.rows.size(), 3);
     EXPECT_EQ(bill.lCredit, 10000);
-    // Closed without approvals: the bill is unchanged, a typed amount stays.
+    // Closed without approvals: the bill is unchanged, a typed amount stays,
+    // and nothing was booked (the earlier card keeps its pad-signed flag).
     bill.lCalc = "5,000";
     CardDialogResult none;
-    card(none);
+    const auto out = card(none);
+    EXPECT_TRUE(out.opened);
+    EXPECT_FALSE(out.booked);
     EXPECT_EQ(bill.rows.size(), 3);
     EXPECT_EQ(bill.lCalc, "5,000");
 }
