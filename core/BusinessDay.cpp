@@ -12,9 +12,15 @@
 
 namespace {
 
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString dashed(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QDateTime pcNow() { return qplatform::SystemClock::instance().now(); }
+QString ymd(const QDate& d) {
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+QString dashed(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QDateTime pcNow() {
+    return qplatform::SystemClock::instance().now();
+}
 
 QString column(const QSqlQuery& q, const char* name) {
     const int i = q.record().indexOf(QLatin1String(name));
@@ -26,18 +32,20 @@ QString column(const QSqlQuery& q, const char* name) {
 QString GetBusinessDay() {
     Db& db = StoreDb();
     bool ok = false;
-    QSqlQuery q = db.exec(
-        QStringLiteral(" SELECT GUBUN, CloseDAY, OpenDay, SALEORIGIN FROM W_TimeOrigin ") + PosWhere,
-        {}, &ok);
+    QSqlQuery q =
+        db.exec(QStringLiteral(" SELECT GUBUN, CloseDAY, OpenDay, SALEORIGIN FROM W_TimeOrigin ") +
+                    PosWhere,
+                {}, &ok);
     if (!ok) return {};
     if (!q.next()) {
-        db.execute(QStringLiteral(" INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN) "
-                                  "VALUES (:C, :G, :P, :S, '0') "),
-                   {{QStringLiteral("C"), CompCode},
-                    {QStringLiteral("G"), gmzno},
-                    {QStringLiteral("P"), PosNo},
-                    // An empty (null) date must bind as text, not as NULL.
-                    {QStringLiteral("S"), SaleDate.isNull() ? QStringLiteral("") : SaleDate}});
+        db.execute(
+            QStringLiteral(" INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN) "
+                           "VALUES (:C, :G, :P, :S, '0') "),
+            {{QStringLiteral("C"), CompCode},
+             {QStringLiteral("G"), gmzno},
+             {QStringLiteral("P"), PosNo},
+             // An empty (null) date must bind as text, not as NULL.
+             {QStringLiteral("S"), SaleDate.isNull() ? QStringLiteral("") : SaleDate}});
         return QStringLiteral("0:");
     }
     const QString gubun = column(q, "GUBUN").trimmed();
@@ -55,8 +63,9 @@ QString GetLoginSaleDate(const QDateTime& now) {
     if (SaleDateConfirmed && today != LastSaleDate) {
         const QString answer = ShowMsgBox(
             dashed(now.date()) +
-                QStringLiteral("일로 매출일이 변경되었습니다. 변경된 매출일자가 올바르지 않으면 "
-                               "취소버튼을 눌러시고 프로그램 종료후 컴퓨터 시계를 확인하여주십시요."),
+                QStringLiteral(
+                    "일로 매출일이 변경되었습니다. 변경된 매출일자가 올바르지 않으면 "
+                    "취소버튼을 눌러시고 프로그램 종료후 컴퓨터 시계를 확인하여주십시요."),
             kMsgQuestion);
         if (answer == QLatin1String("mrOK")) {
             LastSaleDate = today;
@@ -72,7 +81,8 @@ QString GetSaleDate() {
     Db& db = StoreDb();
     const QDateTime server = db.serverNow();
     if (!server.isValid()) {
-        ShowMsgBox(QStringLiteral("서버기준일을 불러오지 못하였습니다. 인터넷을 확인하시고 재시도하십시요.") +
+        ShowMsgBox(QStringLiteral(
+                       "서버기준일을 불러오지 못하였습니다. 인터넷을 확인하시고 재시도하십시요.") +
                        db.lastError(),
                    kMsgNotice);
         return {};
@@ -98,16 +108,18 @@ QString GetSaleDate() {
 
 bool OpenBusinessDay() {
     if (!CheckServer(true)) {
-        ShowMsgBox(QStringLiteral("데이터베이스에 접근제한되었습니다. 인터넷을 확인 후 다시 시도하십시요."),
+        ShowMsgBox(QStringLiteral(
+                       "데이터베이스에 접근제한되었습니다. 인터넷을 확인 후 다시 시도하십시요."),
                    kMsgNotice);
         return false;
     }
     Db& db = StoreDb();
     const QDateTime server = db.serverNow();
     if (!server.isValid()) {
-        ShowMsgBox(QStringLiteral("서버기준일을 불러오지 못하였습니다. 인터넷을 확인 후 재시도하십시요.") +
-                       db.lastError(),
-                   kMsgNotice);
+        ShowMsgBox(
+            QStringLiteral("서버기준일을 불러오지 못하였습니다. 인터넷을 확인 후 재시도하십시요.") +
+                db.lastError(),
+            kMsgNotice);
         return false;
     }
     const QString serverDate = ymd(server.date());
@@ -127,7 +139,8 @@ bool OpenBusinessDay() {
         }
     }
     const int rows = db.execute(
-        QStringLiteral(" UPDATE W_TimeOrigin SET SALEORIGIN = :ORIGIN, OpenDay = :OpenDay , GUBUN = '1' ") +
+        QStringLiteral(
+            " UPDATE W_TimeOrigin SET SALEORIGIN = :ORIGIN, OpenDay = :OpenDay , GUBUN = '1' ") +
             PosWhere,
         {{QStringLiteral("ORIGIN"), SaleDate},
          {QStringLiteral("OpenDay"), server.toString(QStringLiteral("yyyyMMddHHmmss"))}});
@@ -150,9 +163,10 @@ bool ChangeLoginPassword(const QString& entry) {
         return false;
     }
     Db& db = StoreDb();
-    const int rows = db.execute(
-        QStringLiteral(" UPDATE W_STAFF SET PWD = :PWD ") + SiteWhere + QStringLiteral(" AND USERID = :ID "),
-        {{QStringLiteral("PWD"), HashPassword(entry)}, {QStringLiteral("ID"), LoginID}});
+    const int rows =
+        db.execute(QStringLiteral(" UPDATE W_STAFF SET PWD = :PWD ") + SiteWhere +
+                       QStringLiteral(" AND USERID = :ID "),
+                   {{QStringLiteral("PWD"), HashPassword(entry)}, {QStringLiteral("ID"), LoginID}});
     if (rows < 0) {
         ShowMsgBox(db.lastError(), kMsgNotice);
         return false;
@@ -163,8 +177,10 @@ bool ChangeLoginPassword(const QString& entry) {
 
 LauncherDayView DayView() {
     if (OpenState == QLatin1String("1"))
-        return {true, false, QStringLiteral("영업일자 : ") + FormatMask(SaleDate, QStringLiteral("@@@@-@@-@@"))};
-    return {false, true, QStringLiteral("마감일자 : ") + FormatMask(CloseDay, QStringLiteral("@@@@-@@-@@"))};
+        return {true, false,
+                QStringLiteral("영업일자 : ") + FormatMask(SaleDate, QStringLiteral("@@@@-@@-@@"))};
+    return {false, true,
+            QStringLiteral("마감일자 : ") + FormatMask(CloseDay, QStringLiteral("@@@@-@@-@@"))};
 }
 
 QString PosLine() {

@@ -32,9 +32,9 @@ bool ChangeLoginPassword(const QString& entry);
 
 // The business-day state the launcher paints from.
 struct LauncherDayView {
-    bool saleVisible;     // Image8 and Image10
-    bool openVisible;     // Image9
-    QString dateLine;     // Label1
+    bool saleVisible;  // Image8 and Image10
+    bool openVisible;  // Image9
+    QString dateLine;  // Label1
 };
 LauncherDayView DayView();
 // "포스번호 : [ PosNo ]  담당자 : LoginName [ LoginID ]"

@@ -23,8 +23,7 @@ int cp949Bytes(const QString& s) {
 }  // namespace
 
 QString FormatCardNo(const QString& track) {
-    return track.mid(0, 4) + '-' + track.mid(4, 4) + '-' + track.mid(8, 4) + '-' +
-           cardTail(track);
+    return track.mid(0, 4) + '-' + track.mid(4, 4) + '-' + track.mid(8, 4) + '-' + cardTail(track);
 }
 
 QString MaskCardNo(const QString& track) {
@@ -46,7 +45,9 @@ QString GetSepField(const QString& text, int n, QChar sep) {
     }
 }
 
-QString GetFSField(const QString& text, int n) { return GetSepField(text, n, QChar(0x1C)); }
+QString GetFSField(const QString& text, int n) {
+    return GetSepField(text, n, QChar(0x1C));
+}
 
 QString GetCommaField(const QString& text, int n) {
     return GetSepField(text, n, QLatin1Char(','));
@@ -64,7 +65,9 @@ QString EAN13CheckDigit(const QString& code) {
     return QString::number((10 - sum % 10) % 10);
 }
 
-long long RoundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
+long long RoundHalfEven(double value) {
+    return static_cast<long long>(std::nearbyint(value));
+}
 
 int CenterBlanks(int textBytes, int columns, bool bold) {
     const double f = bold ? 2.0 : 1.0;
@@ -102,8 +105,7 @@ QString WrapGiftCaption(const QString& text) {
 }
 
 bool SetPCClock(const QString& stamp) {
-    const QDateTime when =
-        QDateTime::fromString(stamp.left(14), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime when = QDateTime::fromString(stamp.left(14), QStringLiteral("yyyyMMddHHmmss"));
     if (!when.isValid()) return false;
     return qplatform::SystemClock::instance().setLocalTime(when);
 }

@@ -78,9 +78,10 @@ bool TDM::openPort(QSerialPort* port, int number, const QString& label) {
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (port->open(QIODevice::ReadWrite)) return true;
-    ShowMsgBox(label + QStringLiteral("[") + QString::number(number) +
-                   QStringLiteral("] 를 Open 할때 에러가 발생했습니다.\n\n\r장치 설정을 확인하세요."),
-               kMsgNotice);
+    ShowMsgBox(
+        label + QStringLiteral("[") + QString::number(number) +
+            QStringLiteral("] 를 Open 할때 에러가 발생했습니다.\n\n\r장치 설정을 확인하세요."),
+        kMsgNotice);
     return false;
 }
 
@@ -108,7 +109,8 @@ void TDM::OpenPorts(bool ForSale) {
     }
     // The reader stays open from the first opening on, so tracks keep coming
     // whichever window is open.
-    if (Serial > 0 && !comReader->isOpen()) openPort(comReader, Serial, QStringLiteral("시리얼장치포트"));
+    if (Serial > 0 && !comReader->isOpen())
+        openPort(comReader, Serial, QStringLiteral("시리얼장치포트"));
     if (DSP > 0) openPort(DspComm, DSP, QStringLiteral("고객표시장치포트"));
     if ((DspType == 5 || DspType == 7) && hooks.displayHolderForms) hooks.displayHolderForms();
 }
@@ -127,7 +129,9 @@ void TDM::DB2AfterConnect() {
     }
 }
 
-void TDM::DB2AfterDisconnect() { tConn->start(); }
+void TDM::DB2AfterDisconnect() {
+    tConn->start();
+}
 
 void TDM::tConnTimer() {
     if (hooks.saleScreenBusy && hooks.saleScreenBusy()) return;
@@ -142,4 +146,6 @@ void TDM::onBillCommReady() {
     emit billCommData(ReadBuffer);
 }
 
-void TDM::onComReaderReady() { emit comReaderData(comReader->readAll()); }
+void TDM::onComReaderReady() {
+    emit comReaderData(comReader->readAll());
+}

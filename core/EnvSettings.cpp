@@ -12,7 +12,9 @@ int listIndex(const QString& key, int items) {
     return (v >= 0 && v < items) ? v : -1;
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString boolText(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 }  // namespace
 
@@ -43,7 +45,9 @@ EnvDialogValues LoadEnvDialogValues() {
 
 bool SaveEnvDialogValues(const EnvDialogValues& v, QString* refusal) {
     QList<QPair<QString, QString>> kv;
-    auto add = [&kv](const char* key, const QString& value) { kv.append({QString::fromLatin1(key), value}); };
+    auto add = [&kv](const char* key, const QString& value) {
+        kv.append({QString::fromLatin1(key), value});
+    };
     // A printer setting the list cannot show is kept rather than lost.
     if (v.RECPRT >= 0) add("RECPRT", QString::number(v.RECPRT));
     add("optRecType", QString::number(v.optRecType));

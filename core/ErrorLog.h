@@ -31,7 +31,7 @@ public:
     void reset();
 
 private:
-    int m_digits = 0;       // card digits seen in the current track
+    int m_digits = 0;  // card digits seen in the current track
     bool m_inTrack = false;
     bool m_afterNumber = false;  // past '=' or '^': drop until the end of the track
 };

@@ -29,8 +29,9 @@ LoginOutcome TryLogin(const QString& userId, const QString& password, int tag) {
     Db& db = StoreDb();
 
     bool ok = false;
-    QSqlQuery staff = db.exec(QStringLiteral(" SELECT * FROM W_Staff WHERE UserID = :UserID ") + SiteAnd,
-                              {{QStringLiteral("UserID"), userId}}, &ok);
+    QSqlQuery staff =
+        db.exec(QStringLiteral(" SELECT * FROM W_Staff WHERE UserID = :UserID ") + SiteAnd,
+                {{QStringLiteral("UserID"), userId}}, &ok);
     if (!ok) return queryFailed(db.lastError());
     if (!staff.next()) {
         ShowMsgBox(QStringLiteral("ID가 존재하지않습니다."), kMsgNotice);
@@ -56,16 +57,18 @@ LoginOutcome TryLogin(const QString& userId, const QString& password, int tag) {
         return LoginOutcome::BadLevel;
     }
 
-    QSqlQuery auth = db.exec(QStringLiteral(" SELECT * FROM W_AUTHORITY where iSeq = :iSeq ") + SiteAnd,
-                             {{QStringLiteral("iSeq"), levelNo}}, &ok);
+    QSqlQuery auth =
+        db.exec(QStringLiteral(" SELECT * FROM W_AUTHORITY where iSeq = :iSeq ") + SiteAnd,
+                {{QStringLiteral("iSeq"), levelNo}}, &ok);
     if (!ok) return queryFailed(db.lastError());
     const QString screenIds = auth.next() ? field(auth, "AU_ScreenID") : QString();
 
     if (legacyClear) {
         // The clear value served once; from now on only its hash is kept.
-        db.execute(QStringLiteral(" UPDATE W_Staff SET PWD = :PWD ") + SiteWhere +
-                       QStringLiteral(" AND UserID = :ID "),
-                   {{QStringLiteral("PWD"), HashPassword(password)}, {QStringLiteral("ID"), userId}});
+        db.execute(
+            QStringLiteral(" UPDATE W_Staff SET PWD = :PWD ") + SiteWhere +
+                QStringLiteral(" AND UserID = :ID "),
+            {{QStringLiteral("PWD"), HashPassword(password)}, {QStringLiteral("ID"), userId}});
     }
 
     // Identity and rights change together, only after everything passed.

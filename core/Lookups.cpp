@@ -6,27 +6,31 @@
 
 namespace {
 // A null QString binds as NULL; the look-ups compare with text.
-QString bindable(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString bindable(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
 }  // namespace
 
 QString GetStaffName(const QString& UserID) {
     if (LoginID.isEmpty()) return {};
     return StoreDb()
-        .scalar(QStringLiteral(" SELECT UserName FROM W_Staff ") + SiteWhere + QStringLiteral(" AND UserID = :UserID "),
+        .scalar(QStringLiteral(" SELECT UserName FROM W_Staff ") + SiteWhere +
+                    QStringLiteral(" AND UserID = :UserID "),
                 {{QStringLiteral("UserID"), bindable(UserID)}})
         .toString();
 }
 
 QString GetPostAddress(const QString& PostCode) {
     bool ok = false;
-    QSqlQuery q = StoreDb().exec(QStringLiteral(" SELECT Address, CutPos FROM post WHERE postcod = :postcod "),
-                                 {{QStringLiteral("postcod"), bindable(PostCode)}}, &ok);
+    QSqlQuery q = StoreDb().exec(
+        QStringLiteral(" SELECT Address, CutPos FROM post WHERE postcod = :postcod "),
+        {{QStringLiteral("postcod"), bindable(PostCode)}}, &ok);
     if (!ok || !q.next()) return {};
     const std::string bytes = qtext::toCp949(q.value(0).toString().toStdString());
     const int cut = q.value(1).toInt();
     if (cut <= 0) return {};
-    return QString::fromStdString(
-        qtext::fromCp949(bytes.substr(0, qtext::safeCutLength(bytes, static_cast<std::size_t>(cut)))));
+    return QString::fromStdString(qtext::fromCp949(
+        bytes.substr(0, qtext::safeCutLength(bytes, static_cast<std::size_t>(cut)))));
 }
 
 QString GetCustName(const QString& CustCode) {
@@ -43,8 +47,9 @@ int SaveDiscountLine(int ISEQ, const QString& BILL, const QString& MJDT, const Q
                      long long AMOUNT, const QString& BIGO) {
     bool ok = false;
     const QVariant v = StoreDb().scalar(
-        QStringLiteral(" exec sp_saveDC :C, :G, :ISEQ, :POS, :MJDT, :CODE, :NAME, :RATE, :APPRAMT, :DCAMT, "
-                       ":AMOUNT, :BILL, :BIGO "),
+        QStringLiteral(
+            " exec sp_saveDC :C, :G, :ISEQ, :POS, :MJDT, :CODE, :NAME, :RATE, :APPRAMT, :DCAMT, "
+            ":AMOUNT, :BILL, :BIGO "),
         {{QStringLiteral("C"), CompCode},
          {QStringLiteral("G"), gmzno},
          {QStringLiteral("ISEQ"), ISEQ},

@@ -15,4 +15,6 @@ QString ShowMsgBox(const QString& text, int style) {
     return presenter()(text, style);
 }
 
-void setMsgBoxPresenter(MsgBoxPresenter p) { presenter() = std::move(p); }
+void setMsgBoxPresenter(MsgBoxPresenter p) {
+    presenter() = std::move(p);
+}

@@ -27,14 +27,15 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
 
 QString HashPassword(const QString& clear) {
     QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
-                                          salt.size() / 4);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     const QByteArray key = derive(clear, salt, kPasswordIterations);
     return kPrefix + '$' + QString::number(kPasswordIterations) + '$' +
            QString::fromLatin1(salt.toBase64()) + '$' + QString::fromLatin1(key.toBase64());
 }
 
-bool IsPasswordHash(const QString& stored) { return stored.startsWith(kPrefix + '$'); }
+bool IsPasswordHash(const QString& stored) {
+    return stored.startsWith(kPrefix + '$');
+}
 
 bool VerifyPassword(const QString& typed, const QString& stored, bool* legacyClear) {
     if (legacyClear) *legacyClear = false;

@@ -12,8 +12,7 @@ bool HasScreenRight(const QString& id) {
 QStringList ParseScreenRights(const QString& auScreenId) {
     QStringList rights;
     rights.reserve(kScreenRightCount);
-    for (int i = 1; i <= kScreenRightCount; ++i)
-        rights << GetCommaField(auScreenId, i).trimmed();
+    for (int i = 1; i <= kScreenRightCount; ++i) rights << GetCommaField(auScreenId, i).trimmed();
     return rights;
 }
 

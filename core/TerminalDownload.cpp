@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kReplySize = 1025;
 
-QString fromWire(const QByteArray& b) { return QString::fromStdString(qtext::fromCp949(b.toStdString())); }
+QString fromWire(const QByteArray& b) {
+    return QString::fromStdString(qtext::fromCp949(b.toStdString()));
+}
 
 QByteArray toWire(const QString& s) {
     const std::string b = qtext::toCp949(s.toStdString());
@@ -44,9 +46,10 @@ DownloadResult downloadVan5(const QString& serial) {
 #ifdef QUORIN_HAVE_DRASKEL
     QByteArray reply(kReplySize, '\0');
     const QByteArray term = toWire(TermNO), ser = toWire(serial), biz = toWire(regnoDigits());
-    const int rc = DownLoadRequest(reply.data(), "T1", term.constData(), "", "07201", ser.constData(),
-                                   biz.constData());
-    if (rc != 0) return notice(QStringLiteral("카드사와의 통신오류,-2는 타임아웃 : ") + QString::number(rc));
+    const int rc = DownLoadRequest(reply.data(), "T1", term.constData(), "", "07201",
+                                   ser.constData(), biz.constData());
+    if (rc != 0)
+        return notice(QStringLiteral("카드사와의 통신오류,-2는 타임아웃 : ") + QString::number(rc));
     return ParseDownloadReply(reply);
 #else
     Q_UNUSED(serial);
@@ -57,7 +60,8 @@ DownloadResult downloadVan5(const QString& serial) {
 using KcpProc = int (*)(const char* host, int port, const char* request, char* reply);
 
 DownloadResult downloadKcp(const QString& storeCode) {
-    const QString path = AppPath + ReadTerminalString(QStringLiteral("KcpModule"), QStringLiteral("libKCPDLL.so"));
+    const QString path =
+        AppPath + ReadTerminalString(QStringLiteral("KcpModule"), QStringLiteral("libKCPDLL.so"));
     if (!QFile::exists(path)) return notice(QStringLiteral("KCPDLL 모듈이 없습니다."));
     void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) return notice(QStringLiteral("신용모듈오류"));
@@ -79,7 +83,8 @@ DownloadResult downloadKcp(const QString& storeCode) {
 }  // namespace
 
 DownloadResult ParseDownloadReply(const QByteArray& reply) {
-    const QByteArray text(qtext::boundedText(reply.constData(), static_cast<std::size_t>(reply.size())).c_str());
+    const QByteArray text(
+        qtext::boundedText(reply.constData(), static_cast<std::size_t>(reply.size())).c_str());
     // 1-based positions of the reply layout; a short reply yields short fields.
     const QString code = fromWire(text.mid(61, 4));
     if (code != QLatin1String("0000")) {

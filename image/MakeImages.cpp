@@ -53,13 +53,15 @@ QImage messageBox(bool question) {
     p.fillRect(QRect(0, 0, 480, 60), QColor(0x2f, 0x5d, 0x8a));
     p.setPen(Qt::white);
     p.setFont(nanum(22));
-    p.drawText(QRect(20, 0, 440, 60), Qt::AlignVCenter, question ? QStringLiteral("확인") : QStringLiteral("알림"));
+    p.drawText(QRect(20, 0, 440, 60), Qt::AlignVCenter,
+               question ? QStringLiteral("확인") : QStringLiteral("알림"));
     p.setBrush(question ? QColor(0x2f, 0x7d, 0x4a) : QColor(0xc0, 0x7a, 0x1a));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRect(36, 110, 64, 64));
     p.setPen(Qt::white);
     p.setFont(nanum(40));
-    p.drawText(QRect(36, 110, 64, 64), Qt::AlignCenter, question ? QStringLiteral("?") : QStringLiteral("!"));
+    p.drawText(QRect(36, 110, 64, 64), Qt::AlignCenter,
+               question ? QStringLiteral("?") : QStringLiteral("!"));
     if (question) {
         face(p, QRect(152, 256, 91, 32), QColor(0x2f, 0x5d, 0x8a), QStringLiteral("확인"));
         face(p, QRect(252, 256, 91, 32), QColor(0x8a, 0x3b, 0x3b), QStringLiteral("취소"));
@@ -130,12 +132,18 @@ int main(int argc, char** argv) {
     ok &= save(canvas(300, 340, QColor(0x3a, 0x4a, 0x58), QColor(0x25, 0x30, 0x3a)), dir,
                QStringLiteral("NUMBER.jpg"), "JPG");
     ok &= save(banner(), dir, QStringLiteral("o_main.JPG"), "JPG");
-    ok &= save(button(QStringLiteral("매출등록"), blue), dir, QStringLiteral("btn_sale.png"), "PNG");
-    ok &= save(button(QStringLiteral("업무개시"), green), dir, QStringLiteral("btn_open.png"), "PNG");
-    ok &= save(button(QStringLiteral("마감등록"), amber), dir, QStringLiteral("btn_closing.png"), "PNG");
-    ok &= save(button(QStringLiteral("담당자변경"), grey), dir, QStringLiteral("btn_user.png"), "PNG");
+    ok &=
+        save(button(QStringLiteral("매출등록"), blue), dir, QStringLiteral("btn_sale.png"), "PNG");
+    ok &=
+        save(button(QStringLiteral("업무개시"), green), dir, QStringLiteral("btn_open.png"), "PNG");
+    ok &= save(button(QStringLiteral("마감등록"), amber), dir, QStringLiteral("btn_closing.png"),
+               "PNG");
+    ok &= save(button(QStringLiteral("담당자변경"), grey), dir, QStringLiteral("btn_user.png"),
+               "PNG");
     ok &= save(button(QStringLiteral("환경설정"), grey), dir, QStringLiteral("btn_env.png"), "PNG");
-    ok &= save(button(QStringLiteral("고객관리"), blue), dir, QStringLiteral("btn_member.png"), "PNG");
-    ok &= save(button(QStringLiteral("닫기"), red, 70, 38), dir, QStringLiteral("btn_close.png"), "PNG");
+    ok &= save(button(QStringLiteral("고객관리"), blue), dir, QStringLiteral("btn_member.png"),
+               "PNG");
+    ok &= save(button(QStringLiteral("닫기"), red, 70, 38), dir, QStringLiteral("btn_close.png"),
+               "PNG");
     return ok ? 0 : 1;
 }

@@ -9,8 +9,8 @@
 namespace qplatform {
 
 SingleInstance::SingleInstance(const QString& name, const QString& lockPath)
-    : m_path(lockPath.isEmpty() ? defaultLockDir() + QLatin1Char('/') + name + ".lock"
-                                : lockPath) {}
+    : m_path(lockPath.isEmpty() ? defaultLockDir() + QLatin1Char('/') + name + ".lock" : lockPath) {
+}
 
 SingleInstance::~SingleInstance() {
     if (m_fd >= 0) {

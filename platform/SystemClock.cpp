@@ -9,7 +9,9 @@ SystemClock g_realClock;
 SystemClock* g_clock = nullptr;
 }  // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 bool SystemClock::setLocalTime(const QDateTime& local) {
     if (!local.isValid()) return false;
@@ -19,8 +21,12 @@ bool SystemClock::setLocalTime(const QDateTime& local) {
     return clock_settime(CLOCK_REALTIME, &ts) == 0;
 }
 
-SystemClock& SystemClock::instance() { return g_clock ? *g_clock : g_realClock; }
+SystemClock& SystemClock::instance() {
+    return g_clock ? *g_clock : g_realClock;
+}
 
-void SystemClock::install(SystemClock* clock) { g_clock = clock; }
+void SystemClock::install(SystemClock* clock) {
+    g_clock = clock;
+}
 
 }  // namespace qplatform

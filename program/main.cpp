@@ -21,7 +21,9 @@ namespace {
 
 // QUORIN_EXIT_AT_LOGIN=1 ends the program as soon as the start-up login is
 // on screen (the start-up benchmark measures up to there).
-bool exitAtLogin() { return qEnvironmentVariableIntValue("QUORIN_EXIT_AT_LOGIN") == 1; }
+bool exitAtLogin() {
+    return qEnvironmentVariableIntValue("QUORIN_EXIT_AT_LOGIN") == 1;
+}
 
 bool startupLogin(int tag) {
     TfmLogin login(tag);

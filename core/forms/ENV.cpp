@@ -50,18 +50,20 @@ TfmENV::TfmENV(QWidget* parent) : QDialog(parent) {
     auto* user = new QWidget;
     auto* ul = new QGridLayout(user);
     ComboBox1 = combo(user, comList(QStringLiteral("LPT")));
-    ComboBox2 = combo(user, {QStringLiteral("SERIAL-9600"), QStringLiteral("KM1000/3000"), QStringLiteral("POVI"),
-                             QStringLiteral("115200BPS-EPSON/ELLIX"), QStringLiteral("KS(7800i)"),
-                             QStringLiteral("*SRP-350*")});
+    ComboBox2 = combo(user, {QStringLiteral("SERIAL-9600"), QStringLiteral("KM1000/3000"),
+                             QStringLiteral("POVI"), QStringLiteral("115200BPS-EPSON/ELLIX"),
+                             QStringLiteral("KS(7800i)"), QStringLiteral("*SRP-350*")});
     QStringList readers = comList(QStringLiteral("사용않함"));
     readers << QStringLiteral("도시바ST-71") << QStringLiteral("도시바ST-A10");
     ComboBox3 = combo(user, readers);
     ComboBox4 = combo(user, comList(QStringLiteral("사용않함")));
-    ComboBox5 = combo(user, {QStringLiteral("글라디우스"), QStringLiteral("2라인"), QStringLiteral("1라인"),
-                             QStringLiteral("NNP"), QStringLiteral("TOSHIBA"), QStringLiteral("NNP1500"),
-                             QStringLiteral("VPS-9900"), QStringLiteral("WISE-200")});
+    ComboBox5 =
+        combo(user, {QStringLiteral("글라디우스"), QStringLiteral("2라인"), QStringLiteral("1라인"),
+                     QStringLiteral("NNP"), QStringLiteral("TOSHIBA"), QStringLiteral("NNP1500"),
+                     QStringLiteral("VPS-9900"), QStringLiteral("WISE-200")});
     ComboBox6 = combo(user, comList(QStringLiteral("사용않함")));
-    ComboBox7 = combo(user, {QStringLiteral("TVS-9000"), QStringLiteral("TVS-9010"), QStringLiteral("TVS-9020")});
+    ComboBox7 = combo(
+        user, {QStringLiteral("TVS-9000"), QStringLiteral("TVS-9010"), QStringLiteral("TVS-9020")});
     CheckBox1 = new QCheckBox(QStringLiteral("신용카드 보관용 출력"), user);
     CheckBox8 = new QCheckBox(QStringLiteral("사무실 보관용 출력"), user);
     CheckBox7 = new QCheckBox(QStringLiteral("서명패드 무조건  서명하기"), user);
@@ -90,8 +92,9 @@ TfmENV::TfmENV(QWidget* parent) : QDialog(parent) {
     addRow(QStringLiteral("영수증하단여백"), Edit5);
     addRow(QStringLiteral("시리얼번호"), Edit6);
     int r2 = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox8, CheckBox7, CheckBox5, CheckBox2,
-                                                      CheckBox6, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckBox1, CheckBox8, CheckBox7, CheckBox5, CheckBox2,
+                                         CheckBox6, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         ul->addWidget(w, r2++, 2);
     PC->addTab(user, QStringLiteral(" [  사용자설정 ] "));
 
@@ -195,8 +198,9 @@ void TfmENV::RbButton1Click() {
 }
 
 void TfmENV::BitBtn1Click() {
-    const QString error =
-        QStringLiteral("데이타베이스 접근할 수 없습니다.\r데이타베이스연결 설정을 다시하시거나\r재부팅 후 다시 시도하십시요.");
+    const QString error = QStringLiteral(
+        "데이타베이스 접근할 수 없습니다.\r데이타베이스연결 설정을 다시하시거나\r재부팅 후 다시 "
+        "시도하십시요.");
     const QString address = Edit2->text();
     DbConfig config = StoreDbConfig();
     if (config.engine == DbEngine::Postgres) config.host = address;
@@ -205,9 +209,10 @@ void TfmENV::BitBtn1Click() {
     const QString database = (!DefaultDbServer().isEmpty() && address == DefaultDbServer())
                                  ? QStringLiteral("KALDRA2")
                                  : QStringLiteral("KALDRA");
-    WriteOdbcDataSource(AppPath, address, config.user,
-                        config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                        database);
+    WriteOdbcDataSource(
+        AppPath, address, config.user,
+        config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+        database);
     Db test(QStringLiteral("QUORIN_ENV_TEST"));
     if (!test.open(config)) {
         ShowMsgBox(error, kMsgNotice);
@@ -215,13 +220,14 @@ void TfmENV::BitBtn1Click() {
     }
     ShowMsgBox(QStringLiteral("연결되었습니다."), kMsgNotice);
     bool ok = false;
-    QSqlQuery q = test.exec(QStringLiteral(" SELECT * FROM W_GMZ WHERE COMPNO = :COMPNO AND GMZNO = :GMZNO "),
-                            {{QStringLiteral("COMPNO"), Edit3->text()}, {QStringLiteral("GMZNO"), Edit4->text()}},
-                            &ok);
+    QSqlQuery q = test.exec(
+        QStringLiteral(" SELECT * FROM W_GMZ WHERE COMPNO = :COMPNO AND GMZNO = :GMZNO "),
+        {{QStringLiteral("COMPNO"), Edit3->text()}, {QStringLiteral("GMZNO"), Edit4->text()}}, &ok);
     if (!ok) {
         ShowMsgBox(error, kMsgNotice);
     } else if (!q.next()) {
-        ShowMsgBox(QStringLiteral("해당 회사코드와 매장코드가 일치하는 정보가 없습니다."), kMsgNotice);
+        ShowMsgBox(QStringLiteral("해당 회사코드와 매장코드가 일치하는 정보가 없습니다."),
+                   kMsgNotice);
     }
     q = QSqlQuery();
     test.close();

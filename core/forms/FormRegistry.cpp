@@ -20,4 +20,6 @@ bool OpenRegisteredForm(const QString& formName, QWidget* owner) {
     return true;
 }
 
-bool HasFormOpener(const QString& formName) { return openers().contains(formName); }
+bool HasFormOpener(const QString& formName) {
+    return openers().contains(formName);
+}

@@ -34,10 +34,19 @@ class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ImageButton(const QString& caption, QWidget* parent = nullptr);
-    void setPicture(const QPixmap& picture) { m_picture = picture; update(); }
+    void setPicture(const QPixmap& picture) {
+        m_picture = picture;
+        update();
+    }
     // Paint nothing; the picture behind carries the face.
-    void setTransparent(bool transparent) { m_transparent = transparent; update(); }
-    void setFaceColor(const QColor& c) { m_face = c; update(); }
+    void setTransparent(bool transparent) {
+        m_transparent = transparent;
+        update();
+    }
+    void setFaceColor(const QColor& c) {
+        m_face = c;
+        update();
+    }
     QSize sizeHint() const override { return {120, 48}; }
 
 protected:

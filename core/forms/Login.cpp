@@ -28,7 +28,9 @@ protected:
 };
 }  // namespace
 
-QString TfmLogin::programVersion() { return QString::fromLatin1(kVersion); }
+QString TfmLogin::programVersion() {
+    return QString::fromLatin1(kVersion);
+}
 
 TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
     setObjectName(QStringLiteral("fmLogin"));
@@ -106,8 +108,9 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(padFont);
         b->setGeometry(450 + (i % 3) * 100, 200 + (i / 3) * 80, 92, 72);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:white; background:#4f6375; border-radius:6px;}"
-                                        "QPushButton:pressed{background:#2c3a47;}"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton{color:white; background:#4f6375; border-radius:6px;}"
+                           "QPushButton:pressed{background:#2c3a47;}"));
         connect(b, &QPushButton::clicked, this, [this, hint] { padClick(hint); });
         padButtons << b;
     }

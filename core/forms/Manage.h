@@ -20,12 +20,12 @@ public:
     QLabel* lPOS;
     QLabel* lTime;
     QLabel* Image4;
-    ImageButton* Image7;   // close
-    ImageButton* Image8;   // sale screen
-    ImageButton* Image9;   // open the business day
-    ImageButton* Image10;  // day closing
-    ImageButton* Image11;  // change user
-    ImageButton* Image12;  // settings
+    ImageButton* Image7;        // close
+    ImageButton* Image8;        // sale screen
+    ImageButton* Image9;        // open the business day
+    ImageButton* Image10;       // day closing
+    ImageButton* Image11;       // change user
+    ImageButton* Image12;       // settings
     ImageButton* SpeedButton1;  // password change
     ImageButton* SpeedButton3;  // members
     QTimer* Timer1;

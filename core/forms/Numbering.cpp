@@ -26,12 +26,12 @@ TfmNumbering::TfmNumbering(QWidget* parent) : QDialog(parent) {
         const char* caption;
     };
     const Key keys[] = {
-        {&SpeedButton12, 10, 63, "1", "1"},    {&SpeedButton13, 107, 63, "2", "2"},
-        {&SpeedButton23, 202, 63, "3", "3"},   {&SpeedButton24, 10, 131, "4", "4"},
-        {&SpeedButton25, 107, 131, "5", "5"},  {&SpeedButton26, 202, 131, "6", "6"},
-        {&SpeedButton27, 10, 198, "7", "7"},   {&SpeedButton28, 107, 198, "8", "8"},
-        {&SpeedButton29, 202, 198, "9", "9"},  {&SpeedButton1, 10, 264, "BACK", "취소"},
-        {&SpeedButton11, 107, 264, "0", "0"},  {&SpeedButton37, 202, 264, "ENTER", "확인"},
+        {&SpeedButton12, 10, 63, "1", "1"},   {&SpeedButton13, 107, 63, "2", "2"},
+        {&SpeedButton23, 202, 63, "3", "3"},  {&SpeedButton24, 10, 131, "4", "4"},
+        {&SpeedButton25, 107, 131, "5", "5"}, {&SpeedButton26, 202, 131, "6", "6"},
+        {&SpeedButton27, 10, 198, "7", "7"},  {&SpeedButton28, 107, 198, "8", "8"},
+        {&SpeedButton29, 202, 198, "9", "9"}, {&SpeedButton1, 10, 264, "BACK", "취소"},
+        {&SpeedButton11, 107, 264, "0", "0"}, {&SpeedButton37, 202, 264, "ENTER", "확인"},
     };
     QFont bf(QStringLiteral("굴림체"));
     bf.setPixelSize(24);
@@ -44,9 +44,9 @@ TfmNumbering::TfmNumbering(QWidget* parent) : QDialog(parent) {
         b->setFont(bf);
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton{color:white; background:#4f6375; border-radius:6px;}"
-            "QPushButton:pressed{background:#2c3a47;}"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton{color:white; background:#4f6375; border-radius:6px;}"
+                           "QPushButton:pressed{background:#2c3a47;}"));
         connect(b, &QPushButton::clicked, this, [this, b] { SpeedButton12Click(b); });
         *k.button = b;
     }

@@ -10,8 +10,8 @@ class TfmNumbering : public QDialog {
 public:
     explicit TfmNumbering(QWidget* parent = nullptr);
 
-    bool Masked = false;   // set by the opener before showing
-    QString EnteredText;   // Edit1's text when ENTER was pressed
+    bool Masked = false;  // set by the opener before showing
+    QString EnteredText;  // Edit1's text when ENTER was pressed
 
     QLabel* Image1;
     QLineEdit* Edit1;

@@ -28,7 +28,8 @@ const WebModule& webModule() {
     static WebModule module = [] {
         WebModule m;
         if (!qEnvironmentVariableIsEmpty("QUORIN_NO_WEBENGINE")) return m;
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libquorin_webpage.so");
+        const QString path =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/libquorin_webpage.so");
         if (!QFile::exists(path)) return m;
         void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!lib) return m;

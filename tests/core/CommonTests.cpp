@@ -57,11 +57,9 @@ TEST(Ean13, CheckDigits) {
         const char* digit;
     } cases[] = {
         {"880123456789", "3"},  // weighted sum 127
-        {"400638133393", "1"},
-        {"978014300723", "4"},
-        {"000000000055", "0"},  // sum 20: "0", never "10"
-        {"000000000000", "0"},
-        {"12345678901a", ""},   // not a code
+        {"400638133393", "1"}, {"978014300723", "4"},
+        {"000000000055", "0"},                        // sum 20: "0", never "10"
+        {"000000000000", "0"}, {"12345678901a", ""},  // not a code
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -94,7 +92,7 @@ TEST(Captions, MenuAndGift) {
     // Four blanks in a long text: no CR appended.
     EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
     EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
-    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");            // 10 bytes
+    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
 }
 
 TEST(MoneyText, RemoveCommaAndMoneyToFloat) {
@@ -103,9 +101,14 @@ TEST(MoneyText, RemoveCommaAndMoneyToFloat) {
         const char* removed;
         double value;
     } cases[] = {
-        {"", "0", 0},         {"   ", "0", 0},         {"1,234,567", "1234567", 1234567},
-        {"abc", "abc", 0},    {" 1,000 ", " 1000 ", 1000}, {"-2,500", "-2500", -2500},
-        {"12.5", "12.5", 12.5}, {"1,2x", "12x", 0},
+        {"", "0", 0},
+        {"   ", "0", 0},
+        {"1,234,567", "1234567", 1234567},
+        {"abc", "abc", 0},
+        {" 1,000 ", " 1000 ", 1000},
+        {"-2,500", "-2500", -2500},
+        {"12.5", "12.5", 12.5},
+        {"1,2x", "12x", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -162,14 +165,14 @@ TEST(Xls, RecordBytes) {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     XlsWriteBof(buf, 0);
-    EXPECT_EQ(buf.data(), bytes({0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00,
-                                 0x00, 0x00}));
+    EXPECT_EQ(buf.data(),
+              bytes({0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00}));
     buf.buffer().clear();
     buf.seek(0);
     // Column 2, row 5: the record holds row first.
     XlsWriteLabel(buf, 2, 5, "가A");
-    EXPECT_EQ(buf.data(), bytes({0x04, 0x02, 0x0B, 0x00, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00,
-                                 0x03, 0x00, 0xB0, 0xA1, 0x41}));
+    EXPECT_EQ(buf.data(), bytes({0x04, 0x02, 0x0B, 0x00, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03,
+                                 0x00, 0xB0, 0xA1, 0x41}));
     buf.buffer().clear();
     buf.seek(0);
     XlsWriteEof(buf);

@@ -29,7 +29,8 @@ protected:
         m_folder.reset();
     }
     void writeIni(const QByteArray& extra) {
-        m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n" + extra);
+        m_folder->write("Quorin.ini",
+                        "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n" + extra);
     }
     TDM& dm() {
         if (!m_dm) m_dm = std::make_unique<TDM>();
@@ -103,14 +104,16 @@ TEST_F(DataModuleTest, LptPrinterAndStickyCutCommand) {
 
 TEST_F(DataModuleTest, PortFailuresAreReportedAndTheScreenGoesOn) {
     const QString missing = m_folder->path("no-such-device");
-    writeIni(("RECPRT=3\nSerial=4\nDSP=5\n[Ports]\nCOM3=" + missing + "\nCOM4=" + missing + "\nCOM5=" + missing + "\n")
+    writeIni(("RECPRT=3\nSerial=4\nDSP=5\n[Ports]\nCOM3=" + missing + "\nCOM4=" + missing +
+              "\nCOM5=" + missing + "\n")
                  .toUtf8());
     int saleForms = 0;
     dm().hooks.saleDeviceForms = [&] { ++saleForms; };
     dm().OpenPorts(true);
     EXPECT_EQ(saleForms, 1);
     const QString tail = "] 를 Open 할때 에러가 발생했습니다.\n\n\r장치 설정을 확인하세요.";
-    EXPECT_EQ(notices(), (QStringList{"영수증포트[3" + tail, "시리얼장치포트[4" + tail, "고객표시장치포트[5" + tail}));
+    EXPECT_EQ(notices(), (QStringList{"영수증포트[3" + tail, "시리얼장치포트[4" + tail,
+                                      "고객표시장치포트[5" + tail}));
     EXPECT_FALSE(PrintToLpt);
     EXPECT_TRUE(ReceiptPrinterOn);
 }
@@ -154,7 +157,8 @@ TEST_F(DataModuleTest, PortsOpenOnPtysAndDeliverBytes) {
     QDir().mkpath(m_folder->path("r"));
     PtyPair reader(m_folder->path("r"));
     ASSERT_TRUE(reader.ready());
-    writeIni(("RECPRT=1\nSerial=2\n[Ports]\nCOM1=" + printer.a() + "\nCOM2=" + reader.a() + "\n").toUtf8());
+    writeIni(("RECPRT=1\nSerial=2\n[Ports]\nCOM1=" + printer.a() + "\nCOM2=" + reader.a() + "\n")
+                 .toUtf8());
     QByteArray got;
     QObject::connect(&dm(), &TDM::comReaderData, [&](const QByteArray& b) { got += b; });
     dm().OpenPorts(true);
@@ -165,13 +169,16 @@ TEST_F(DataModuleTest, PortsOpenOnPtysAndDeliverBytes) {
 
     QFile far(reader.b());
     ASSERT_TRUE(far.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    far.write("\x02" "9410123456781234=2912\x03");
+    far.write(
+        "\x02"
+        "9410123456781234=2912\x03");
     for (int i = 0; i < 100 && got.size() < 23; ++i) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    EXPECT_EQ(got, QByteArray("\x02" "9410123456781234=2912\x03"));
+    EXPECT_EQ(got, QByteArray("\x02"
+                              "9410123456781234=2912\x03"));
 
     // ClosePorts closes printer and display; the reader stays for the next screen.
     dm().ClosePorts();

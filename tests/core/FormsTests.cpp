@@ -77,7 +77,8 @@ TEST_F(FormsTest, KeypadEnterBackAndMask) {
         pad.Masked = true;
         whenModal([&](QWidget*) {
             EXPECT_EQ(pad.Edit1->echoMode(), QLineEdit::Password);
-            for (QPushButton* b : {pad.SpeedButton12, pad.SpeedButton13, pad.SpeedButton11}) b->click();
+            for (QPushButton* b : {pad.SpeedButton12, pad.SpeedButton13, pad.SpeedButton11})
+                b->click();
             pad.SpeedButton37->click();
         });
         EXPECT_EQ(pad.exec(), QDialog::Accepted);
@@ -148,7 +149,8 @@ protected:
     void SetUp() override {
         FormsTest::SetUp();
         qputenv("QUORIN_NO_WEBENGINE", "1");
-        m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
+        m_folder->write("Quorin.ini",
+                        "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -158,15 +160,23 @@ protected:
         c.database = m_folder->path("store.db");
         ASSERT_TRUE(StoreDb().open(c));
         ASSERT_TRUE(UpgradeSchema(StoreDb()));
-        for (auto [id, pwd, lvl] : {std::tuple{"1001", "1111", "1"}, std::tuple{"9001", "9999", "5"}}) {
-            ASSERT_GE(StoreDb().execute("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
-                                        "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
-                                        {{"ID", id}, {"N", QString("직원") + id}, {"P", HashPassword(pwd)}, {"L", lvl}}),
+        for (auto [id, pwd, lvl] :
+             {std::tuple{"1001", "1111", "1"}, std::tuple{"9001", "9999", "5"}}) {
+            ASSERT_GE(StoreDb().execute(
+                          "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+                          "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
+                          {{"ID", id},
+                           {"N", QString("직원") + id},
+                           {"P", HashPassword(pwd)},
+                           {"L", lvl}}),
                       0);
         }
-        StoreDb().execute("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',1,'40007, ')");
         StoreDb().execute(
-            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',5,'40040, 40008, ')");
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1001',1,'40007, ')");
+        StoreDb().execute(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1001',5,'40040, 40008, ')");
     }
 };
 
@@ -244,7 +254,9 @@ TEST_F(StoreFormsTest, SettingsConfirmationRestoresTheCashier) {
 }
 
 TEST_F(StoreFormsTest, SettingsDialogShowsAndSavesTheFile) {
-    m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nRECPRT=3\nSerial=21\n");
+    m_folder->write(
+        "Quorin.ini",
+        "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nRECPRT=3\nSerial=21\n");
     TfmENV env;
     EXPECT_EQ(env.ComboBox1->currentText(), "COM3");
     EXPECT_EQ(env.ComboBox3->currentText(), "도시바ST-71");
@@ -269,11 +281,14 @@ TEST_F(StoreFormsTest, ConnectionTestRegistersTheSourceAndChecksTheStore) {
     env.Edit4->setText("1001");
     m_folder->notices.clear();
     env.BitBtn1Click();
-    EXPECT_EQ(m_folder->notices,
-              (QStringList{"연결되었습니다.", "해당 회사코드와 매장코드가 일치하는 정보가 없습니다."}));
+    EXPECT_EQ(
+        m_folder->notices,
+        (QStringList{"연결되었습니다.", "해당 회사코드와 매장코드가 일치하는 정보가 없습니다."}));
     EXPECT_TRUE(m_folder->read("config/odbc.ini").contains("KALDRA2"));
 
-    ASSERT_GE(StoreDb().execute("INSERT INTO W_GMZ (COMPNO, GMZNO, GMZNAME) VALUES ('1000', '1001', '본점')"), 0);
+    ASSERT_GE(StoreDb().execute(
+                  "INSERT INTO W_GMZ (COMPNO, GMZNO, GMZNAME) VALUES ('1000', '1001', '본점')"),
+              0);
     env.Edit2->setText("10.1.1.9");
     m_folder->notices.clear();
     env.BitBtn1Click();

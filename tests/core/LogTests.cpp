@@ -40,8 +40,7 @@ TEST_F(LogTest, ErrLogCreatesFolderAndWritesLine) {
     const QString path = ErrLogPath(QDate::currentDate());
     EXPECT_TRUE(path.endsWith("/log/ErrLog" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
     const QString log = readLog(path);
-    const QRegularExpression line(
-        "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} 한글 메시지\\n$");
+    const QRegularExpression line("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} 한글 메시지\\n$");
     EXPECT_TRUE(line.match(log).hasMatch()) << log.toStdString();
 }
 
@@ -114,9 +113,12 @@ TEST(CardMask, FreeText) {
 TEST(CardMask, ChunksAreMaskedByDigitPosition) {
     CardStreamMasker m;
     QString out;
-    for (const char* chunk : {"\x02" "9410", "1234", "5678", "1234=29", "12101", "\x03"})
+    for (const char* chunk : {"\x02"
+                              "9410",
+                              "1234", "5678", "1234=29", "12101", "\x03"})
         out += m.feed(chunk);
-    EXPECT_EQ(out, QString("\x02" "94101234****\x03"));
+    EXPECT_EQ(out, QString("\x02"
+                           "94101234****\x03"));
     // The next track starts counting again.
     EXPECT_EQ(m.feed(";4123456789"), ";41234567****");
     m.reset();

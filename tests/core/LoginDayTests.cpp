@@ -31,16 +31,21 @@ protected:
         DBIP = "127.0.0.1";
         MakeSiteFilters();
         ASSERT_TRUE(StoreDb().open(m_config)) << StoreDb().lastError().toStdString();
-        m_folder.write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
+        m_folder.write("Quorin.ini",
+                       "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
         addStaff("1001", "이계산", HashPassword("1111"), "1", "0");
-        addStaff("2001", "옛직원", "2222", "1", "0");          // legacy clear password
+        addStaff("2001", "옛직원", "2222", "1", "0");                // legacy clear password
         addStaff("3001", "퇴사자", HashPassword("3333"), "1", "1");  // deleted
         addStaff("4001", "레벨오류", HashPassword("4444"), "x", "0");
         addStaff("5001", "무권한", HashPassword("5555"), "7", "0");  // no W_AUTHORITY row
         addStaff("9001", "박점장", HashPassword("9999"), "5", "0");
         addStaff("1001", "다른매장", HashPassword("0000"), "5", "0", "1002");
-        exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',1,'40007, 40008, ')");
-        exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',5,'40040, 40007, 40008, 40009, ')");
+        exec(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1001',1,'40007, 40008, ')");
+        exec(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1001',5,'40040, 40007, 40008, 40009, ')");
         m_folder.notices.clear();
     }
     void TearDown() override {
@@ -49,17 +54,20 @@ protected:
         EngineTest::TearDown();
     }
     void exec(const QString& sql, const QVariantMap& p = {}) {
-        ASSERT_GE(db->execute(sql, p), 0) << sql.toStdString() << " " << db->lastError().toStdString();
+        ASSERT_GE(db->execute(sql, p), 0)
+            << sql.toStdString() << " " << db->lastError().toStdString();
     }
     void addStaff(const QString& id, const QString& name, const QString& pwd, const QString& lvl,
                   const QString& canGb, const QString& store = "1001") {
-        exec("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
-             "VALUES ('1000', :G, :ID, :N, :P, :L, :C)",
-             {{"G", store}, {"ID", id}, {"N", name}, {"P", pwd}, {"L", lvl}, {"C", canGb}});
+        exec(
+            "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+            "VALUES ('1000', :G, :ID, :N, :P, :L, :C)",
+            {{"G", store}, {"ID", id}, {"N", name}, {"P", pwd}, {"L", lvl}, {"C", canGb}});
     }
     QString storedPwd(const QString& id) {
-        return db->scalar("SELECT PWD FROM W_Staff WHERE COMPNO='1000' AND GMZNO='1001' AND UserID=:ID",
-                          {{"ID", id}})
+        return db
+            ->scalar("SELECT PWD FROM W_Staff WHERE COMPNO='1000' AND GMZNO='1001' AND UserID=:ID",
+                     {{"ID", id}})
             .toString();
     }
     QStringList& notices() { return m_folder.notices; }
@@ -76,7 +84,8 @@ TEST_P(StoreTest, LoginRefusalsInTheirOrderChangeNoIdentity) {
     const Refusal cases[] = {
         {"8888", "1111", LoginOutcome::NoSuchId, "ID가 존재하지않습니다."},
         {"1001", "1112", LoginOutcome::WrongPassword, "패스워드가 맞지않습니다."},
-        {"3001", "0000", LoginOutcome::WrongPassword, "패스워드가 맞지않습니다."},  // before "deleted"
+        {"3001", "0000", LoginOutcome::WrongPassword,
+         "패스워드가 맞지않습니다."},  // before "deleted"
         {"3001", "3333", LoginOutcome::Deleted, "삭제된 사용자 입니다."},
         {"4001", "4444", LoginOutcome::BadLevel, "'x' is not a valid integer value."},
         {"1001' OR '1'='1", "1111", LoginOutcome::NoSuchId, "ID가 존재하지않습니다."},
@@ -158,8 +167,9 @@ TEST_P(StoreTest, FirstStartInsertsTheDayRowClosed) {
 }
 
 TEST_P(StoreTest, DayStateTexts) {
-    exec("INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
-         "VALUES ('1000','1001','01','20261216','1','20261216083000','20261215223000')");
+    exec(
+        "INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
+        "VALUES ('1000','1001','01','20261216','1','20261216083000','20261215223000')");
     const struct {
         const char* gubun;
         const char* state;
@@ -192,7 +202,9 @@ TEST_P(StoreTest, OpeningTheDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM W_TimeOrigin");
-        exec("INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, GUBUN) VALUES ('1000','1001','01','0')");
+        exec(
+            "INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, GUBUN) VALUES "
+            "('1000','1001','01','0')");
         qplatform::FakeClock pc(c.pcDiffers ? server.addDays(-3) : server);
         qplatform::SystemClock::install(&pc);
         DspChangeDate = c.dspChangeDate;
@@ -205,9 +217,11 @@ TEST_P(StoreTest, OpeningTheDay) {
         ASSERT_TRUE(OpenBusinessDay());
         EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
         if (c.asked) {
-            EXPECT_TRUE(asked[0].startsWith("현재일(" + serverDate + ") 과 컴퓨터일(" + otherDate + ")"));
+            EXPECT_TRUE(
+                asked[0].startsWith("현재일(" + serverDate + ") 과 컴퓨터일(" + otherDate + ")"));
         }
-        const QString expected = c.expectServerDate ? serverDate : (c.pcDiffers ? otherDate : serverDate);
+        const QString expected =
+            c.expectServerDate ? serverDate : (c.pcDiffers ? otherDate : serverDate);
         EXPECT_EQ(SaleDate, expected);
         EXPECT_EQ(LastSaleDate, serverDate);
         EXPECT_EQ(OpenState, "1");
@@ -228,7 +242,8 @@ TEST_P(StoreTest, OpeningRefusedWhenServerIsDown) {
     EXPECT_FALSE(OpenBusinessDay());
     EXPECT_EQ(OpenState, "0");
     ASSERT_EQ(notices().size(), 2);
-    EXPECT_EQ(notices()[1], "데이터베이스에 접근제한되었습니다. 인터넷을 확인 후 다시 시도하십시요.");
+    EXPECT_EQ(notices()[1],
+              "데이터베이스에 접근제한되었습니다. 인터넷을 확인 후 다시 시도하십시요.");
 }
 
 TEST_P(StoreTest, SaleDateBranches) {
@@ -290,14 +305,23 @@ TEST_P(StoreTest, PasswordChange) {
     EXPECT_EQ(TryLogin("1001", "1111", 1), LoginOutcome::WrongPassword);
     EXPECT_EQ(TryLogin("1001", "4321", 1), LoginOutcome::Ok);
     // The other store's user with the same id is untouched.
-    EXPECT_TRUE(VerifyPassword("0000", db->scalar("SELECT PWD FROM W_Staff WHERE GMZNO='1002'").toString()));
+    EXPECT_TRUE(VerifyPassword(
+        "0000", db->scalar("SELECT PWD FROM W_Staff WHERE GMZNO='1002'").toString()));
 }
 
 TEST_P(StoreTest, LookUps) {
-    exec("INSERT INTO post (postcod, Address, CutPos) VALUES ('100011', '서울특별시 중구 세종대로', 10)");
-    exec("INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES ('1000','1001','C01','한빛상사')");
-    exec("INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES ('1000','1002','C02','다른매장거래처')");
-    exec("INSERT INTO post (postcod, Address, CutPos) VALUES ('100012', '서울특별시 중구 세종대로', 9)");
+    exec(
+        "INSERT INTO post (postcod, Address, CutPos) VALUES ('100011', '서울특별시 중구 세종대로', "
+        "10)");
+    exec(
+        "INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES "
+        "('1000','1001','C01','한빛상사')");
+    exec(
+        "INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME) VALUES "
+        "('1000','1002','C02','다른매장거래처')");
+    exec(
+        "INSERT INTO post (postcod, Address, CutPos) VALUES ('100012', '서울특별시 중구 세종대로', "
+        "9)");
     EXPECT_EQ(GetPostAddress("100011"), "서울특별시");  // 10 bytes
     EXPECT_EQ(GetPostAddress("100012"), "서울특별");    // 9 bytes would split a syllable
     EXPECT_EQ(GetPostAddress("999999"), "");
@@ -313,15 +337,18 @@ TEST_P(StoreTest, LookUps) {
 }
 
 TEST_P(StoreTest, DiscountLineProcedure) {
-    const int first = SaveDiscountLine(0, "Z01261217 0001", "20261217", "QZ", "QZ파트너스로열티할인", 0, 28500,
-                                       1500, 30000, "");
+    const int first = SaveDiscountLine(0, "Z01261217 0001", "20261217", "QZ",
+                                       "QZ파트너스로열티할인", 0, 28500, 1500, 30000, "");
     EXPECT_GT(first, 0);
-    EXPECT_EQ(SaveDiscountLine(first, "Z01261217 0001", "20261217", "QZ", "할인", 0, 1000, 100, 1100, ""), first);
+    EXPECT_EQ(
+        SaveDiscountLine(first, "Z01261217 0001", "20261217", "QZ", "할인", 0, 1000, 100, 1100, ""),
+        first);
     StoreDb().close();
     EXPECT_EQ(SaveDiscountLine(0, "B", "20261217", "QZ", "N", 0, 1, 1, 2, ""), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(LoginSaleDate, DateChangeAfterConfirmationAsks) {
@@ -380,8 +407,9 @@ TEST(Passwords, HashFormatAndDemoLogins) {
     EXPECT_FALSE(VerifyPassword("abc", "pbkdf2-sha256$x$y$z"));
     EXPECT_FALSE(VerifyPassword("abc", "pbkdf2-sha256$10000$AAAA$AAAA"));
     // The demo cashier's stored hash (db/demo) answers its documented password.
-    EXPECT_TRUE(VerifyPassword(
-        "1111", "pbkdf2-sha256$10000$H7HRq8ofuFMQ0F8pTJ7ndA==$rjMW5hJ+badoUsWRmtTkOMXgSAQjbycMSCMbSEM2pls="));
+    EXPECT_TRUE(VerifyPassword("1111",
+                               "pbkdf2-sha256$10000$H7HRq8ofuFMQ0F8pTJ7ndA==$rjMW5hJ+"
+                               "badoUsWRmtTkOMXgSAQjbycMSCMbSEM2pls="));
 }
 
 }  // namespace

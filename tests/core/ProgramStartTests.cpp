@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QFile ini(path("Quorin.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nSaveLoginID=1001\n");
+        ini.write(
+            "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nSaveLoginID=1001\n");
         ini.close();
         QProcess db;
         db.start(kBin + "/quorin-db", {"sqlite", path("KALDRA.db"), "--demo"});

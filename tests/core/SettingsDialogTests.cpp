@@ -47,13 +47,14 @@ TEST_F(EnvValuesTest, AbsentKeysShowWhatTheLoaderUses) {
 }
 
 TEST_F(EnvValuesTest, BoxesAndListsMapToTheirKeys) {
-    writeIni("PosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=h\nCreditPrn2ST=1\nAutoOpenDrawer=0\nSerial=21\n"
-             "RECPRT=25\nDspType=7\nTorviSignStr=3\n");
+    writeIni(
+        "PosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=h\nCreditPrn2ST=1\nAutoOpenDrawer=0\nSerial=21\n"
+        "RECPRT=25\nDspType=7\nTorviSignStr=3\n");
     EnvDialogValues v = LoadEnvDialogValues();
-    EXPECT_TRUE(v.CreditPrn2ST);      // CheckBox8
-    EXPECT_FALSE(v.AutoOpenDrawer);   // CheckBox2
-    EXPECT_EQ(v.Serial, 21);          // "도시바ST-71"
-    EXPECT_EQ(v.RECPRT, -1);          // beyond the list: nothing selected
+    EXPECT_TRUE(v.CreditPrn2ST);     // CheckBox8
+    EXPECT_FALSE(v.AutoOpenDrawer);  // CheckBox2
+    EXPECT_EQ(v.Serial, 21);         // "도시바ST-71"
+    EXPECT_EQ(v.RECPRT, -1);         // beyond the list: nothing selected
     EXPECT_EQ(v.DspType, 7);
     EXPECT_EQ(v.TorviSignStr, -1);
 
@@ -61,7 +62,7 @@ TEST_F(EnvValuesTest, BoxesAndListsMapToTheirKeys) {
     v.Serial = 22;  // "도시바ST-A10"
     QString refusal;
     ASSERT_TRUE(SaveEnvDialogValues(v, &refusal));
-    EXPECT_EQ(raw("RECPRT"), "25");   // kept, never -1
+    EXPECT_EQ(raw("RECPRT"), "25");  // kept, never -1
     EXPECT_EQ(raw("RecBotCnt"), "4");
     EXPECT_EQ(raw("Serial"), "22");
     EXPECT_EQ(raw("TorviSignStr"), "-1");
@@ -111,8 +112,13 @@ TEST(TerminalDownload, ReplyParsing) {
 }
 
 TEST(TerminalDownload, KcpPairRequestBytes) {
-    const QByteArray expected = QByteArray("\x02" "PAIR" "\x1c" "9900" "\x1c") + "1234567890" + "\x1c\x1c" +
-                                "1001000001     " + "\x1c\x1c\x03";
+    const QByteArray expected = QByteArray(
+                                    "\x02"
+                                    "PAIR"
+                                    "\x1c"
+                                    "9900"
+                                    "\x1c") +
+                                "1234567890" + "\x1c\x1c" + "1001000001     " + "\x1c\x1c\x03";
     EXPECT_EQ(KcpPairRequest("123-45-67890", "1001000001"), expected);
     // A longer registration number is cut to its field.
     EXPECT_EQ(KcpPairRequest("12345678901", "T").mid(11, 11), QByteArray("1234567890\x1c"));
@@ -136,12 +142,14 @@ TEST(BackOffice, QueryValuesAreEncoded) {
     LoginID = "1001";
     LoginPwd = "a&b=c d+%";
     gmzno = "1001";
-    EXPECT_EQ(BackOfficeUrl().toString(QUrl::FullyEncoded),
-              "http://10.0.0.5/gmz/loginok.asp?MEM_ID=1001&MEM_PW=a%26b%3Dc%20d%2B%25&GMZNO_IN=1001");
+    EXPECT_EQ(
+        BackOfficeUrl().toString(QUrl::FullyEncoded),
+        "http://10.0.0.5/gmz/loginok.asp?MEM_ID=1001&MEM_PW=a%26b%3Dc%20d%2B%25&GMZNO_IN=1001");
     folder.write("Quorin.ini", "[Quorin]\nBackOfficeScheme=https\n");
     DBIP = "store.example:8443";
     EXPECT_EQ(BackOfficeUrl().toString(QUrl::FullyEncoded),
-              "https://store.example:8443/gmz/loginok.asp?MEM_ID=1001&MEM_PW=a%26b%3Dc%20d%2B%25&GMZNO_IN=1001");
+              "https://store.example:8443/gmz/"
+              "loginok.asp?MEM_ID=1001&MEM_PW=a%26b%3Dc%20d%2B%25&GMZNO_IN=1001");
     folder.write("Quorin.ini", "[Quorin]\nBackOfficeScheme=javascript\n");
     EXPECT_EQ(BackOfficeUrl().scheme(), "http");
 }
