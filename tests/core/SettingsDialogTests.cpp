@@ -2,6 +2,8 @@
 // bytes, and the back-office page address.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "DataTestSupport.h"
 #include "core/BackOffice.h"
 #include "core/EnvSettings.h"
@@ -133,6 +135,24 @@ TEST(TerminalDownload, KcpModuleMissing) {
     EXPECT_EQ(RunTerminalDownload("", "1001").notice, "신용모듈오류");
     VanGB = 3;
     EXPECT_FALSE(RunTerminalDownload("", "1001").shown);
+}
+
+TEST(TerminalDownload, KcpModuleAnswers) {
+    datatest::ProgramFolder folder;
+    ASSERT_TRUE(QFile::copy(FAKE_KCP_MODULE, folder.path("libKCPDLL.so")));
+    const QString requestFile = folder.path("request.bin");
+    qputenv("KCP_REQUEST", QFile::encodeName(requestFile));
+    VanGB = 10;
+    regno = "123-45-67890";
+    TermNO = "1001000001";
+    VanIP = "approve";
+    VanPort = 9100;
+    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "1001:다운로드완료");
+    EXPECT_EQ(folder.read("request.bin"),
+              "approve|9100|" + KcpPairRequest("123-45-67890", "1001000001"));
+    VanIP = "refuse";
+    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "통신오류:LINK DOWN");
+    qunsetenv("KCP_REQUEST");
 }
 
 TEST(BackOffice, QueryValuesAreEncoded) {

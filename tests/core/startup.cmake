@@ -25,3 +25,11 @@ quorin_test(core_program_start_tests
   LABELS sqlite
   TIMEOUT 180)
 add_dependencies(core_program_start_tests Quorin quorin-db)
+
+# The KCP module stand-in the settings dialog's download loads by name.
+add_library(fake_kcpdll MODULE FakeKcpModule.cpp)
+set_target_properties(fake_kcpdll PROPERTIES OUTPUT_NAME KCPDLL PREFIX "lib"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/core/kcp)
+add_dependencies(core_settings_dialog_tests fake_kcpdll)
+target_compile_definitions(core_settings_dialog_tests PRIVATE
+  FAKE_KCP_MODULE="${CMAKE_BINARY_DIR}/tests/core/kcp/libKCPDLL.so")
