@@ -2,6 +2,7 @@
 // itself (KCP_REQUEST) and answers by the host name: "approve" pairs, any
 // other host fails with a reply whose 15th FS field is its message.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 

@@ -33,3 +33,12 @@ set_target_properties(fake_kcpdll PROPERTIES OUTPUT_NAME KCPDLL PREFIX "lib"
 add_dependencies(core_settings_dialog_tests fake_kcpdll)
 target_compile_definitions(core_settings_dialog_tests PRIVATE
   FAKE_KCP_MODULE="${CMAKE_BINARY_DIR}/tests/core/kcp/libKCPDLL.so")
+
+# The terminal download against the VAN host simulator.
+if(TARGET Draskel AND TARGET vanhost)
+  quorin_test(core_terminal_download_peer_tests
+    SOURCES TerminalDownloadPeerTests.cpp
+    LIBS quorin_core Draskel
+    LABELS peer)
+  add_dependencies(core_terminal_download_peer_tests vanhost)
+endif()
