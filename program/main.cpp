@@ -16,6 +16,7 @@
 #include "core/forms/Splash.h"
 #include "platform/SingleInstance.h"
 #include "program/ProgramForms.h"
+#include "sale/forms/Main_O.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
     TDM dm;
     dm.hooks.login = &startupLogin;
     dm.hooks.registerFonts = &RegisterProgramFonts;
+    // The reconnect check leaves an open bill on the sale screen alone.
+    dm.hooks.saleScreenBusy = [] {
+        return fmMain_O && QApplication::activeWindow() == fmMain_O &&
+               fmMain_O->LV->topLevelItemCount() > 0;
+    };
     dm.hooks.ruleDownload = [] { OpenRegisteredForm(QStringLiteral("TfmQZDown"), nullptr); };
     if (!dm.DataModuleCreate()) {
         delete fmSplash;
