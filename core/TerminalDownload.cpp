@@ -92,6 +92,7 @@ DownloadResult ParseDownloadReply(const QByteArray& reply) {
         return notice(QString::fromStdString(qtext::fromCp949(qtext::trim(msg))));
     }
     DownloadResult r;
+    r.serialReceived = true;
     r.newSerial = fromWire(QByteArray(qtext::trim(text.mid(130, 40).toStdString()).c_str()));
     return r;
 }

@@ -7,7 +7,10 @@
 struct DownloadResult {
     bool shown = false;  // a notice was shown
     QString notice;      // its text
-    QString newSerial;   // VanGB 5 success: the new serial number for Edit6
+    // VanGB 5 success (result code "0000"): Edit6 takes newSerial, even when
+    // the host sent it blank.
+    bool serialReceived = false;
+    QString newSerial;
 };
 
 // VanGB 5: the reply of DownLoadRequest (result 0) up to its NUL: code at

@@ -235,7 +235,7 @@ void TfmENV::BitBtn1Click() {
 
 void TfmENV::BitBtn2Click() {
     const DownloadResult r = RunTerminalDownload(Edit6->text(), Edit4->text());
-    if (!r.newSerial.isEmpty()) Edit6->setText(r.newSerial);
+    if (r.serialReceived) Edit6->setText(r.newSerial);
 }
 
 void TfmENV::BitBtn3Click() {

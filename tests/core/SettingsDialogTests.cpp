@@ -98,12 +98,20 @@ TEST(TerminalDownload, ReplyParsing) {
     datatest::ProgramFolder folder;
     DownloadResult r = ParseDownloadReply(replyWith("0000", "", "SN-20261217-0001"));
     EXPECT_FALSE(r.shown);
+    EXPECT_TRUE(r.serialReceived);
     EXPECT_EQ(r.newSerial, "SN-20261217-0001");
+
+    // Success with a blank serial still hands the (empty) serial over.
+    r = ParseDownloadReply(replyWith("0000", "", ""));
+    EXPECT_FALSE(r.shown);
+    EXPECT_TRUE(r.serialReceived);
+    EXPECT_EQ(r.newSerial, "");
 
     // "등록오류" in CP949 within the 40-byte message field.
     r = ParseDownloadReply(replyWith("8012", "\xb5\xee\xb7\xcf\xbf\xc0\xb7\xf9", "IGNORED"));
     EXPECT_TRUE(r.shown);
     EXPECT_EQ(r.notice, "등록오류");
+    EXPECT_FALSE(r.serialReceived);
     EXPECT_TRUE(r.newSerial.isEmpty());
     EXPECT_EQ(folder.notices.last(), "등록오류");
 

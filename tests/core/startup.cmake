@@ -38,7 +38,7 @@ target_compile_definitions(core_settings_dialog_tests PRIVATE
 if(TARGET Draskel AND TARGET vanhost)
   quorin_test(core_terminal_download_peer_tests
     SOURCES TerminalDownloadPeerTests.cpp
-    LIBS quorin_core Draskel
+    LIBS quorin_core_forms quorin_core Draskel
     LABELS peer)
   add_dependencies(core_terminal_download_peer_tests vanhost)
 endif()
