@@ -36,6 +36,9 @@ INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, USERNO, LVL, CanGB, U
   VALUES ('1000', '1001', '1001', '이계산', 'pbkdf2-sha256$10000$H7HRq8ofuFMQ0F8pTJ7ndA==$rjMW5hJ+badoUsWRmtTkOMXgSAQjbycMSCMbSEM2pls=', '1', '1', '0', '20250101090000');
 INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, USERNO, LVL, CanGB, UPDT)
   VALUES ('1000', '1001', '9001', '박점장', 'pbkdf2-sha256$10000$56I+utTzm+jNpDORPG2c0Q==$7r8DgyJNUdeLqu3+xgDaXhFwlWPTxfH2Jj4Hq8iL2zk=', '2', '5', '0', '20250101090000');
+-- A cashier who left the store (password 1111): the login refuses the id as deleted.
+INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, USERNO, LVL, CanGB, UPDT)
+  VALUES ('1000', '1001', '1009', '퇴사자', 'pbkdf2-sha256$10000$H7HRq8ofuFMQ0F8pTJ7ndA==$rjMW5hJ+badoUsWRmtTkOMXgSAQjbycMSCMbSEM2pls=', '3', '1', '1', '20250101090000');
 
 INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000', '1001', 1, '40007, 40008, 40010, 40011, 40014, 40015, 40016, 40045, 40055, 90012, ');
 INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000', '1001', 2, '40007, 40008, 40010, 40011, 40014, 40015, 40016, 40045, 40055, 90012, ');

@@ -253,7 +253,10 @@ TEST_P(Schema, TheDemoStoreLoadsWithHashedPasswordsAndRights) {
     EXPECT_TRUE(IsPasswordHash(q.value(1).toString())) << q.value(0).toString().toStdString();
     levels << q.value(2).toString();
   }
-  EXPECT_EQ(levels, (QStringList{"1", "5"}));
+  EXPECT_EQ(levels, (QStringList{"1", "1", "5"}));
+  // The deleted cashier answers its password, so the login can show why it refuses.
+  EXPECT_EQ(db->scalar("SELECT CanGB FROM W_Staff WHERE UserID = '1009'").toString(), "1");
+  EXPECT_TRUE(VerifyPassword("1111", db->scalar("SELECT PWD FROM W_Staff WHERE UserID = '1009'").toString()));
   const QString cashierPwd = db->scalar("SELECT PWD FROM W_Staff WHERE UserID = '1001'").toString();
   EXPECT_TRUE(VerifyPassword("1111", cashierPwd));
   EXPECT_TRUE(VerifyPassword("9999", db->scalar("SELECT PWD FROM W_Staff WHERE UserID = '9001'").toString()));
