@@ -120,6 +120,19 @@ TEST_F(FormsTest, MessageBoxStylesAndAnswers) {
     EXPECT_EQ(ShowMsgBox("알림", kMsgNotice), "mrOK");
     whenModal([](QWidget* w) { w->close(); });  // closed another way
     EXPECT_EQ(ShowMsgBox("닫기", kMsgQuestion), "mrCancel");
+
+    // Lines broken by CR (the messages' own breaks), CR LF or LF show as
+    // separate lines; the label would run a bare CR into one line.
+    whenModal([](QWidget* w) {
+        auto* m = qobject_cast<TfmMessage*>(w);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->lMsg->text(), "첫줄\n둘째줄\n셋째줄\n넷째줄");
+        QLabel oneLine(QStringLiteral("첫줄"));
+        oneLine.setFont(m->lMsg->font());
+        EXPECT_GT(m->lMsg->heightForWidth(325), 3 * oneLine.sizeHint().height());
+        m->SpeedButton3->click();
+    });
+    EXPECT_EQ(ShowMsgBox("첫줄\r둘째줄\r\n셋째줄\n넷째줄", kMsgNotice), "mrOK");
 }
 
 TEST(Fonts, SystemNamesMapToNanum) {
