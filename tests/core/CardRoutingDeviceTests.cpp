@@ -3,16 +3,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "core/CardRouting.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
+
+using testsupport::PtyPair;
 
 class FakeCredit : public CardRouteTarget {
 public:
@@ -24,33 +24,6 @@ public:
     void pressEnter() override { ++enters; }
     QString Edit1;
     int enters = 0;
-};
-
-// A socat pty pair: the program's port on one end, the "reader" on the other.
-class PtyPair {
-public:
-    bool start() {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty()) return false;
-        a = dir.filePath("a");
-        b = dir.filePath("b");
-        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
-                           QStringLiteral("pty,raw,echo=0,link=") + b});
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            if (QFile::exists(a) && QFile::exists(b)) return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    ~PtyPair() {
-        proc.terminate();
-        proc.waitForFinished(2000);
-    }
-    QTemporaryDir dir;
-    QString a, b;
-    QProcess proc;
 };
 
 void pump(int ms) {

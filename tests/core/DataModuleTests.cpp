@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -14,6 +13,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/TerminalSettings.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -127,38 +127,15 @@ TEST(ComPorts, DefaultAndConfiguredPaths) {
 
 // A pty pair: the program opens one end as its COM port, the test talks on
 // the other.
-class PtyPair {
-public:
-    explicit PtyPair(const QString& dir) : m_a(dir + "/ptyA"), m_b(dir + "/ptyB") {
-        m_socat.start("socat", {"pty,raw,echo=0,link=" + m_a, "pty,raw,echo=0,link=" + m_b});
-        for (int i = 0; i < 100 && !(QFile::exists(m_a) && QFile::exists(m_b)); ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
-    ~PtyPair() {
-        m_socat.terminate();
-        m_socat.waitForFinished(3000);
-    }
-    bool ready() const { return QFile::exists(m_a) && QFile::exists(m_b); }
-    QString a() const { return m_a; }
-    QString b() const { return m_b; }
-
-private:
-    QString m_a, m_b;
-    QProcess m_socat;
-};
-
 TEST_F(DataModuleTest, PortsOpenOnPtysAndDeliverBytes) {
     if (QStandardPaths::findExecutable("socat").isEmpty()) GTEST_SKIP() << "socat is not installed";
-    PtyPair printer(m_folder->path(""));
-    ASSERT_TRUE(printer.ready());
+    testsupport::PtyPair printer;
+    ASSERT_TRUE(printer.start(m_folder->path("")));
     QDir().mkpath(m_folder->path("r"));
-    PtyPair reader(m_folder->path("r"));
-    ASSERT_TRUE(reader.ready());
-    writeIni(("RECPRT=1\nSerial=2\n[Ports]\nCOM1=" + printer.a() + "\nCOM2=" + reader.a() + "\n")
-                 .toUtf8());
+    testsupport::PtyPair reader;
+    ASSERT_TRUE(reader.start(m_folder->path("r")));
+    writeIni(
+        ("RECPRT=1\nSerial=2\n[Ports]\nCOM1=" + printer.a + "\nCOM2=" + reader.a + "\n").toUtf8());
     QByteArray got;
     QObject::connect(&dm(), &TDM::comReaderData, [&](const QByteArray& b) { got += b; });
     dm().OpenPorts(true);
@@ -167,7 +144,7 @@ TEST_F(DataModuleTest, PortsOpenOnPtysAndDeliverBytes) {
     EXPECT_TRUE(dm().comReader->isOpen());
     EXPECT_FALSE(PrintToLpt);
 
-    QFile far(reader.b());
+    QFile far(reader.b);
     ASSERT_TRUE(far.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     far.write(
         "\x02"

@@ -5,11 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
-#include <QThread>
 
 #include "DataTestSupport.h"
 #include "core/DataModule.h"
@@ -18,8 +14,11 @@
 #include "core/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
+
+using testsupport::PtyPair;
 
 QApplication* app() {
     static int argc = 1;
@@ -28,31 +27,6 @@ QApplication* app() {
     static QApplication* a = new QApplication(argc, argv);
     return a;
 }
-
-class PtyPair {
-public:
-    bool start(const QString& dir) {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty()) return false;
-        a = dir + "/ptyA";
-        b = dir + "/ptyB";
-        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
-                           QStringLiteral("pty,raw,echo=0,link=") + b});
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            if (QFile::exists(a) && QFile::exists(b)) return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    ~PtyPair() {
-        proc.terminate();
-        proc.waitForFinished(2000);
-    }
-    QString a, b;
-    QProcess proc;
-};
 
 // Everything the printer end has received once the line has been quiet.
 QByteArray drain(QSerialPort& printer) {

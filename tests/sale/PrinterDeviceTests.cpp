@@ -4,17 +4,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include "core/ReceiptPrinter.h"
 #include "sale/SaleReceipt.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
+
+using testsupport::PtyPair;
 
 QCoreApplication* app() {
     static int argc = 1;
@@ -23,32 +21,6 @@ QCoreApplication* app() {
     static QCoreApplication* a = new QCoreApplication(argc, argv);
     return a;
 }
-
-class PtyPair {
-public:
-    bool start() {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty()) return false;
-        a = dir.filePath("a");
-        b = dir.filePath("b");
-        proc.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
-                           QStringLiteral("pty,raw,echo=0,link=") + b});
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            if (QFile::exists(a) && QFile::exists(b)) return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    ~PtyPair() {
-        proc.terminate();
-        proc.waitForFinished(2000);
-    }
-    QTemporaryDir dir;
-    QString a, b;
-    QProcess proc;
-};
 
 }  // namespace
 
