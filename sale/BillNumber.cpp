@@ -1,26 +1,13 @@
 #include "sale/BillNumber.h"
 
+#include "core/Money.h"
+
 namespace sale {
 
 QString makeBillNo(const QString& posNo, const QString& saleDate, std::int64_t seq) {
     QString tail = QString::number(seq < 0 ? -seq : seq).rightJustified(4, QLatin1Char('0'));
     if (seq < 0) tail.prepend(QLatin1Char('-'));
     return QStringLiteral("Z") + posNo + saleDate.mid(2, 6) + tail;
-}
-
-QString formatMask(const QString& data, const QString& mask) {
-    if (data.isEmpty()) return {};
-    QString out;
-    int j = 0;
-    for (QChar m : mask) {
-        if (m == QLatin1Char('@')) {
-            if (j < data.size()) out += data[j];
-            ++j;
-        } else {
-            out += m;
-        }
-    }
-    return out;
 }
 
 bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate) {
@@ -37,7 +24,7 @@ bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& sa
         host.notice(kNoBillNumber);
         return false;
     }
-    bill.lDate = formatMask(saleDate, QStringLiteral("@@@@-@@-@@"));
+    bill.lDate = FormatMask(saleDate, QStringLiteral("@@@@-@@-@@"));
     bill.BillNo = makeBillNo(posNo, saleDate, seq);
     bill.billSeqHint = QString::number(seq);
     bill.EntryCode.clear();

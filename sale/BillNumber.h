@@ -13,8 +13,6 @@ inline const QString kNoBillNumber =
 
 // "Z" + posNo + characters 3-8 of saleDate + seq as at least four digits.
 QString makeBillNo(const QString& posNo, const QString& saleDate, std::int64_t seq);
-// "YYYYMMDD" as "YYYY-MM-DD" (FormatMask "@@@@-@@-@@").
-QString formatMask(const QString& data, const QString& mask);
 
 // RefreshBillNo: renews saleDate and the bill number. False (with the
 // notice given) when the date is short or no sequence could be drawn; the

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "core/ErrorLog.h"
+#include "core/Money.h"
 #include "sale/BillNumber.h"
 #include "sale/MoneyText.h"
 #include "text/Cp949.h"
@@ -183,7 +184,7 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
     row.sub[SubDiscount] = QStringLiteral("0");
     row.sub[SubVat] = stock.vatGb == kTaxable ? moneyText(price / 11) : QStringLiteral("0");
     row.sub[SubTaxKind] = stock.vatGb;
-    row.sub[SubTime] = formatMask(time, QStringLiteral("@@:@@"));
+    row.sub[SubTime] = FormatMask(time, QStringLiteral("@@:@@"));
     row.sub[SubCode] = code;
     row.sub[SubDcKind] = QStringLiteral("0");
     for (int i = SubJrPoint; i <= SubDiv; ++i) row.sub[i] = QStringLiteral("0");

@@ -34,13 +34,6 @@ double moneyToFloat(const QString& text) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-QString removeComma(const QString& text) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("0");
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return t;
-}
-
 std::int64_t roundEven(long double v) {
     if (!std::isfinite(double(v))) return 0;
     // The default rounding mode is to-nearest-even; keep it explicit.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/Money.h"
+
 namespace sale {
 
 // "%.0n": thousands grouped with ',', no decimals ("-12,000").
@@ -13,7 +15,9 @@ QString formatMoney(double won);
 // Reads money text: trimmed, ',' removed, blank or bad text gives 0.
 double moneyToFloat(const QString& text);
 // RemoveComma: "0" for blank text, otherwise the text without ','.
-QString removeComma(const QString& text);
+inline QString removeComma(const QString& text) {
+    return RemoveComma(text);
+}
 // Rounds to the nearest whole number, halves to the even neighbour.
 std::int64_t roundEven(long double v);
 // Cuts the fraction towards zero.
