@@ -39,19 +39,14 @@ void Record::left(std::size_t offset, std::size_t width, std::string_view text) 
 }
 
 void Record::right(std::size_t offset, std::size_t width, std::string_view text) {
-    if (!fits(offset, width)) return;
-    if (text.size() >= width) {
-        std::memcpy(&m_bytes[offset], text.data(), width);
-        return;
-    }
-    std::size_t pad = width - text.size();
-    std::fill(m_bytes.begin() + static_cast<long>(offset),
-              m_bytes.begin() + static_cast<long>(offset + pad), ' ');
-    if (!text.empty())
-        std::memcpy(&m_bytes[offset + pad], text.data(), text.size());
+    padFront(offset, width, text, ' ');
 }
 
 void Record::zero(std::size_t offset, std::size_t width, std::string_view text) {
+    padFront(offset, width, text, '0');
+}
+
+void Record::padFront(std::size_t offset, std::size_t width, std::string_view text, char fill) {
     if (!fits(offset, width)) return;
     if (text.size() >= width) {
         std::memcpy(&m_bytes[offset], text.data(), width);
@@ -59,7 +54,7 @@ void Record::zero(std::size_t offset, std::size_t width, std::string_view text) 
     }
     std::size_t pad = width - text.size();
     std::fill(m_bytes.begin() + static_cast<long>(offset),
-              m_bytes.begin() + static_cast<long>(offset + pad), '0');
+              m_bytes.begin() + static_cast<long>(offset + pad), fill);
     if (!text.empty())
         std::memcpy(&m_bytes[offset + pad], text.data(), text.size());
 }

@@ -51,6 +51,8 @@ public:
     const std::vector<MaskRange>& hidden() const { return m_hidden; }
 
 private:
+    // fill bytes, then the text; a longer text keeps its first width bytes.
+    void padFront(std::size_t offset, std::size_t width, std::string_view text, char fill);
     bool fits(std::size_t offset, std::size_t width) const {
         return offset <= size() && width <= size() - offset;
     }
