@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -99,4 +101,24 @@ void ImageButton::paintEvent(QPaintEvent*) {
     f.setBold(true);
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QLineEdit* PlaceEdit(QWidget* parent, int x, int y, int w, int h, int maxLen) {
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(x, y, w, h);
+    if (maxLen > 0) e->setMaxLength(maxLen);
+    return e;
+}
+
+ImageButton* PlaceButton(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
+    auto* b = new ImageButton(caption, parent);
+    b->setGeometry(x, y, w, h);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }

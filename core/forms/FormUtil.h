@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QRegion>
 
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 // The union of the one-pixel-high runs of pixels whose colour differs from
@@ -18,6 +20,11 @@ QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent);
 void CenterPanel(QWidget* panel, const QWidget* form);
 // Centres a window on the program's main window (or the screen).
 void CenterOnMainWindow(QWidget* window);
+
+// Widgets of the fixed-layout forms, created on parent at x, y, w, h.
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h);
+// maxLen 0 leaves the length open.
+QLineEdit* PlaceEdit(QWidget* parent, int x, int y, int w, int h, int maxLen);
 
 // AppPath + "image/" + name; a null pixmap when the file is missing.
 QPixmap LoadPicture(const QString& name);
@@ -57,3 +64,7 @@ private:
     bool m_transparent = false;
     QColor m_face{0x2f, 0x5d, 0x8a};
 };
+
+// A picture button that never takes the focus, so the keys stay with the
+// form's entry field.
+ImageButton* PlaceButton(QWidget* parent, const QString& caption, int x, int y, int w, int h);

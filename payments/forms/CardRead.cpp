@@ -14,19 +14,6 @@ TfmCardRead2* fmCardRead2 = nullptr;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-ImageButton* button(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
-    auto* b = new ImageButton(caption, parent);
-    b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 void setupFrame(QDialog* d, const QString& name) {
     d->setObjectName(name);
     d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -36,7 +23,7 @@ void setupFrame(QDialog* d, const QString& name) {
     f.setBold(true);
     d->setFont(f);
     d->setFocusPolicy(Qt::StrongFocus);
-    auto* background = label(d, QString(), 0, 0, 480, 320);
+    auto* background = PlaceLabel(d, QString(), 0, 0, 480, 320);
     background->setPixmap(LoadPicture(QStringLiteral("MS02B.jpg")));
     background->setScaledContents(true);
     TheCardRouter().clearReaderText();
@@ -46,15 +33,15 @@ void setupFrame(QDialog* d, const QString& name) {
 
 TfmCardRead::TfmCardRead(QWidget* parent) : QDialog(parent) {
     setupFrame(this, QStringLiteral("fmCardRead"));
-    lHint = label(this, QString(), 20, 20, 440, 90);
-    lMsg = label(this, st.lMsg, 20, 120, 440, 40);
+    lHint = PlaceLabel(this, QString(), 20, 20, 440, 90);
+    lMsg = PlaceLabel(this, st.lMsg, 20, 120, 440, 40);
     lMsg->setVisible(useCardCancel);
     lMsg->installEventFilter(this);
-    BitBtn1 = button(this, QStringLiteral("승인취소"), 20, 200, 140, 60);
+    BitBtn1 = PlaceButton(this, QStringLiteral("승인취소"), 20, 200, 140, 60);
     BitBtn1->hide();
-    SpeedButton3 = button(this, QStringLiteral("단순취소"), 170, 200, 140, 60);
-    SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
-    SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
+    SpeedButton3 = PlaceButton(this, QStringLiteral("단순취소"), 170, 200, 140, 60);
+    SpeedButton2 = PlaceButton(this, QStringLiteral("닫기"), 320, 200, 140, 60);
+    SpeedButton1 = PlaceButton(this, QString(), -100, -100, 10, 10);
     SpeedButton1->hide();
     connect(BitBtn1, &QAbstractButton::clicked, this, &TfmCardRead::BitBtn1Click);
     connect(SpeedButton3, &QAbstractButton::clicked, this, &TfmCardRead::SpeedButton3Click);
@@ -131,12 +118,12 @@ bool TfmCardRead::approveEnabled() const {
 
 TfmCardRead2::TfmCardRead2(QWidget* parent) : QDialog(parent) {
     setupFrame(this, QStringLiteral("fmCardRead2"));
-    lHint = label(this, QString(), 20, 20, 440, 60);
-    Label1 = label(this, QString(), 20, 90, 440, 30);
-    lMsg = label(this, st.lMsg, 20, 130, 440, 40);
+    lHint = PlaceLabel(this, QString(), 20, 20, 440, 60);
+    Label1 = PlaceLabel(this, QString(), 20, 90, 440, 30);
+    lMsg = PlaceLabel(this, st.lMsg, 20, 130, 440, 40);
     lMsg->setVisible(useCardCancel);
-    SpeedButton2 = button(this, QStringLiteral("닫기"), 320, 200, 140, 60);
-    SpeedButton1 = button(this, QString(), -100, -100, 10, 10);
+    SpeedButton2 = PlaceButton(this, QStringLiteral("닫기"), 320, 200, 140, 60);
+    SpeedButton1 = PlaceButton(this, QString(), -100, -100, 10, 10);
     SpeedButton1->hide();
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { done(payments::mrCancel); });
     installEventFilter(this);

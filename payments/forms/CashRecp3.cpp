@@ -15,26 +15,11 @@ TfmCashRecp3* fmCashRecp3 = nullptr;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
 ImageButton* button(QWidget* parent, const QString& caption, int x, int y, int w, int h,
                     bool toggle = false) {
-    auto* b = new ImageButton(caption, parent);
-    b->setGeometry(x, y, w, h);
+    auto* b = PlaceButton(parent, caption, x, y, w, h);
     b->setCheckable(toggle);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QLineEdit* edit(QWidget* parent, int x, int y, int w, int h, int maxLen) {
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(x, y, w, h);
-    if (maxLen > 0) e->setMaxLength(maxLen);
-    return e;
 }
 
 }  // namespace
@@ -47,23 +32,23 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);
-    Image1 = label(this, QString(), 0, 0, 800, 600);
+    Image1 = PlaceLabel(this, QString(), 0, 0, 800, 600);
     Image1->setScaledContents(true);
     if (QFile::exists(AppPath + QStringLiteral("image/PG41S.jpg")))
         Image1->setPixmap(LoadPicture(QStringLiteral("PG41S.jpg")));
 
-    lCardName = label(this, QStringLiteral("\n") + CashTermNO, 20, 10, 400, 50);
-    label(this, QStringLiteral("인식번호"), 20, 80, 120, 36);
-    Edit1 = edit(this, 150, 80, 400, 36, 30);
+    lCardName = PlaceLabel(this, QStringLiteral("\n") + CashTermNO, 20, 10, 400, 50);
+    PlaceLabel(this, QStringLiteral("인식번호"), 20, 80, 120, 36);
+    Edit1 = PlaceEdit(this, 150, 80, 400, 36, 30);
     Edit1->setInputMethodHints(Qt::ImhLatinOnly);
-    label(this, QStringLiteral("금    액"), 20, 124, 120, 36);
-    Edit2 = edit(this, 150, 124, 200, 36, 0);
+    PlaceLabel(this, QStringLiteral("금    액"), 20, 124, 120, 36);
+    Edit2 = PlaceEdit(this, 150, 124, 200, 36, 0);
     Edit2->setAlignment(Qt::AlignRight);
-    label(this, QStringLiteral("승인번호"), 20, 168, 120, 36);
-    Edit3 = edit(this, 150, 168, 200, 36, 10);
-    label(this, QStringLiteral("승인일자"), 20, 212, 120, 36);
-    Edit4 = edit(this, 150, 212, 200, 36, 8);
-    Edit5 = edit(this, 150, -100, 10, 10, 0);
+    PlaceLabel(this, QStringLiteral("승인번호"), 20, 168, 120, 36);
+    Edit3 = PlaceEdit(this, 150, 168, 200, 36, 10);
+    PlaceLabel(this, QStringLiteral("승인일자"), 20, 212, 120, 36);
+    Edit4 = PlaceEdit(this, 150, 212, 200, 36, 8);
+    Edit5 = PlaceEdit(this, 150, -100, 10, 10, 0);
 
     speedbutton10 = button(this, QStringLiteral("카드번호"), 20, 270, 120, 50, true);
     speedbutton11 = button(this, QStringLiteral("주민번호"), 145, 270, 120, 50, true);
@@ -117,9 +102,9 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
         k->setToolTip(hints[i]);
         connect(k, &QAbstractButton::clicked, this, [this, h = hints[i]] { SpeedButton2Click(h); });
     }
-    lRegNo = label(this, QString(), 20, 400, 500, 30);
-    lReg = label(this, QString(), 20, 440, 500, 30);
-    lMsg = label(this, st.lMsg, 20, 560, 760, 30);
+    lRegNo = PlaceLabel(this, QString(), 20, 400, 500, 30);
+    lReg = PlaceLabel(this, QString(), 20, 440, 500, 30);
+    lMsg = PlaceLabel(this, st.lMsg, 20, 560, 760, 30);
     LV2 = new QTreeWidget(this);
     LV2->setGeometry(20, 600, 760, 100);  // below the visible area: a data carrier
     QStringList heads{"SEQ", "승인번호", "결제금액 ", "구분", "카드번호", "거래일자"};

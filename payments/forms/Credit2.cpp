@@ -25,19 +25,6 @@ TfmCredit2* fmCredit2 = nullptr;
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, int x, int y, int w, int h, int maxLen) {
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(x, y, w, h);
-    if (maxLen > 0) e->setMaxLength(maxLen);
-    return e;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
 ImageButton* button(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
     auto* b = new ImageButton(caption, parent);
     b->setGeometry(x, y, w, h);
@@ -63,25 +50,25 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);
-    auto* background = label(this, QString(), 0, 0, 640, 480);
+    auto* background = PlaceLabel(this, QString(), 0, 0, 640, 480);
     background->setPixmap(LoadPicture(QStringLiteral("PG30S.jpg")));
     background->setScaledContents(true);
 
-    label(this, QStringLiteral("카드번호"), 20, 20, 100, 30);
-    Edit1 = edit(this, 130, 20, 300, 30, 38);
+    PlaceLabel(this, QStringLiteral("카드번호"), 20, 20, 100, 30);
+    Edit1 = PlaceEdit(this, 130, 20, 300, 30, 38);
     // The card field holds the track: the screen shows only the masked line.
     Edit1->setEchoMode(QLineEdit::Password);
-    Label1 = label(this, QString(), 130, 54, 400, 24);
-    label(this, QStringLiteral("결제금액"), 20, 84, 100, 30);
-    Edit2 = edit(this, 130, 84, 180, 30, 10);
+    Label1 = PlaceLabel(this, QString(), 130, 54, 400, 24);
+    PlaceLabel(this, QStringLiteral("결제금액"), 20, 84, 100, 30);
+    Edit2 = PlaceEdit(this, 130, 84, 180, 30, 10);
     Edit2->setAlignment(Qt::AlignRight);
-    label(this, QStringLiteral("할부개월"), 20, 120, 100, 30);
-    Edit5 = edit(this, 130, 120, 60, 30, 2);
+    PlaceLabel(this, QStringLiteral("할부개월"), 20, 120, 100, 30);
+    Edit5 = PlaceEdit(this, 130, 120, 60, 30, 2);
     Edit5->setText(QStringLiteral("00"));
     MonthButton = button(this, QStringLiteral("할부개월선택"), 200, 120, 130, 30);
-    Edit3 = edit(this, -200, -200, 10, 10, 0);  // the reader's third track lands here
-    Label4 = label(this, QString(), 340, 84, 80, 30);
-    lMsg = label(this, st.lMsg, 20, 430, 600, 30);
+    Edit3 = PlaceEdit(this, -200, -200, 10, 10, 0);  // the reader's third track lands here
+    Label4 = PlaceLabel(this, QString(), 340, 84, 80, 30);
+    lMsg = PlaceLabel(this, st.lMsg, 20, 430, 600, 30);
 
     BitBtn1 = button(this, QStringLiteral("승인"), 450, 20, 170, 60);
     BitBtn5 = button(this, QStringLiteral("쿠폰조회"), 450, 90, 170, 40);
@@ -90,8 +77,8 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     SpeedButton6 = button(this, QStringLiteral("닫기"), 540, 140, 80, 40);
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setGeometry(340, 120, 24, 30);
-    Image5 = label(this, QString(), 364, 120, 30, 30);
-    Label9 = label(this, QStringLiteral("은련"), 396, 120, 50, 30);
+    Image5 = PlaceLabel(this, QString(), 364, 120, 30, 30);
+    Label9 = PlaceLabel(this, QStringLiteral("은련"), 396, 120, 50, 30);
 
     // Keypad: twelve buttons named by their hint.
     const QStringList hints = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "CLEAR", "0", "BACK"};
@@ -105,17 +92,17 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     Panel1 = new QWidget(this);
     Panel1->setGeometry(240, 190, 380, 230);
     Panel1->setAutoFillBackground(true);
-    label(Panel1, QStringLiteral("카드사"), 10, 10, 90, 28);
-    Edit4 = edit(Panel1, 100, 10, 160, 28, 20);
-    label(Panel1, QStringLiteral("매입사"), 10, 44, 90, 28);
+    PlaceLabel(Panel1, QStringLiteral("카드사"), 10, 10, 90, 28);
+    Edit4 = PlaceEdit(Panel1, 100, 10, 160, 28, 20);
+    PlaceLabel(Panel1, QStringLiteral("매입사"), 10, 44, 90, 28);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setGeometry(100, 44, 160, 28);
     ComboBox1->addItems({"01KB국민", "02큐지카드", "03삼성카드", "04현대카드", "05외환카드",
                          "06신한카드", "07롯데카드", "08NH카드"});
-    label(Panel1, QStringLiteral("승인번호"), 10, 78, 90, 28);
-    Edit6 = edit(Panel1, 100, 78, 160, 28, 12);
-    label(Panel1, QStringLiteral("거래일자"), 10, 112, 90, 28);
-    Edit7 = edit(Panel1, 100, 112, 160, 28, 8);
+    PlaceLabel(Panel1, QStringLiteral("승인번호"), 10, 78, 90, 28);
+    Edit6 = PlaceEdit(Panel1, 100, 78, 160, 28, 12);
+    PlaceLabel(Panel1, QStringLiteral("거래일자"), 10, 112, 90, 28);
+    Edit7 = PlaceEdit(Panel1, 100, 112, 160, 28, 8);
     SpeedButton5 = button(Panel1, QStringLiteral("수동승인"), 10, 160, 170, 50);
     SpeedButton7 = button(Panel1, QStringLiteral("카드반품"), 190, 160, 170, 50);
     Panel1->hide();
@@ -145,9 +132,9 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     auto* noUse = button(Panel3, QStringLiteral("미사용승인"), 205, 265, 190, 55);
     auto* close3 = button(Panel3, QStringLiteral("닫  기"), 405, 265, 190, 55);
     Panel3->hide();
-    edCNO = edit(this, -300, -300, 10, 10, 10);
-    edRate = edit(this, -300, -300, 10, 10, 0);
-    Edit8 = edit(this, -300, -300, 10, 10, 0);
+    edCNO = PlaceEdit(this, -300, -300, 10, 10, 10);
+    edRate = PlaceEdit(this, -300, -300, 10, 10, 0);
+    Edit8 = PlaceEdit(this, -300, -300, 10, 10, 0);
     rb1 = new QRadioButton(this);
     rb2 = new QRadioButton(this);
     rb3 = new QRadioButton(this);

@@ -73,8 +73,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     setObjectName(QStringLiteral("fmMain_O"));
     setFixedSize(1024, 732);
     setFont(QFont(QStringLiteral("굴림체"), 13));
-    Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 1024, 732);
+    Image1 = PlaceLabel(this, QString(), 0, 0, 1024, 732);
     Image1->setStyleSheet(QStringLiteral("background:#e9eef3;"));
 
     SpeedButton1 = button("SpeedButton1", QStringLiteral("회원조회"), 1, 0, 86, 63);
@@ -84,14 +83,10 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     SpeedButton32 = button("SpeedButton32", QStringLiteral("수표조회"), 347, 0, 84, 63);
     SpeedButton33 = button("SpeedButton33", QStringLiteral("매출조회"), 434, 0, 84, 63);
     SpeedButton25 = button("SpeedButton25", QStringLiteral("닫기"), 517, 0, 87, 63);
-    lUser = new QLabel(this);
-    lUser->setGeometry(624, 39, 400, 16);
-    lTime = new QLabel(this);
-    lTime->setGeometry(624, 55, 400, 16);
-    lDate = new QLabel(this);
-    lDate->setGeometry(80, 77, 200, 30);
-    lBillNO = new QLabel(this);
-    lBillNO->setGeometry(312, 77, 200, 30);
+    lUser = PlaceLabel(this, QString(), 624, 39, 400, 16);
+    lTime = PlaceLabel(this, QString(), 624, 55, 400, 16);
+    lDate = PlaceLabel(this, QString(), 80, 77, 200, 30);
+    lBillNO = PlaceLabel(this, QString(), 312, 77, 200, 30);
     SpeedButton5 = button("SpeedButton5", QStringLiteral("▲"), 514, 67, 47, 31);
     SpeedButton6 = button("SpeedButton6", QStringLiteral("▼"), 562, 67, 47, 31);
 
@@ -178,14 +173,10 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     SpeedButton23 = button("SpeedButton23", QStringLiteral("돈통열기"), 835, 624, 89, 105);
     SpeedButton24 = button("SpeedButton24", QStringLiteral("매출취소"), 928, 624, 89, 105);
     SpeedButton34 = button("SpeedButton34", QStringLiteral("회원"), 616, 296, 80, 113);
-    lCardNO = new QLabel(this);
-    lCardNO->setGeometry(700, 300, 270, 24);
-    lGGNAME = new QLabel(this);
-    lGGNAME->setGeometry(700, 330, 270, 24);
-    lGAYONG = new QLabel(this);
-    lGAYONG->setGeometry(700, 360, 270, 24);
-    lMsg = new QLabel(this);
-    lMsg->setGeometry(88, 742, 500, 20);
+    lCardNO = PlaceLabel(this, QString(), 700, 300, 270, 24);
+    lGGNAME = PlaceLabel(this, QString(), 700, 330, 270, 24);
+    lGAYONG = PlaceLabel(this, QString(), 700, 360, 270, 24);
+    lMsg = PlaceLabel(this, QString(), 88, 742, 500, 20);
     lMsg->setStyleSheet(QStringLiteral("color:red;"));
     BitBtn1 = new QPushButton(QStringLiteral("결제완료"), this);
     BitBtn1->setGeometry(312, 250, 200, 80);
@@ -216,10 +207,8 @@ TfmMain_O::~TfmMain_O() {
 
 ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w,
                                int h) {
-    auto* b = new ImageButton(caption, this);
+    auto* b = PlaceButton(this, caption, x, y, w, h);
     b->setObjectName(name);
-    b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
