@@ -1,6 +1,7 @@
 #include "sale/RestoreApprovals.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -9,18 +10,55 @@
 
 namespace sale {
 
+namespace {
+
+// The records of one approvals table under the bill number, in SEQ order;
+// nullopt (logged) when the query failed.
+std::optional<QSqlQuery> billRecords(Db& db, const QString& sql, const QString& billNo) {
+    bool ok = false;
+    QSqlQuery q = db.exec(sql, {{QStringLiteral("BILLNO"), billNo}}, &ok);
+    if (!ok) {
+        WriteErrLog(QStringLiteral("RestorePendingApprovals: ") + db.lastError());
+        return std::nullopt;
+    }
+    return q;
+}
+
+// The bill list's payment row of a restored record: shown amount as price
+// and amount, no discount or VAT, the record's ISEQ, SEQ and CANGB, and the
+// columns past the note at "0". The caller fills the columns of its table.
+BillRow restoredPayment(const QSqlQuery& record, const QString& name, const QString& shown,
+                        const QString& qty, const QString& time) {
+    const auto v = [&](const char* field) { return record.value(QLatin1String(field)).toString(); };
+    BillRow pay;
+    pay.sub[SubName] = name;
+    pay.sub[SubPrice] = shown;
+    pay.sub[SubQty] = qty;
+    pay.sub[SubAmount] = shown;
+    pay.sub[SubDiscount] = QStringLiteral("0");
+    pay.sub[SubVat] = QStringLiteral("0");
+    pay.sub[SubTaxKind] = kPaymentMark;
+    pay.sub[SubTime] = time;
+    pay.sub[SubCode] = v("ISEQ");
+    pay.sub[SubDcKind] = v("SEQ");
+    pay.sub[SubJrKind] = v("CANGB");
+    for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
+    return pay;
+}
+
+}  // namespace
+
 bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, bool qz) {
     (void)qz;
     Db& db = StoreDb();
-    bool ok = false;
-    QSqlQuery cards = db.exec(QStringLiteral(" SELECT * FROM W_VAN ") + SiteWhere +
-                                  QStringLiteral("  AND ( CANGB <> '1' AND TRS <> 'CD' ) ") +
-                                  QStringLiteral(" AND   BILLNO = :BILLNO  order by SEQ  "),
-                              {{QStringLiteral("BILLNO"), bill.BillNo}}, &ok);
-    if (!ok) {
-        WriteErrLog(QStringLiteral("RestorePendingApprovals: ") + db.lastError());
-        return false;
-    }
+    std::optional<QSqlQuery> cardRecords =
+        billRecords(db,
+                    QStringLiteral(" SELECT * FROM W_VAN ") + SiteWhere +
+                        QStringLiteral("  AND ( CANGB <> '1' AND TRS <> 'CD' ) ") +
+                        QStringLiteral(" AND   BILLNO = :BILLNO  order by SEQ  "),
+                    bill.BillNo);
+    if (!cardRecords) return false;
+    QSqlQuery& cards = *cardRecords;
     bool found = false;
     std::int64_t cardSum = 0;
     int n = 0;
@@ -51,19 +89,10 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
                 roundEven(cards.value(QStringLiteral("SRVAMOUNT")).toDouble()));
         }
         cardSum += positive ? amount : -amount;
-        BillRow pay;
         const QString shown = (positive ? QString() : QStringLiteral("-")) + formatMoney(amount);
-        pay.sub[SubName] = positive ? QStringLiteral("신용카드") : QStringLiteral("신용취소");
-        pay.sub[SubPrice] = shown;
-        pay.sub[SubQty] = v("MONTHDIV");
-        pay.sub[SubAmount] = shown;
-        pay.sub[SubDiscount] = QStringLiteral("0");
-        pay.sub[SubVat] = QStringLiteral("0");
-        pay.sub[SubTaxKind] = kPaymentMark;
-        pay.sub[SubTime] = v("SALEDATE");
-        pay.sub[SubCode] = v("ISEQ");
-        pay.sub[SubDcKind] = v("SEQ");
-        pay.sub[SubJrKind] = v("CANGB");
+        BillRow pay = restoredPayment(
+            cards, positive ? QStringLiteral("신용카드") : QStringLiteral("신용취소"), shown,
+            v("MONTHDIV"), v("SALEDATE"));
         pay.sub[SubJrPoint] = trs;
         pay.sub[SubUsePoint] = v("PASSNO");
         pay.sub[SubCash] = v("RCVNAM");
@@ -73,20 +102,19 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         pay.sub[SubAdv] = v("MESSAGE1");
         pay.sub[SubDiv] = v("MESSAGE2");
         pay.sub[SubBigo] = v("TRKDATA");
-        for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
         bill.appendRow(pay);
         bill.CardSeq = cards.value(QStringLiteral("ISEQ")).toInt();
     }
     if (n > 0) bill.lCredit = cardSum < 0 ? 0 : cardSum;
 
-    QSqlQuery cash = db.exec(QStringLiteral(" SELECT * FROM W_CASHR ") + SiteWhere +
-                                 QStringLiteral("  AND ( CANGB = '0' AND APPRGB = '01' ) ") +
-                                 QStringLiteral(" AND BILLNO = :BILLNO   order by SEQ "),
-                             {{QStringLiteral("BILLNO"), bill.BillNo}}, &ok);
-    if (!ok) {
-        WriteErrLog(QStringLiteral("RestorePendingApprovals: ") + db.lastError());
-        return false;
-    }
+    std::optional<QSqlQuery> cashRecords =
+        billRecords(db,
+                    QStringLiteral(" SELECT * FROM W_CASHR ") + SiteWhere +
+                        QStringLiteral("  AND ( CANGB = '0' AND APPRGB = '01' ) ") +
+                        QStringLiteral(" AND BILLNO = :BILLNO   order by SEQ "),
+                    bill.BillNo);
+    if (!cashRecords) return false;
+    QSqlQuery& cash = *cashRecords;
     std::int64_t cashSum = 0;
     int m = 0;
     while (cash.next()) {
@@ -108,18 +136,8 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
             c.msg4 = v("MSG4");
         }
         cashSum += amount;
-        BillRow pay;
-        pay.sub[SubName] = QStringLiteral("현금영수증");
-        pay.sub[SubPrice] = formatMoney(amount);
-        pay.sub[SubQty] = QStringLiteral("발행");
-        pay.sub[SubAmount] = formatMoney(amount);
-        pay.sub[SubDiscount] = QStringLiteral("0");
-        pay.sub[SubVat] = QStringLiteral("0");
-        pay.sub[SubTaxKind] = kPaymentMark;
-        pay.sub[SubTime] = v("SENDDT") + v("SENDTM");
-        pay.sub[SubCode] = v("ISEQ");
-        pay.sub[SubDcKind] = v("SEQ");
-        pay.sub[SubJrKind] = v("CANGB");
+        BillRow pay = restoredPayment(cash, QStringLiteral("현금영수증"), formatMoney(amount),
+                                      QStringLiteral("발행"), v("SENDDT") + v("SENDTM"));
         pay.sub[SubJrPoint] = v("APPRGB");
         pay.sub[SubUsePoint] = v("APPRNO");
         pay.sub[SubCash] = QString::number(cash.value(QStringLiteral("OGPOINT")).toInt());
@@ -129,7 +147,6 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         pay.sub[SubAdv] = v("MSG1");
         pay.sub[SubDiv] = v("MSG2");
         pay.sub[SubBigo] = v("TRACKII");
-        for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
         bill.appendRow(pay);
         bill.CashSeq = cash.value(QStringLiteral("ISEQ")).toInt();
     }
