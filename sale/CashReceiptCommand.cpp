@@ -1,5 +1,6 @@
 #include "sale/CashReceiptCommand.h"
 
+#include "sale/CashTender.h"
 #include "sale/MoneyText.h"
 
 namespace sale {
@@ -84,11 +85,7 @@ CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings&
         bill.appendRow(pay);
         bill.lMsg = QStringLiteral("현금영수증승인");
     }
-    bill.RecalcTotals(s);
-    if (bill.lSendAmt > 0 && bill.lSaleTotal > 0) bill.lCash -= bill.lSendAmt;
-    bill.lCalc = QStringLiteral("0");
-    if (bill.lSend2 <= 0) return {CommandResult::Save, {}, QStringLiteral("판매")};
-    return {CommandResult::Changed, {}, {}};
+    return SettleAfterPayment(bill, s);
 }
 
 }  // namespace sale

@@ -13,6 +13,10 @@ CommandResult CashTender(Bill& bill, SaleHost& host, const BillSettings& s, bool
     if (bill.lCash + add > kMaxLineAmount)
         return {CommandResult::Notice, QStringLiteral("금액이 너무 큽니다."), {}};
     bill.lCash += add;
+    return SettleAfterPayment(bill, s);
+}
+
+CommandResult SettleAfterPayment(Bill& bill, const BillSettings& s) {
     bill.RecalcTotals(s);
     // The screen keeps showing change and amount received; the cash total
     // becomes what stays in the drawer.
