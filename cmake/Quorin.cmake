@@ -13,8 +13,11 @@ function(quorin_test name)
     set(QT_TIMEOUT 120)
   endif()
   set(env QT_QPA_PLATFORM=offscreen ${QT_ENV})
+  # Test names without parameter values: a value printed as raw bytes would
+  # give names that differ from build to build.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${QT_TIMEOUT} ${QT_PROPERTIES})
   # Labels and environment are lists, which the discovery step would split
   # into separate properties; set them from a file of our own that CTest
