@@ -13,6 +13,7 @@
 #include "payments/Links.h"
 #include "sale/Bill.h"
 #include "text/Cp949.h"
+#include "text/Fields.h"
 
 namespace payments {
 namespace {
@@ -22,13 +23,6 @@ QString fromCp(const std::string& bytes) {
 }
 std::string toCp(const QString& text) {
     return qtext::toCp949(text.toStdString());
-}
-
-std::string trimmed(std::string s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
 }
 
 std::int64_t toAmount(const QString& text) {
@@ -46,12 +40,12 @@ std::string runBefore(std::int64_t amount, const std::string& coupon, int type) 
     if (r != 0) return {};
     addMsg[256] = '\0';
     errMsg[256] = '\0';
-    const std::string field(addMsg, strnlen(addMsg, 256));
+    const std::string field = qtext::boundedText(addMsg, 256);
     WriteErrLog(QStringLiteral("AddAmountLen:") +
-                fromCp(trimmed(std::string(addLen, strnlen(addLen, 5)))) +
-                QStringLiteral("/AddAmount:") + fromCp(field.substr(0, 200)) +
-                QStringLiteral("/szErrMsg:") + fromCp(std::string(errMsg, strnlen(errMsg, 256))));
-    return trimmed(field);
+                fromCp(qtext::trim(qtext::boundedText(addLen, 5))) + QStringLiteral("/AddAmount:") +
+                fromCp(field.substr(0, 200)) + QStringLiteral("/szErrMsg:") +
+                fromCp(qtext::boundedText(errMsg, 256)));
+    return qtext::trim(field);
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ void CouponInquiry(CardState& d) {
     char tran[201] = {};
     const int tr = Engine().procTran(50, "0000000000", tran);
     tran[200] = '\0';
-    const QString tranText = fromCp(std::string(tran, strnlen(tran, 200)));
+    const QString tranText = fromCp(qtext::boundedText(tran, 200));
     if (tr != 0) {
         WriteErrLog(QStringLiteral("쿠폰조회오류2 :") + tranText);
         d.lMsg = tranText;
@@ -117,7 +111,7 @@ void CouponInquiry(CardState& d) {
         a.signFlag = "0";
         a.royalFlag = "1";
         a.royalKind = "10";
-        a.royalData = std::string(tran, strnlen(tran, 200));
+        a.royalData = qtext::boundedText(tran, 200);
         char reply[kReplyRoom] = {};
         const int st = Link().royalAuth(reply, a);
         if (st != 0) {
@@ -127,11 +121,11 @@ void CouponInquiry(CardState& d) {
         }
         const std::string r = NulAsZero(reply, kReplyRoom);
         if (r.substr(61, 4) != "0000") {
-            d.lMsg = fromCp(trimmed(r.substr(105, 32)));
+            d.lMsg = fromCp(qtext::trim(r.substr(105, 32)));
             d.couponPanelVisible = false;
             return;
         }
-        response = trimmed(LoyaltyResponseOf(r));
+        response = qtext::trim(LoyaltyResponseOf(r));
         WriteErrLog(QStringLiteral("Coupon response : ") + fromCp(response));
     }
     char area[256] = {};
@@ -152,7 +146,7 @@ void CouponInquiry(CardState& d) {
         d.couponPanelVisible = false;
         return;
     }
-    const std::string list(msg, strnlen(msg, 1024));
+    const std::string list = qtext::boundedText(msg, 1024);
     WriteErrLog(QStringLiteral("Coupon info : ") + fromCp(list));
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -164,7 +158,7 @@ void CouponInquiry(CardState& d) {
         start = lf + 1;
     }
     auto field = [](const std::string& line, std::size_t pos, std::size_t len) {
-        return pos - 1 < line.size() ? fromCp(trimmed(line.substr(pos - 1, len))) : QString();
+        return pos - 1 < line.size() ? fromCp(qtext::trim(line.substr(pos - 1, len))) : QString();
     };
     for (int i = 0; i < n; ++i) {
         const std::string line =

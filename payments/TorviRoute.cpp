@@ -15,6 +15,7 @@
 #include "payments/VanRecord.h"
 #include "sale/Bill.h"
 #include "text/Cp949.h"
+#include "text/Fields.h"
 
 namespace payments {
 namespace {
@@ -28,13 +29,6 @@ std::string toCp(const QString& text) {
     return qtext::toCp949(text.toStdString());
 }
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // 1-based position and length in a reply; short replies give what is there.
 std::string at(const std::string& r, std::size_t pos, std::size_t len) {
     return pos - 1 < r.size() ? r.substr(pos - 1, len) : std::string();
@@ -42,10 +36,6 @@ std::string at(const std::string& r, std::size_t pos, std::size_t len) {
 
 std::string digits(std::int64_t v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')).toStdString();
-}
-
-std::string textUntilNul(const char* buf, int room) {
-    return std::string(buf, strnlen(buf, static_cast<std::size_t>(room)));
 }
 
 bool isPadModel(const QString& model) {
@@ -90,7 +80,7 @@ bool captureSignature(std::int64_t amount, Signature& s, bool approval) {
     const int r = Pad().sign(SignPadNO, kPadBaud, toCp(sale::moneyText(amount)), padText,
                              s.data.data(), spare, kSignBitmap);
     if (r >= 0) {
-        s.padText = textUntilNul(padText, kPadTextRoom);
+        s.padText = qtext::boundedText(padText, kPadTextRoom);
         s.signFlag = "1";
         s.signLen = std::to_string(strnlen(s.data.data(), s.data.size()));
         s.signedOnPad = true;
@@ -141,11 +131,11 @@ void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_
         WriteErrLog(QStringLiteral("DecideProc err : ") + QString::number(r));
         return;
     }
-    const std::string text = textUntilNul(print.data(), 10240);
+    const std::string text = qtext::boundedText(print.data(), 10240);
     const int len = std::min<int>(
         QString::fromLatin1(printLen, static_cast<int>(strnlen(printLen, 6))).trimmed().toInt(),
         static_cast<int>(text.size()));
-    if (!trimmed(text).empty()) {
+    if (!qtext::trim(text).empty()) {
         if (after[0] == '1') ShowMsgBox(QStringLiteral("후처리필요"), kMsgNotice);
         LoyaltyReceipt.clear();
         for (const QByteArray& line :
@@ -220,9 +210,10 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         ShowMsgBox(QStringLiteral("카드사와의 통신오류") + QString::number(status), kMsgNotice);
         return;
     }
-    const std::string r = loyalty ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
+    const std::string r =
+        loyalty ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {
-        ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
+        ShowMsgBox(fromCp(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
     d.trackHint = track;
@@ -230,7 +221,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         if (at(r, 367, 1) == "1") {
             std::string n = at(r, 368, 12);
             n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-            d.LoyaltyDiscount = QString::fromStdString(trimmed(n)).toLongLong();
+            d.LoyaltyDiscount = QString::fromStdString(qtext::trim(n)).toLongLong();
             if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
             WriteErrLog(MaskCardNumbersInText(fromCp(r.substr(0, 379))) + QLatin1Char('/') +
                         QString::number(d.LoyaltyDiscount) + QLatin1Char('/') +
@@ -238,7 +229,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         }
         const bool discounted = d.LoyaltyDiscount > 0;
         const std::string response = LoyaltyResponseOf(r);
-        if (!trimmed(response).empty())
+        if (!qtext::trim(response).empty())
             decideLoyalty(discounted ? d.NetAmount : amount, response,
                           discounted ? d.LoyaltyDiscount : 0);
         if (d.CouponDiscount > 0 && at(response, 39, 1) != "1")
@@ -266,7 +257,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     std::string pass = "0";
     const int p = Pad().pin(toCp(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
     if (p == 0)
-        pass = textUntilNul(pinBlock, kPinBlockRoom);
+        pass = qtext::boundedText(pinBlock, kPinBlockRoom);
     else
         d.lMsg = PinResultText(p);
     CardRequestArgs a = cardArgs("CA", track, months, d.SupplyAmount, d);
@@ -284,7 +275,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     // Only the tail is trimmed: positions count from the reply's first byte.
     r.erase(r.find_last_not_of(' ') + 1);
     if (at(r, 62, 4) != "0000") {
-        ShowMsgBox(fromCp(trimmed(at(r, 106, 32))), kMsgNotice);
+        ShowMsgBox(fromCp(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
     d.trackHint = track;
@@ -300,7 +291,7 @@ void MapTorviReply(CardState& d, const std::string& r) {
     v.TERMNO = TermNO;
     v.CUSTNO = fromCp(at(r, 18, 8));
     if (QZ) {
-        v.SERINO = fromCp(trimmed(at(r, 347, 12)));
+        v.SERINO = fromCp(qtext::trim(at(r, 347, 12)));
     } else {
         v.SERINO = fromCp(at(r, 32, 10));
         d.ReplySerial = v.SERINO;
@@ -330,7 +321,7 @@ void MapTorviReply(CardState& d, const std::string& r) {
         } else {
             std::string n = at(r, 368, 12);
             n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-            service = QString::fromStdString(trimmed(n)).toLongLong();
+            service = QString::fromStdString(qtext::trim(n)).toLongLong();
         }
     }
     v.SRVAMOUNT = Digits9(service);
@@ -356,7 +347,7 @@ bool CancelTorvi(CancelState& d) {
                 ShowMsgBox(QStringLiteral("핀패드 오류: ") + d.lMsg, kMsgNotice);
                 return false;
             }
-            pass = textUntilNul(pinBlock, kPinBlockRoom);
+            pass = qtext::boundedText(pinBlock, kPinBlockRoom);
         } else if (!captureSignature(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), sig,
                                      false)) {
             return false;
@@ -402,13 +393,14 @@ bool CancelTorvi(CancelState& d) {
         ShowMsgBox(QStringLiteral("통신오류") + QString::number(status), kMsgNotice);
         return false;
     }
-    const std::string r = royal ? NulAsZero(reply, kReplyRoom) : textUntilNul(reply, kReplyRoom);
+    const std::string r =
+        royal ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {
         ShowMsgBox(QStringLiteral("오류 : ") + fromCp(at(r, 106, 32)), kMsgNotice);
         return false;
     }
     if (royal) {
-        const std::string response = trimmed(LoyaltyResponseOf(r));
+        const std::string response = qtext::trim(LoyaltyResponseOf(r));
         if (!response.empty())
             decideLoyalty(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), response, 0);
     }
@@ -420,7 +412,7 @@ bool ReadPadNumberTorvi(CashState& d, bool cancel) {
     char number[kPadNumberRoom] = {};
     const int r = Pad().keypad(SignPadNO, kPadBaud, number);
     if (r == 0) {
-        d.Edit1 = fromCp(textUntilNul(number, kPadNumberRoom));
+        d.Edit1 = fromCp(qtext::boundedText(number, kPadNumberRoom));
         d.idKind = 13;
     } else {
         d.lMsg = PinResultText(r);
@@ -454,18 +446,18 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
         ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
         return;
     }
-    const std::string r = textUntilNul(reply, kReplyRoom);
+    const std::string r = qtext::boundedText(reply, kReplyRoom);
     const std::string code = at(r, 62, 4);
     if (code == "0000" || code == "8419")
         ParseTorviCashReply(d, r, kind);
     else
-        d.lMsg = fromCp(trimmed(at(r, 92, 40)));
+        d.lMsg = fromCp(qtext::trim(at(r, 92, 40)));
 }
 
 void ParseTorviCashReply(CashState& d, const std::string& r, const QString& kind) {
-    RecordCashReceiptResult(d, QStringLiteral("Torvi"), fromCp(trimmed(at(r, 80, 12))),
-                            fromCp(trimmed(at(r, 66, 8))), fromCp(trimmed(at(r, 74, 6))),
-                            fromCp(trimmed(at(r, 92, 24))), fromCp(trimmed(at(r, 117, 40))),
+    RecordCashReceiptResult(d, QStringLiteral("Torvi"), fromCp(qtext::trim(at(r, 80, 12))),
+                            fromCp(qtext::trim(at(r, 66, 8))), fromCp(qtext::trim(at(r, 74, 6))),
+                            fromCp(qtext::trim(at(r, 92, 24))), fromCp(qtext::trim(at(r, 117, 40))),
                             QString(), QString(), kind);
 }
 
