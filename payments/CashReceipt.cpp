@@ -24,11 +24,6 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-QString beforeEq(const QString& text) {
-    const int eq = text.indexOf(QLatin1Char('='));
-    return eq < 0 ? text : text.left(eq);
-}
-
 // The pad read of VanGB 5 (the other VANs' pads come with their routes).
 bool padRead(CashState& d, bool cancel) {
     if (!d.Edit1.isEmpty() || !SignPadUse) return true;
@@ -77,7 +72,7 @@ ListRow resultRow(const CashState& d, int seq, const QString& apprNo, double amo
     ListRow row;
     row.caption = QString::number(seq);
     row.sub = {apprNo,        sale::moneyText(static_cast<std::int64_t>(amount)),
-               kindText,      beforeEq(d.Edit1),
+               kindText,      CardNumberOf(d.Edit1),
                stamp,         QString::number(d.CashSeq),
                msgs.value(0), msgs.value(1),
                msgs.value(2), msgs.value(3),
@@ -150,7 +145,7 @@ void CleanCustomerNumber(CashState& d) {
     if (d.Edit1.isEmpty() || !isDigit(d.Edit1.at(0))) d.Edit1.remove(0, 1);
     if (d.Edit1.contains(QLatin1Char('='))) {
         d.idKind = 10;
-        d.Edit1 = beforeEq(d.Edit1);
+        d.Edit1 = CardNumberOf(d.Edit1);
     }
 }
 
@@ -173,7 +168,7 @@ void CashRowSelected(CashState& d) {
     if (row.sub.value(2) == QStringLiteral("발행")) {
         d.panel1 = true;
         d.Edit2 = row.sub.value(1);
-        d.Edit1 = beforeEq(row.sub.value(3));
+        d.Edit1 = CardNumberOf(row.sub.value(3));
         d.edit1ReadOnly = true;
         d.edit2ReadOnly = true;
         if (d.Edit1.size() > 14) d.idKind = 10;
@@ -192,7 +187,7 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
     const double amount = MoneyToFloat(d.Edit2);
     const QStringList msgs = {Msg1, Msg2, Msg3, Msg4};
     const QString stamp = SendDate + SendTime;
-    const QString number = beforeEq(d.Edit1);
+    const QString number = CardNumberOf(d.Edit1);
     Db& db = StoreDb();
     int seq = 1;
     auto failed = [&]() {
