@@ -73,6 +73,14 @@ CheckedArgs checked(const CardArgs& a) {
     return {a.tradeType, a.termId, a.track};
 }
 
+// The plain card approval on any link, before -3 is folded into -2.
+int authOn(VanLink& link, char* pReply, const CardArgs& a) {
+    return RunFlow(
+        link, kAuthN, pReply, checked(a),
+        [&](VanLog& log) { dumpCardHeader(log, a, nullptr, false); },
+        [&](Record& r) { return BuildAuthRequest(link.message(), r, a); });
+}
+
 }  // namespace
 
 int AuthRequestN(char* pReply, const char* strTrdType, const char* strTermID,
@@ -82,11 +90,18 @@ int AuthRequestN(char* pReply, const char* strTrdType, const char* strTermID,
                  int nCryptFlag) {
     CardArgs a{strTrdType,  strTermID, strMchData, strTrackData, strSwipe,  strMonth,
                strTradeAmt, strSvcAmt, strTaxAmt,  strAuNo,      strAuDate, nCryptFlag};
-    VanLink& link = mainLink();
-    return RunFlow(
-        link, kAuthN, pReply, checked(a),
-        [&](VanLog& log) { dumpCardHeader(log, a, nullptr, false); },
-        [&](Record& r) { return BuildAuthRequest(link.message(), r, a); });
+    return authOn(mainLink(), pReply, a);
+}
+
+int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const char* strTermID,
+                  const char* strMchData, const char* strTrackData, const char* strSwipe,
+                  const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
+                  const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
+                  int nCryptFlag) {
+    CardArgs a{strTrdType,  strTermID, strMchData, strTrackData, strSwipe,  strMonth,
+               strTradeAmt, strSvcAmt, strTaxAmt,  strAuNo,      strAuDate, nCryptFlag};
+    int r = authOn(link, pReply, a);
+    return r == -3 ? -2 : r;
 }
 
 int AuthRequest(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData,

@@ -2,9 +2,19 @@
 // The request flows of the main link, one function per export, with the
 // export's arguments. Each family lives in its own file.
 
+namespace draskel {
+class VanLink;
+}
+
 namespace draskel::flows {
 
 // CardFlows.cpp
+// AuthRequest on any link: the card approval with its cancellation and -2.
+int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const char* strTermID,
+                  const char* strMchData, const char* strTrackData, const char* strSwipe,
+                  const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
+                  const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
+                  int nCryptFlag);
 int AuthRequestN(char* pReply, const char* strTrdType, const char* strTermID, const char* strMchData,
                  const char* strTrackData, const char* strSwipe, const char* strMonth, const char* strTradeAmt,
                  const char* strSvcAmt, const char* strTaxAmt, const char* strAuNo, const char* strAuDate,

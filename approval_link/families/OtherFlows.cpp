@@ -78,13 +78,6 @@ const FamilySpec kMember{text::kLabelAuth,  fam::kMemberLen,    270, kTIC,
                          Dump::AfterChecks, &kCancelMembership, -3};
 const FamilySpec kTaxi{
     text::kLabelHistory, fam::kTaxiLen, 274, kTI, Dump::None, nullptr, 0, false, false};
-const FamilySpec kAuthOnLink{text::kLabelAuth,
-                             kCardRequestLen,
-                             kCardReplyLen,
-                             kTIC,
-                             Dump::BeforeChecks,
-                             &kCancelApproval,
-                             -3};
 
 VanLink& mainLink() {
     return DraskelApp::instance().mainLink();
@@ -260,32 +253,6 @@ int BillRequest(char* pReply, const char* strTermID, const char* strMchData, con
                 const char* strChkAmt, const char* strIssueDate, const char* strChkExtra) {
     return BillRequest(mainLink(), pReply, strTermID, strMchData, strChkType, strChkNoHead,
                        strChkNoTail, strChkKind, strChkAmt, strIssueDate, strChkExtra);
-}
-
-int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const char* strTermID,
-                  const char* strMchData, const char* strTrackData, const char* strSwipe,
-                  const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
-                  const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
-                  int nCryptFlag) {
-    draskel::CardArgs a{strTrdType,  strTermID, strMchData, strTrackData, strSwipe,  strMonth,
-                        strTradeAmt, strSvcAmt, strTaxAmt,  strAuNo,      strAuDate, nCryptFlag};
-    auto dump = [&](VanLog& log) {
-        DumpText(log, "strTrdType  : { %*s }", strTrdType);
-        DumpText(log, "strTermID   : { %*s }", strTermID);
-        DumpText(log, "strMchData  : { %*s }", strMchData);
-        DumpHidden(log, "strTrackData: { %*s }", strTrackData);
-        DumpText(log, "strSwipe    : { %*s }", strSwipe);
-        DumpText(log, "strMonth    : { %*s }", strMonth);
-        DumpText(log, "strTradeAmt : { %*s }", strTradeAmt);
-        DumpText(log, "strSvcAmt   : { %*s }", strSvcAmt);
-        DumpText(log, "strTaxAmt   : { %*s }", strTaxAmt);
-        DumpText(log, "strAuNo     : { %*s }", strAuNo);
-        DumpText(log, "strAuNo     : { %*s }", strAuDate);
-        DumpNumber(log, "nCryptFlag  : { %*d }", nCryptFlag);
-    };
-    int r = RunFlow(link, kAuthOnLink, pReply, {strTrdType, strTermID, strTrackData}, dump,
-                    [&](Record& rec) { return BuildAuthRequest(link.message(), rec, a); });
-    return r == -3 ? -2 : r;
 }
 
 int DownLoadRequest(char* pReply, const char* strTrdType, const char* strTermID,

@@ -72,13 +72,6 @@ int BillRequest(char* pReply, const char* strTermID, const char* strMchData, con
                 const char* strChkNoHead, const char* strChkNoTail, const char* strChkKind,
                 const char* strChkAmt, const char* strIssueDate, const char* strChkExtra);
 
-// AuthRequest on any link: the card approval with its cancellation and -2.
-int AuthRequestOn(VanLink& link, char* pReply, const char* strTrdType, const char* strTermID,
-                  const char* strMchData, const char* strTrackData, const char* strSwipe,
-                  const char* strMonth, const char* strTradeAmt, const char* strSvcAmt,
-                  const char* strTaxAmt, const char* strAuNo, const char* strAuDate,
-                  int nCryptFlag);
-
 int DownLoadRequest(char* pReply, const char* strTrdType, const char* strTermID,
                     const char* strMchData, const char* strDownCode, const char* strSerialNo,
                     const char* strBizNo);

@@ -2,6 +2,7 @@
 // reading of partner texts and dates.
 #include <cstring>
 
+#include "approval_link/FamilyFlows.h"
 #include "approval_link/VanLink.h"
 #include "approval_link/families/OtherFlows.h"
 #include "approval_link/families/PartnerAdapters.h"
