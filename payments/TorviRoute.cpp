@@ -34,6 +34,13 @@ std::string at(const std::string& r, std::size_t pos, std::size_t len) {
     return pos - 1 < r.size() ? r.substr(pos - 1, len) : std::string();
 }
 
+// The discount a loyalty reply carries: 12 bytes at 368, commas allowed.
+std::int64_t loyaltyDiscountOf(const std::string& r) {
+    std::string n = at(r, 368, 12);
+    n.erase(std::remove(n.begin(), n.end(), ','), n.end());
+    return QString::fromStdString(qtext::trim(n)).toLongLong();
+}
+
 std::string digits(std::int64_t v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')).toStdString();
 }
@@ -219,9 +226,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
     d.trackHint = track;
     if (loyalty) {
         if (at(r, 367, 1) == "1") {
-            std::string n = at(r, 368, 12);
-            n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-            d.LoyaltyDiscount = QString::fromStdString(qtext::trim(n)).toLongLong();
+            d.LoyaltyDiscount = loyaltyDiscountOf(r);
             if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
             WriteErrLog(MaskCardNumbersInText(fromCp(r.substr(0, 379))) + QLatin1Char('/') +
                         QString::number(d.LoyaltyDiscount) + QLatin1Char('/') +
@@ -319,9 +324,7 @@ void MapTorviReply(CardState& d, const std::string& r) {
         if (d.CouponDiscount > 0) {
             service = d.CouponDiscount;
         } else {
-            std::string n = at(r, 368, 12);
-            n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-            service = QString::fromStdString(qtext::trim(n)).toLongLong();
+            service = loyaltyDiscountOf(r);
         }
     }
     v.SRVAMOUNT = Digits9(service);
