@@ -4,9 +4,9 @@
 #include <QSqlQuery>
 
 #include "core/ErrorLog.h"
+#include "sale/ItemEntry.h"
 #include "sale/MemberPoints.h"
 #include "sale/MoneyText.h"
-#include "text/Cp949.h"
 
 namespace sale {
 
@@ -19,10 +19,13 @@ QString stamp14(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QString cutCp949(const QString& text, int maxBytes) {
-    const std::string b = qtext::toCp949(text.toStdString());
-    const std::size_t keep = qtext::safeCutLength(b, std::size_t(maxBytes));
-    return QString::fromStdString(qtext::fromCp949(b.substr(0, keep)));
+// An INSERT naming the columns in the given order, each bound by its own name.
+QString insertStatement(const QString& table, const QStringList& columns) {
+    QStringList params;
+    for (const QString& c : columns) params << QLatin1Char(':') + c;
+    return QStringLiteral(" INSERT INTO ") + table + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           params.join(QStringLiteral(", ")) + QStringLiteral(") ");
 }
 
 struct Failure {
@@ -80,7 +83,7 @@ ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cas
 
 bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error,
                      int maxBytes, const QString& phoneNo) {
-    const QString text = (billNo + stepWord + cutCp949(error, maxBytes)).trimmed();
+    const QString text = (billNo + stepWord + cutToBytes(error, maxBytes)).trimmed();
     const int n = db.execute(
         QStringLiteral(
             " INSERT INTO MSG_DATA (USERDATA, CUR_STATE, SMS_TXT, CALL_TO, CALL_FROM, MSG_TYPE, "
@@ -211,7 +214,6 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
         {"ASEQ", bill.DiscountSeq},
         {"DIVSEQ", 0},
     };
-    QStringList cols = p.keys();
     // Keep the order of the layout for whoever reads the statement log.
     static const QStringList order{
         "COMPNO",   "GMZNO",     "BILLNO",    "MJDT",    "POSNO",   "PSEQ",     "CLOSEDT",
@@ -222,12 +224,7 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
         "AREGSEQ",  "GOREPAY",   "GREPAY",    "GREGSEQ", "INPUTID", "INPUTDT",  "ADDPOINT",
         "GAKSUSEQ", "IGIFT",     "OGIFT",     "ETC",     "CASHSEQ", "SMAN",     "DTIME",
         "ITIME",    "OTIME",     "DSEQ",      "ASEQ",    "DIVSEQ"};
-    QStringList params;
-    for (const QString& c : order) params << QLatin1Char(':') + c;
-    const int n = db.execute(QStringLiteral(" INSERT INTO W_WHSALETOTAL (") +
-                                 order.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                 params.join(QStringLiteral(", ")) + QStringLiteral(") "),
-                             p);
+    const int n = db.execute(insertStatement(QStringLiteral("W_WHSALETOTAL"), order), p);
     if (n != 1) {
         f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60,
              db.lastError()};
@@ -250,11 +247,7 @@ const QStringList& lineColumns() {
 // their values.
 bool prepareLineInsert(Db& db, QSqlQuery& q) {
     if (!db.isOpen()) return false;
-    QStringList params;
-    for (const QString& c : lineColumns()) params << QLatin1Char(':') + c;
-    return q.prepare(QStringLiteral(" INSERT INTO W_WHSALE (") +
-                     lineColumns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                     params.join(QStringLiteral(", ")) + QStringLiteral(") "));
+    return q.prepare(insertStatement(QStringLiteral("W_WHSALE"), lineColumns()));
 }
 
 bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
