@@ -33,9 +33,7 @@ bool refreshBillNo(Bill& bill, SaleHost& host, const QString& posNo, QString& sa
 
 bool newBill(Bill& bill, SaleHost& host, const QString& posNo, QString& saleDate) {
     bill.clear(posNo);
-    if (!refreshBillNo(bill, host, posNo, saleDate)) return false;
-    bill.EntryCode.clear();
-    return true;
+    return refreshBillNo(bill, host, posNo, saleDate);
 }
 
 }  // namespace sale
