@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/TerminalSettings.h"
 
@@ -23,16 +24,6 @@ namespace {
                                             EnvCount = 0;
                                           }),
                                           true);
-
-// Money text as the store keeps it: blank 0, commas dropped, bad text 0.
-double moneyToFloat(const QString& text) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  t.remove(QLatin1Char(','));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  return ok ? v : 0;
-}
 
 void configureApprovalLink() {
 #ifdef QUORIN_HAVE_DRASKEL
@@ -91,7 +82,7 @@ int GetEnvInt(const QString& Code, const QString& Default) {
   return ok ? v : 0;
 }
 
-double GetEnvFloat(const QString& Code, const QString& Default) { return moneyToFloat(GetEnv(Code, Default)); }
+double GetEnvFloat(const QString& Code, const QString& Default) { return MoneyToFloat(GetEnv(Code, Default)); }
 
 bool GetEnvBool(const QString& Code, const QString& Default) {
   const QString v = GetEnv(Code, Default);

@@ -26,12 +26,8 @@ QString formatMoney(double won) {
 }
 
 double moneyToFloat(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    const double v = MoneyToFloat(text);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 std::int64_t roundEven(long double v) {
