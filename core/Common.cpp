@@ -31,7 +31,7 @@ QString MaskCardNo(const QString& track) {
 }
 
 QString MaskCardNoPlain(const QString& track) {
-    return track.mid(0, 4) + track.mid(4, 4) + QStringLiteral("****") + cardTail(track);
+    return track.left(8) + QStringLiteral("****") + cardTail(track);
 }
 
 QString GetSepField(const QString& text, int n, QChar sep) {
