@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "text/Cp949.h"
+#include "text/Fields.h"
 
 namespace {
 // A null QString binds as NULL; the look-ups compare with text.
@@ -29,8 +30,8 @@ QString GetPostAddress(const QString& PostCode) {
     const std::string bytes = qtext::toCp949(q.value(0).toString().toStdString());
     const int cut = q.value(1).toInt();
     if (cut <= 0) return {};
-    return QString::fromStdString(qtext::fromCp949(
-        bytes.substr(0, qtext::safeCutLength(bytes, static_cast<std::size_t>(cut)))));
+    return QString::fromStdString(
+        qtext::fromCp949(qtext::cutBytes(bytes, static_cast<std::size_t>(cut))));
 }
 
 QString GetCustName(const QString& CustCode) {

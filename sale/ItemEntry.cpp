@@ -28,8 +28,7 @@ QString padToBytes(const QString& text, int width, bool left) {
 
 QString cutToBytes(const QString& text, int n) {
     const std::string b = qtext::toCp949(text.toStdString());
-    const std::size_t keep = qtext::safeCutLength(b, n < 0 ? 0 : std::size_t(n));
-    return QString::fromStdString(qtext::fromCp949(b.substr(0, keep)));
+    return QString::fromStdString(qtext::fromCp949(qtext::cutBytes(b, n < 0 ? 0 : std::size_t(n))));
 }
 
 int hangulCount(const QString& text) {
