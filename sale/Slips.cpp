@@ -20,6 +20,14 @@ QByteArray figureLine(const QString& label, std::int64_t won, int lineLen) {
            moneyField(won, 10);
 }
 
+// The supply-value and VAT lines printed above an approved amount.
+PrintLines vatLines(std::int64_t amount, int lineLen) {
+    std::int64_t supply = 0, vat = 0;
+    SplitVat(amount, supply, vat);
+    return PrintLines{figureLine(QStringLiteral("공급가액 :"), supply, lineLen),
+                      figureLine(QStringLiteral("부 가 세 :"), vat, lineLen)};
+}
+
 PrintLines storeHeader(const Bill& bill, const ReceiptSettings& s) {
     PrintLines out;
     out << padRight(cp(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp(s.regno), 12);
@@ -88,12 +96,7 @@ PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bi
     out << cp(QStringLiteral("CARD번호 : ") + MaskCardNo(r.cardNo) + QStringLiteral("/할부:") +
               r.months);
     if (!cancel) {
-        if (s.vatGB > 0) {
-            std::int64_t supply = 0, vat = 0;
-            SplitVat(r.amount, supply, vat);
-            out << figureLine(QStringLiteral("공급가액 :"), supply, s.lineLen());
-            out << figureLine(QStringLiteral("부 가 세 :"), vat, s.lineLen());
-        }
+        if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
         out << kLarge << cp(QStringLiteral("사용금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
         const std::int64_t shown = separateJob ? r.amount : -std::int64_t(r.amount);
@@ -137,12 +140,7 @@ PrintLines CashReceiptSlip(const TCashR& r, bool separateJob, const Bill& bill,
               FormatMask(r.dateTime, QStringLiteral("@@@@-@@-@@ @@:@@")));
     out << rule(cols, '-');
     if (issue) {
-        if (s.vatGB > 0) {
-            std::int64_t supply = 0, vat = 0;
-            SplitVat(r.amount, supply, vat);
-            out << figureLine(QStringLiteral("공급가액 :"), supply, s.lineLen());
-            out << figureLine(QStringLiteral("부 가 세 :"), vat, s.lineLen());
-        }
+        if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
         out << kLarge << cp(QStringLiteral("승인금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
         out << kLarge << cp(QStringLiteral("취소금액 : ") + formatMoney(-std::int64_t(r.amount)));
