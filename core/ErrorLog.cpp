@@ -23,6 +23,12 @@ bool appendLine(const QString& folder, const QString& path, const QString& text)
            static_cast<qint64>(bytes.size());
 }
 
+// The day's file name, the same in the log folder and the fixed folder.
+QString errLogName(const QDate& day) {
+    return QStringLiteral("ErrLog") + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".txt");
+}
+
 QString fixedLogFolder() {
     QString dir = FixedLogDir.isEmpty() ? AppPath + QStringLiteral("log/fixed") : FixedLogDir;
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
@@ -37,8 +43,7 @@ bool isTrackEnd(QChar c) {
 }  // namespace
 
 QString ErrLogPath(const QDate& day) {
-    return AppPath + QStringLiteral("log/ErrLog") + day.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral(".txt");
+    return AppPath + QStringLiteral("log/") + errLogName(day);
 }
 
 void WriteErrLog(const QString& text) {
@@ -48,11 +53,7 @@ void WriteErrLog(const QString& text) {
 void WriteFixedLog(const QString& force, const QString& text) {
     if (force != QLatin1String("1")) return;
     const QString dir = fixedLogFolder();
-    appendLine(dir,
-               dir + QStringLiteral("ErrLog") +
-                   QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                   QStringLiteral(".txt"),
-               text);
+    appendLine(dir, dir + errLogName(QDate::currentDate()), text);
 }
 
 QString MaskCardNumbersInText(const QString& text) {
