@@ -14,6 +14,7 @@
 #include "rule_engine/RuleWalk.h"
 #include "rule_engine/Texts.h"
 #include "rule_engine/Vantri.h"
+#include "text/Fields.h"
 #include "text/Mask.h"
 
 using namespace vantri;
@@ -25,10 +26,6 @@ constexpr std::size_t kDisplayMax = VT_DISPLAY_MSG_ROOM - 1;
 constexpr std::size_t kSlotLength = 46;
 constexpr std::size_t kEarlierRecordLength = 39;
 
-std::string field(const char* p, std::size_t n) {
-    return std::string(p, strnlen(p, n));
-}
-
 // Four coupon slots of a "50" answer, one line each; empty slots are skipped.
 std::string couponLines(const char* answer, int& count) {
     std::string out;
@@ -36,11 +33,12 @@ std::string couponLines(const char* answer, int& count) {
         const char* slot = answer + 4 + i * kSlotLength;
         // A slot past the end of a short answer is no coupon either.
         if (std::strncmp(slot, "FFFFFFFFFF", 10) == 0 || slot[0] == '\0') continue;
-        const std::string lastDay = "20" + field(slot + 32, 6) + kr("까지");
+        const std::string lastDay = "20" + qtext::boundedText(slot + 32, 6) + kr("까지");
         char line[128];
-        std::snprintf(line, sizeof line, "%10s %2s %20s %12s %8s", field(slot, 10).c_str(),
-                      field(slot + 10, 2).c_str(), field(slot + 12, 20).c_str(), lastDay.c_str(),
-                      field(slot + 38, 8).c_str());
+        std::snprintf(
+            line, sizeof line, "%10s %2s %20s %12s %8s", qtext::boundedText(slot, 10).c_str(),
+            qtext::boundedText(slot + 10, 2).c_str(), qtext::boundedText(slot + 12, 20).c_str(),
+            lastDay.c_str(), qtext::boundedText(slot + 38, 8).c_str());
         if (!out.empty()) out += '\n';
         out += line;
         ++count;
@@ -53,18 +51,19 @@ std::string earlierTransactionLines(const char* answer, int& count) {
     std::string out;
     for (int i = 0; i < 4; ++i) {
         const char* rec = answer + 4 + i * kEarlierRecordLength;
-        const std::string number = field(rec, 20);
+        const std::string number = qtext::boundedText(rec, 20);
         // A record past the end of a short answer is no coupon either.
         if (number.empty() || number == std::string(20, 'F') || number == std::string(20, ' '))
             continue;
-        const std::string status = field(rec + 22, 1);
+        const std::string status = qtext::boundedText(rec + 22, 1);
         char name[32] = {};
         if (CouponStateName(status.c_str(), name, sizeof name) != 0) continue;
-        const std::string date = field(rec + 23, 8);
+        const std::string date = qtext::boundedText(rec + 23, 8);
         const std::string yymmdd = date.size() > 6 ? date.substr(date.size() - 6) : date;
         char line[128];
-        std::snprintf(line, sizeof line, "%2s %20s %-10s %6s %8s", field(rec + 20, 2).c_str(),
-                      number.c_str(), name, yymmdd.c_str(), field(rec + 31, 8).c_str());
+        std::snprintf(line, sizeof line, "%2s %20s %-10s %6s %8s",
+                      qtext::boundedText(rec + 20, 2).c_str(), number.c_str(), name, yymmdd.c_str(),
+                      qtext::boundedText(rec + 31, 8).c_str());
         if (!out.empty()) out += '\n';
         out += line;
         ++count;
@@ -186,7 +185,7 @@ extern "C" int VT_GetCouponList(int ip_SearchType, int ip_IcType, int ip_Len,
             break;
         case 4: {
             if (std::strncmp(answer, "60", 2) != 0) return kindMismatch(12, answer);
-            const std::string number(answer + 4, strnlen(answer + 4, 20));
+            const std::string number = qtext::boundedText(answer + 4, 20);
             display =
                 couponUseNotice(number, answer[24], engineReceiptSettings(), false).value_or("");
             break;

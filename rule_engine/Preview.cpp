@@ -12,6 +12,7 @@
 #include "rule_engine/ReceiptOutput.h"
 #include "rule_engine/Routines.h"
 #include "rule_engine/Vantri.h"
+#include "text/Fields.h"
 
 using namespace vantri;
 
@@ -22,10 +23,6 @@ constexpr int kPreviewValueMax = 255;
 MsgBasInfo& preview() {
     static MsgBasInfo record;
     return record;
-}
-
-std::string cut(const char* value, std::size_t width) {
-    return std::string(value, strnlen(value, width));
 }
 
 // Characters from..to (1-based, inclusive) as a number.
@@ -46,13 +43,13 @@ void store(MsgBasInfo& m, int tag, const char* v, int size) {
             m = MsgBasInfo{};
             break;
         case 10:
-            m.apiVersion = cut(v, 4);
+            m.apiVersion = qtext::boundedText(v, 4);
             break;
         case 17:
-            m.ruleId = cut(v, 10);
+            m.ruleId = qtext::boundedText(v, 10);
             break;
         case 20:
-            m.c_CardNm = cut(v, 40);
+            m.c_CardNm = qtext::boundedText(v, 40);
             break;
         case 33:
             m.offerKind = std::string("0") + textAt(v, size, 1, 1);
@@ -62,22 +59,22 @@ void store(MsgBasInfo& m, int tag, const char* v, int size) {
             m.discount = numberAt(v, size, 1, 6);
             break;
         case 35:
-            m.c_OfrTitl = cut(v, 40);
+            m.c_OfrTitl = qtext::boundedText(v, 40);
             break;
         case 36:
-            m.c_OfrNm = cut(v, 40);
+            m.c_OfrNm = qtext::boundedText(v, 40);
             break;
         case 37:
-            m.c_GuidMsg = cut(v, 270);
+            m.c_GuidMsg = qtext::boundedText(v, 270);
             break;
         case 38:
-            m.c_IssuMsg = cut(v, 270);
+            m.c_IssuMsg = qtext::boundedText(v, 270);
             break;
         case 40:
-            m.msgPlacement = cut(v, 2);
+            m.msgPlacement = qtext::boundedText(v, 2);
             break;
         case 49:
-            m.gender = cut(v, 1);
+            m.gender = qtext::boundedText(v, 1);
             break;
         case 50:
             // The maximum age is read from characters 3-5, as the editor sends it.
@@ -119,7 +116,7 @@ void store(MsgBasInfo& m, int tag, const char* v, int size) {
             m.instMax = numberAt(v, size, 4, 6);
             break;
         case 65:
-            m.validityKind = cut(v, 2);
+            m.validityKind = qtext::boundedText(v, 2);
             break;
         case 66:
             m.c_VtrmStrtDate = textAt(v, size, 1, 8);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "text/Cp949.h"
+#include "text/Fields.h"
 
 namespace vantri {
 
@@ -118,13 +119,6 @@ std::string paymentCondition(const MsgBasInfo& m) {
     if (auto a = moneyInRange(m.l_SaleMinAmt)) s += *a + kt("원이상 ");
     if (auto a = moneyInRange(m.l_SaleMaxAmt)) s += *a + kt("원미만 ");
     return s + kt("결제시 ");
-}
-
-bool isDigitsOnly(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 }  // namespace
@@ -282,7 +276,7 @@ int hexValue(std::string_view text, std::size_t n) {
 }
 
 std::string addDays(std::string_view date, int days) {
-    if (date.size() < 8 || !isDigitsOnly(date.substr(0, 8))) return "00000000";
+    if (date.size() < 8 || !qtext::isDigits(date.substr(0, 8))) return "00000000";
     int year = decimalValue(date.substr(0, 4), 4);
     int month = decimalValue(date.substr(4, 2), 2);
     int day = decimalValue(date.substr(6, 2), 2) + days;
@@ -334,7 +328,7 @@ void appendCouponConditions(std::string& out, const MsgBasInfo& m, const Receipt
                 kt("- 사용기간: ") + datePeriod(s.today, addDays(s.today, m.l_OfrValdNday)) + "\n";
     } else {
         auto fixedDate = [](const std::string& d) {
-            return isDigitsOnly(d) && (d.size() == 8 || d.size() == 6);
+            return qtext::isDigits(d) && (d.size() == 8 || d.size() == 6);
         };
         if (fixedDate(m.c_VtrmStrtDate) && fixedDate(m.c_VtrmEndDate))
             out += kt("- 사용기간: ") + datePeriod(m.c_VtrmStrtDate, m.c_VtrmEndDate) + "\n";
