@@ -1,20 +1,11 @@
 #include "rule_engine/ReceiptText.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "text/Cp949.h"
 #include "text/Fields.h"
 
 namespace vantri {
-
-const std::string& kt(const char* utf8) {
-    // Keyed by the literal's address: each call site converts once.
-    static std::unordered_map<const char*, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, qtext::toCp949(utf8)).first;
-    return it->second;
-}
 
 std::string separator(char c) {
     std::string s = "\x1b!@";

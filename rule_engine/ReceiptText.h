@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "rule_engine/MsgBasInfo.h"
+#include "rule_engine/Texts.h"
 
 namespace vantri {
-
-// A Korean literal of this source (UTF-8) as CP949, converted once.
-const std::string& kt(const char* utf8);
 
 inline constexpr char kEsc = 0x1B;
 // ESC ! "0": the rest of the line double width and height.
