@@ -26,19 +26,12 @@ constexpr std::size_t kCouponEntryLength = 46;
 
 ApduExchangeFn g_exchange = nullptr;
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool hexToBytes(const std::string& hex, std::string& bytes) {
     if (hex.size() % 2 != 0 || hex.size() / 2 > kCommandMax) return false;
     bytes.clear();
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = hexDigitValue(hex[i]);
-        const int lo = hexDigitValue(hex[i + 1]);
+        const int hi = HexDigitValue(hex[i]);
+        const int lo = HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) return false;
         bytes += static_cast<char>(hi * 16 + lo);
     }

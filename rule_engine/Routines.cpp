@@ -16,13 +16,6 @@ int clampInt(long long v) {
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // YYYYMMDD and a terminator into out (9 bytes).
 void writeDate(char* out, int y, int m, int d) {
     char tmp[40];
@@ -54,11 +47,18 @@ int VT_atoi(const char* text, int n) {
     return clampInt(v);
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 int HexTextValue(const char* text, int n) {
     if (text == nullptr) return 0;
     long long v = 0;
     for (int i = 0; i < n && text[i] != '\0'; ++i) {
-        const int d = hexDigit(text[i]);
+        const int d = HexDigitValue(text[i]);
         if (d < 0) break;
         if (v < INT_MAX) v = v * 16 + d;
     }

@@ -10,6 +10,9 @@ namespace vantri {
 // the int range are held at its limit.
 int VT_atoi(const char* text, int n);
 
+// Value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
+
 // Value of the first n characters read as hexadecimal digits; reading stops
 // at the first other character.
 int HexTextValue(const char* text, int n);
