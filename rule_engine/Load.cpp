@@ -48,10 +48,6 @@ int namesLength() {
     return n > 0 ? n : kDefaultNamesLength;
 }
 
-int loadFailed(int site) {
-    return failCheck(site);
-}
-
 }  // namespace
 
 extern "C" int VT_SetConfigData(void*, const char* pcp_Data, int ip_Len, int ip_Type) {
@@ -111,18 +107,18 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
     VT_SetStatus(LOAD_ZEOR_RULE_FILE);
     BeginExport("VT_Load");
 
-    if (pcp_FilePath == nullptr) return loadFailed(siteCode(kFidLoad, 5));
+    if (pcp_FilePath == nullptr) return failCheck(siteCode(kFidLoad, 5));
     if (ip_FilePathLen < 1 || ip_FilePathLen > kRuleDirWidth)
-        return loadFailed(siteCode(kFidLoad, 13));
+        return failCheck(siteCode(kFidLoad, 13));
     const int pathLen = static_cast<int>(strnlen(pcp_FilePath, kRuleDirWidth + 1));
     // The declared length must be the path's: a mismatch would read or cut
     // a different directory than the caller meant.
     if (pathLen < 1 || pathLen > kRuleDirWidth || pathLen != ip_FilePathLen)
-        return loadFailed(siteCode(kFidLoad, 14));
+        return failCheck(siteCode(kFidLoad, 14));
     std::memcpy(e.load.ruleDir, pcp_FilePath, static_cast<std::size_t>(pathLen));
-    if (pcp_SucCampainCnt == nullptr) return loadFailed(siteCode(kFidLoad, 1));
-    if (pcp_FailCampainCnt == nullptr) return loadFailed(siteCode(kFidLoad, 2));
-    if (pcp_SucRuleNames == nullptr) return loadFailed(siteCode(kFidLoad, 3));
+    if (pcp_SucCampainCnt == nullptr) return failCheck(siteCode(kFidLoad, 1));
+    if (pcp_FailCampainCnt == nullptr) return failCheck(siteCode(kFidLoad, 2));
+    if (pcp_SucRuleNames == nullptr) return failCheck(siteCode(kFidLoad, 3));
 
     std::memcpy(pcp_SucCampainCnt, "0", 2);
     std::memcpy(pcp_FailCampainCnt, "0", 2);
@@ -132,24 +128,24 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
     std::snprintf(header, sizeof header, "%5s%-20s", "V2.00", e.settings.configId);
     std::memcpy(pcp_SucRuleNames, header, static_cast<std::size_t>(std::min(room, kNamesHeader)));
 
-    if (pcp_ResId == nullptr) return loadFailed(siteCode(kFidLoad, 4));
-    if (pcp_StoreName == nullptr) return loadFailed(siteCode(kFidLoad, 6));
-    if (pcp_DllName == nullptr) return loadFailed(siteCode(kFidLoad, 7));
-    if (ip_Type != 0 && ip_Type != 1) return loadFailed(siteCode(kFidLoad, 8));
+    if (pcp_ResId == nullptr) return failCheck(siteCode(kFidLoad, 4));
+    if (pcp_StoreName == nullptr) return failCheck(siteCode(kFidLoad, 6));
+    if (pcp_DllName == nullptr) return failCheck(siteCode(kFidLoad, 7));
+    if (ip_Type != 0 && ip_Type != 1) return failCheck(siteCode(kFidLoad, 8));
     const int idLen = ip_Type == 0 ? 10 : 9;
     const int resIdLen = static_cast<int>(strnlen(pcp_ResId, 11));
     if (ip_Type == 0) {
-        if (ip_ResIdLen != idLen) return loadFailed(siteCode(kFidLoad, 9));
-        if (resIdLen != idLen) return loadFailed(siteCode(kFidLoad, 10));
+        if (ip_ResIdLen != idLen) return failCheck(siteCode(kFidLoad, 9));
+        if (resIdLen != idLen) return failCheck(siteCode(kFidLoad, 10));
     } else {
-        if (ip_ResIdLen != idLen) return loadFailed(siteCode(kFidLoad, 11));
-        if (resIdLen != idLen) return loadFailed(siteCode(kFidLoad, 12));
+        if (ip_ResIdLen != idLen) return failCheck(siteCode(kFidLoad, 11));
+        if (resIdLen != idLen) return failCheck(siteCode(kFidLoad, 12));
     }
     if (ip_StoreNameLen < 1 || ip_StoreNameLen > kStoreNameWidth)
-        return loadFailed(siteCode(kFidLoad, 15));
+        return failCheck(siteCode(kFidLoad, 15));
     const int storeNameLen = static_cast<int>(strnlen(pcp_StoreName, kStoreNameWidth + 1));
     if (storeNameLen < 1 || storeNameLen > kStoreNameWidth)
-        return loadFailed(siteCode(kFidLoad, 16));
+        return failCheck(siteCode(kFidLoad, 16));
 
     e.load.idType = ip_Type;
     std::memcpy(e.load.storeId, pcp_ResId, static_cast<std::size_t>(idLen));
