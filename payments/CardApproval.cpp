@@ -36,10 +36,6 @@ std::int64_t amountOf(const QString& text) {
     return ok ? v : 0;
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The card number is already approved today at this terminal.
 bool approvedToday(const QString& cardNo) {
     bool ok = false;
@@ -66,12 +62,8 @@ void setBillCommOpenProbe(std::function<bool()> probe) {
 }
 
 ReadFocus CardRead(CardState& d, bool edit2Enabled) {
-    {
-        // A reader's start sentinel would shift the mask onto the wrong digits.
-        QString shown = d.Edit1;
-        if (!shown.isEmpty() && !isDigit(shown.at(0))) shown.remove(0, 1);
-        WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(shown));
-    }
+    // A reader's start sentinel would shift the mask onto the wrong digits.
+    WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(DropSentinel(d.Edit1)));
     QString text = d.Edit1;
     text.remove(QLatin1Char('\r'));
     if (text.size() > 40) {
@@ -81,8 +73,7 @@ ReadFocus CardRead(CardState& d, bool edit2Enabled) {
         LastTrack.clear();
         return ReadFocus::None;
     }
-    QString cardNo = CardNumberOf(text);
-    if (!cardNo.isEmpty() && !isDigit(cardNo.at(0))) cardNo.remove(0, 1);
+    const QString cardNo = DropSentinel(CardNumberOf(text));
     if (!LastTrack.isEmpty() && cardNo == CardNumberOf(LastTrack)) {
         WriteErrLog(QStringLiteral("해당 번호는 이전에 리딩된 카드번호와 동일합니다."));
         LastTrack.clear();
@@ -102,7 +93,7 @@ ReadFocus CardRead(CardState& d, bool edit2Enabled) {
         d.Edit1.clear();
         return ReadFocus::None;
     }
-    if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
+    text = DropSentinel(text);
     const int eq = text.indexOf(QLatin1Char('='));
     d.Label1 = QStringLiteral("NO:") + MaskCardNo(text.left(eq).right(16)) +
                QStringLiteral(" 유효:") + text.mid(eq + 1, 4);

@@ -17,15 +17,6 @@ QMap<int, CancelRoute>& routeOverrides() {
     return m;
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-QString dropSentinel(QString text) {
-    if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
-    return text;
-}
-
 }  // namespace
 
 CancelReadResult CancelCardRead(CancelState& d) {
@@ -35,7 +26,7 @@ CancelReadResult CancelCardRead(CancelState& d) {
         d.SwipeText.clear();
         return CancelReadResult::Refused;
     }
-    const QString text = dropSentinel(d.SwipeText).left(37);
+    const QString text = DropSentinel(d.SwipeText).left(37);
     if (text.indexOf(QLatin1Char('=')) + 1 > 12) {
         d.CardTrack = text;
         d.SwipeText.clear();
@@ -50,7 +41,7 @@ CancelReadResult CancelCardRead(CancelState& d) {
 }
 
 void SearchCardRead(CancelState& d) {
-    d.CardTrack = dropSentinel(d.SwipeText).left(37);
+    d.CardTrack = DropSentinel(d.SwipeText).left(37);
     d.SwipeText.clear();
     d.lMsg = QStringLiteral("카드리딩 정상");
 }

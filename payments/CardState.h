@@ -74,5 +74,8 @@ QString TrackWindow(const QString& text);
 QString StoredTrack(const QString& track);
 // The card number of a track: the text before its first '='.
 QString CardNumberOf(const QString& track);
+// A read text without the reader's start sentinel (a first character that
+// is not a digit).
+QString DropSentinel(QString text);
 
 }  // namespace payments

@@ -20,10 +20,6 @@ QMap<int, CashRoute>& routeOverrides() {
     return m;
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The pad read of VanGB 5 (the other VANs' pads come with their routes).
 bool padRead(CashState& d, bool cancel) {
     if (!d.Edit1.isEmpty() || !SignPadUse) return true;
@@ -142,7 +138,7 @@ void CashCancel(CashState& d) {
 }
 
 void CleanCustomerNumber(CashState& d) {
-    if (d.Edit1.isEmpty() || !isDigit(d.Edit1.at(0))) d.Edit1.remove(0, 1);
+    d.Edit1 = DropSentinel(d.Edit1);
     if (d.Edit1.contains(QLatin1Char('='))) {
         d.idKind = 10;
         d.Edit1 = CardNumberOf(d.Edit1);

@@ -42,6 +42,12 @@ QString CardNumberOf(const QString& track) {
     return eq < 0 ? track : track.left(eq);
 }
 
+QString DropSentinel(QString text) {
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
+    return text;
+}
+
 QString Digits9(std::int64_t value) {
     return QStringLiteral("%1").arg(value, 9, 10, QLatin1Char('0'));
 }
