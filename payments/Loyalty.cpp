@@ -25,12 +25,6 @@ std::string toCp(const QString& text) {
     return qtext::toCp949(text.toStdString());
 }
 
-std::int64_t toAmount(const QString& text) {
-    bool ok = false;
-    const qlonglong v = RemoveComma(text).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 std::string runBefore(std::int64_t amount, const std::string& coupon, int type) {
     char couponArea[11] = {};
     std::memcpy(couponArea, coupon.data(), std::min<std::size_t>(coupon.size(), 10));
@@ -196,7 +190,7 @@ void LVSelectItem(CardState& d, int index) {
 
 void ApplyCoupon(CardState& d) {
     if (d.couponKindButton == 0) d.couponKindButton = d.edRate.size() > 2 ? 1 : 2;
-    const std::int64_t value = toAmount(d.edRate);
+    const std::int64_t value = AmountOf(d.edRate);
     if (value <= 0) {
         d.Edit8.clear();
         return;
