@@ -1,7 +1,6 @@
 // Vantri_EXT: chip-card commands through two PC/SC readers.
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -145,11 +144,7 @@ std::string cardErrorText(LONG code) {
 using namespace vtterm;
 
 extern "C" int VT_EXT_GetDateTime(char* pcp_DateTime) {
-    if (pcp_DateTime == nullptr) return 0;
-    char text[15];
-    localTimeText(std::time(nullptr), text);
-    std::memcpy(pcp_DateTime, text, 14);
-    return 0;
+    return writeDateTime(pcp_DateTime);
 }
 
 extern "C" int VT_EXT_IcInit(void) {

@@ -15,4 +15,12 @@ void localTimeText(std::time_t now, char* out) {
     out[14] = '\0';
 }
 
+int writeDateTime(char* out) {
+    if (out == nullptr) return 0;
+    char text[15];
+    localTimeText(std::time(nullptr), text);
+    std::memcpy(out, text, 14);
+    return 0;
+}
+
 }  // namespace vtterm

@@ -1,16 +1,10 @@
 // Vantri_TIME: the clock only; chip-card calls succeed and change nothing.
-#include <cstring>
-#include <ctime>
 
 #include "rule_engine_terminal/LocalTime.h"
 #include "rule_engine_terminal/VantriTerminal.h"
 
 extern "C" int VT_EXT_GetDateTime(char* pcp_DateTime) {
-    if (pcp_DateTime == nullptr) return 0;
-    char text[15];
-    vtterm::localTimeText(std::time(nullptr), text);
-    std::memcpy(pcp_DateTime, text, 14);
-    return 0;
+    return vtterm::writeDateTime(pcp_DateTime);
 }
 
 extern "C" int VT_EXT_CmdApdu(int, int, const unsigned char*, char*, unsigned char*, int,
