@@ -318,7 +318,7 @@ void MapTorviReply(CardState& d, const std::string& r) {
     v.SAFEGRD = d.Signed ? QStringLiteral("1") : QString();
     v.FILLER = SaleDate;
     v.TRKDATA = d.trackHint.leftJustified(37, QLatin1Char(' '));
-    v.MONTHDIV = QStringLiteral("%1").arg(d.Edit5.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+    v.MONTHDIV = MonthsField(d.Edit5);
     std::int64_t service = 0;
     if (QZ) {
         if (d.CouponDiscount > 0) {

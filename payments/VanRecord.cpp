@@ -19,10 +19,6 @@ void splash(const QString& text, bool show) {
     if (g_splash) g_splash(text, show);
 }
 
-QString twoDigits(const QString& months) {
-    return QStringLiteral("%1").arg(months.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-}
-
 }  // namespace
 
 QString TrackWindow(const QString& text) {
@@ -46,6 +42,10 @@ QString DropSentinel(QString text) {
     const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     if (!text.isEmpty() && !isDigit(text.at(0))) text.remove(0, 1);
     return text;
+}
+
+QString MonthsField(const QString& months) {
+    return QStringLiteral("%1").arg(months.trimmed().toInt(), 2, 10, QLatin1Char('0'));
 }
 
 QString Digits9(std::int64_t value) {
@@ -179,7 +179,7 @@ int saveManual(CardState& d, const QString& trs) {
     v.USERINFO = LoginID;
     v.FILLER = SaleDate;
     v.TRKDATA = d.Edit1;
-    v.MONTHDIV = twoDigits(d.Edit5);
+    v.MONTHDIV = MonthsField(d.Edit5);
     v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)));
     v.SRVAMOUNT = QStringLiteral("000000000");
     d.ReplySerial.clear();

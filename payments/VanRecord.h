@@ -28,5 +28,7 @@ void setApprovalSplash(SplashHook hook);
 
 // 9-digit zero-padded amount text.
 QString Digits9(std::int64_t value);
+// 2-digit zero-padded instalment months of the typed months text.
+QString MonthsField(const QString& months);
 
 }  // namespace payments
