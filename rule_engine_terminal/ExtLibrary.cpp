@@ -187,8 +187,8 @@ extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char*
     if (pucp_Cmd == nullptr || pcp_ResLen == nullptr || pucp_Res == nullptr || ip_CmdLen < 4 ||
         ip_CmdLen > VT_EXT_MAX_COMMAND)
         return 1;
-    const std::vector<unsigned char> cmd(pucp_Cmd, pucp_Cmd + ip_CmdLen);
-    logLine("CMD[" + std::to_string(ip_Target) + "]=" + maskedCommand(cmd.data(), cmd.size()));
+    const std::size_t cmdLen = static_cast<std::size_t>(ip_CmdLen);
+    logLine("CMD[" + std::to_string(ip_Target) + "]=" + maskedCommand(pucp_Cmd, cmdLen));
 
     const CardReaderPair& r = readers();
     const bool module = ip_Target == kTargetModule;
@@ -197,7 +197,7 @@ extern "C" int VT_EXT_CmdApdu(int ip_Target, int ip_CmdLen, const unsigned char*
 
     std::vector<unsigned char> answer;
     std::vector<unsigned char> result;
-    bool ok = card != 0 && exchange(card, protocol, cmd.data(), cmd.size(), answer);
+    bool ok = card != 0 && exchange(card, protocol, pucp_Cmd, cmdLen, answer);
     for (int chain = 0; ok; ++chain) {
         const unsigned char sw1 = answer[answer.size() - 2];
         const unsigned char sw2 = answer[answer.size() - 1];
