@@ -38,6 +38,10 @@ enum Sub : int {
 
 inline const QString kPaymentMark = QStringLiteral("결제");
 inline const QString kTaxable = QStringLiteral("과세");
+// The kind a gift-certificate payment row carries: another issuer's or the
+// store's own.
+inline const QString kGiftOther = QStringLiteral("타사");
+inline const QString kGiftOwn = QStringLiteral("자사");
 
 struct BillRow {
     QString caption;
@@ -87,6 +91,7 @@ struct BillSettings {
 // The largest line amount or tender the screen accepts: its labels and the
 // stored integer columns are 32-bit.
 inline constexpr std::int64_t kMaxLineAmount = 2147483647;
+inline const QString kAmountTooLarge = QStringLiteral("금액이 너무 큽니다.");
 
 class Bill {
 public:

@@ -37,7 +37,7 @@ CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings&
     const std::int64_t before = bill.lCash;
     const std::int64_t tendered = typed > 0 ? typed : bill.lSend2;
     if (bill.lCash + tendered > kMaxLineAmount)
-        return {CommandResult::Notice, QStringLiteral("금액이 너무 큽니다."), {}};
+        return {CommandResult::Notice, kAmountTooLarge, {}};
     bill.lCash += tendered;
     const CashDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CashSeq);
     if (r.modalResult != 1) {

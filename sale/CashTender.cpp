@@ -11,7 +11,7 @@ CommandResult CashTender(Bill& bill, SaleHost& host, const BillSettings& s, bool
     const std::int64_t typed = moneyRound(bill.lCalc);
     const std::int64_t add = typed > 0 ? typed : bill.lSend2;
     if (bill.lCash + add > kMaxLineAmount)
-        return {CommandResult::Notice, QStringLiteral("금액이 너무 큽니다."), {}};
+        return {CommandResult::Notice, kAmountTooLarge, {}};
     bill.lCash += add;
     return SettleAfterPayment(bill, s);
 }

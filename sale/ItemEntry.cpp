@@ -167,7 +167,7 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
     }
     bill.EntryCode.clear();
     if (price > kMaxLineAmount || price < -kMaxLineAmount) {
-        bill.lMsg = QStringLiteral("입력오류 : ") + QStringLiteral("금액이 너무 큽니다.");
+        bill.lMsg = QStringLiteral("입력오류 : ") + kAmountTooLarge;
         bill.lCalc.clear();
         return {CommandResult::Message, bill.lMsg, {}};
     }

@@ -8,9 +8,6 @@ namespace sale {
 
 namespace {
 
-const QString kOther = QStringLiteral("타사");
-const QString kOwn = QStringLiteral("자사");
-
 CommandResult notice(const QString& text) {
     return {CommandResult::Notice, text, {}};
 }
@@ -20,8 +17,6 @@ CommandResult message(const QString& text) {
 CommandResult changed() {
     return {CommandResult::Changed, {}, {}};
 }
-
-const QString kTooLarge = QStringLiteral("금액이 너무 큽니다.");
 
 }  // namespace
 
@@ -48,11 +43,11 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
         if (row.at(SubJrKind) == QLatin1String("1"))
             return notice(QStringLiteral("취소된 결제입니다."));
         const QString kind = row.at(SubJrPoint);
-        if (kind == kOther || kind == kOwn) {
+        if (kind == kGiftOther || kind == kGiftOwn) {
             if (row.at(SubName).contains(QLatin1String("QZ")))
                 return notice(QStringLiteral("QZ로열티할인은 신용카드 취소시에만 취소됩니다."));
             const std::int64_t amount = moneyRound(row.at(SubAmount));
-            if (kind == kOther)
+            if (kind == kGiftOther)
                 bill.loGift -= amount;
             else
                 bill.liGift -= amount;
@@ -112,12 +107,12 @@ CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn) {
         return message(kSelectItem);
     }
     if (p < 0 && !mayReturn) return notice(kNoRight);
-    if (p > kMaxLineAmount || p < -kMaxLineAmount) return notice(kTooLarge);
+    if (p > kMaxLineAmount || p < -kMaxLineAmount) return notice(kAmountTooLarge);
     BillRow& row = bill.rows[bill.selected];
     const std::int64_t q = moneyRound(row.at(SubQty));
     // The quantity text stays as it was; only price, amount and VAT change.
     const QString qtyText = row.at(SubQty);
-    if (!setLineFigures(row, p, q, false)) return notice(kTooLarge);
+    if (!setLineFigures(row, p, q, false)) return notice(kAmountTooLarge);
     row.sub[SubQty] = qtyText;
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
@@ -135,9 +130,9 @@ CommandResult setQuantity(Bill& bill, const BillSettings& s, bool mayReturn) {
     if (row.isPayment()) return {};
     const std::int64_t q = moneyRound(bill.lCalc);
     if (q < 0 && !mayReturn) return notice(kNoRight);
-    if (q > kMaxLineAmount || q < -kMaxLineAmount) return notice(kTooLarge);
+    if (q > kMaxLineAmount || q < -kMaxLineAmount) return notice(kAmountTooLarge);
     const std::int64_t p = moneyRound(row.at(SubPrice));
-    if (!setLineFigures(row, p, q, true)) return notice(kTooLarge);
+    if (!setLineFigures(row, p, q, true)) return notice(kAmountTooLarge);
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
     return changed();

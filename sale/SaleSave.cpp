@@ -12,9 +12,6 @@ namespace sale {
 
 namespace {
 
-const QString kOther = QStringLiteral("타사");
-const QString kOwn = QStringLiteral("자사");
-
 QString stamp14(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
@@ -110,7 +107,7 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
     for (int i = 0; i < bill.rows.size(); ++i) {
         const BillRow& row = bill.rows[i];
         const QString kind = row.at(SubJrPoint);
-        if (!row.isPayment() || (kind != kOther && kind != kOwn)) continue;
+        if (!row.isPayment() || (kind != kGiftOther && kind != kGiftOwn)) continue;
         bool codeOk = false;
         const int code = row.at(SubUsePoint).trimmed().toInt(&codeOk);
         bool qtyOk = false;
@@ -132,7 +129,7 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
              {QStringLiteral("GCODE"),
               QString::number(codeOk ? code : 0).rightJustified(2, QLatin1Char('0'))},
              {QStringLiteral("GNAME"), row.at(SubName)},
-             {QStringLiteral("GUBUN"), kind == kOther ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("GUBUN"), kind == kGiftOther ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("QTY"), qtyOk ? qty : 1},
              {QStringLiteral("DANGA"), qint64(moneyRound(row.at(SubPrice)))},
              {QStringLiteral("AMOUNT"), qint64(moneyRound(row.at(SubAmount)))},
