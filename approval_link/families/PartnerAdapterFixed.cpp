@@ -29,14 +29,6 @@ constexpr const char* kIssuers[32][2] = {
 
 enum class Kind { Card, Cash, Cheque };
 
-void put(std::string& dst, std::size_t off, std::string_view src, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) dst[off + i] = i < src.size() ? src[i] : ' ';
-}
-
-std::string_view lib(const char* reply, std::size_t off, std::size_t width) {
-    return std::string_view(reply + off, width);
-}
-
 const char* issuer(std::string_view code) {
     for (const auto& row : kIssuers)
         if (code == row[0]) return row[1];

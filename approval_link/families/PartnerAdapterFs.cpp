@@ -30,15 +30,6 @@ constexpr std::size_t kAuthReplyLen = 261;
 constexpr std::size_t kBillReplyLen = 95;
 constexpr std::size_t kCashReplyLen = 271;
 
-// Writes width bytes of src (blank-padded) at off.
-void put(std::string& dst, std::size_t off, std::string_view src, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) dst[off + i] = i < src.size() ? src[i] : ' ';
-}
-
-std::string_view lib(const char* reply, std::size_t off, std::size_t width) {
-    return std::string_view(reply + off, width);
-}
-
 std::string cut(std::string_view s, std::size_t width) {
     return std::string(s.substr(0, width));
 }

@@ -24,14 +24,6 @@ constexpr const char* kIssuers[27][2] = {
     {"2235", "7900"}, {"2237", "8100"}, {"2253", "7300"}, {"2281", "8400"}, {"2283", "7800"},
     {"3302", "7600"}, {"3305", "1103"}};
 
-void put(std::string& dst, std::size_t off, std::string_view src, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) dst[off + i] = i < src.size() ? src[i] : ' ';
-}
-
-std::string_view lib(const char* reply, std::size_t off, std::size_t width) {
-    return std::string_view(reply + off, width);
-}
-
 std::string_view issuer(std::string_view code) {
     for (const auto& row : kIssuers)
         if (code == row[0]) return row[1];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "approval_link/RequestHeader.h"
 
@@ -72,6 +73,11 @@ int TorviPlvApproval(PartnerFlows& f, const char* request, char* reply);
 
 // TorviApproval: message types 0200/0420/9100/9200; reply of 115 or 75 bytes.
 int TorviIsoApproval(PartnerFlows& f, const char* request, char* reply, std::time_t now);
+
+// Writes width bytes of src (blank-padded) at off of a partner reply.
+void put(std::string& dst, std::size_t off, std::string_view src, std::size_t width);
+// width bytes at off of a reply of the flows.
+std::string_view lib(const char* reply, std::size_t off, std::size_t width);
 
 // Partner helpers shared by the adapters (tested on their own).
 // The partner text up to its first NUL or ETX, at most max bytes.

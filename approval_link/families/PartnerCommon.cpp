@@ -53,6 +53,14 @@ void LinkPartnerFlows::logBytes(const std::string& bytes) {
     if (m_link.log()) m_link.log()->WriteLogBytes(bytes.data(), bytes.size());
 }
 
+void put(std::string& dst, std::size_t off, std::string_view src, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) dst[off + i] = i < src.size() ? src[i] : ' ';
+}
+
+std::string_view lib(const char* reply, std::size_t off, std::size_t width) {
+    return std::string_view(reply + off, width);
+}
+
 std::string PartnerText(const char* request, std::size_t max) {
     if (!request) return {};
     std::size_t n = 0;
