@@ -40,6 +40,13 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
     const int i = bill.selected;
     BillRow& row = bill.rows[i];
     if (row.isPayment()) {
+        // A payment row leaves the selection on the row that takes its place.
+        const auto removePayment = [&] {
+            bill.rows.removeAt(i);
+            bill.selected = bill.rows.isEmpty() ? -1 : std::min(i, int(bill.rows.size()) - 1);
+            bill.RecalcTotals(s);
+            return changed();
+        };
         if (row.at(SubJrKind) == QLatin1String("1"))
             return notice(QStringLiteral("취소된 결제입니다."));
         const QString kind = row.at(SubJrPoint);
@@ -59,18 +66,12 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
                 std::max<std::int64_t>(0, bill.lGift - std::max<std::int64_t>(0, due));
             bill.lGiftRepayHint = excess;
             bill.lGiftRepay = std::min(bill.lGiftRepay, excess);
-            bill.rows.removeAt(i);
-            bill.selected = bill.rows.isEmpty() ? -1 : std::min(i, int(bill.rows.size()) - 1);
-            bill.RecalcTotals(s);
-            return changed();
+            return removePayment();
         }
         if (row.at(SubName) == QStringLiteral("포인트사용")) {
             bill.lPoint = 0;
             bill.PointUsed = 0;
-            bill.rows.removeAt(i);
-            bill.selected = bill.rows.isEmpty() ? -1 : std::min(i, int(bill.rows.size()) - 1);
-            bill.RecalcTotals(s);
-            return changed();
+            return removePayment();
         }
         return {};  // card, cash-receipt and loyalty rows go only by their own cancel
     }
