@@ -39,13 +39,6 @@ const FamilySpec kAuthDesc{text::kLabelAuth,
                            Dump::None,
                            &kCancelApprovalSign,
                            -2};
-const FamilySpec kCup{text::kLabelAuth,
-                      kCardRequestLen,
-                      kCardReplyLen,
-                      CheckTradeType | CheckTerminalId | CheckTrack,
-                      Dump::BeforeChecks,
-                      &kCancelApproval,
-                      -3};
 
 VanLink& mainLink() {
     return DraskelApp::instance().mainLink();
@@ -184,8 +177,9 @@ int CUPRequest(char* pReply, const char* strTrdType, const char* strTermID, cons
     CardArgs a{strTrdType,  strTermID, strMchData, strTrackData, strSwipe,  strMonth,
                strTradeAmt, strSvcAmt, strTaxAmt,  strAuNo,      strAuDate, nCryptFlag};
     VanLink& link = mainLink();
+    // Same lengths, checks and cancellation as the plain card approval.
     return RunFlow(
-        link, kCup, pReply, checked(a), [&](VanLog& log) { dumpCardHeader(log, a, pPass, true); },
+        link, kAuthN, pReply, checked(a), [&](VanLog& log) { dumpCardHeader(log, a, pPass, true); },
         [&](Record& r) { return BuildCUPRequest(link.message(), r, a, pPass); });
 }
 
