@@ -89,7 +89,13 @@ bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm
         if (error) *error = QStringLiteral("receipt port is not open");
         return false;
     }
-    billComm->write(SerialBytes(lines));
+    // A write the port refuses or takes only in part is a failed print, not
+    // a printed receipt.
+    const QByteArray bytes = SerialBytes(lines);
+    if (billComm->write(bytes) != bytes.size()) {
+        if (error) *error = billComm->errorString();
+        return false;
+    }
     return true;
 }
 

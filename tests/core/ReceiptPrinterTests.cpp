@@ -74,6 +74,13 @@ TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors) {
     port.open(QIODevice::WriteOnly);
     EXPECT_TRUE(SendToPrinter({"X", DrawerKick()}, false, &port, &err));
     EXPECT_EQ(port.data(), QByteArray("X\n") + DrawerKick());
+
+    // A port that takes nothing does not count as printed.
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    err.clear();
+    EXPECT_FALSE(SendToPrinter({"X"}, false, &readOnly, &err));
+    EXPECT_FALSE(err.isEmpty());
     SetLptDevicePath({});
 }
 
