@@ -3,6 +3,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/ErrorLog.h"
 
@@ -25,13 +26,14 @@ QString chunkText(const QByteArray& bytes, int max) {
 }  // namespace
 
 QString MaskedCardTrace(const QString& text) {
-    // Whatever precedes the number (a sentinel, "%B", STX, line noise before
-    // the STX) would move the middle digits into the shown positions; keep
-    // it in front and count from the first digit.
+    // Counted on the number's digits, not on characters: a sentinel, "%B" or
+    // noise in front, or blanks typed between groups, would otherwise move
+    // hidden digits into view; nothing after the number (a track-1 name, the
+    // expiry, the service code) is written.
     int start = 0;
     while (start < text.size() && !text[start].isDigit()) ++start;
-    const QString t = text.mid(start);
-    return text.left(start) + t.mid(0, 8) + QStringLiteral("****") + t.mid(12, 4) +
+    const QString digits = CardNumberDigits(text);
+    return text.left(start) + digits.mid(0, 8) + QStringLiteral("****") + digits.mid(12, 4) +
            QStringLiteral("=****");
 }
 

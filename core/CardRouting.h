@@ -35,8 +35,9 @@ public:
     virtual void clearMessage() {}
 };
 
-// The masked trace of a card text: T[1..8] + "****" + T[13..16] + "=****",
-// counted from the first digit (whatever precedes it is kept in front).
+// The masked trace of a card text: digits 1-8 of its card number + "****" +
+// digits 13-16 + "=****" (whatever precedes the first digit is kept in
+// front; blanks and '-' between digits do not count).
 QString MaskedCardTrace(const QString& text);
 
 class CardRouter {

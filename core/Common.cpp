@@ -34,6 +34,23 @@ QString MaskCardNoPlain(const QString& track) {
     return track.left(8) + QStringLiteral("****") + cardTail(track);
 }
 
+QString CardNumberDigits(const QString& text) {
+    constexpr int kMaxCardDigits = 19;
+    QString digits;
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && !text[i].isDigit()) ++i;
+    for (; i < n && digits.size() < kMaxCardDigits; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit()) {
+            digits += c;
+        } else if (c != QLatin1Char(' ') && c != QLatin1Char('-')) {
+            break;
+        }
+    }
+    return digits;
+}
+
 QString GetSepField(const QString& text, int n, QChar sep) {
     if (n < 1) return {};
     int start = 0;

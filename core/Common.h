@@ -10,6 +10,11 @@ QString FormatCardNo(const QString& track);
 QString MaskCardNo(const QString& track);
 // "12345678****3456".
 QString MaskCardNoPlain(const QString& track);
+// The digits of the card number that starts at the first digit of a text
+// (a sentinel, "%B" or noise before it is skipped); blanks and '-' between
+// digits are left out, and the number ends at any other character ('=',
+// '^', '?') or after 19 digits, so no name, expiry or service code follows.
+QString CardNumberDigits(const QString& text);
 
 // The n-th field (1-based) of a text whose fields are each closed by the
 // separator; empty when the text has fewer than n separators, so a last

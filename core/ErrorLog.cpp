@@ -40,6 +40,38 @@ bool isTrackEnd(QChar c) {
            c == QChar(0x03);
 }
 
+// "YYYYMMDDHHNNSS" of this or the last century: a stamp, not a card number.
+bool isDateTimeStamp(const QString& digits) {
+    if (digits.size() != 14) return false;
+    if (!digits.startsWith(QLatin1String("19")) && !digits.startsWith(QLatin1String("20")))
+        return false;
+    return QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss")).isValid();
+}
+
+// Where the card number that starts at `at` ends, or -1 when the digits there
+// are not one. A number is one run of 13 or more digits, or groups typed with
+// a blank or '-' between them (the first of four digits) that add up to 13 to
+// 19 digits.
+int cardNumberEnd(const QString& text, int at) {
+    const int n = static_cast<int>(text.size());
+    int j = at;
+    while (j < n && text[j].isDigit()) ++j;
+    const int firstRun = j - at;
+    if (firstRun >= 13) return isDateTimeStamp(text.mid(at, firstRun)) ? -1 : j;
+    if (firstRun != 4) return -1;
+    int digits = firstRun;
+    int end = j;
+    while (j + 1 < n && (text[j] == QLatin1Char(' ') || text[j] == QLatin1Char('-')) &&
+           text[j + 1].isDigit()) {
+        int k = j + 1;
+        while (k < n && text[k].isDigit()) ++k;
+        if (digits + (k - j - 1) > 19) break;
+        digits += k - j - 1;
+        end = j = k;
+    }
+    return digits >= 13 ? end : -1;
+}
+
 }  // namespace
 
 QString ErrLogPath(const QDate& day) {
@@ -66,15 +98,22 @@ QString MaskCardNumbersInText(const QString& text) {
             out += text[i++];
             continue;
         }
-        int j = i;
-        while (j < n && text[j].isDigit()) ++j;
-        if (j - i < 13) {
+        const int end = cardNumberEnd(text, i);
+        if (end < 0) {
+            int j = i;
+            while (j < n && text[j].isDigit()) ++j;
             out += text.mid(i, j - i);
             i = j;
             continue;
         }
-        out += text.mid(i, 8) + QStringLiteral("****");
-        i = j;
+        int shown = 0;
+        for (; shown < 8; ++i)
+            if (text[i].isDigit()) {
+                out += text[i];
+                ++shown;
+            }
+        out += QStringLiteral("****");
+        i = end;
         // Track 2 goes on with '=' and digits; track 1 with '^' name '^' data.
         if (i < n && (text[i] == QLatin1Char('=') || text[i] == QLatin1Char('^'))) {
             while (i < n && !isTrackEnd(text[i])) ++i;

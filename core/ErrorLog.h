@@ -15,10 +15,12 @@ void WriteErrLog(const QString& text);
 // AppPath + "log/fixed/") when force is "1"; every error is swallowed.
 void WriteFixedLog(const QString& force, const QString& text);
 
-// Masks every card number in a free text: a run of 13 or more digits keeps
-// its first eight digits, then "****"; the track data after it ('=' and the
-// expiry, service code and discretionary digits, or a track-1 name field)
-// is dropped. Shorter digit runs (amounts, dates, phone numbers) stay.
+// Masks every card number in a free text: a run of 13 or more digits, or
+// digit groups typed with blanks or '-' (a first group of four, 13 to 19
+// digits in all), keeps its first eight digits, then "****"; the track data
+// after it ('=' and the expiry, service code and discretionary digits, or a
+// track-1 name field) is dropped. Shorter digit runs (amounts, dates, phone
+// numbers) and a 14-digit date-time stamp stay.
 QString MaskCardNumbersInText(const QString& text);
 
 // Masks card data that arrives in pieces (reader chunks): counts card digits

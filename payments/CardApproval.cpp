@@ -62,8 +62,9 @@ void setBillCommOpenProbe(std::function<bool()> probe) {
 }
 
 ReadFocus CardRead(CardState& d, bool edit2Enabled) {
-    // A reader's start sentinel would shift the mask onto the wrong digits.
-    WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(DropSentinel(d.Edit1)));
+    // Masked on the number's digits: a sentinel or typed blanks would shift
+    // the mask onto the wrong characters.
+    WriteErrLog(QStringLiteral("Credit Slips : ") + MaskCardNo(CardNumberDigits(d.Edit1)));
     QString text = d.Edit1;
     text.remove(QLatin1Char('\r'));
     if (text.size() > 40) {

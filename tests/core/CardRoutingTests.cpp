@@ -249,12 +249,65 @@ TEST(CardRouting, ReaderTargets) {
 }
 
 TEST(CardRouting, MaskedTrace) {
-    EXPECT_EQ(MaskedCardTrace("9410123412345678=2912"), "94101234****5678=****");
-    EXPECT_EQ(MaskedCardTrace(";9410123412345678=2912"), ";94101234****5678=****");
-    EXPECT_EQ(MaskedCardTrace("941"), "941****=****");
-    // Noise before the reader's STX must not shift digits 9-12 into view.
-    EXPECT_EQ(MaskedCardTrace("xyz\x02"
-                              "9410123412345678=2912"),
-              "xyz\x02"
-              "94101234****5678=****");
+    const struct {
+        const char* text;
+        const char* trace;
+    } cases[] = {
+        {"9410123412345678=2912", "94101234****5678=****"},
+        {";9410123412345678=2912", ";94101234****5678=****"},
+        {"941", "941****=****"},
+        // Noise before the reader's STX must not shift digits 9-12 into view.
+        {"xyz\x02"
+         "9410123412345678=2912",
+         "xyz\x02"
+         "94101234****5678=****"},
+        // Track 1: neither the name nor the expiry and service code.
+        {"%B9410123412345678^HONG/GILDONG^2912101123?", "%B94101234****5678=****"},
+        {"%B4123456789012^KIM/A^2512101", "%B41234567****2=****"},
+        // Typed with blanks or dashes: counted on digits, not characters.
+        {"9410 1234 1234 5678", "94101234****5678=****"},
+        {"9410-1234-1234-5678=2912101", "94101234****5678=****"},
+        {"4123456789012345678=2512", "41234567****2345=****"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MaskedCardTrace(c.text), QString(c.trace));
+    }
+}
+
+// Every line the routing logs for a swipe, whatever the track's form: the
+// digits a line shows are digits 1-8 and 13-16 of the number, in order.
+TEST(CardRouting, NoCardDataInAnyLogLine) {
+    const struct {
+        const char* name;
+        const char* frame;
+        const char* shown;
+    } cases[] = {
+        {"track 2", "\x02;9410123456781357=29121011234567\x03", "941012341357"},
+        {"track 1", "\x02%B4123456789012^HONG/GILDONG^29121011234\x03", "412345672"},
+        {"typed with blanks", "\x02" "9410 1234 5678 1357=2912\x03", "941012341357"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList logs;
+        CardRouter r;
+        r.setLogger([&](const QString& s) { logs << s; });
+        FakeForm f(CardRouteTarget::CardRead);
+        r.setActiveForm(&f);
+        const QByteArray frame(c.frame);
+        // In pieces, as a reader sends them, then whole on the printer line.
+        for (qsizetype at = 0; at < frame.size(); at += 7) r.comReaderData(frame.mid(at, 7));
+        runPrinterLine(r, {{0, c.frame + 1}});
+        int traces = 0;
+        for (const QString& line : logs) {
+            if (!line.contains("****")) continue;
+            ++traces;
+            SCOPED_TRACE(line.toStdString());
+            QString digits = line;
+            digits.remove(QRegularExpression("[^0-9]"));
+            EXPECT_TRUE(QString(c.shown).startsWith(digits));
+            EXPECT_FALSE(line.contains("HO") || line.contains('^')) << "cardholder name";
+        }
+        EXPECT_GE(traces, 3);
+    }
 }
