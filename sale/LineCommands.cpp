@@ -107,9 +107,11 @@ CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
     }
+    BillRow& row = bill.rows[bill.selected];
+    // A tender row has no price: repricing it would rewrite the paid amount.
+    if (row.isPayment()) return {};
     if (p < 0 && !mayReturn) return notice(kNoRight);
     if (p > kMaxLineAmount || p < -kMaxLineAmount) return notice(kAmountTooLarge);
-    BillRow& row = bill.rows[bill.selected];
     const std::int64_t q = moneyRound(row.at(SubQty));
     // The quantity text stays as it was; only price, amount and VAT change.
     const QString qtyText = row.at(SubQty);

@@ -254,6 +254,30 @@ TEST(BillLines, UnitPriceAndQuantity) {
     EXPECT_EQ(setQuantity(bill, s, false).text, kSelectItem);
 }
 
+TEST(BillLines, PaymentRowsKeepTheirFigures) {
+    using Command = CommandResult (*)(Bill&, const BillSettings&, bool);
+    const struct {
+        const char* what;
+        Command command;
+    } commands[] = {{"unit price", &setUnitPrice}, {"quantity", &setQuantity}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        Bill bill;
+        bill.clear("01");
+        bill.appendRow(item("a", 5000, 1));
+        bill.appendRow(payment("신용카드", 5000, "CB", "0"));
+        bill.lCredit = 5000;
+        bill.RecalcTotals(BillSettings{});
+        const BillRow before = bill.rows[1];
+        bill.selected = 1;
+        bill.lCalc = "3,000";
+        EXPECT_EQ(c.command(bill, BillSettings{}, true).kind, CommandResult::Nothing);
+        EXPECT_EQ(bill.rows[1].sub, before.sub);
+        EXPECT_EQ(bill.lCredit, 5000);
+        EXPECT_EQ(bill.lSend2, 0);
+    }
+}
+
 TEST(BillLines, SelectionMoves) {
     Bill bill;
     bill.clear("01");
