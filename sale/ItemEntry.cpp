@@ -169,7 +169,7 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
     if (price > kMaxLineAmount || price < -kMaxLineAmount) {
         bill.lMsg = QStringLiteral("입력오류 : ") + kAmountTooLarge;
         bill.lCalc.clear();
-        return {CommandResult::Message, bill.lMsg, {}};
+        return {CommandResult::Notice, bill.lMsg, {}};
     }
     const QString time = ctx.timeHHNNSS.isEmpty()
                              ? QTime::currentTime().toString(QStringLiteral("HHmmss"))

@@ -346,6 +346,12 @@ bool TfmMain_O::saveFailing() const {
     return !BitBtn1->isHidden();
 }
 
+// lMsg lies below the visible screen: the cashier is told in a notice.
+void TfmMain_O::refuseLocked() {
+    lMsg->setText(kLocked);
+    notice(kLocked);
+}
+
 void TfmMain_O::apply(const CommandResult& r) {
     switch (r.kind) {
         case CommandResult::Notice:
@@ -460,7 +466,7 @@ void TfmMain_O::FormKeyPress(QChar key) {
 void TfmMain_O::FormKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (saveFailing()) {
-        lMsg->setText(kLocked);
+        refuseLocked();
         return;
     }
     EntryContext ctx;
@@ -477,7 +483,7 @@ void TfmMain_O::FormKeyDown(int key) {
 
 void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender) {
     if (saveFailing()) {
-        lMsg->setText(kLocked);
+        refuseLocked();
         return;
     }
     bill.EntryCode = Sender->property("hint").toString();
@@ -495,7 +501,7 @@ void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender) {
     // CLEAR on an empty line drops the member, who belongs to the bill that
     // waits to be stored.
     if (saveFailing() && key == QLatin1String("CLEAR") && moneyToFloat(bill.lCalc) <= 0)
-        return lMsg->setText(kLocked);
+        return refuseLocked();
     KeypadPress(bill, key, PosNo);
     refreshView();
 }
@@ -515,22 +521,22 @@ void TfmMain_O::SpeedButton6Click() {
 }
 
 void TfmMain_O::SpeedButton7Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     apply(deleteLine(bill, billSettings()));
 }
 
 void TfmMain_O::SpeedButton10Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     apply(setUnitPrice(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
 void TfmMain_O::SpeedButton11Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     apply(setQuantity(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
 void TfmMain_O::SpeedButton8Click(QAbstractButton* Sender) {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     if (!CheckServer(false)) return;
     if (!CheckScreenRight(QStringLiteral("40011"))) return;
     apply(returnWholeBill(bill, billSettings(), Sender == SpeedButton17));
@@ -549,7 +555,7 @@ void TfmMain_O::SpeedButton18Click() {
 }
 
 void TfmMain_O::SpeedButton16Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     if (!cashDialogOpener()) {
         // Without the payment forms the button only checks its right.
         CheckScreenRight(QStringLiteral("40015"));
@@ -559,7 +565,7 @@ void TfmMain_O::SpeedButton16Click() {
 }
 
 void TfmMain_O::SpeedButton17Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     if (!cardDialogOpener()) {
         CheckServer(false);
         return;
@@ -575,7 +581,7 @@ void TfmMain_O::SpeedButton17Click() {
 }
 
 void TfmMain_O::SpeedButton25Click() {
-    if (saveFailing()) return lMsg->setText(kLocked);
+    if (saveFailing()) return refuseLocked();
     close();
 }
 

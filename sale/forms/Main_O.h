@@ -99,6 +99,7 @@ private:
     sale::BillSettings billSettings() const;
     void apply(const sale::CommandResult& r);
     bool saveFailing() const;
+    void refuseLocked();
     bool sendJob(const PrintLines& lines, QString* error);
 
     QList<ImageButton*> m_groupButtons;

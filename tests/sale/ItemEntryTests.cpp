@@ -97,6 +97,13 @@ TEST(ItemEntry, OpenPriceFromTheNumberLine) {
     f.bill.lCalc = "-1,000";
     f.type("OPEN1", true);
     EXPECT_EQ(f.bill.rows[3].at(SubAmount), "-1,000");
+
+    // An open price beyond the screen's range is a notice the cashier sees.
+    f.bill.lCalc = "3,000,000,000";
+    const CommandResult r = f.type("OPEN1", true);
+    EXPECT_EQ(r.kind, CommandResult::Notice);
+    EXPECT_EQ(r.text, "입력오류 : 금액이 너무 큽니다.");
+    EXPECT_EQ(f.bill.rows.size(), 4);
 }
 
 TEST(ItemEntry, UnknownCodes) {

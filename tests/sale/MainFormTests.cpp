@@ -182,9 +182,13 @@ TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     EXPECT_FALSE(f.BitBtn1->isHidden());
     EXPECT_EQ(count("W_WHSALETOTAL"), 0);
     EXPECT_EQ(count("MSG_DATA"), 1);
-    // Editing is refused while the bill waits to be stored.
+    // Editing is refused while the bill waits to be stored, and the cashier
+    // is told how to store it.
+    folder->notices.clear();
     f.SpeedButton7->click();
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+    EXPECT_EQ(folder->notices,
+              QStringList{"결제완료 저장중입니다. 결제키로 다시 저장하십시요."});
     menuButton(f, "A002")->click();
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
     for (auto* k : f.keypad)
