@@ -1,6 +1,7 @@
 #include "payments/CardApproval.h"
 
 #include <QMap>
+#include <algorithm>
 
 #include "core/BusinessDay.h"
 #include "core/Common.h"
@@ -43,6 +44,14 @@ bool approvedToday(const QString& cardNo) {
                          &ok);
     if (!ok) WriteErrLog(QStringLiteral("sp_CARDCHECK_v2: ") + StoreDb().lastError());
     return ok && r.toString().trimmed() == QStringLiteral("1");
+}
+
+const QString kReadCard = QStringLiteral("카드를 읽혀주십시요.");
+
+// A request needs a card number: a read track or one keyed with its '='.
+bool hasCardNumber(const CardState& d) {
+    const QString number = CardNumberOf(d.trackHint);
+    return std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
 }
 
 }  // namespace
@@ -128,6 +137,11 @@ bool ApproveButton(CardState& d) {
     WriteErrLog(QStringLiteral("승인버튼 Click"));
     // The window is cut from the card field again: a typed number counts too.
     if (d.Edit1.contains(QLatin1Char('='))) d.trackHint = TrackWindow(d.Edit1);
+    // Without a card the button stays usable for the card still to come.
+    if (!hasCardNumber(d)) {
+        d.lMsg = kReadCard;
+        return false;
+    }
     d.lMsg.clear();
     d.approveEnabled = false;
     RunApproval(d);
@@ -135,6 +149,10 @@ bool ApproveButton(CardState& d) {
 }
 
 void RunApproval(CardState& d) {
+    if (!hasCardNumber(d)) {
+        d.lMsg = kReadCard;
+        return;
+    }
     if (!CheckServer(true)) return;
     if (TermNO.trimmed().isEmpty()) {
         d.lMsg = QStringLiteral("신용카드 가맹점 ID를 환경설정에서 입력하신 후 사용하십시요.");

@@ -21,10 +21,12 @@ enum class ReadFocus { None, Edit1, Edit2, Edit3, Edit5 };
 ReadFocus CardRead(CardState& d, bool edit2Enabled);
 
 // The "승인" button: the repeat question for a card already listed, then
-// the approval. False when the cashier declined the question.
+// the approval. False when the cashier declined the question or no card
+// number was read or keyed (the button then stays enabled).
 bool ApproveButton(CardState& d);
 
 // Edit5KeyDown with Enter: checks in order, VAT split, route dispatch.
+// Without a card number nothing is sent: "카드를 읽혀주십시요.".
 void RunApproval(CardState& d);
 
 // The manual approval (isReturn false, TRS "CS", closes with mrOk) and the

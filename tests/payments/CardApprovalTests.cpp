@@ -206,6 +206,39 @@ TEST_F(CardFlowTest, ApproveButtonAsksForACardAlreadyListed) {
     EXPECT_FALSE(d.approveEnabled);
 }
 
+TEST_F(CardFlowTest, NoCardNoRequest) {
+    const struct {
+        const char* what;
+        const char* edit1;  // the card field when approve is pressed
+        bool viaButton;     // the "승인" button, else Enter in the months field
+        bool sent;
+    } cases[] = {
+        {"button before any read", "", true, false},
+        {"months field before any read", "", false, false},
+        {"digits keyed without an expiry", "9410123456789012", true, false},
+        {"number keyed with its expiry", "9410123456789012=2812", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        routed.clear();
+        CardState d;
+        d.Edit1 = c.edit1;
+        d.Edit2 = "5,000";
+        d.lMsg.clear();
+        if (c.viaButton)
+            EXPECT_EQ(ApproveButton(d), c.sent);
+        else
+            RunApproval(d);
+        EXPECT_EQ(routed.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(routed[0].track, QString("9410123456789012=2812").leftJustified(37));
+        } else {
+            EXPECT_EQ(d.lMsg, "카드를 읽혀주십시요.");
+            EXPECT_TRUE(d.approveEnabled);  // a card read next can still be approved
+        }
+    }
+}
+
 TEST_F(CardFlowTest, ManualApprovalChecksInOrder) {
     struct Case {
         bool right;
