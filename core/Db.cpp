@@ -1,6 +1,7 @@
 #include "core/Db.h"
 
 #include "core/DbProcedures.h"
+#include "platform/PrivateFile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -85,6 +86,21 @@ bool Db::open(const DbConfig& config) {
   return open();
 }
 
+namespace {
+
+// A file path (not ":memory:" nor a "file:" URI) is created 0600 before
+// SQLite opens it; journals left by an older run lose other users' access.
+bool keepSqliteFilePrivate(const QString& path) {
+  if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:")))
+    return true;
+  bool ok = qplatform::MakePrivateFile(path);
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    ok = qplatform::KeepPrivateIfPresent(path + QLatin1String(suffix)) && ok;
+  return ok;
+}
+
+}  // namespace
+
 bool Db::open() {
   if (m_connected || isOpen()) close();
   if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
@@ -93,6 +109,10 @@ bool Db::open() {
   db.setDatabaseName(m_config.database);
   if (sqlite) {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_config.timeoutSeconds * 1000));
+    // W_VAN keeps card tracks: the file (and its journals, which take its
+    // mode) is not for other users.
+    if (!keepSqliteFilePrivate(m_config.database))
+      qWarning("store database: %s stays readable by others", qPrintable(m_config.database));
   } else {
     db.setHostName(m_config.host);
     db.setPort(m_config.port);

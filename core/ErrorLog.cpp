@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/Globals.h"
+#include "platform/PrivateFile.h"
 #include "text/Cp949.h"
 
 namespace {
@@ -16,6 +17,9 @@ QString logLine(const QString& text) {
 // The log is a CP949 text file like every file the system defines.
 bool appendLine(const QString& folder, const QString& path, const QString& text) {
     if (!QDir().mkpath(folder)) return false;
+    // Card data may reach a log by mistake; other users never read it. A
+    // file another user owns keeps its mode and is still written.
+    qplatform::MakePrivateFile(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     const std::string bytes = qtext::toCp949(logLine(text).toStdString());

@@ -1,5 +1,7 @@
 // Quorin: one running copy, the splash, the data module's start-up up to the
 // login, then the launcher as the main window.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -35,6 +37,9 @@ bool startupLogin(int tag) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever the program or its libraries create (store file, logs, slips)
+    // is never for other users; the installation's group may read.
+    ::umask(027);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorin"));

@@ -1,5 +1,8 @@
 #include "rule_engine/EngineLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +34,14 @@ void LogLine(const char* formatUtf8, ...) {
     const std::size_t len = std::strlen(line);
     const Engine& e = engine();
     std::string path = std::string(e.load.ruleDir) + e.settings.logName + ".Log";
-    std::FILE* f = std::fopen(path.c_str(), "ab+");
-    if (f == nullptr) return;
+    // Owner only, like every log that may carry card data.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (f == nullptr) {
+        ::close(fd);
+        return;
+    }
     std::fwrite(line, 1, len, f);
     std::fwrite("\r\n", 1, 2, f);
     std::fclose(f);

@@ -1,7 +1,9 @@
 #include "rule_engine_terminal/ExtLog.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +35,14 @@ void logLine(const std::string& text) {
     const std::string folder = logFolder();
     mkdir(folder.c_str(), 0750);
     const std::string path = folder + "rzlog_" + std::string(stamp, 8) + ".log";
-    std::FILE* f = std::fopen(path.c_str(), "a");
-    if (f == nullptr) return;
+    // Owner only, like every log that may carry card data.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::FILE* f = ::fdopen(fd, "a");
+    if (f == nullptr) {
+        ::close(fd);
+        return;
+    }
     std::string line = std::string(stamp, 14) + ":" + text;
     if (line.size() > kLogLineMax) line.resize(kLogLineMax);
     line += '\n';

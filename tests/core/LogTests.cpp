@@ -1,6 +1,7 @@
 // The error logs and the message box: the log line comes first and never
 // stops the box; card numbers never reach a log in the clear.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,24 @@ TEST_F(LogTest, FixedLogOnlyWhenForcedAndSwallowsErrors) {
     EXPECT_TRUE(readLog(path).endsWith(" written\n"));
     FixedLogDir = "/proc/no-such-folder";
     WriteFixedLog("1", "swallowed");  // must not throw or crash
+}
+
+// A log may carry card data by mistake: other users cannot read it, even
+// under the common umask 022.
+TEST_F(LogTest, LogFilesAreOwnerOnly) {
+    const mode_t oldMask = ::umask(022);
+    FixedLogDir = m_dir.path() + "/fixed";
+    WriteErrLog("x");
+    WriteFixedLog("1", "y");
+    for (const QString& path :
+         {ErrLogPath(QDate::currentDate()),
+          FixedLogDir + "/ErrLog" + QDate::currentDate().toString("yyyyMMdd") + ".txt"}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(LogTest, CardNumbersAreMaskedInTheLog) {

@@ -1,6 +1,8 @@
 // The store database on a real engine (this file is built once per engine):
 // the facade, the schema and its defaults, the procedures, the sequence
 // numbers, the server check, the connection and the store settings.
+#include <sys/stat.h>
+
 #include <QDate>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -47,6 +49,26 @@ TEST_P(DbFacade, BoundValuesAreStoredAsTypedNeverAsSql) {
             1);
   EXPECT_EQ(db->scalar("SELECT ENVNAME FROM W_ENV WHERE ENVCODE = :CODE", {{"CODE", "Boss"}}).toString(), typed);
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_ENV"), 2);
+}
+
+// W_VAN keeps card tracks: the file SQLite writes, and its journals, are for
+// the program's user only, even under the common umask 022.
+TEST_P(DbFacade, TheStoreFileAndItsJournalsAreOwnerOnly) {
+  if (GetParam() != DbEngine::Sqlite) GTEST_SKIP() << "the server keeps its own files";
+  const mode_t oldMask = ::umask(022);
+  const DbConfig c = datatest::freshDatabase(DbEngine::Sqlite, m_folder.path(QString()));
+  {
+    Db fresh(QStringLiteral("mode-db"));
+    ASSERT_TRUE(fresh.open(c)) << fresh.lastError().toStdString();
+    ASSERT_EQ(fresh.execute("CREATE TABLE T (A INTEGER)"), 0) << fresh.lastError().toStdString();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(suffix);
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(c.database + suffix).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  ::umask(oldMask);
 }
 
 TEST_P(DbFacade, ColumnsAreFoundByTheNamesTheProgramSpells) {

@@ -1,11 +1,14 @@
-// Single instance across processes, and the replaceable PC clock.
+// Single instance across processes, the replaceable PC clock, and files
+// kept from other users.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/PrivateFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemClock.h"
 
@@ -73,6 +76,47 @@ TEST(SystemClock, FakeReplacesTheRealClock) {
     EXPECT_EQ(qplatform::SystemClock::instance().now(), t);
     qplatform::SystemClock::install(nullptr);
     EXPECT_NE(qplatform::SystemClock::instance().now(), t);
+}
+
+// Modes under the common umask 022, which would leave a new file 0644.
+TEST(PrivateFile, OtherUsersNeverKeepAccess) {
+    const struct {
+        const char* name;
+        int before;  // -1: absent
+        bool create;
+        int after;   // -1: still absent
+    } cases[] = {
+        {"new file", -1, true, 0600},
+        {"older world-readable file", 0644, true, 0640},
+        {"owner only stays", 0600, true, 0600},
+        {"group-writable keeps its group", 0664, true, 0660},
+        {"journal absent is not created", -1, false, -1},
+        {"journal present", 0666, false, 0660},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t oldMask = ::umask(022);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::number(++n));
+        if (c.before >= 0) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        }
+        EXPECT_TRUE(c.create ? qplatform::MakePrivateFile(path)
+                             : qplatform::KeepPrivateIfPresent(path));
+        struct stat st {};
+        if (c.after < 0) {
+            EXPECT_NE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            continue;
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(c.after));
+    }
+    EXPECT_FALSE(qplatform::MakePrivateFile(dir.filePath("no-such-folder/x")));
+    ::umask(oldMask);
 }
 
 }  // namespace

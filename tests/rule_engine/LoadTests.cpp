@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -337,6 +338,7 @@ TEST_F(LoadTest, StateFlags) {
 }
 
 TEST_F(LoadTest, LogLinesEndWithCrLfAndStayShort) {
+    const mode_t oldMask = ::umask(022);
     VT_SetConfigData(nullptr, "engine", 6, 2);
     addCampaign("A000000001_2010090101.vtf", "2010090120101231", kStoreNo,
                 "HEAD.300=X\nBODY1.37=" + std::string(1500, 'm') + "\n");
@@ -344,7 +346,11 @@ TEST_F(LoadTest, LogLinesEndWithCrLfAndStayShort) {
     LoadOutputs out;
     ASSERT_EQ(load(out), 0);
     const std::string log = readLog();
+    ::umask(oldMask);
     ASSERT_FALSE(log.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir + "engine.Log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "other users never read the log";
     std::size_t start = 0;
     int lines = 0;
     while (start < log.size()) {

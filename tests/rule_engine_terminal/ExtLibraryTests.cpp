@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -402,6 +403,7 @@ TEST_F(ExtLibraryTest, SendsWithTheNegotiatedProtocol) {
 }
 
 TEST_F(ExtLibraryTest, LogShowsOnlyHeadersAndStatusWords) {
+    const mode_t oldMask = ::umask(022);
     twoReaders();
     // A read answer carrying a card number: it must never reach the log.
     const Bytes answer = {0x94, 0x10, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x90, 0x00};
@@ -410,6 +412,12 @@ TEST_F(ExtLibraryTest, LogShowsOnlyHeadersAndStatusWords) {
     ASSERT_EQ(send(1, {0x00, 0xB2, 0x01, 0x14, 0x02, 0x94, 0x10}), 0);
     ASSERT_EQ(send(2, {0x00, 0x84, 0x00, 0x00, 0x08}), 1);
     const std::string text = log();
+    ::umask(oldMask);
+    char stamp[15];
+    localTimeText(std::time(nullptr), stamp);
+    struct stat st {};
+    ASSERT_EQ(::stat((m_logDir + "/rzlog_" + std::string(stamp, 8) + ".log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "other users never read the log";
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t nl = text.find('\n', start);

@@ -1,0 +1,16 @@
+#pragma once
+// The store database and the logs keep card numbers: they are readable by
+// their owner only (0600), or also by the installation's group (0640) where
+// an older file already gave it read access; never by other users.
+#include <QString>
+
+namespace qplatform {
+
+// Creates `path` empty with 0600 when it does not exist; an existing file
+// loses every permission of other users. False when neither could be done.
+bool MakePrivateFile(const QString& path);
+// The same for a file that may exist (a database's journal): nothing is
+// created; true when the file is absent.
+bool KeepPrivateIfPresent(const QString& path);
+
+}  // namespace qplatform
