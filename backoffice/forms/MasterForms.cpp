@@ -1,0 +1,10 @@
+#include "backoffice/forms/MasterForms.h"
+
+#include "backoffice/Staff.h"
+#include "backoffice/forms/User.h"
+#include "core/forms/FormRegistry.h"
+
+void RegisterMasterForms() {
+    LoadStaffCardLen();
+    RegisterFormOpener(QStringLiteral("TfmUser"), [](QWidget* owner) { TfmUser f(owner); f.exec(); });
+}
