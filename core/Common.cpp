@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QtCp949.h"
 #include "platform/SystemClock.h"
-#include "text/Fields.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ QString cardTail(const QString& track) {
     if (eq < 0) return track.mid(12);
     if (eq <= 12) return {};
     return track.mid(12, eq - 12);
-}
-
-int cp949Bytes(const QString& s) {
-    return static_cast<int>(qtext::cp949Width(s.toStdString()));
 }
 
 }  // namespace
@@ -82,10 +79,6 @@ QString EAN13CheckDigit(const QString& code) {
     return QString::number((10 - sum % 10) % 10);
 }
 
-long long RoundHalfEven(double value) {
-    return static_cast<long long>(std::nearbyint(value));
-}
-
 int CenterBlanks(int textBytes, int columns, bool bold) {
     const double f = bold ? 2.0 : 1.0;
     const long long width = RoundHalfEven(textBytes * f);
@@ -97,13 +90,13 @@ int CenterBlanks(int textBytes, int columns, bool bold) {
 
 QString CenterText(const QString& text, const QString& style) {
     const bool bold = style == QLatin1String("ftBold");
-    return QString(CenterBlanks(cp949Bytes(text), RecColCnt, bold), QLatin1Char(' ')) + text;
+    return QString(CenterBlanks(cp949::width(text), RecColCnt, bold), QLatin1Char(' ')) + text;
 }
 
 QString WrapMenuCaption(const QString& text) {
     QString out = text;
     int made = 0;
-    if (cp949Bytes(text) >= 13) {
+    if (cp949::width(text) >= 13) {
         for (QChar& c : out) {
             if (c == QLatin1Char(' ')) {
                 c = QLatin1Char('\r');
@@ -117,7 +110,7 @@ QString WrapMenuCaption(const QString& text) {
 
 QString WrapGiftCaption(const QString& text) {
     QString out = text;
-    if (cp949Bytes(text) > 12) out.replace(QLatin1Char(' '), QLatin1Char('\r'));
+    if (cp949::width(text) > 12) out.replace(QLatin1Char(' '), QLatin1Char('\r'));
     return out;
 }
 

@@ -42,6 +42,3 @@ QString WrapGiftCaption(const QString& text);
 // Sets the PC clock from "YYYYMMDDHHNNSS"; false when the stamp is not a
 // valid time or the clock cannot be set (no privilege).
 bool SetPCClock(const QString& stamp);
-
-// Round half to even, as the system's Round does.
-long long RoundHalfEven(double value);

@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "core/Globals.h"
+#include "core/QtCp949.h"
 #include "platform/PrivateFile.h"
-#include "text/Cp949.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool appendLine(const QString& folder, const QString& path, const QString& text)
     qplatform::MakePrivateFile(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const std::string bytes = qtext::toCp949(logLine(text).toStdString());
+    const std::string bytes = cp949::encode(logLine(text));
     return f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
            static_cast<qint64>(bytes.size());
 }

@@ -2,8 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Globals.h"
-#include "text/Cp949.h"
-#include "text/Fields.h"
+#include "core/QtCp949.h"
 
 namespace {
 // A null QString binds as NULL; the look-ups compare with text.
@@ -27,11 +26,9 @@ QString GetPostAddress(const QString& PostCode) {
         QStringLiteral(" SELECT Address, CutPos FROM post WHERE postcod = :postcod "),
         {{QStringLiteral("postcod"), bindable(PostCode)}}, &ok);
     if (!ok || !q.next()) return {};
-    const std::string bytes = qtext::toCp949(q.value(0).toString().toStdString());
     const int cut = q.value(1).toInt();
     if (cut <= 0) return {};
-    return QString::fromStdString(
-        qtext::fromCp949(qtext::cutBytes(bytes, static_cast<std::size_t>(cut))));
+    return cp949::cut(q.value(0).toString(), cut);
 }
 
 QString GetCustName(const QString& CustCode) {

@@ -6,7 +6,7 @@
 
 #include "core/Common.h"
 #include "core/ErrorLog.h"
-#include "text/Cp949.h"
+#include "core/QtCp949.h"
 #include "text/Fields.h"
 
 namespace {
@@ -79,7 +79,7 @@ bool PrintToLPT(const PrintLines& lines, QString* error) {
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
     if (!ok && error) *error = f.errorString();
     f.close();
-    WriteErrLog(QString::fromStdString(qtext::fromCp949(log.toStdString())));
+    WriteErrLog(cp949::decode(log));
     return ok;
 }
 
@@ -102,7 +102,7 @@ bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm
 PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int recColCnt) {
     PrintLines out;
     out << QByteArray("\n") << QByteArray("\x1b!0");
-    const QByteArray title = QByteArray::fromStdString(qtext::toCp949("QZ파트너스! 서비스"));
+    const QByteArray title = cp949::bytes(QStringLiteral("QZ파트너스! 서비스"));
     out << QByteArray(CenterBlanks(int(title.size()), recColCnt, true), ' ') + title;
     out << QByteArray("\x1b!\x08");
     if (!buf || len < 0) return out;

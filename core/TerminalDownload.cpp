@@ -7,8 +7,8 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
+#include "core/QtCp949.h"
 #include "core/TerminalSettings.h"
-#include "text/Cp949.h"
 #include "text/Fields.h"
 
 #ifdef QUORIN_HAVE_DRASKEL
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr int kReplySize = 1025;
-
-QString fromWire(const QByteArray& b) {
-    return QString::fromStdString(qtext::fromCp949(b.toStdString()));
-}
-
-QByteArray toWire(const QString& s) {
-    const std::string b = qtext::toCp949(s.toStdString());
-    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
-}
 
 DownloadResult notice(const QString& text) {
     ShowMsgBox(text, kMsgNotice);
@@ -45,7 +36,7 @@ QString regnoDigits() {
 DownloadResult downloadVan5(const QString& serial) {
 #ifdef QUORIN_HAVE_DRASKEL
     QByteArray reply(kReplySize, '\0');
-    const QByteArray term = toWire(TermNO), ser = toWire(serial), biz = toWire(regnoDigits());
+    const QByteArray term = cp949::bytes(TermNO), ser = cp949::bytes(serial), biz = cp949::bytes(regnoDigits());
     const int rc = DownLoadRequest(reply.data(), "T1", term.constData(), "", "07201",
                                    ser.constData(), biz.constData());
     if (rc != 0)
@@ -71,13 +62,13 @@ DownloadResult downloadKcp(const QString& storeCode) {
         return notice(QStringLiteral("신용모듈오류"));
     }
     const QByteArray request = KcpPairRequest(regno, TermNO);
-    const QByteArray host = toWire(VanIP);
+    const QByteArray host = cp949::bytes(VanIP);
     QByteArray reply(kReplySize, '\0');
     const int ok = proc(host.constData(), VanPort, request.constData(), reply.data());
     dlclose(lib);
     if (ok) return notice(storeCode + QStringLiteral(":다운로드완료"));
     const QByteArray text = QByteArray(qtext::boundedText(reply.constData(), kReplySize).c_str());
-    return notice(QStringLiteral("통신오류:") + GetFSField(fromWire(text), 15));
+    return notice(QStringLiteral("통신오류:") + GetFSField(cp949::decode(text), 15));
 }
 
 }  // namespace
@@ -86,14 +77,14 @@ DownloadResult ParseDownloadReply(const QByteArray& reply) {
     const QByteArray text(
         qtext::boundedText(reply.constData(), static_cast<std::size_t>(reply.size())).c_str());
     // 1-based positions of the reply layout; a short reply yields short fields.
-    const QString code = fromWire(text.mid(61, 4));
+    const QString code = cp949::decode(text.mid(61, 4));
     if (code != QLatin1String("0000")) {
         const std::string msg = qtext::cutBytes(text.mid(85, 40).toStdString(), 40);
-        return notice(QString::fromStdString(qtext::fromCp949(qtext::trim(msg))));
+        return notice(cp949::decode(qtext::trim(msg)));
     }
     DownloadResult r;
     r.serialReceived = true;
-    r.newSerial = fromWire(QByteArray(qtext::trim(text.mid(130, 40).toStdString()).c_str()));
+    r.newSerial = cp949::decode(QByteArray(qtext::trim(text.mid(130, 40).toStdString()).c_str()));
     return r;
 }
 

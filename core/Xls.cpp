@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "core/QtCp949.h"
 #include "text/Cp949.h"
 
 namespace {
@@ -19,7 +20,7 @@ void XlsWriteBof(QIODevice& out, quint16 value) {
 }
 
 void XlsWriteLabel(QIODevice& out, quint16 column, quint16 row, const QString& text) {
-    const std::string bytes = qtext::toCp949(text.toStdString());
+    const std::string bytes = cp949::encode(text);
     // The length is a 16-bit word; a text that would overflow it is cut whole.
     const quint16 len = static_cast<quint16>(qtext::safeCutLength(bytes, 0xFFFF - 8));
     QByteArray b;

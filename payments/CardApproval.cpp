@@ -56,12 +56,6 @@ bool hasCardNumber(const CardState& d) {
 
 }  // namespace
 
-std::int64_t AmountOf(const QString& text) {
-    bool ok = false;
-    const qlonglong v = RemoveComma(text).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 std::int64_t VatOf(std::int64_t amount) {
     return RoundHalfEven(static_cast<double>(amount) / 11.0);
 }
@@ -163,12 +157,12 @@ void RunApproval(CardState& d) {
         d.lMsg = QStringLiteral("할부개월수를 잘못입력하셨습니다.");
         return;
     }
-    const std::int64_t typed = AmountOf(d.Edit2);
+    const std::int64_t typed = wonOf(d.Edit2);
     if (typed < 100) {
         d.lMsg = QStringLiteral("100원 이상만 결제됩니다.");
         return;
     }
-    d.CouponAmount = AmountOf(d.Edit8);
+    d.CouponAmount = wonOf(d.Edit8);
     d.CouponDiscount = d.CouponAmount > 0 ? typed - d.CouponAmount : 0;
     if (typed >= 10000001) {
         d.lMsg = QStringLiteral("금액을 확인하십시요.");
@@ -208,7 +202,7 @@ void ManualApproval(CardState& d, bool isReturn) {
         ShowMsgBox(QStringLiteral("승인번호,거래일자를 입력하십시요."), kMsgNotice);
         return;
     }
-    if (AmountOf(d.Edit2) == 0) {
+    if (wonOf(d.Edit2) == 0) {
         d.lMsg = QStringLiteral("결제금액을 입력하십시요.");
         return;
     }

@@ -47,7 +47,4 @@ void setBillCommOpenProbe(std::function<bool()> probe);
 // VAT of a charged amount: Round(A / 11).
 std::int64_t VatOf(std::int64_t amount);
 
-// A typed amount with thousands commas; 0 when it is not a whole number.
-std::int64_t AmountOf(const QString& text);
-
 }  // namespace payments

@@ -5,9 +5,9 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/QtCp949.h"
 #include "payments/Loyalty.h"
 #include "payments/TorviRoute.h"
-#include "text/Cp949.h"
 
 namespace payments {
 namespace {
@@ -51,8 +51,8 @@ int CancelApproval(CancelState& d) {
     if (QZ) LoyaltyReceipt.clear();
     d.royalCancelField.clear();
     if (d.CancelSTRS == QStringLiteral("QZ"))
-        d.royalCancelField = QString::fromStdString(qtext::fromCp949(
-            LoyaltyBeforeCancel(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)))));
+        d.royalCancelField = cp949::decode(
+            LoyaltyBeforeCancel(static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount))));
     const CancelRoute route = CancelRouteFor(VanGB);
     if (!route) {
         // Without a cancel step nothing was cancelled at the VAN: never report

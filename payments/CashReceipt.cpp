@@ -10,7 +10,6 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "payments/TorviRoute.h"
-#include "sale/Bill.h"
 
 namespace payments {
 namespace {
@@ -67,7 +66,7 @@ ListRow resultRow(const CashState& d, int seq, const QString& apprNo, double amo
                   const QString& kindText, const QString& stamp, const QStringList& msgs) {
     ListRow row;
     row.caption = QString::number(seq);
-    row.sub = {apprNo,        sale::moneyText(static_cast<std::int64_t>(amount)),
+    row.sub = {apprNo,        formatMoney(static_cast<std::int64_t>(amount)),
                kindText,      CardNumberOf(d.Edit1),
                stamp,         QString::number(d.CashSeq),
                msgs.value(0), msgs.value(1),
@@ -335,7 +334,7 @@ void LoadIssuedCashReceipts(CashState& d) {
         row.caption = v("SEQ");
         row.sub = {
             v("APPRNO"),
-            sale::moneyText(static_cast<std::int64_t>(q.value(QStringLiteral("POINT")).toDouble())),
+            formatMoney(static_cast<std::int64_t>(q.value(QStringLiteral("POINT")).toDouble())),
             v("APPRGB") == QStringLiteral("02") ? QStringLiteral("취소") : QStringLiteral("발행"),
             v("TRACKII"),
             v("GRDT"),

@@ -6,8 +6,8 @@
 
 #include "approval_link/Draskel.h"
 #include "core/Globals.h"
+#include "core/QtCp949.h"
 #include "rule_engine/Vantri.h"
-#include "text/Cp949.h"
 
 namespace payments {
 namespace {
@@ -93,7 +93,7 @@ public:
         VT_GetLastError(func, msg, &last);
         if (code == 0 || msg[0] == '\0') return {};
         msg[VT_LAST_ERROR_MSG_ROOM - 1] = '\0';
-        return QString::fromStdString(qtext::fromCp949(msg)).trimmed();
+        return cp949::decode(std::string_view(msg)).trimmed();
     }
 };
 

@@ -8,22 +8,14 @@
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/QtCp949.h"
 #include "core/MsgBox.h"
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
-#include "sale/Bill.h"
-#include "text/Cp949.h"
 #include "text/Fields.h"
 
 namespace payments {
 namespace {
-
-QString fromCp(const std::string& bytes) {
-    return QString::fromStdString(qtext::fromCp949(bytes));
-}
-std::string toCp(const QString& text) {
-    return qtext::toCp949(text.toStdString());
-}
 
 std::string runBefore(std::int64_t amount, const std::string& coupon, int type) {
     char couponArea[11] = {};
@@ -36,9 +28,9 @@ std::string runBefore(std::int64_t amount, const std::string& coupon, int type) 
     errMsg[256] = '\0';
     const std::string field = qtext::boundedText(addMsg, 256);
     WriteErrLog(QStringLiteral("AddAmountLen:") +
-                fromCp(qtext::trim(qtext::boundedText(addLen, 5))) + QStringLiteral("/AddAmount:") +
-                fromCp(field.substr(0, 200)) + QStringLiteral("/szErrMsg:") +
-                fromCp(qtext::boundedText(errMsg, 256)));
+                cp949::decode(qtext::trim(qtext::boundedText(addLen, 5))) + QStringLiteral("/AddAmount:") +
+                cp949::decode(field.substr(0, 200)) + QStringLiteral("/szErrMsg:") +
+                cp949::decode(qtext::boundedText(errMsg, 256)));
     return qtext::trim(field);
 }
 
@@ -65,7 +57,7 @@ int LoyaltyTransType(const CardState& d) {
 }
 
 std::string LoyaltyBefore(const CardState& d, std::int64_t amount) {
-    return runBefore(amount, toCp(d.edCNO), LoyaltyTransType(d));
+    return runBefore(amount, cp949::encode(d.edCNO), LoyaltyTransType(d));
 }
 
 std::string LoyaltyBeforeCancel(std::int64_t amount) {
@@ -83,7 +75,7 @@ void CouponInquiry(CardState& d) {
     char tran[201] = {};
     const int tr = Engine().procTran(50, "0000000000", tran);
     tran[200] = '\0';
-    const QString tranText = fromCp(qtext::boundedText(tran, 200));
+    const QString tranText = cp949::decode(qtext::boundedText(tran, 200));
     if (tr != 0) {
         WriteErrLog(QStringLiteral("쿠폰조회오류2 :") + tranText);
         d.lMsg = tranText;
@@ -95,8 +87,8 @@ void CouponInquiry(CardState& d) {
     if (VanGB == 5) {
         CardRequestArgs a;
         a.trdType = "RA";
-        a.termId = toCp(TermNO);
-        a.track = toCp(d.trackHint);
+        a.termId = cp949::encode(TermNO);
+        a.track = cp949::encode(d.trackHint);
         a.swipe = "S";
         a.month = "00";
         a.tradeAmt = "0";
@@ -115,12 +107,12 @@ void CouponInquiry(CardState& d) {
         }
         const std::string r = NulAsZero(reply, kReplyRoom);
         if (r.substr(61, 4) != "0000") {
-            d.lMsg = fromCp(qtext::trim(r.substr(105, 32)));
+            d.lMsg = cp949::decode(qtext::trim(r.substr(105, 32)));
             d.couponPanelVisible = false;
             return;
         }
         response = qtext::trim(LoyaltyResponseOf(r));
-        WriteErrLog(QStringLiteral("Coupon response : ") + fromCp(response));
+        WriteErrLog(QStringLiteral("Coupon response : ") + cp949::decode(response));
     }
     char area[256] = {};
     std::memcpy(area, response.data(), std::min<std::size_t>(response.size(), 255));
@@ -141,7 +133,7 @@ void CouponInquiry(CardState& d) {
         return;
     }
     const std::string list = qtext::boundedText(msg, 1024);
-    WriteErrLog(QStringLiteral("Coupon info : ") + fromCp(list));
+    WriteErrLog(QStringLiteral("Coupon info : ") + cp949::decode(list));
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -152,7 +144,7 @@ void CouponInquiry(CardState& d) {
         start = lf + 1;
     }
     auto field = [](const std::string& line, std::size_t pos, std::size_t len) {
-        return pos - 1 < line.size() ? fromCp(qtext::trim(line.substr(pos - 1, len))) : QString();
+        return pos - 1 < line.size() ? cp949::decode(qtext::trim(line.substr(pos - 1, len))) : QString();
     };
     for (int i = 0; i < n; ++i) {
         const std::string line =
@@ -190,7 +182,7 @@ void LVSelectItem(CardState& d, int index) {
 
 void ApplyCoupon(CardState& d) {
     if (d.couponKindButton == 0) d.couponKindButton = d.edRate.size() > 2 ? 1 : 2;
-    const std::int64_t value = AmountOf(d.edRate);
+    const std::int64_t value = wonOf(d.edRate);
     if (value <= 0) {
         d.Edit8.clear();
         return;
@@ -207,7 +199,7 @@ void ApplyCoupon(CardState& d) {
         d.Edit8.clear();
         return;
     }
-    d.Edit8 = sale::moneyText(charged);
+    d.Edit8 = formatMoney(charged);
 }
 
 void CouponApprove(CardState& d, bool use) {

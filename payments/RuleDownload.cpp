@@ -6,18 +6,10 @@
 
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
+#include "core/QtCp949.h"
 #include "payments/Links.h"
-#include "text/Cp949.h"
 
 namespace payments {
-namespace {
-
-std::string toCp(const QString& text) {
-    return qtext::toCp949(text.toStdString());
-}
-
-}  // namespace
-
 QString RuleStatusText(int status) {
     switch (status) {
         case -1:
@@ -48,13 +40,13 @@ RuleDownloadResult DownloadRules() {
     }
     if (VanGB != 5) return out;
     out.ran = true;
-    Link().setServer(toCp(VanIP), 10015);
+    Link().setServer(cp949::encode(VanIP), 10015);
     Link().setCompCode("POS");
     std::string reply(kRuleReplyRoom, '\0');
     std::string last(kRuleReplyRoom, '\0');
     QString biz = regno;
     biz.remove(QLatin1Char('-'));
-    out.status = Link().royalRule2(reply.data(), "RE", toCp(TermNO), "quorin-POS", toCp(biz), "./",
+    out.status = Link().royalRule2(reply.data(), "RE", cp949::encode(TermNO), "quorin-POS", cp949::encode(biz), "./",
                                    last.data());
     out.message = RuleStatusText(out.status);
     WriteErrLog(out.message);
@@ -63,7 +55,7 @@ RuleDownloadResult DownloadRules() {
 
 RuleLoadResult LoadRuleEngine() {
     RuleLoadResult out;
-    Engine().setConfigData(toCp(TermNO));
+    Engine().setConfigData(cp949::encode(TermNO));
     char suc[11] = {}, fail[11] = {}, names[851] = {};
     QString biz = regno;
     biz.remove(QLatin1Char('-'));
@@ -73,7 +65,7 @@ RuleLoadResult LoadRuleEngine() {
     QString clock = path + QStringLiteral("libVantri_TIME.so");
     if (!QFileInfo::exists(clock))
         clock = QCoreApplication::applicationDirPath() + QStringLiteral("/libVantri_TIME.so");
-    out.code = Engine().load(toCp(biz), toCp(path), suc, fail, toCp(GmzName), toCp(clock), names);
+    out.code = Engine().load(cp949::encode(biz), cp949::encode(path), suc, fail, cp949::encode(GmzName), cp949::encode(clock), names);
     if (out.code == 0) {
         out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
         return out;

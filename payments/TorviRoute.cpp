@@ -8,26 +8,18 @@
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/QtCp949.h"
 #include "core/MsgBox.h"
 #include "core/ReceiptPrinter.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
 #include "payments/VanRecord.h"
-#include "sale/Bill.h"
-#include "text/Cp949.h"
 #include "text/Fields.h"
 
 namespace payments {
 namespace {
 
 constexpr int kPadBaud = 38400;
-
-QString fromCp(const std::string& bytes) {
-    return QString::fromStdString(qtext::fromCp949(bytes));
-}
-std::string toCp(const QString& text) {
-    return qtext::toCp949(text.toStdString());
-}
 
 // 1-based position and length in a reply; short replies give what is there.
 std::string at(const std::string& r, std::size_t pos, std::size_t len) {
@@ -61,7 +53,7 @@ bool selectPadModel(bool anyModel) {
         return false;
     }
     if (!anyModel && !isPadModel(TorviSignModel)) return true;
-    if (Pad().setSignpad(toCp(TorviSignModel)) != 0) {
+    if (Pad().setSignpad(cp949::encode(TorviSignModel)) != 0) {
         ShowMsgBox(QStringLiteral("서명패드기종을 선택하지않았거나 잘못선택하셨습니다."),
                    kMsgNotice);
         return false;
@@ -84,7 +76,7 @@ bool captureSignature(std::int64_t amount, Signature& s, bool approval) {
     char padText[kPadTextRoom] = {};
     char spare[kSignSpareRoom] = {};
     std::memset(s.data.data(), 0, s.data.size());
-    const int r = Pad().sign(SignPadNO, kPadBaud, toCp(sale::moneyText(amount)), padText,
+    const int r = Pad().sign(SignPadNO, kPadBaud, cp949::encode(formatMoney(amount)), padText,
                              s.data.data(), spare, kSignBitmap);
     if (r >= 0) {
         s.padText = qtext::boundedText(padText, kPadTextRoom);
@@ -112,8 +104,8 @@ CardRequestArgs cardArgs(const std::string& trdType, const QString& track, int m
                          std::int64_t supply, const CardState& d) {
     CardRequestArgs a;
     a.trdType = trdType;
-    a.termId = toCp(TermNO);
-    a.track = toCp(track);
+    a.termId = cp949::encode(TermNO);
+    a.track = cp949::encode(track);
     a.swipe = "S";
     a.month = digits(months, 2);
     a.tradeAmt = digits(supply, 12);
@@ -124,7 +116,7 @@ CardRequestArgs cardArgs(const std::string& trdType, const QString& track, int m
 
 void logApproval(int status, const std::string& reply) {
     WriteErrLog(QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
-                MaskCardNumbersInText(fromCp(reply)));
+                MaskCardNumbersInText(cp949::decode(reply)));
 }
 
 // VT_ProcDecide on a loyalty response and the loyalty receipt it gives.
@@ -147,10 +139,10 @@ void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_
         LoyaltyReceipt.clear();
         for (const QByteArray& line :
              FormatLoyaltyReceipt(len, text.data(), ReceiptPrinterOn && !PrintToLpt, RecColCnt))
-            LoyaltyReceipt.append(QString::fromStdString(qtext::fromCp949(line.toStdString())));
+            LoyaltyReceipt.append(cp949::decode(line));
     }
     WriteErrLog(QStringLiteral("DecideProc Len:") + QString::number(len) + QStringLiteral("/Msg:") +
-                fromCp(text));
+                cp949::decode(text));
 }
 
 }  // namespace
@@ -220,7 +212,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
     const std::string r =
         loyalty ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {
-        ShowMsgBox(fromCp(qtext::trim(at(r, 106, 32))), kMsgNotice);
+        ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
     d.trackHint = track;
@@ -228,7 +220,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         if (at(r, 367, 1) == "1") {
             d.LoyaltyDiscount = loyaltyDiscountOf(r);
             if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
-            WriteErrLog(MaskCardNumbersInText(fromCp(r.substr(0, 379))) + QLatin1Char('/') +
+            WriteErrLog(MaskCardNumbersInText(cp949::decode(r.substr(0, 379))) + QLatin1Char('/') +
                         QString::number(d.LoyaltyDiscount) + QLatin1Char('/') +
                         QString::number(d.NetAmount));
         }
@@ -260,7 +252,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     if (!selectPadModel(false)) return;
     char pinBlock[kPinBlockRoom] = {};
     std::string pass = "0";
-    const int p = Pad().pin(toCp(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
+    const int p = Pad().pin(cp949::encode(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
     if (p == 0)
         pass = qtext::boundedText(pinBlock, kPinBlockRoom);
     else
@@ -280,7 +272,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     // Only the tail is trimmed: positions count from the reply's first byte.
     r.erase(r.find_last_not_of(' ') + 1);
     if (at(r, 62, 4) != "0000") {
-        ShowMsgBox(fromCp(qtext::trim(at(r, 106, 32))), kMsgNotice);
+        ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
     d.trackHint = track;
@@ -294,23 +286,23 @@ void MapTorviReply(CardState& d, const std::string& r) {
     VanRecordValues v;
     v.TRS = QStringLiteral("CB");
     v.TERMNO = TermNO;
-    v.CUSTNO = fromCp(at(r, 18, 8));
+    v.CUSTNO = cp949::decode(at(r, 18, 8));
     if (QZ) {
-        v.SERINO = fromCp(qtext::trim(at(r, 347, 12)));
+        v.SERINO = cp949::decode(qtext::trim(at(r, 347, 12)));
     } else {
-        v.SERINO = fromCp(at(r, 32, 10));
+        v.SERINO = cp949::decode(at(r, 32, 10));
         d.ReplySerial = v.SERINO;
     }
     v.STATUS = QStringLiteral("0");
-    v.SALEDATE = fromCp(at(r, 18, 14));
+    v.SALEDATE = cp949::decode(at(r, 18, 14));
     d.ReplySaleDate = v.SALEDATE;
-    v.MESSAGE1 = fromCp(at(r, 106, 32));
-    v.PASSNO = fromCp(at(r, 78, 12));
-    v.CRDKND = fromCp(at(r, 138, 12));
-    v.SNDCOD = fromCp(at(r, 150, 4));
-    v.RCVNAM = fromCp(at(r, 170, 8));
-    v.RCVCOD = fromCp(at(r, 166, 2));
-    v.SHOPNO = fromCp(at(r, 178, 15));
+    v.MESSAGE1 = cp949::decode(at(r, 106, 32));
+    v.PASSNO = cp949::decode(at(r, 78, 12));
+    v.CRDKND = cp949::decode(at(r, 138, 12));
+    v.SNDCOD = cp949::decode(at(r, 150, 4));
+    v.RCVNAM = cp949::decode(at(r, 170, 8));
+    v.RCVCOD = cp949::decode(at(r, 166, 2));
+    v.SHOPNO = cp949::decode(at(r, 178, 15));
     d.ReplyShopNo = v.SHOPNO;
     v.WRKINDEX = (d.unionPay && CHINESSCARD) ? QStringLiteral("은련") : QString();
     v.STRS = QZ ? QStringLiteral("QZ") : QString();
@@ -343,7 +335,7 @@ bool CancelTorvi(CancelState& d) {
         if (!selectPadModel(false)) return false;
         if (unionPay) {
             char pinBlock[kPinBlockRoom] = {};
-            const int p = Pad().pin(toCp(CardNumberOf(d.CancelTrack.trimmed())), SignPadNO,
+            const int p = Pad().pin(cp949::encode(CardNumberOf(d.CancelTrack.trimmed())), SignPadNO,
                                     kPadBaud, pinBlock);
             if (p != 0) {
                 d.lMsg = PinResultText(p);
@@ -358,14 +350,14 @@ bool CancelTorvi(CancelState& d) {
     }
     const QString termNo = d.CancelTermNo.trimmed().isEmpty() ? TermNO : d.CancelTermNo;
     CardRequestArgs a;
-    a.track = toCp(d.CancelTrack);
+    a.track = cp949::encode(d.CancelTrack);
     a.swipe = "S";
-    a.month = toCp(d.CancelMonths);
-    a.tradeAmt = toCp(d.CancelAmount);
+    a.month = cp949::encode(d.CancelMonths);
+    a.tradeAmt = cp949::encode(d.CancelAmount);
     a.svcAmt = "000000000";
     a.taxAmt = "000000000";
-    a.auNo = toCp(apprNo);
-    a.auDate = toCp(date);
+    a.auNo = cp949::encode(apprNo);
+    a.auDate = cp949::encode(date);
     a.signFlag = sig.signFlag;
     a.padData = sig.padText;
     a.signLen = sig.signLen;
@@ -374,22 +366,22 @@ bool CancelTorvi(CancelState& d) {
     int status = 0;
     if (unionPay) {
         a.trdType = "CB";
-        a.termId = toCp(TermNO);
-        a.mchData = toCp(apprNo);
+        a.termId = cp949::encode(TermNO);
+        a.mchData = cp949::encode(apprNo);
         a.pass = pass;
         status = Link().cup(reply, a);
     } else if (royal) {
         a.trdType = "RC";
-        a.termId = toCp(termNo);
-        a.mchData = toCp(d.CancelSerial);
-        a.royalNo = toCp(d.CancelSerial);
+        a.termId = cp949::encode(termNo);
+        a.mchData = cp949::encode(d.CancelSerial);
+        a.royalNo = cp949::encode(d.CancelSerial);
         a.royalFlag = "0";
         a.royalKind = "10";
-        a.royalData = toCp(d.royalCancelField);
+        a.royalData = cp949::encode(d.royalCancelField);
         status = Link().royalAuth(reply, a);
     } else {
         a.trdType = "D8";
-        a.termId = toCp(termNo);
+        a.termId = cp949::encode(termNo);
         status = Link().authDesc(reply, a);
     }
     if (status != 0) {
@@ -399,7 +391,7 @@ bool CancelTorvi(CancelState& d) {
     const std::string r =
         royal ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {
-        ShowMsgBox(QStringLiteral("오류 : ") + fromCp(at(r, 106, 32)), kMsgNotice);
+        ShowMsgBox(QStringLiteral("오류 : ") + cp949::decode(at(r, 106, 32)), kMsgNotice);
         return false;
     }
     if (royal) {
@@ -415,7 +407,7 @@ bool ReadPadNumberTorvi(CashState& d, bool cancel) {
     char number[kPadNumberRoom] = {};
     const int r = Pad().keypad(SignPadNO, kPadBaud, number);
     if (r == 0) {
-        d.Edit1 = fromCp(qtext::boundedText(number, kPadNumberRoom));
+        d.Edit1 = cp949::decode(qtext::boundedText(number, kPadNumberRoom));
         d.idKind = 13;
     } else {
         d.lMsg = PinResultText(r);
@@ -427,16 +419,16 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
     const bool cancel = kind == QStringLiteral("2");
     CashRequestArgs a;
     a.trdType = cancel ? "H2" : "H1";
-    a.termId = toCp(CashTermNO);
-    a.track = toCp(d.Edit1.leftJustified(37, QLatin1Char(' ')));
+    a.termId = cp949::encode(CashTermNO);
+    a.track = cp949::encode(d.Edit1.leftJustified(37, QLatin1Char(' ')));
     a.insYn = d.purpose == 2 ? "1" : "0";
     a.swipe = d.idKind == 10 ? "S" : "K";
     if (cancel) {
         a.tradeAmt = digits(RoundHalfEven(MoneyToFloat(d.Edit2)), 10);
         a.svcAmt = "000000000";
         a.taxAmt = "000000000";
-        a.auNo = toCp(d.OrgApprNo);
-        a.auDate = toCp(d.OrgApprDate);
+        a.auNo = cp949::encode(d.OrgApprNo);
+        a.auDate = cp949::encode(d.OrgApprDate);
         a.cancelCode = std::to_string(d.cancelReason);
     } else {
         a.tradeAmt = digits(d.SupplyAmount, 10);
@@ -454,13 +446,13 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
     if (code == "0000" || code == "8419")
         ParseTorviCashReply(d, r, kind);
     else
-        d.lMsg = fromCp(qtext::trim(at(r, 92, 40)));
+        d.lMsg = cp949::decode(qtext::trim(at(r, 92, 40)));
 }
 
 void ParseTorviCashReply(CashState& d, const std::string& r, const QString& kind) {
-    RecordCashReceiptResult(d, QStringLiteral("Torvi"), fromCp(qtext::trim(at(r, 80, 12))),
-                            fromCp(qtext::trim(at(r, 66, 8))), fromCp(qtext::trim(at(r, 74, 6))),
-                            fromCp(qtext::trim(at(r, 92, 24))), fromCp(qtext::trim(at(r, 117, 40))),
+    RecordCashReceiptResult(d, QStringLiteral("Torvi"), cp949::decode(qtext::trim(at(r, 80, 12))),
+                            cp949::decode(qtext::trim(at(r, 66, 8))), cp949::decode(qtext::trim(at(r, 74, 6))),
+                            cp949::decode(qtext::trim(at(r, 92, 24))), cp949::decode(qtext::trim(at(r, 117, 40))),
                             QString(), QString(), kind);
 }
 

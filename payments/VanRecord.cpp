@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
-#include "sale/Bill.h"
 
 namespace payments {
 namespace {
@@ -140,7 +139,7 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
     ListRow row;
     row.caption = QStringLiteral("신용카드");
     row.sub = {v.PASSNO,
-               sale::moneyText(v.TOTAMOUNT.trimmed().toLongLong()),
+               formatMoney(v.TOTAMOUNT.trimmed().toLongLong()),
                v.RCVNAM,
                d.trackHint.left(16),
                v.SALEDATE,

@@ -1,6 +1,6 @@
 #include "sale/Allocation.h"
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 
@@ -52,15 +52,15 @@ bool AllocatePayments(Bill& bill, const BillSettings& s) {
         const std::int64_t d = moneyRound(row.at(SubDiscount));
 
         if (spreadLoyalty) {
-            std::int64_t share = T != 0 ? roundEven(loyalty * ratio(A, T)) : 0;
+            std::int64_t share = T != 0 ? RoundHalfEven(loyalty * ratio(A, T)) : 0;
             loySum += share;
-            if (isLast && ld(loySum) != loyalty) share += roundEven(loyalty - ld(loySum));
+            if (isLast && ld(loySum) != loyalty) share += RoundHalfEven(loyalty - ld(loySum));
             A -= share;
-            row.sub[SubPrice] = moneyText(p);
-            row.sub[SubAmount] = moneyText(A);
-            row.sub[SubDiscount] = moneyText(share + d);
+            row.sub[SubPrice] = formatMoney(p);
+            row.sub[SubAmount] = formatMoney(A);
+            row.sub[SubDiscount] = formatMoney(share + d);
             row.sub[SubDcKind] = QStringLiteral("1");
-            if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = moneyText(A / 11);
+            if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = formatMoney(A / 11);
         }
 
         std::int64_t c = C != 0 ? cutFraction(ld(A) * rc) : 0;
@@ -74,20 +74,20 @@ bool AllocatePayments(Bill& bill, const BillSettings& s) {
         row.sub[SubCash] = QString::number(c);
         row.sub[SubCredit] = QString::number(k);
 
-        std::int64_t r = roundEven(ld(A) * rp);
+        std::int64_t r = RoundHalfEven(ld(A) * rp);
         pointSum += r;
 
         if (moneyRound(row.at(SubUsePoint)) == 0) {
             const ld e1 = s.cashRate > 0 && c > 0 ? ld(s.cashRate) / 100 * ld(c) : 0;
             const ld e2 = s.cardRate > 0 && k > 0 ? ld(s.cardRate) / 100 * ld(k) : 0;
-            row.sub[SubJrPoint] = QString::number(roundEven(e1 + e2));
+            row.sub[SubJrPoint] = QString::number(RoundHalfEven(e1 + e2));
             pointTotal += e1 + e2;
         } else {
-            pointTotal += moneyToFloat(row.at(SubJrPoint));
+            pointTotal += MoneyToFloat(row.at(SubJrPoint));
         }
 
-        std::int64_t gi = GI > 0 ? roundEven(ld(A) * rgi) : 0;
-        std::int64_t go = GO > 0 ? roundEven(ld(A) * rgo) : 0;
+        std::int64_t gi = GI > 0 ? RoundHalfEven(ld(A) * rgi) : 0;
+        std::int64_t go = GO > 0 ? RoundHalfEven(ld(A) * rgo) : 0;
         giSum += gi;
         goSum += go;
 

@@ -1,15 +1,11 @@
 #include "sale/Bill.h"
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 
 BillRow::BillRow() {
     for (int i = 0; i < SubCount; ++i) sub << QString();
-}
-
-QString moneyText(std::int64_t won) {
-    return formatMoney(won);
 }
 
 void Bill::resetMemberPanel(const QString& posNo) {
@@ -64,7 +60,7 @@ void Bill::RecalcTotals(const BillSettings& s) {
     lSaleTotal = gross;
     lSaleAmt = discount;
     if (LoyaltyDiscount > 0 && s.qzSaleGb == QLatin1String("0"))
-        lSaleAmt += roundEven(LoyaltyDiscount);
+        lSaleAmt += RoundHalfEven(LoyaltyDiscount);
     lAccept = lSaleTotal - lSaleAmt;
     lVat = vat;
     lCut = 0;  // every line amount is whole, so rounding the due cuts nothing

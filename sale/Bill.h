@@ -138,7 +138,4 @@ public:
     void renumber();
 };
 
-// Money text of the list ("%.0n").
-QString moneyText(std::int64_t won);
-
 }  // namespace sale

@@ -6,7 +6,7 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 namespace {

@@ -1,7 +1,7 @@
 #include "sale/CashReceiptCommand.h"
 
+#include "core/Money.h"
 #include "sale/CashTender.h"
-#include "sale/MoneyText.h"
 
 namespace sale {
 namespace {

@@ -1,6 +1,6 @@
 #include "sale/CashTender.h"
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 

@@ -4,31 +4,16 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "core/QtCp949.h"
 #include "sale/BillNumber.h"
-#include "sale/MoneyText.h"
-#include "text/Cp949.h"
-#include "text/Fields.h"
 
 namespace sale {
 
-namespace {
-
-int bytesOf(const QString& s) {
-    return int(qtext::cp949Width(s.toStdString()));
-}
-
-}  // namespace
-
 QString padToBytes(const QString& text, int width, bool left) {
-    const int n = bytesOf(text);
+    const int n = cp949::width(text);
     if (n >= width) return text;
     const QString pad(width - n, QLatin1Char(' '));
     return left ? text + pad : pad + text;
-}
-
-QString cutToBytes(const QString& text, int n) {
-    const std::string b = qtext::toCp949(text.toStdString());
-    return QString::fromStdString(qtext::fromCp949(qtext::cutBytes(b, n < 0 ? 0 : std::size_t(n))));
 }
 
 int hangulCount(const QString& text) {
@@ -45,7 +30,7 @@ QString PoleItemLine(const PoleSettings& p, const QString& name, std::int64_t am
         return padToBytes(QStringLiteral("Stock :"), 7, false) + padToBytes(money, 13, false);
     if (p.useHangulDsp) {
         const int h = p.dspType == 6 ? hangulCount(name) : 0;
-        const QString cut = cutToBytes(name, w + h);
+        const QString cut = cp949::cut(name, w + h);
         return padToBytes(cut, w + h, true) + padToBytes(money, 9, false);
     }
     return padToBytes(QStringLiteral("Stock :"), w, true) + padToBytes(money, 9, false);
@@ -93,7 +78,7 @@ void KeyPress(Bill& bill, QChar key) {
 }
 
 bool KeypadPress(Bill& bill, const QString& key, const QString& posNo) {
-    const double v = moneyToFloat(bill.lCalc);
+    const double v = MoneyToFloat(bill.lCalc);
     if (key == QLatin1String("CLEAR")) {
         if (v > 0) {
             bill.lCalc = QStringLiteral("0");
@@ -106,7 +91,7 @@ bool KeypadPress(Bill& bill, const QString& key, const QString& posNo) {
     if (key.size() <= 2) {
         std::int64_t value = 0;
         if (bill.lCalc != QLatin1String("0")) {
-            const QString digits = removeComma(bill.lCalc) + key;
+            const QString digits = RemoveComma(bill.lCalc) + key;
             bool ok = false;
             value = digits.toLongLong(&ok);
             if (!ok) return false;  // letters on the line: the key is ignored
@@ -177,11 +162,11 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
 
     BillRow row;
     row.sub[SubName] = stock.name;
-    row.sub[SubPrice] = moneyText(price);
+    row.sub[SubPrice] = formatMoney(price);
     row.sub[SubQty] = QStringLiteral("1");
-    row.sub[SubAmount] = moneyText(price);
+    row.sub[SubAmount] = formatMoney(price);
     row.sub[SubDiscount] = QStringLiteral("0");
-    row.sub[SubVat] = stock.vatGb == kTaxable ? moneyText(price / 11) : QStringLiteral("0");
+    row.sub[SubVat] = stock.vatGb == kTaxable ? formatMoney(price / 11) : QStringLiteral("0");
     row.sub[SubTaxKind] = stock.vatGb;
     row.sub[SubTime] = FormatMask(time, QStringLiteral("@@:@@"));
     row.sub[SubCode] = code;

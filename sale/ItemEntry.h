@@ -48,8 +48,6 @@ QStringList PoleSaveLines(const PoleSettings& p, const QString& recvCaption,
 
 // Delphi's "%-Ns" / "%Ns" on CP949 texts: padded by bytes, never cut.
 QString padToBytes(const QString& text, int width, bool left);
-// The name cut to at most n CP949 bytes without splitting a character.
-QString cutToBytes(const QString& text, int n);
 int hangulCount(const QString& text);
 
 }  // namespace sale

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 
@@ -23,10 +23,10 @@ CommandResult changed() {
 bool setLineFigures(BillRow& row, std::int64_t price, std::int64_t qty, bool qtyAsMoney) {
     const std::int64_t amount = price * qty;  // both bounded by the caller
     if (amount > kMaxLineAmount || amount < -kMaxLineAmount) return false;
-    row.sub[SubPrice] = moneyText(price);
-    row.sub[SubQty] = qtyAsMoney ? moneyText(qty) : QString::number(qty);
-    row.sub[SubAmount] = moneyText(amount);
-    if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = moneyText(amount / 11);
+    row.sub[SubPrice] = formatMoney(price);
+    row.sub[SubQty] = qtyAsMoney ? formatMoney(qty) : QString::number(qty);
+    row.sub[SubAmount] = formatMoney(amount);
+    if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = formatMoney(amount / 11);
     row.beforeAllocation.clear();
     return true;
 }
@@ -164,7 +164,7 @@ CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardBu
         if (bill.rows[i].isPayment()) bill.rows.removeAt(i);
     for (BillRow& row : bill.rows) {
         for (int k : {int(SubQty), int(SubAmount), int(SubDiscount), int(SubVat)})
-            row.sub[k] = formatMoney(-moneyToFloat(row.at(k)));
+            row.sub[k] = formatMoney(-MoneyToFloat(row.at(k)));
         row.beforeAllocation.clear();
     }
     if (bill.selected >= bill.rows.size()) bill.selected = bill.rows.isEmpty() ? -1 : 0;

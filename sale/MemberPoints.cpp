@@ -3,7 +3,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 
@@ -16,8 +16,8 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
     const std::int64_t card = bill.lCredit;
     std::int64_t pc = 0, pk = 0;
     if (bill.lAddPoint > 0) {
-        pc = cash >= 1 ? roundEven((long double)cash * ctx.cashRate / 100) : 0;
-        pk = card >= 1 ? roundEven((long double)card * ctx.cardRate / 100) : 0;
+        pc = cash >= 1 ? RoundHalfEven((long double)cash * ctx.cashRate / 100) : 0;
+        pk = card >= 1 ? RoundHalfEven((long double)card * ctx.cardRate / 100) : 0;
     }
 
     bool ok = false;
@@ -27,10 +27,10 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
         {{QStringLiteral("GGNO"), bill.memberNo}}, &ok);
     if (!ok) return fail(db.lastError());
     if (!q.next()) return fail(QStringLiteral("회원정보가 없습니다. ") + bill.memberNo);
-    const std::int64_t old = roundEven(q.value(0).toDouble());
-    const std::int64_t now = old - roundEven(bill.PointUsed) + pc + pk;
-    const std::int64_t visits = roundEven(q.value(2).toDouble()) + 1;
-    const std::int64_t spent = cash + roundEven(q.value(4).toDouble()) + card;
+    const std::int64_t old = RoundHalfEven(q.value(0).toDouble());
+    const std::int64_t now = old - RoundHalfEven(bill.PointUsed) + pc + pk;
+    const std::int64_t visits = RoundHalfEven(q.value(2).toDouble()) + 1;
+    const std::int64_t spent = cash + RoundHalfEven(q.value(4).toDouble()) + card;
 
     const QString date = ctx.now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = ctx.now.toString(QStringLiteral("HHmmss"));

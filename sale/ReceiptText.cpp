@@ -1,14 +1,10 @@
 #include "sale/ReceiptText.h"
 
 #include "core/Common.h"
-#include "sale/MoneyText.h"
-#include "text/Cp949.h"
+#include "core/Money.h"
+#include "core/QtCp949.h"
 
 namespace sale {
-
-QByteArray cp(const QString& utf8) {
-    return QByteArray::fromStdString(qtext::toCp949(utf8.toStdString()));
-}
 
 QByteArray padRight(const QByteArray& s, int width) {
     return s.size() >= width ? s : s + QByteArray(width - int(s.size()), ' ');
@@ -19,7 +15,7 @@ QByteArray padLeft(const QByteArray& s, int width) {
 }
 
 QByteArray moneyField(std::int64_t won, int width) {
-    return padLeft(cp(formatMoney(won)), width);
+    return padLeft(cp949::bytes(formatMoney(won)), width);
 }
 
 QByteArray rule(int cols, char c) {
@@ -27,7 +23,7 @@ QByteArray rule(int cols, char c) {
 }
 
 QByteArray centre(const QString& text, int cols, bool bold) {
-    const QByteArray b = cp(text);
+    const QByteArray b = cp949::bytes(text);
     const int blanks = CenterBlanks(int(b.size()), cols, bold);
     return blanks > 0 ? QByteArray(blanks, ' ') + b : b;
 }

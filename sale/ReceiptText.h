@@ -7,7 +7,6 @@
 
 namespace sale {
 
-QByteArray cp(const QString& utf8);
 // "%-Ns": left-aligned, blank-filled to width bytes, never cut.
 QByteArray padRight(const QByteArray& s, int width);
 // "%Ns": right-aligned.

@@ -6,7 +6,7 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace sale {
 
@@ -70,7 +70,7 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         };
         const QString trs = v("TRS");
         const bool positive = trs == QStringLiteral("CB") || trs == QStringLiteral("CS");
-        const std::int64_t amount = roundEven(cards.value(QStringLiteral("TOTAMOUNT")).toDouble());
+        const std::int64_t amount = RoundHalfEven(cards.value(QStringLiteral("TOTAMOUNT")).toDouble());
         if (n <= 10) {
             TCredit& c = bill.CreditList[static_cast<std::size_t>(n - 1)];
             c.approvalNo = v("PASSNO").trimmed();
@@ -86,7 +86,7 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
             c.message1 = v("MESSAGE1");
             c.message2 = v("MESSAGE2");
             c.loyaltyDiscount = static_cast<std::int32_t>(
-                roundEven(cards.value(QStringLiteral("SRVAMOUNT")).toDouble()));
+                RoundHalfEven(cards.value(QStringLiteral("SRVAMOUNT")).toDouble()));
         }
         cardSum += positive ? amount : -amount;
         const QString shown = (positive ? QString() : QStringLiteral("-")) + formatMoney(amount);
@@ -121,7 +121,7 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         found = true;
         ++m;
         const auto v = [&](const char* name) { return cash.value(QLatin1String(name)).toString(); };
-        const std::int64_t amount = roundEven(cash.value(QStringLiteral("POINT")).toDouble());
+        const std::int64_t amount = RoundHalfEven(cash.value(QStringLiteral("POINT")).toDouble());
         if (m <= 10) {
             TCashR& c = bill.CashRList[static_cast<std::size_t>(m - 1)];
             c.apprGb = v("APPRGB");

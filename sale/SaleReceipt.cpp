@@ -1,6 +1,7 @@
 #include "sale/SaleReceipt.h"
 
-#include "sale/MoneyText.h"
+#include "core/Money.h"
+#include "core/QtCp949.h"
 #include "sale/ReceiptText.h"
 #include "text/Fields.h"
 
@@ -11,10 +12,6 @@ namespace {
 const QByteArray kBody("\x1b!\x08");
 const QByteArray kTall("\x1b!\x10");
 const QByteArray kLf("\n");
-
-std::int64_t intOf(const QString& moneyText) {
-    return qtext::toInt(removeComma(moneyText).toStdString(), 0);
-}
 
 }  // namespace
 
@@ -37,33 +34,33 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
         out << QByteArray("\x1b@");
     out << kBody;
     out << centre(QStringLiteral("< 영 수 증 >"), cols);
-    out << padRight(cp(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp(s.regno), 12);
-    out << padRight(cp(QStringLiteral("대표:") + s.boss), 20) + ' ' +
-               padLeft(cp(QStringLiteral("T.") + s.tel), 20);
-    if (!s.addr1.isEmpty()) out << cp(s.addr1);
-    if (!s.addr2.isEmpty()) out << cp(s.addr2);
-    out << cp(s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') + s.loginName +
+    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp949::bytes(s.regno), 12);
+    out << padRight(cp949::bytes(QStringLiteral("대표:") + s.boss), 20) + ' ' +
+               padLeft(cp949::bytes(QStringLiteral("T.") + s.tel), 20);
+    if (!s.addr1.isEmpty()) out << cp949::bytes(s.addr1);
+    if (!s.addr2.isEmpty()) out << cp949::bytes(s.addr2);
+    out << cp949::bytes(s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') + s.loginName +
               QLatin1Char(' ') + bill.BillNo);
     out << rule(cols, '=');
-    out << padRight(cp(QStringLiteral("상품명")), lineLen) +
-               cp(QStringLiteral("수량   단가     금 액 "));
+    out << padRight(cp949::bytes(QStringLiteral("상품명")), lineLen) +
+               cp949::bytes(QStringLiteral("수량   단가     금 액 "));
     out << rule(cols, '-');
 
     for (const BillRow& row : bill.rows) {
         if (row.isPayment()) continue;  // tenders have their own lines below the totals
-        out << ' ' + padRight(cp(row.at(SubName)), cols - 1);
+        out << ' ' + padRight(cp949::bytes(row.at(SubName)), cols - 1);
         const QByteArray mark =
             s.vatGB > 0 && row.at(SubTaxKind) == QStringLiteral("면세") ? "@" : " ";
-        const std::int64_t qty = intOf(row.at(SubQty));
-        const std::int64_t price = intOf(row.at(SubPrice));
-        const std::int64_t amount = s.optRecType == 1 ? price * qty : intOf(row.at(SubAmount));
-        out << mark + padRight(cp(row.at(SubCode)), lineLen) + padLeft(QByteArray::number(qty), 3) +
+        const std::int64_t qty = wonOf(row.at(SubQty));
+        const std::int64_t price = wonOf(row.at(SubPrice));
+        const std::int64_t amount = s.optRecType == 1 ? price * qty : wonOf(row.at(SubAmount));
+        out << mark + padRight(cp949::bytes(row.at(SubCode)), lineLen) + padLeft(QByteArray::number(qty), 3) +
                    ' ' + moneyField(price, 7) + ' ' + moneyField(amount, 9);
     }
     out << rule(cols, '-');
     out << kTall;
     auto total = [&](const QString& label, std::int64_t v) {
-        return padRight(cp(label), lineLen) + QByteArray(9, ' ') + padLeft(cp(formatMoney(v)), 13);
+        return padRight(cp949::bytes(label), lineLen) + QByteArray(9, ' ') + padLeft(cp949::bytes(formatMoney(v)), 13);
     };
     out << total(QStringLiteral("합계금액 : "), bill.lAccept);
     out << total(QStringLiteral("받 은 돈 :"), bill.lREcvAmt);
@@ -72,20 +69,20 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
     std::int64_t cashReceipts = 0;
     for (const BillRow& row : bill.rows) {
         if (!row.isPayment()) continue;
-        out << padLeft(cp(row.at(SubName)), lineLen) + QByteArray(9, ' ') +
-                   padLeft(cp(row.at(SubAmount)), 13);
+        out << padLeft(cp949::bytes(row.at(SubName)), lineLen) + QByteArray(9, ' ') +
+                   padLeft(cp949::bytes(row.at(SubAmount)), 13);
         if (row.at(SubName) == QStringLiteral("현금영수증"))
             cashReceipts += moneyRound(row.at(SubAmount));
     }
     if (bill.lCash - cashReceipts != 0)
-        out << padLeft(cp(QStringLiteral("현금")), lineLen) + QByteArray(9, ' ') +
+        out << padLeft(cp949::bytes(QStringLiteral("현금")), lineLen) + QByteArray(9, ' ') +
                    moneyField(bill.lCash - cashReceipts, 13);
     out << rule(cols, '-');
     for (const QString& m : s.recMsg) {
         if (m.isEmpty()) continue;
         QString t = m;
         t.remove(QLatin1Char('|'));
-        out << cp(t);
+        out << cp949::bytes(t);
     }
     out << BillBarcode(bill.BillNo, s.optRecType);
     out << kLf;
@@ -109,14 +106,14 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
     if (bill.hasMember()) {
         out << rule(cols, '-');
         out << centre(QStringLiteral("[고객정보]"), cols);
-        out << cp(QStringLiteral("고 객 명 : ") + bill.lGGNAME + QLatin1Char('/') + bill.lCardNO);
+        out << cp949::bytes(QStringLiteral("고 객 명 : ") + bill.lGGNAME + QLatin1Char('/') + bill.lCardNO);
         const QString addPoint = QString::number(bill.lAddPoint, 'g', 15);
         if (bill.lPoint > 0) {
-            out << cp(QStringLiteral("사용POINT: ") + formatMoney(bill.lPoint) +
+            out << cp949::bytes(QStringLiteral("사용POINT: ") + formatMoney(bill.lPoint) +
                       QStringLiteral(" 잔액:") + bill.lGAYONG);
-            if (bill.lAddPoint > 0) out << cp(QStringLiteral("발생POINT: ") + addPoint);
+            if (bill.lAddPoint > 0) out << cp949::bytes(QStringLiteral("발생POINT: ") + addPoint);
         } else {
-            out << cp(QStringLiteral("발생POINT: ") + addPoint + QStringLiteral(" 잔액:") +
+            out << cp949::bytes(QStringLiteral("발생POINT: ") + addPoint + QStringLiteral(" 잔액:") +
                       bill.lGAYONG);
         }
         out << rule(cols, '-');

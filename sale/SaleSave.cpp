@@ -4,9 +4,10 @@
 #include <QSqlQuery>
 
 #include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/QtCp949.h"
 #include "sale/ItemEntry.h"
 #include "sale/MemberPoints.h"
-#include "sale/MoneyText.h"
 
 namespace sale {
 
@@ -80,7 +81,7 @@ ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cas
 
 bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error,
                      int maxBytes, const QString& phoneNo) {
-    const QString text = (billNo + stepWord + cutToBytes(error, maxBytes)).trimmed();
+    const QString text = (billNo + stepWord + cp949::cut(error, maxBytes)).trimmed();
     const int n = db.execute(
         QStringLiteral(
             " INSERT INTO MSG_DATA (USERDATA, CUR_STATE, SMS_TXT, CALL_TO, CALL_FROM, MSG_TYPE, "
@@ -111,7 +112,7 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
         bool codeOk = false;
         const int code = row.at(SubUsePoint).trimmed().toInt(&codeOk);
         bool qtyOk = false;
-        const int qty = removeComma(row.at(SubQty)).trimmed().toInt(&qtyOk);
+        const int qty = RemoveComma(row.at(SubQty)).trimmed().toInt(&qtyOk);
         const int n = db.execute(
             QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, "
                            "GCODE, GNAME, GUBUN, "
@@ -251,7 +252,7 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
                 const QString& saleKind, const QString& payKind, const QString& saleStamp,
                 const QString& startStamp, Failure& f) {
     const BillRow& row = bill.rows[i];
-    auto num = [&](int sub) { return moneyToFloat(row.at(sub)); };
+    auto num = [&](int sub) { return MoneyToFloat(row.at(sub)); };
     const QVariantMap p{
         {"COMPNO", ctx.compCode},
         {"GMZNO", ctx.gmzno},

@@ -1,7 +1,7 @@
 // Card and cash-receipt slips: inside the receipt and as separate jobs.
 #include "core/Common.h"
 #include "core/Money.h"
-#include "sale/MoneyText.h"
+#include "core/QtCp949.h"
 #include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
 
@@ -16,7 +16,7 @@ const QByteArray kLf("\n");
 
 QByteArray figureLine(const QString& label, std::int64_t won, int lineLen) {
     // "%-<LineLen>s%3s       %10.0n" with an empty middle field.
-    return padRight(cp(label), lineLen) + QByteArray(3, ' ') + QByteArray(7, ' ') +
+    return padRight(cp949::bytes(label), lineLen) + QByteArray(3, ' ') + QByteArray(7, ' ') +
            moneyField(won, 10);
 }
 
@@ -30,12 +30,12 @@ PrintLines vatLines(std::int64_t amount, int lineLen) {
 
 PrintLines storeHeader(const Bill& bill, const ReceiptSettings& s) {
     PrintLines out;
-    out << padRight(cp(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp(s.regno), 12);
-    out << padRight(cp(QStringLiteral("대표:") + s.boss), 20) + ' ' +
-               padLeft(cp(QStringLiteral("T.") + s.tel), 20);
-    if (!s.addr1.isEmpty()) out << cp(s.addr1);
-    if (!s.addr2.isEmpty()) out << cp(s.addr2);
-    out << cp(s.loginName + QLatin1Char(' ') + bill.BillNo);
+    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp949::bytes(s.regno), 12);
+    out << padRight(cp949::bytes(QStringLiteral("대표:") + s.boss), 20) + ' ' +
+               padLeft(cp949::bytes(QStringLiteral("T.") + s.tel), 20);
+    if (!s.addr1.isEmpty()) out << cp949::bytes(s.addr1);
+    if (!s.addr2.isEmpty()) out << cp949::bytes(s.addr2);
+    out << cp949::bytes(s.loginName + QLatin1Char(' ') + bill.BillNo);
     return out;
 }
 
@@ -92,27 +92,27 @@ PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bi
         out << storeHeader(bill, s);
         out << rule(cols, '-');
     }
-    out << cp(QStringLiteral("CARD사명 : ") + r.issuer.trimmed());
-    out << cp(QStringLiteral("CARD번호 : ") + MaskCardNo(r.cardNo) + QStringLiteral("/할부:") +
+    out << cp949::bytes(QStringLiteral("CARD사명 : ") + r.issuer.trimmed());
+    out << cp949::bytes(QStringLiteral("CARD번호 : ") + MaskCardNo(r.cardNo) + QStringLiteral("/할부:") +
               r.months);
     if (!cancel) {
         if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
-        out << kLarge << cp(QStringLiteral("사용금액 : ") + formatMoney(std::int64_t(r.amount)));
+        out << kLarge << cp949::bytes(QStringLiteral("사용금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
         const std::int64_t shown = separateJob ? r.amount : -std::int64_t(r.amount);
-        out << kLarge << cp(QStringLiteral("취소금액 : ") + formatMoney(shown));
+        out << kLarge << cp949::bytes(QStringLiteral("취소금액 : ") + formatMoney(shown));
     }
     out << kBody;
-    out << cp(QStringLiteral("승인번호 : ") + r.approvalNo.trimmed());
-    out << cp(QStringLiteral("승인일시 : ") +
+    out << cp949::bytes(QStringLiteral("승인번호 : ") + r.approvalNo.trimmed());
+    out << cp949::bytes(QStringLiteral("승인일시 : ") +
               FormatMask(r.dateTime.trimmed(), QStringLiteral("@@@@-@@-@@ @@:@@")));
-    out << cp(QStringLiteral("가맹점NO : ") + r.merchantNo.trimmed()) << rule(cols, '-');
-    if (!r.message1.trimmed().isEmpty()) out << cp(r.message1.trimmed());
-    if (!r.message2.trimmed().isEmpty()) out << cp(r.message2.trimmed());
+    out << cp949::bytes(QStringLiteral("가맹점NO : ") + r.merchantNo.trimmed()) << rule(cols, '-');
+    if (!r.message1.trimmed().isEmpty()) out << cp949::bytes(r.message1.trimmed());
+    if (!r.message2.trimmed().isEmpty()) out << cp949::bytes(r.message2.trimmed());
     if (copy == 3 && s.signPadNo > 0 && bill.CardSeq > 0 && s.useSignPrint)
-        out << rule(cols, '-') << cp(QStringLiteral("서 명 란")) << kLf << rule(cols, '-');
+        out << rule(cols, '-') << cp949::bytes(QStringLiteral("서 명 란")) << kLf << rule(cols, '-');
     if (copy == 1 && (!s.signPadUse || !s.signedOnPad || s.creditPrn2ST))
-        out << cp(QStringLiteral("서 명 란")) << kLf << kLf << rule(cols, '-');
+        out << cp949::bytes(QStringLiteral("서 명 란")) << kLf << kLf << rule(cols, '-');
     if (separateJob && copy == 1) out << BillBarcode(bill.BillNo, s.optRecType);
     if (separateJob)
         endJob(out, s);
@@ -135,19 +135,19 @@ PrintLines CashReceiptSlip(const TCashR& r, bool separateJob, const Bill& bill,
     out << kBody;
     if (separateJob) out << storeHeader(bill, s);
     out << rule(cols, '-');
-    out << cp(QStringLiteral("확인번호 : ") + MaskCardNoPlain(r.customerNo));
-    out << cp(QStringLiteral("거래일시 : ") +
+    out << cp949::bytes(QStringLiteral("확인번호 : ") + MaskCardNoPlain(r.customerNo));
+    out << cp949::bytes(QStringLiteral("거래일시 : ") +
               FormatMask(r.dateTime, QStringLiteral("@@@@-@@-@@ @@:@@")));
     out << rule(cols, '-');
     if (issue) {
         if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
-        out << kLarge << cp(QStringLiteral("승인금액 : ") + formatMoney(std::int64_t(r.amount)));
+        out << kLarge << cp949::bytes(QStringLiteral("승인금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
-        out << kLarge << cp(QStringLiteral("취소금액 : ") + formatMoney(-std::int64_t(r.amount)));
+        out << kLarge << cp949::bytes(QStringLiteral("취소금액 : ") + formatMoney(-std::int64_t(r.amount)));
     }
     out << kBody;
-    out << cp(QStringLiteral("승인번호 : ") + r.approvalNo);
-    out << cp(r.msg1.trimmed() + QLatin1Char(' ') + r.msg2.trimmed());
+    out << cp949::bytes(QStringLiteral("승인번호 : ") + r.approvalNo);
+    out << cp949::bytes(r.msg1.trimmed() + QLatin1Char(' ') + r.msg2.trimmed());
     out << rule(cols, '-');
     if (separateJob) endJob(out, s);
     return out;

@@ -19,7 +19,6 @@
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
-#include "sale/MoneyText.h"
 
 TfmCredit2* fmCredit2 = nullptr;
 
@@ -215,7 +214,7 @@ bool TfmCredit2::eventFilter(QObject* o, QEvent* e) {
             Edit1->clear();
         }
     } else if (e->type() == QEvent::FocusOut && ed == Edit2) {
-        Edit2->setText(sale::formatMoney(static_cast<std::int64_t>(MoneyToFloat(Edit2->text())))
+        Edit2->setText(formatMoney(static_cast<std::int64_t>(MoneyToFloat(Edit2->text())))
                            .rightJustified(10));
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();

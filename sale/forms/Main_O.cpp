@@ -12,7 +12,9 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
+#include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/QtCp949.h"
 #include "core/Rights.h"
 #include "core/forms/FormUtil.h"
 #include "sale/Allocation.h"
@@ -22,7 +24,6 @@
 #include "sale/CashTender.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
-#include "sale/MoneyText.h"
 #include "sale/ReceiptText.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleReceipt.h"
@@ -500,7 +501,7 @@ void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender) {
     const QString key = Sender->property("hint").toString();
     // CLEAR on an empty line drops the member, who belongs to the bill that
     // waits to be stored.
-    if (saveFailing() && key == QLatin1String("CLEAR") && moneyToFloat(bill.lCalc) <= 0)
+    if (saveFailing() && key == QLatin1String("CLEAR") && MoneyToFloat(bill.lCalc) <= 0)
         return refuseLocked();
     KeypadPress(bill, key, PosNo);
     refreshView();
@@ -682,7 +683,7 @@ void TfmMain_O::PrintSaleReceipt(int Mode) {
     s.signedOnPad = SignedOnPad;
     s.now = QDateTime::currentDateTime();
     PrintLines loyalty;
-    for (const QString& line : LoyaltyReceipt) loyalty << cp(line);
+    for (const QString& line : LoyaltyReceipt) loyalty << cp949::bytes(line);
     const ReceiptJobs jobs = BuildSaleReceipt(bill, s, loyalty);
     const QString error = sale::PrintSaleReceipt(
         jobs, Mode, [this](const PrintLines& l, QString* e) { return sendJob(l, e); },

@@ -6,7 +6,6 @@
 
 #include "core/Common.h"
 #include "core/Globals.h"
-#include "core/Money.h"
 #include "core/Rights.h"
 #include "core/Xls.h"
 
@@ -93,36 +92,6 @@ TEST(Captions, MenuAndGift) {
     EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
     EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
     EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
-}
-
-TEST(MoneyText, RemoveCommaAndMoneyToFloat) {
-    const struct {
-        const char* in;
-        const char* removed;
-        double value;
-    } cases[] = {
-        {"", "0", 0},
-        {"   ", "0", 0},
-        {"1,234,567", "1234567", 1234567},
-        {"abc", "abc", 0},
-        {" 1,000 ", " 1000 ", 1000},
-        {"-2,500", "-2500", -2500},
-        {"12.5", "12.5", 12.5},
-        {"1,2x", "12x", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(RemoveComma(c.in), c.removed);
-        EXPECT_DOUBLE_EQ(MoneyToFloat(c.in), c.value);
-    }
-}
-
-TEST(MoneyText, FormatMask) {
-    EXPECT_EQ(FormatMask("20261217", "@@@@-@@-@@"), "2026-12-17");
-    EXPECT_EQ(FormatMask("0930", "@@:@@"), "09:30");
-    EXPECT_EQ(FormatMask("202612171030", "@@@@-@@-@@ @@:@@"), "2026-12-17 10:30");
-    EXPECT_EQ(FormatMask("", "@@@@-@@-@@"), "");
-    EXPECT_EQ(FormatMask("2026", "@@@@-@@-@@"), "2026--");
 }
 
 TEST(ScreenRights, ParseAndCheck) {

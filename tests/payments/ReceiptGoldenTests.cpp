@@ -9,6 +9,7 @@
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "core/QtCp949.h"
 #include "payments/CardApproval.h"
 #include "payments/CashReceipt.h"
 #include "sale/CardCommand.h"
@@ -132,7 +133,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     s.now = QDateTime(QDate(2026, 12, 17), QTime(10, 16));
     // The sale screen hands the loyalty lines over as it keeps them.
     PrintLines loyalty;
-    for (const QString& line : LoyaltyReceipt) loyalty << cp(line);
+    for (const QString& line : LoyaltyReceipt) loyalty << cp949::bytes(line);
     const PrintLines receipt = BuildSaleReceipt(bill, s, loyalty).receipt;
 
     const PrintLines want = loadGolden("receipt_card_loyalty_42.txt");

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "PaymentTestSupport.h"
+#include "core/Money.h"
 #include "payments/CashReceipt.h"
 #include "payments/VanRecord.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
-#include "sale/MoneyText.h"
 #include "sale/RestoreApprovals.h"
 
 namespace {

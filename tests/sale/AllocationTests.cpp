@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "sale/Allocation.h"
+#include "core/Money.h"
 #include "sale/LineCommands.h"
-#include "sale/MoneyText.h"
 
 using namespace sale;
 

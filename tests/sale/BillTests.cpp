@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "sale/Bill.h"
+#include "core/Money.h"
 #include "sale/BillNumber.h"
 #include "sale/LineCommands.h"
-#include "sale/MoneyText.h"
 
 using namespace sale;
 
@@ -54,24 +54,6 @@ public:
 };
 
 }  // namespace
-
-TEST(MoneyText, FormatsAndReadsLikeTheScreen) {
-    EXPECT_EQ(formatMoney(std::int64_t(0)), "0");
-    EXPECT_EQ(formatMoney(std::int64_t(999)), "999");
-    EXPECT_EQ(formatMoney(std::int64_t(1000)), "1,000");
-    EXPECT_EQ(formatMoney(std::int64_t(-1234567)), "-1,234,567");
-    EXPECT_EQ(formatMoney(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
-    EXPECT_EQ(moneyToFloat(" 12,000 "), 12000.0);
-    EXPECT_EQ(moneyToFloat("abc"), 0.0);
-    EXPECT_EQ(moneyToFloat(""), 0.0);
-    EXPECT_EQ(removeComma("   "), "0");
-    EXPECT_EQ(removeComma("1,234"), "1234");
-    EXPECT_EQ(roundEven(0.5L), 0);
-    EXPECT_EQ(roundEven(1.5L), 2);
-    EXPECT_EQ(roundEven(0.75L), 1);
-    EXPECT_EQ(roundEven(-2.5L), -2);
-    EXPECT_EQ(cutFraction(-1.9L), -1);
-}
 
 TEST(BillTotals, LoyaltyDiscountDependsOnQzSaleGb) {
     Bill bill;

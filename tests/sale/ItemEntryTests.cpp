@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "sale/CashTender.h"
+#include "core/Money.h"
 #include "sale/ItemEntry.h"
-#include "sale/MoneyText.h"
 
 using namespace sale;
 

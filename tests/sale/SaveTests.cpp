@@ -4,10 +4,10 @@
 
 #include "DataTestSupport.h"
 #include "core/Database.h"
+#include "core/Money.h"
 #include "sale/Allocation.h"
 #include "sale/CashTender.h"
 #include "sale/LineCommands.h"
-#include "sale/MoneyText.h"
 #include "sale/SaleSave.h"
 
 using namespace sale;
