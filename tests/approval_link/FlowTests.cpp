@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -500,6 +501,13 @@ TEST(Exports, ExactlyTheSystemsNames)
     ASSERT_NE(lib, nullptr);
     for (const std::string& n : names)
         EXPECT_NE(dlsym(lib, n.c_str()), nullptr) << n;
+    // An A-name is the plain name's own code, so the two cannot drift apart.
+    for (const std::string& n : names) {
+        const std::string plain = n.substr(0, n.size() - 1);
+        if (n.back() == 'A' && std::find(names.begin(), names.end(), plain) != names.end()) {
+            EXPECT_EQ(dlsym(lib, n.c_str()), dlsym(lib, plain.c_str())) << n;
+        }
+    }
     // The internals stay inside.
     EXPECT_EQ(dlsym(lib, "_ZN7draskel10DraskelApp8instanceEv"), nullptr);
     for (const char* imported : {"SetServer", "SetLogFile", "SetCompCode", "DownLoadRequest", "RoYalRuleRequest2A",
