@@ -10,6 +10,7 @@
 #include "rule_engine/EngineLog.h"
 #include "rule_engine/EngineState.h"
 #include "rule_engine/Errors.h"
+#include "rule_engine/MsgFields.h"
 #include "rule_engine/ReceiptComposer.h"
 #include "rule_engine/ReceiptOutput.h"
 #include "rule_engine/Routines.h"
@@ -33,16 +34,6 @@ DecisionWork& work() {
         return &d;
     }();
     return *w;
-}
-
-std::string part(const char* text, std::size_t room, std::size_t offset, std::size_t n) {
-    const std::size_t len = strnlen(text, room);
-    if (offset >= len) return {};
-    return std::string(text + offset, std::min(n, len - offset));
-}
-
-int number(const char* text, int n) {
-    return VT_atoi(text, n);
 }
 
 // A reissued coupon takes its conditions from the card coupon it names; the
@@ -120,47 +111,7 @@ MsgBasInfo fillMsgBasInfo(const ParsedResponse& r, int offerOffset, const T_VT_C
         m.l_RFMCsfct = (m.l_TrnsAcmlAmt != 0 ? 2 : 0) + (m.l_TrnsAcmlCnt != 0 ? 1 : 0);
     }
     if (type == '2' || type == '6') m.c_OfrIssuNo = qtext::boundedText(offer + 11, 10);
-    m.apiVersion = qtext::boundedText(c.API_VER, 4);
-    m.eventStartDate = part(c.CAMP_ID, sizeof c.CAMP_ID, 11, 8);
-    m.eventEndDate = part(c.CAMP_ID, sizeof c.CAMP_ID, 20, 8);
-    m.storeNameChoice = qtext::boundedText(c.CAMP_KIND_CD, 2);
-    m.c_MerNm = qtext::boundedText(c.OFR_USE_SRMY_NM, 40);
-    m.ruleId = qtext::boundedText(rule.CAMP_RULE_NO, 10);
-    m.c_CardNm = qtext::boundedText(rule.CARD_PRDT_INFO, 40);
-    m.offerKind = std::string("0") + qtext::boundedText(rule.OFR_KIND_CD, 1);
-    m.c_OfrType = std::string("0") + part(rule.OFR_KIND_CD, sizeof rule.OFR_KIND_CD, 1, 1);
-    m.c_OfrTitl = qtext::boundedText(rule.OFR_TITL, 40);
-    m.c_OfrNm = qtext::boundedText(rule.OFR_NM, 40);
-    m.c_GuidMsg = qtext::boundedText(rule.GUID_MSG, 270);
-    m.c_IssuMsg = qtext::boundedText(rule.ISSU_MSG, 270);
-    m.c_GpCampYn = qtext::boundedText(rule.GP_CAMP_YN, 1);
-    m.msgPlacement = qtext::boundedText(rule.MSG_PRT_POS, 2);
-    m.gender = qtext::boundedText(rule.SEX_CLSS, 1);
-    m.ageMin = number(rule.AGE_MIN, 2);
-    m.ageMax = number(rule.AGE_MAX, 2);
-    m.birthBefore = number(rule.BIRTH_DAY1, 3);
-    m.birthAfter = number(rule.BIRTH_DAY2, 3);
-    m.l_SaleMinAmt = number(rule.SALE_MIN_AMT, 8);
-    m.l_SaleMaxAmt = number(rule.SALE_MAX_AMT, 8);
-    m.saleStartHm = qtext::boundedText(rule.SALE_STRT_HM, 4);
-    m.saleEndHm = qtext::boundedText(rule.SALE_END_HM, 4);
-    m.saleWeekdays = number(rule.SALE_DWK, 3);
-    m.rfmCount = number(rule.TRNS_ACML_CNT, 5);
-    m.rfmAmount = number(rule.TRNS_ACML_AMT, 10);
-    m.l_TrnsCntMltp = number(rule.TRNS_CNT_MULT, 2);
-    m.l_TotOfrCnt = number(rule.TOT_OFR_CNT, 2);
-    m.l_DlyOfrCnt = number(rule.DLY_OFR_CNT, 2);
-    m.instMin = number(rule.INST_MIN, 3);
-    m.instMax = number(rule.INST_MAX, 3);
-    m.validityKind = qtext::boundedText(rule.VALD_CD, 2);
-    m.c_VtrmStrtDate = qtext::boundedText(rule.VALD_STRT_DATE, 8);
-    m.c_VtrmEndDate = qtext::boundedText(rule.VALD_END_DATE, 8);
-    m.l_OfrValdNday = number(rule.VALD_NDAY, 3);
-    m.useStartHm = qtext::boundedText(rule.USE_STRT_HM, 4);
-    m.useEndHm = qtext::boundedText(rule.USE_END_HM, 4);
-    m.useWeekdays = number(rule.USE_DWK, 3);
-    m.l_PurcMinAmt = number(rule.PURC_MIN_AMT, 6);
-    m.l_DcMaxAmt = number(rule.DC_MAX_AMT, 6);
+    FillFromRecords(m, c, rule);
     m.storeName = qtext::boundedText(storeName, 40);
     if (type == '6') applyCardCoupon(r, m);
     return m;

@@ -48,6 +48,146 @@ int namesLength() {
     return n > 0 ? n : kDefaultNamesLength;
 }
 
+// The rule folder exactly as declared: a length that differs from the
+// path's would read or cut a different directory than the caller meant.
+// 0, or the failing site.
+int takeRuleDir(Engine& e, const char* path, int declaredLength) {
+    if (path == nullptr) return siteCode(kFidLoad, 5);
+    if (declaredLength < 1 || declaredLength > kRuleDirWidth) return siteCode(kFidLoad, 13);
+    const int length = static_cast<int>(strnlen(path, kRuleDirWidth + 1));
+    if (length < 1 || length > kRuleDirWidth || length != declaredLength)
+        return siteCode(kFidLoad, 14);
+    std::memcpy(e.load.ruleDir, path, static_cast<std::size_t>(length));
+    return 0;
+}
+
+struct LoadOutputs {
+    char* loadedCount;
+    char* failedCount;
+    char* names;
+    int namesRoom;
+};
+
+// Counts of zero and a names text of blanks behind its header, so a load
+// refused later still leaves readable outputs. 0, or the failing site.
+int startOutputs(const LoadOutputs& out, const char* configId) {
+    if (out.loadedCount == nullptr) return siteCode(kFidLoad, 1);
+    if (out.failedCount == nullptr) return siteCode(kFidLoad, 2);
+    if (out.names == nullptr) return siteCode(kFidLoad, 3);
+    std::memcpy(out.loadedCount, "0", 2);
+    std::memcpy(out.failedCount, "0", 2);
+    std::memset(out.names, ' ', static_cast<std::size_t>(out.namesRoom));
+    char header[kNamesHeader + 1];
+    std::snprintf(header, sizeof header, "%5s%-20s", "V2.00", configId);
+    std::memcpy(out.names, header, static_cast<std::size_t>(std::min(out.namesRoom, kNamesHeader)));
+    return 0;
+}
+
+// The store's id (10 characters for type 0, 9 for type 1), name and library
+// path. 0, or the failing site.
+int checkStore(int type, int declaredIdLength, const char* id, int declaredNameLength,
+               const char* name, const char* dllName) {
+    if (id == nullptr) return siteCode(kFidLoad, 4);
+    if (name == nullptr) return siteCode(kFidLoad, 6);
+    if (dllName == nullptr) return siteCode(kFidLoad, 7);
+    if (type != 0 && type != 1) return siteCode(kFidLoad, 8);
+    const int idLength = type == 0 ? 10 : 9;
+    const int actualIdLength = static_cast<int>(strnlen(id, 11));
+    if (declaredIdLength != idLength) return siteCode(kFidLoad, type == 0 ? 9 : 11);
+    if (actualIdLength != idLength) return siteCode(kFidLoad, type == 0 ? 10 : 12);
+    if (declaredNameLength < 1 || declaredNameLength > kStoreNameWidth)
+        return siteCode(kFidLoad, 15);
+    const int nameLength = static_cast<int>(strnlen(name, kStoreNameWidth + 1));
+    if (nameLength < 1 || nameLength > kStoreNameWidth) return siteCode(kFidLoad, 16);
+    return 0;
+}
+
+void rememberStore(Engine& e, int type, const char* id, const char* name, const char* dllName) {
+    e.load.idType = type;
+    std::memcpy(e.load.storeId, id, type == 0 ? 10 : 9);
+    std::memcpy(e.load.storeName, name, strnlen(name, kStoreNameWidth));
+    std::snprintf(e.load.dllPath, sizeof e.load.dllPath, "%.255s", dllName);
+    e.couponStatesReady = true;
+}
+
+struct LoadCounts {
+    int loaded = 0;
+    int kept = 0;
+    int failed = 0;  // unreadable, undecodable and deleted files
+    std::string names;
+};
+
+// Reads one rule file into the next campaign record and counts the outcome.
+// A foreign or expired file is deleted, except the last file of the list
+// when nothing was loaded so far: that one is kept.
+void loadRuleFile(Engine& e, const char* name, bool last, LoadCounts& n) {
+    const std::string path = std::string(e.load.ruleDir) + name;
+    if (e.rules.count >= kMaxRules) {
+        LogLine("캠페인룰파일명=[%s], 룰 정보 로드갯수 초과  [max:%d][%d]", name, kMaxRules,
+                e.rules.count);
+        ++n.kept;
+        return;
+    }
+    if (e.campaigns.count >= kMaxCampaigns) {
+        LogLine("캠페인룰파일명=[%s],  로드갯수 초과  [max:%d][%d]", name, kMaxCampaigns,
+                e.campaigns.count);
+        ++n.kept;
+        return;
+    }
+    static unsigned char buf[kRuleFileBuffer];
+    std::size_t size = 0;
+    const int read = VT_Load_FileRead(path.c_str(), buf, size);
+    if (read != 0) {
+        LogLine("캠페인룰파일명=[%s], 유효성 검사(파일읽기) 결과값=[%d]", name, read);
+        ++n.failed;
+        return;
+    }
+    const auto root = ParseRuleFileTlv(buf, size);
+    if (!root) {
+        LogLine("캠페인룰파일명=[%s], 유효성 검사(TLV변환) 결과값=[%d]", name, -1);
+        ++n.failed;
+        return;
+    }
+    T_VT_CAMPAIGN& campaign = e.campaigns.rec[e.campaigns.count];
+    const int result = VT_Tlv2Rule(*root, name, campaign);
+    if (result == kValidLoaded) {
+        LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d] 로드 갯수 [max:%d][%d]",
+                name, 0, kMaxCampaigns, e.campaigns.count);
+        ++e.campaigns.count;
+        ++n.loaded;
+        n.names += name;
+        n.names += ' ';
+        return;
+    }
+    LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d]", name, result);
+    LogLine(" -- ");
+    std::memset(&campaign, 0, sizeof campaign);
+    if (result == kValidDelete && !(last && n.loaded == 0)) {
+        VT_Load_FileDelete(path.c_str(), n.failed);
+    } else {
+        ++n.kept;
+    }
+}
+
+LoadCounts loadCampaigns(Engine& e, const RuleFileList& list) {
+    LogLine("등록 대상[%d]개 유효성 조회 및 등록 시작", list.count);
+    std::memset(&e.campaigns, 0, sizeof e.campaigns);
+    LoadCounts n;
+    for (int i = 0; i < list.count; ++i) loadRuleFile(e, list.names[i], i == list.count - 1, n);
+    LogLine("등록 대상 로드 완료 전체 %d, 성공 %d, 보존 %d 삭제 %d", list.count, n.loaded, n.kept,
+            n.failed);
+    return n;
+}
+
+void reportLoad(const LoadOutputs& out, const LoadCounts& n) {
+    std::snprintf(out.loadedCount, VT_COUNT_TEXT_ROOM, "%d", n.loaded);
+    std::snprintf(out.failedCount, VT_COUNT_TEXT_ROOM, "%d", n.kept + n.failed);
+    if (out.namesRoom > kNamesHeader) {
+        const std::size_t room = static_cast<std::size_t>(out.namesRoom - kNamesHeader);
+        std::memcpy(out.names + kNamesHeader, n.names.data(), std::min(n.names.size(), room));
+    }
+}
+
 }  // namespace
 
 extern "C" int VT_SetConfigData(void*, const char* pcp_Data, int ip_Len, int ip_Type) {
@@ -107,131 +247,30 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
     VT_SetStatus(LOAD_ZEOR_RULE_FILE);
     BeginExport("VT_Load");
 
-    if (pcp_FilePath == nullptr) return failCheck(siteCode(kFidLoad, 5));
-    if (ip_FilePathLen < 1 || ip_FilePathLen > kRuleDirWidth)
-        return failCheck(siteCode(kFidLoad, 13));
-    const int pathLen = static_cast<int>(strnlen(pcp_FilePath, kRuleDirWidth + 1));
-    // The declared length must be the path's: a mismatch would read or cut
-    // a different directory than the caller meant.
-    if (pathLen < 1 || pathLen > kRuleDirWidth || pathLen != ip_FilePathLen)
-        return failCheck(siteCode(kFidLoad, 14));
-    std::memcpy(e.load.ruleDir, pcp_FilePath, static_cast<std::size_t>(pathLen));
-    if (pcp_SucCampainCnt == nullptr) return failCheck(siteCode(kFidLoad, 1));
-    if (pcp_FailCampainCnt == nullptr) return failCheck(siteCode(kFidLoad, 2));
-    if (pcp_SucRuleNames == nullptr) return failCheck(siteCode(kFidLoad, 3));
-
-    std::memcpy(pcp_SucCampainCnt, "0", 2);
-    std::memcpy(pcp_FailCampainCnt, "0", 2);
-    const int room = namesLength();
-    std::memset(pcp_SucRuleNames, ' ', static_cast<std::size_t>(room));
-    char header[kNamesHeader + 1];
-    std::snprintf(header, sizeof header, "%5s%-20s", "V2.00", e.settings.configId);
-    std::memcpy(pcp_SucRuleNames, header, static_cast<std::size_t>(std::min(room, kNamesHeader)));
-
-    if (pcp_ResId == nullptr) return failCheck(siteCode(kFidLoad, 4));
-    if (pcp_StoreName == nullptr) return failCheck(siteCode(kFidLoad, 6));
-    if (pcp_DllName == nullptr) return failCheck(siteCode(kFidLoad, 7));
-    if (ip_Type != 0 && ip_Type != 1) return failCheck(siteCode(kFidLoad, 8));
-    const int idLen = ip_Type == 0 ? 10 : 9;
-    const int resIdLen = static_cast<int>(strnlen(pcp_ResId, 11));
-    if (ip_Type == 0) {
-        if (ip_ResIdLen != idLen) return failCheck(siteCode(kFidLoad, 9));
-        if (resIdLen != idLen) return failCheck(siteCode(kFidLoad, 10));
-    } else {
-        if (ip_ResIdLen != idLen) return failCheck(siteCode(kFidLoad, 11));
-        if (resIdLen != idLen) return failCheck(siteCode(kFidLoad, 12));
-    }
-    if (ip_StoreNameLen < 1 || ip_StoreNameLen > kStoreNameWidth)
-        return failCheck(siteCode(kFidLoad, 15));
-    const int storeNameLen = static_cast<int>(strnlen(pcp_StoreName, kStoreNameWidth + 1));
-    if (storeNameLen < 1 || storeNameLen > kStoreNameWidth)
-        return failCheck(siteCode(kFidLoad, 16));
-
-    e.load.idType = ip_Type;
-    std::memcpy(e.load.storeId, pcp_ResId, static_cast<std::size_t>(idLen));
-    std::memcpy(e.load.storeName, pcp_StoreName, static_cast<std::size_t>(storeNameLen));
-    std::snprintf(e.load.dllPath, sizeof e.load.dllPath, "%.255s", pcp_DllName);
-    e.couponStatesReady = true;
-
+    if (const int site = takeRuleDir(e, pcp_FilePath, ip_FilePathLen); site != 0)
+        return failCheck(site);
+    const LoadOutputs out{pcp_SucCampainCnt, pcp_FailCampainCnt, pcp_SucRuleNames, namesLength()};
+    if (const int site = startOutputs(out, e.settings.configId); site != 0) return failCheck(site);
+    if (const int site = checkStore(ip_Type, ip_ResIdLen, pcp_ResId, ip_StoreNameLen,
+                                    pcp_StoreName, pcp_DllName);
+        site != 0)
+        return failCheck(site);
+    rememberStore(e, ip_Type, pcp_ResId, pcp_StoreName, pcp_DllName);
     if (VT_IMP_IsApduDllName(e.load.dllPath) != 0) return kErrNoPublicCode;
 
     LogLine("등록 대상 룰 파일 조회");
     RuleFileList list;
-    const int searched = VT_Load_FileSearch(e.load.ruleDir, pathLen, true, list);
+    const int searched = VT_Load_FileSearch(e.load.ruleDir, ip_FilePathLen, true, list);
     if (searched != 0) return failCheck(searched);
     if (list.count == 0) {
         SetLastErrorText(siteCode(kFidLoad, 17), "룰파일 갯수가 0");
         return failCheck(siteCode(kFidLoad, 17));
     }
-
-    LogLine("등록 대상[%d]개 유효성 조회 및 등록 시작", list.count);
-    std::memset(&e.campaigns, 0, sizeof e.campaigns);
-    std::string loadedNames;
-    int loaded = 0;
-    int kept = 0;
-    int failed = 0;  // unreadable, undecodable and deleted files
-    static unsigned char buf[kRuleFileBuffer];
-    for (int i = 0; i < list.count; ++i) {
-        const char* name = list.names[i];
-        const std::string path = std::string(e.load.ruleDir) + name;
-        if (e.rules.count >= kMaxRules) {
-            LogLine("캠페인룰파일명=[%s], 룰 정보 로드갯수 초과  [max:%d][%d]", name, kMaxRules,
-                    e.rules.count);
-            ++kept;
-            continue;
-        }
-        if (e.campaigns.count >= kMaxCampaigns) {
-            LogLine("캠페인룰파일명=[%s],  로드갯수 초과  [max:%d][%d]", name, kMaxCampaigns,
-                    e.campaigns.count);
-            ++kept;
-            continue;
-        }
-        std::size_t size = 0;
-        const int read = VT_Load_FileRead(path.c_str(), buf, size);
-        if (read != 0) {
-            LogLine("캠페인룰파일명=[%s], 유효성 검사(파일읽기) 결과값=[%d]", name, read);
-            ++failed;
-            continue;
-        }
-        const auto root = ParseRuleFileTlv(buf, size);
-        if (!root) {
-            LogLine("캠페인룰파일명=[%s], 유효성 검사(TLV변환) 결과값=[%d]", name, -1);
-            ++failed;
-            continue;
-        }
-        T_VT_CAMPAIGN& campaign = e.campaigns.rec[e.campaigns.count];
-        const int result = VT_Tlv2Rule(*root, name, campaign);
-        if (result == kValidLoaded) {
-            LogLine(
-                "캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d] 로드 갯수 [max:%d][%d]",
-                name, 0, kMaxCampaigns, e.campaigns.count);
-            ++e.campaigns.count;
-            ++loaded;
-            loadedNames += name;
-            loadedNames += ' ';
-            continue;
-        }
-        LogLine("캠페인룰파일명=[%s], 유효성 검사(ID값 비교) 결과값=[%d]", name, result);
-        LogLine(" -- ");
-        std::memset(&campaign, 0, sizeof campaign);
-        if (result == kValidDelete && !(i == list.count - 1 && loaded == 0)) {
-            VT_Load_FileDelete(path.c_str(), failed);
-        } else {
-            ++kept;
-        }
-    }
-    LogLine("등록 대상 로드 완료 전체 %d, 성공 %d, 보존 %d 삭제 %d", list.count, loaded, kept,
-            failed);
+    const LoadCounts counts = loadCampaigns(e, list);
     ResetLoadSummary();
 
-    std::snprintf(pcp_SucCampainCnt, VT_COUNT_TEXT_ROOM, "%d", loaded);
-    std::snprintf(pcp_FailCampainCnt, VT_COUNT_TEXT_ROOM, "%d", kept + failed);
-    if (room > kNamesHeader) {
-        const std::size_t n =
-            std::min(loadedNames.size(), static_cast<std::size_t>(room - kNamesHeader));
-        std::memcpy(pcp_SucRuleNames + kNamesHeader, loadedNames.data(), n);
-    }
-    if (loaded == 0) return failCheck(siteCode(kFidLoad, 18));
+    reportLoad(out, counts);
+    if (counts.loaded == 0) return failCheck(siteCode(kFidLoad, 18));
     fillSummary();
     VT_SetStatus(LOAD_ED);
     return 0;

@@ -8,11 +8,11 @@
 #include "rule_engine/EngineState.h"
 #include "rule_engine/Errors.h"
 #include "rule_engine/MsgBasInfo.h"
+#include "rule_engine/MsgFields.h"
 #include "rule_engine/ReceiptComposer.h"
 #include "rule_engine/ReceiptOutput.h"
 #include "rule_engine/Routines.h"
 #include "rule_engine/Vantri.h"
-#include "text/Fields.h"
 
 using namespace vantri;
 
@@ -23,124 +23,6 @@ constexpr int kPreviewValueMax = 255;
 MsgBasInfo& preview() {
     static MsgBasInfo record;
     return record;
-}
-
-// Characters from..to (1-based, inclusive) as a number.
-int numberAt(const char* value, int size, int from, int to) {
-    if (from > size) return 0;
-    return VT_atoi(value + from - 1, to - from + 1);
-}
-
-std::string textAt(const char* value, int size, int from, int to) {
-    if (from > size) return {};
-    return std::string(value + from - 1, std::min(to, size) - from + 1);
-}
-
-void store(MsgBasInfo& m, int tag, const char* v, int size) {
-    switch (tag) {
-        case 0:
-        case 255:
-            m = MsgBasInfo{};
-            break;
-        case 10:
-            m.apiVersion = qtext::boundedText(v, 4);
-            break;
-        case 17:
-            m.ruleId = qtext::boundedText(v, 10);
-            break;
-        case 20:
-            m.c_CardNm = qtext::boundedText(v, 40);
-            break;
-        case 33:
-            m.offerKind = std::string("0") + textAt(v, size, 1, 1);
-            m.c_OfrType = std::string("0") + textAt(v, size, 2, 2);
-            break;
-        case 34:
-            m.discount = numberAt(v, size, 1, 6);
-            break;
-        case 35:
-            m.c_OfrTitl = qtext::boundedText(v, 40);
-            break;
-        case 36:
-            m.c_OfrNm = qtext::boundedText(v, 40);
-            break;
-        case 37:
-            m.c_GuidMsg = qtext::boundedText(v, 270);
-            break;
-        case 38:
-            m.c_IssuMsg = qtext::boundedText(v, 270);
-            break;
-        case 40:
-            m.msgPlacement = qtext::boundedText(v, 2);
-            break;
-        case 49:
-            m.gender = qtext::boundedText(v, 1);
-            break;
-        case 50:
-            // The maximum age is read from characters 3-5, as the editor sends it.
-            m.ageMin = numberAt(v, size, 1, 3);
-            m.ageMax = numberAt(v, size, 3, 5);
-            break;
-        case 51:
-            m.birthBefore = numberAt(v, size, 1, 3);
-            m.birthAfter = numberAt(v, size, 4, 6);
-            break;
-        case 52:
-            m.l_SaleMinAmt = numberAt(v, size, 1, 8);
-            m.l_SaleMaxAmt = numberAt(v, size, 9, 16);
-            break;
-        case 53:
-            m.saleStartHm = textAt(v, size, 1, 4);
-            m.saleEndHm = textAt(v, size, 5, 8);
-            break;
-        case 54:
-            m.saleWeekdays = numberAt(v, size, 1, 3);
-            break;
-        case 55:
-            m.rfmCount = numberAt(v, size, 1, 5);
-            break;
-        case 56:
-            m.rfmAmount = numberAt(v, size, 1, 10);
-            break;
-        case 57:
-            m.l_TrnsCntMltp = numberAt(v, size, 1, 2);
-            break;
-        case 58:
-            m.l_TotOfrCnt = numberAt(v, size, 1, 2);
-            break;
-        case 59:
-            m.l_DlyOfrCnt = numberAt(v, size, 1, 2);
-            break;
-        case 60:
-            m.instMin = numberAt(v, size, 1, 3);
-            m.instMax = numberAt(v, size, 4, 6);
-            break;
-        case 65:
-            m.validityKind = qtext::boundedText(v, 2);
-            break;
-        case 66:
-            m.c_VtrmStrtDate = textAt(v, size, 1, 8);
-            m.c_VtrmEndDate = textAt(v, size, 9, 16);
-            break;
-        case 67:
-            m.l_OfrValdNday = numberAt(v, size, 1, 3);
-            break;
-        case 68:
-            m.useStartHm = textAt(v, size, 1, 4);
-            m.useEndHm = textAt(v, size, 5, 8);
-            break;
-        case 69:
-            m.useWeekdays = numberAt(v, size, 1, 3);
-            break;
-        case 70:
-            m.l_PurcMinAmt = numberAt(v, size, 1, 6);
-            break;
-        case 71:
-            m.l_DcMaxAmt = numberAt(v, size, 1, 6);
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace
@@ -159,7 +41,7 @@ extern "C" int VT_SetPreviewRuleData(char* pcp_ErrText, const char* pcp_Value, i
         return 0;
     }
     MsgBasInfo& m = preview();
-    store(m, ip_Tag, pcp_Value, ip_Size);
+    StorePreviewValue(m, ip_Tag, pcp_Value, ip_Size);
     LogLine("[Tag:%d/0x%x][size:%d][data:%s] --> [size:%d][data:%s]", ip_Tag,
             static_cast<unsigned>(ip_Tag), ip_Size, pcp_Value,
             static_cast<int>(m.apiVersion.size()), m.apiVersion.c_str());
