@@ -8,6 +8,7 @@ quorin_test(vantri_decision_tests
     ${CMAKE_CURRENT_LIST_DIR}/CouponListTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CardAppletTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreviewTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MsgFieldsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DecisionFileTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EngineFixture.cpp
   LIBS vantri_static vtf_encoder quorin_text
