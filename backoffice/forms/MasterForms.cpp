@@ -1,10 +1,12 @@
 #include "backoffice/forms/MasterForms.h"
 
 #include "backoffice/Staff.h"
+#include "backoffice/forms/ProdLayer.h"
 #include "backoffice/forms/User.h"
 #include "core/forms/FormRegistry.h"
 
 void RegisterMasterForms() {
     LoadStaffCardLen();
     RegisterFormOpener(QStringLiteral("TfmUser"), [](QWidget* owner) { TfmUser f(owner); f.exec(); });
+    RegisterFormOpener(QStringLiteral("TfmProdLayer"), [](QWidget* owner) { TfmProdLayer f(owner); f.exec(); });
 }

@@ -1,0 +1,114 @@
+// The editors' windows over a SQLite store: what a click writes and shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "StoreFixture.h"
+#include "backoffice/forms/MasterForms.h"
+#include "backoffice/forms/ProdLayer.h"
+#include "backoffice/forms/User.h"
+#include "core/forms/FormRegistry.h"
+#include "core/forms/FormUtil.h"
+
+namespace {
+
+QApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "backoffice-forms-tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// The widget application must exist before the fixture's program folder.
+struct ApplicationFirst {
+    ApplicationFirst() { app(); }
+};
+
+class EditorForms : private ApplicationFirst, public backtest::StoreFixture {};
+
+TEST_P(EditorForms, StaffScreenRegistersEditsAndSavesRights) {
+    exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',3,'40010, ')");
+    TfmUser form;
+    form.Edit12->setText("k7");
+    form.Edit1->setText("박직원");
+    form.Edit13->setText("1234");
+    form.cboStaffLevel->setCurrentIndex(2);
+    form.ComboBox1->setCurrentIndex(10);
+    form.Edit2->setText("9,000");
+    form.SpeedButton6Click();
+    EXPECT_EQ(form.lMsg->text(), "등록되었습니다.");
+    ASSERT_EQ(form.LV->topLevelItemCount(), 1);
+    EXPECT_EQ(form.LV->topLevelItem(0)->text(0), "k7");
+    EXPECT_EQ(form.LV->topLevelItem(0)->text(6), "");  // the password never reaches the list
+    EXPECT_EQ(scalar("SELECT SIGUB FROM W_Staff WHERE UserID='k7'").toString(), "A");
+    EXPECT_EQ(scalar("SELECT GUBYU FROM W_Staff WHERE UserID='k7'").toInt(), 0);
+
+    form.LV->setCurrentItem(form.LV->topLevelItem(0));
+    form.LVClick();
+    EXPECT_FALSE(form.LV->isEnabled());
+    EXPECT_TRUE(form.Edit13->text().isEmpty());
+    EXPECT_EQ(form.cboStaffLevel->currentText(), "3");
+    form.Edit1->setText("박팀장");
+    form.BitBtn2Click();
+    EXPECT_TRUE(form.LV->isEnabled());
+    EXPECT_EQ(form.LV->topLevelItem(0)->text(1), "박팀장");
+    EXPECT_EQ(scalar("SELECT UserName FROM W_Staff WHERE UserID='k7'").toString(), "박팀장");
+
+    form.SpeedButton1Click(3);
+    EXPECT_EQ(form.LV2->topLevelItem(1)->checkState(0), Qt::Checked);  // 40010
+    form.SpeedButton11Click();
+    EXPECT_EQ(form.LV2->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    form.LV2Click(form.LV2->topLevelItem(0));
+    form.SpeedButton10Click();
+    const QString saved = scalar("SELECT AU_ScreenID FROM W_AUTHORITY WHERE iSeq=3").toString();
+    EXPECT_TRUE(saved.startsWith("40040, 40010, 40008, "));
+    EXPECT_TRUE(saved.endsWith("40016, "));
+
+    form.LV->setCurrentItem(form.LV->topLevelItem(0));
+    form.SpeedButton7Click();
+    EXPECT_EQ(form.LV->topLevelItemCount(), 0);
+    EXPECT_EQ(scalar("SELECT CanGB FROM W_Staff WHERE UserID='k7'").toString(), "1");
+}
+
+TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
+    exec("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
+         "VALUES ('1000','1001','B1','콜라',2000,'과세')");
+    TfmProdLayer form;
+    ASSERT_EQ(form.LV->topLevelItemCount(), 1);
+    form.Shape15MouseDown(form.Shape16);
+    EXPECT_EQ(form.layout.fontSample, backoffice::kPresetColors[1]);
+    form.SpeedButton2->setChecked(true);
+    form.Shape15MouseDown(form.Shape17);
+    EXPECT_EQ(form.layout.backSample, backoffice::kPresetColors[2]);
+    form.sbG3Click(0);
+    form.Edit1->setText("음료");
+    form.SpeedButton12Click();
+    EXPECT_EQ(form.sbG[0]->text(), "음료");
+    form.sbM01Click(2);
+    form.LV->setCurrentItem(form.LV->topLevelItem(0));
+    form.SpeedButton14Click();
+    EXPECT_EQ(form.sbM[1]->text(), "콜라\n2,000");
+    EXPECT_EQ(form.sbM[1]->toolTip(), "B1");
+    EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE MENUNO=2").toString(), "10223481");
+}
+
+TEST_P(EditorForms, OpenersAreRegistered) {
+    RegisterMasterForms();
+    EXPECT_TRUE(HasFormOpener("TfmUser"));
+    EXPECT_TRUE(HasFormOpener("TfmProdLayer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EditorForms, ::testing::Values(DbEngine::Sqlite), datatest::engineParamName);
+
+TEST(LayoutColours, StoredColoursAreBlueGreenRed) {
+    EXPECT_EQ(GuiColorToQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(GuiColorToQColor(16755884), QColor(0xAC, 0xAC, 0xFF));
+    EXPECT_EQ(QColorToGuiColor(QColor(0x12, 0x34, 0x56)), 0x563412);
+    app();
+    EXPECT_EQ(GuiColorToQColor(-16777201), QApplication::palette().color(QPalette::Button));
+}
+
+}  // namespace
