@@ -1,7 +1,7 @@
 #include "core/DataModule.h"
 
 #include "core/CardRouting.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "core/StoreSettings.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 class TDM : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "core/Password.h"

@@ -1,6 +1,6 @@
 #include "core/Lookups.h"
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/QtCp949.h"
 

@@ -17,7 +17,7 @@ extern QList<TEnv> EnvList;
 extern int EnvCount;
 
 // Reads W_ENV of this company and store (SiteWhere) from the store database
-// (StoreDb(), core/Database.h) and sets the store globals. A failing query
+// (StoreDb(), core/StoreConnection.h) and sets the store globals. A failing query
 // changes nothing and shows nothing. For VanGB 5 it points the approval-link
 // library at VanIP:VanPort and its log at AppPath + "log/torvi.txt".
 void LoadStoreSettings();

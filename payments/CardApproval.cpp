@@ -5,7 +5,7 @@
 
 #include "core/BusinessDay.h"
 #include "core/Common.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"

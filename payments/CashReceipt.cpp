@@ -4,7 +4,7 @@
 #include <QMap>
 
 #include "core/Common.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"

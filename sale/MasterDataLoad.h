@@ -3,7 +3,7 @@
 // screen's own SQL texts and site filters.
 #include <functional>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "sale/MasterData.h"
 
 namespace sale {

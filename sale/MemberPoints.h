@@ -3,7 +3,7 @@
 // spending and last visit in W_GG, and the bill's point row in W_POINT.
 #include <QDateTime>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "sale/Bill.h"
 
 namespace sale {

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <optional>
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "sale/Bill.h"
 #include "sale/SaleHost.h"
 

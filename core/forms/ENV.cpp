@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/EnvSettings.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"

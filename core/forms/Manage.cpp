@@ -5,7 +5,7 @@
 #include "core/BackOffice.h"
 #include "core/BusinessDay.h"
 #include "core/DataModule.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "core/Rights.h"

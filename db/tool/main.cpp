@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "core/Db.h"
-#include "core/DbSchema.h"
+#include "core/db/Db.h"
+#include "core/db/DbSchema.h"
 
 namespace {
 

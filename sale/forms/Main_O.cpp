@@ -9,7 +9,7 @@
 #include "core/BusinessDay.h"
 #include "core/CardRouting.h"
 #include "core/DataModule.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/Money.h"

@@ -10,7 +10,7 @@
 
 #include "DataTestSupport.h"
 #include "core/DataModule.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/TerminalSettings.h"
 #include "tests/support/PtyPair.h"

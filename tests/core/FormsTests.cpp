@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "core/Password.h"

@@ -5,7 +5,7 @@
 
 #include "DataTestSupport.h"
 #include "core/BusinessDay.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/LoginCheck.h"
 #include "core/Lookups.h"

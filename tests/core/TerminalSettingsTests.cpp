@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/TerminalSettings.h"
 #include "platform/ProfileFile.h"
 

@@ -1,5 +1,5 @@
-# Data side of the program core: settings files, the store database facade,
-# schema, procedures, connection, sequence numbers and store settings. The
+# Data side of the program core: settings files, the store connection,
+# the demo store, sequence numbers and store settings. The
 # store tests are built once per engine; the PostgreSQL build skips its
 # tests when QUORIN_PG_* (scripts/services/postgres.sh) is not set.
 quorin_test(core_data_unit_tests

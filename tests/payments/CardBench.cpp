@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "approval_link/Draskel.h"
-#include "core/Database.h"
-#include "core/DbSchema.h"
+#include "core/StoreConnection.h"
+#include "core/db/DbSchema.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "payments/CardApproval.h"

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
-#include "core/Database.h"
-#include "core/DbSchema.h"
+#include "core/StoreConnection.h"
+#include "core/db/DbSchema.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "tests/core/DataTestSupport.h"

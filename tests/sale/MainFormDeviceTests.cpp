@@ -9,7 +9,7 @@
 
 #include "DataTestSupport.h"
 #include "core/DataModule.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Globals.h"
 #include "core/ReceiptPrinter.h"

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/Db.h"
-#include "core/DbSchema.h"
+#include "core/db/Db.h"
+#include "core/db/DbSchema.h"
 #include "core/Globals.h"
 #include "sale/Allocation.h"
 #include "sale/ItemEntry.h"

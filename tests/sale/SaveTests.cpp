@@ -3,8 +3,8 @@
 #include <QSqlQuery>
 
 #include "DataTestSupport.h"
-#include "core/Database.h"
 #include "core/Money.h"
+#include "core/StoreConnection.h"
 #include "sale/Allocation.h"
 #include "sale/CashTender.h"
 #include "sale/LineCommands.h"

@@ -1,11 +1,11 @@
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/DbSchema.h"
+#include "core/db/DbSchema.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "platform/OdbcStore.h"

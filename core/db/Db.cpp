@@ -1,6 +1,6 @@
-#include "core/Db.h"
+#include "core/db/Db.h"
 
-#include "core/DbProcedures.h"
+#include "core/db/DbProcedures.h"
 #include "platform/PrivateFile.h"
 
 #include <QRegularExpression>
@@ -266,6 +266,37 @@ int Db::execute(const QString& sql, const QVariantMap& params) {
   QSqlQuery q = exec(sql, params, &done);
   if (!done) return -1;
   return std::max(0, q.numRowsAffected());
+}
+
+namespace {
+
+bool isIdentifier(const QString& name) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return plain.match(name).hasMatch();
+}
+
+}  // namespace
+
+int Db::insert(const QString& table, const DbRow& row) {
+  QStringList columns;
+  QStringList placeholders;
+  QVariantMap params;
+  bool plain = isIdentifier(table) && !row.isEmpty();
+  for (const auto& [column, value] : row) {
+    plain = plain && isIdentifier(column);
+    columns << column;
+    placeholders << QLatin1Char(':') + column;
+    params.insert(column, value);
+  }
+  // Two entries for one column would bind one value twice.
+  if (!plain || params.size() != row.size()) {
+    m_lastError = QStringLiteral("insert into ") + table + QStringLiteral(": not a plain table and column list");
+    if (m_depth > 0) m_rollbackOnly = true;
+    return -1;
+  }
+  return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                     QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                 params);
 }
 
 namespace {

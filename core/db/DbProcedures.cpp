@@ -1,6 +1,6 @@
-#include "core/DbProcedures.h"
+#include "core/db/DbProcedures.h"
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 namespace {
 

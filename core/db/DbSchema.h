@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 // Names of the scripts for the engine, in the order they apply
 // (e.g. "001_core.sql").

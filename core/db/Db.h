@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <utility>
 
 enum class DbEngine { Sqlite, Postgres };
 
@@ -45,6 +46,10 @@ class DbDialect {
  private:
   DbEngine m_engine;
 };
+
+// The columns of one row in the order the INSERT names them, each with the
+// value bound to it.
+using DbRow = QList<std::pair<QString, QVariant>>;
 
 class Db : public QObject {
   Q_OBJECT
@@ -80,6 +85,11 @@ class Db : public QObject {
   QVariant scalar(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
   // Rows affected by an INSERT/UPDATE/DELETE; -1 on failure.
   int execute(const QString& sql, const QVariantMap& params = {});
+  // INSERT INTO table (the row's columns in order) VALUES (each one bound).
+  // Table and column names must be plain identifiers, else nothing runs.
+  // Rows inserted; -1 on failure (lastError() says why; an open transaction
+  // can then no longer commit).
+  int insert(const QString& table, const DbRow& row);
   // Runs a script of statements separated by ';' at line ends (schema files).
   bool runScript(const QString& script);
 

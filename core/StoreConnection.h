@@ -3,7 +3,7 @@
 // site-filter texts and the next sequence numbers.
 #include <QString>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 // The program's one store database (DM.DB2 is this object).
 Db& StoreDb();

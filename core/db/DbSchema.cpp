@@ -1,4 +1,4 @@
-#include "core/DbSchema.h"
+#include "core/db/DbSchema.h"
 
 #include <QDir>
 #include <QFile>
