@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 namespace backoffice {
 

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QProcess>
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
