@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 namespace backoffice {
 

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "core/Database.h"
+#include "core/StoreConnection.h"
 #include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
