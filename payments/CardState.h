@@ -1,7 +1,8 @@
 #pragma once
-// What the card approval dialog holds: the public fields its opener and the
-// routes read and write, and the values of the controls the flow uses. The
-// form mirrors its controls into this and back, so the flow runs headless.
+// What the payment dialogs hold (card approval, card cancel, cash receipt):
+// the public fields their openers and the routes read and write, and the
+// values of the controls the flows use. Each form mirrors its controls into
+// its state and back, so the flows run headless.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,30 @@ struct CancelState {
     int Swiped = 0;
     QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
     QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
+};
+
+// The cash-receipt dialog's fields and controls.
+struct CashState {
+    int Tag = 1;  // 1 issue; above 1 cancel (3 from the sale history)
+    QString BillNo, CancelBillNo, OrgBillNo;
+    int CashSeq = 0, CancelCashSeq = 0, OrgSeq = 0;
+    QString OrgApprNo, OrgApprDate, Purpose, RequestText;
+    std::int64_t SupplyAmount = 0, VatAmount = 0, ServiceAmount = 0;
+    std::int64_t BaseAmount = 0, BaseVat = 0, BaseService = 0;
+    double AmountRatio = 0;
+
+    QString Edit1, Edit2, Edit3, Edit4;
+    int idKind = 13;       // 10 card, 11 resident, 12 business, 13 phone (speedbutton10..13)
+    int purpose = 1;       // 1 RbButton1 income deduction, 2 RbButton2 expense proof
+    int cancelReason = 1;  // RbButton5 "1", RbButton4 "2", RbButton3 "3"
+    bool panel1 = false, panel2 = false, panel3 = false;
+    bool edit1ReadOnly = false, edit2ReadOnly = false;
+    QString lMsg = QStringLiteral(
+        "카드를 읽히시거나 인식번호를 입력하십시요. 서명패드 사용시 영수증발행을 누르세요");
+    QString lRegNo, lReg;
+    QList<ListRow> LV2;
+    int selectedRow = -1;
+    int modalResult = mrNone;
 };
 
 // The track window the dialogs keep: 16 characters before the first '=',

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "payments/CardState.h"
-#include "payments/CashReceipt.h"
 
 namespace payments {
 

@@ -22,6 +22,7 @@
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 #include "sale/CashTender.h"
+#include "sale/Contexts.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
 #include "sale/ReceiptText.h"
@@ -223,15 +224,6 @@ QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x
     return l;
 }
 
-BillSettings TfmMain_O::billSettings() const {
-    BillSettings s;
-    s.qzSaleGb = QZSALEGB.isEmpty() ? QStringLiteral("0") : QZSALEGB;
-    s.noGiftRepay = noGiftRepay;
-    s.cashRate = CashRate;
-    s.cardRate = CardRate;
-    return s;
-}
-
 // ---- SaleHost ----
 
 void TfmMain_O::notice(const QString& text) {
@@ -317,7 +309,7 @@ void TfmMain_O::FormShow() {
     }
     ShowMenuButtons(1);
     NewBill();
-    RestorePendingApprovals(bill, *this, billSettings(), QZ);
+    RestorePendingApprovals(bill, *this, currentBillSettings(), QZ);
     refreshView();
 }
 
@@ -367,7 +359,7 @@ void TfmMain_O::apply(const CommandResult& r) {
             break;
         case CommandResult::Save:
             refreshView();
-            if (AllocatePayments(bill, billSettings())) SaveSale(r.saleKind);
+            if (AllocatePayments(bill, currentBillSettings())) SaveSale(r.saleKind);
             break;
         default:
             break;
@@ -470,13 +462,7 @@ void TfmMain_O::FormKeyDown(int key) {
         refuseLocked();
         return;
     }
-    EntryContext ctx;
-    ctx.posNo = PosNo;
-    ctx.saleDate = &SaleDate;
-    ctx.bill = billSettings();
-    ctx.pole = {DspUse, DspType, DspLen, useHangulDsp};
-    ctx.mayReturn = HasScreenRight(QStringLiteral("40011"));
-    const CommandResult r = EnterItem(bill, md, *this, ctx, false);
+    const CommandResult r = EnterItem(bill, md, *this, currentEntryContext(), false);
     bill.lCalc = QStringLiteral("0");
     bill.EntryCode.clear();
     apply(r);
@@ -488,13 +474,7 @@ void TfmMain_O::SpeedButton30Click(QAbstractButton* Sender) {
         return;
     }
     bill.EntryCode = Sender->property("hint").toString();
-    EntryContext ctx;
-    ctx.posNo = PosNo;
-    ctx.saleDate = &SaleDate;
-    ctx.bill = billSettings();
-    ctx.pole = {DspUse, DspType, DspLen, useHangulDsp};
-    ctx.mayReturn = HasScreenRight(QStringLiteral("40011"));
-    apply(EnterItem(bill, md, *this, ctx, true));
+    apply(EnterItem(bill, md, *this, currentEntryContext(), true));
 }
 
 void TfmMain_O::SpeedButton87Click(QAbstractButton* Sender) {
@@ -523,24 +503,24 @@ void TfmMain_O::SpeedButton6Click() {
 
 void TfmMain_O::SpeedButton7Click() {
     if (saveFailing()) return refuseLocked();
-    apply(deleteLine(bill, billSettings()));
+    apply(deleteLine(bill, currentBillSettings()));
 }
 
 void TfmMain_O::SpeedButton10Click() {
     if (saveFailing()) return refuseLocked();
-    apply(setUnitPrice(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
+    apply(setUnitPrice(bill, currentBillSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
 void TfmMain_O::SpeedButton11Click() {
     if (saveFailing()) return refuseLocked();
-    apply(setQuantity(bill, billSettings(), HasScreenRight(QStringLiteral("40011"))));
+    apply(setQuantity(bill, currentBillSettings(), HasScreenRight(QStringLiteral("40011"))));
 }
 
 void TfmMain_O::SpeedButton8Click(QAbstractButton* Sender) {
     if (saveFailing()) return refuseLocked();
     if (!CheckServer(false)) return;
     if (!CheckScreenRight(QStringLiteral("40011"))) return;
-    apply(returnWholeBill(bill, billSettings(), Sender == SpeedButton17));
+    apply(returnWholeBill(bill, currentBillSettings(), Sender == SpeedButton17));
 }
 
 // ---- tenders ----
@@ -552,7 +532,7 @@ void TfmMain_O::SpeedButton18Click() {
         SaveSale(m_lastSaleKind);
         return;
     }
-    apply(CashTender(bill, *this, billSettings(), useCashButton));
+    apply(CashTender(bill, *this, currentBillSettings(), useCashButton));
 }
 
 void TfmMain_O::SpeedButton16Click() {
@@ -562,7 +542,7 @@ void TfmMain_O::SpeedButton16Click() {
         CheckScreenRight(QStringLiteral("40015"));
         return;
     }
-    apply(CashReceiptCommand(bill, *this, billSettings(), cashDialogOpener()));
+    apply(CashReceiptCommand(bill, *this, currentBillSettings(), cashDialogOpener()));
 }
 
 void TfmMain_O::SpeedButton17Click() {
@@ -571,7 +551,7 @@ void TfmMain_O::SpeedButton17Click() {
         CheckServer(false);
         return;
     }
-    const CardCommandOutcome out = CardCommand(bill, *this, billSettings(), useCashButton, QZ,
+    const CardCommandOutcome out = CardCommand(bill, *this, currentBillSettings(), useCashButton, QZ,
                                                cardDialogOpener(), &SaveDiscountLine);
     // A card return takes the whole-bill return from the card button.
     if (out.returnPath) return SpeedButton8Click(SpeedButton17);
@@ -601,20 +581,8 @@ bool TfmMain_O::sendJob(const PrintLines& lines, QString* error) {
 void TfmMain_O::SaveSale(const QString& SaleKind) {
     m_lastSaleKind = SaleKind.isEmpty() ? QStringLiteral("판매") : SaleKind;
     BitBtn1->show();
-    SaveContext ctx;
-    ctx.compCode = CompCode;
-    ctx.gmzno = gmzno;
-    ctx.posNo = PosNo;
-    ctx.saleDate = SaleDate;
-    ctx.loginId = LoginID;
-    ctx.siteWhere = SiteWhere;
-    ctx.alertPhoneNo = AlertPhoneNo;
-    ctx.vatGB = vatGB;
-    ctx.cashRate = CashRate;
-    ctx.cardRate = CardRate;
-    ctx.signedOnPad = SignedOnPad;
     QString payKind;
-    if (!StoreSale(bill, StoreDb(), *this, ctx, m_lastSaleKind, SaveStage, &payKind)) {
+    if (!StoreSale(bill, StoreDb(), *this, currentSaveContext(SignedOnPad), m_lastSaleKind, SaveStage, &payKind)) {
         refreshView();
         return;  // BitBtn1 stays: paid, not stored, not editable
     }
@@ -648,7 +616,7 @@ void TfmMain_O::SaveSale(const QString& SaleKind) {
     }
     if (DspUse) {
         const QStringList pole =
-            PoleSaveLines({DspUse, DspType, DspLen, useHangulDsp}, formatMoney(bill.lREcvAmt),
+            PoleSaveLines(currentPoleSettings(), formatMoney(bill.lREcvAmt),
                           formatMoney(bill.lSendAmt));
         for (int i = 0; i < pole.size(); ++i) showPoleLine(i + 1, pole[i]);
     }
@@ -659,32 +627,9 @@ void TfmMain_O::SaveSale(const QString& SaleKind) {
 }
 
 void TfmMain_O::PrintSaleReceipt(int Mode) {
-    ReceiptSettings s;
-    s.recPrnType = RecPrnType;
-    s.optRecType = optRecType;
-    s.recColCnt = RecColCnt > 22 ? RecColCnt : 42;
-    s.recBotCnt = RecBotCnt;
-    s.cutCommand = CutCommand.isEmpty() ? CutCommandFor(RecPrnType) : CutCommand.toLatin1();
-    s.gmzName = GmzName;
-    s.regno = regno;
-    s.boss = Boss;
-    s.tel = Tel;
-    s.addr1 = Addr1;
-    s.addr2 = Addr2;
-    s.recMsg = RECMSG;
-    s.vatGB = vatGB;
-    s.qz = QZ;
-    s.loginName = LoginName;
-    s.signPadNo = SignPadNO;
-    s.signPadUse = SignPadUse;
-    s.useSignPrint = useSignPrint;
-    s.creditPrn1 = CreditPrn1;
-    s.creditPrn2ST = CreditPrn2ST;
-    s.signedOnPad = SignedOnPad;
-    s.now = QDateTime::currentDateTime();
     PrintLines loyalty;
     for (const QString& line : LoyaltyReceipt) loyalty << cp949::bytes(line);
-    const ReceiptJobs jobs = BuildSaleReceipt(bill, s, loyalty);
+    const ReceiptJobs jobs = BuildSaleReceipt(bill, currentReceiptSettings(SignedOnPad), loyalty);
     const QString error = sale::PrintSaleReceipt(
         jobs, Mode, [this](const PrintLines& l, QString* e) { return sendJob(l, e); },
         ReprintLines);

@@ -96,7 +96,6 @@ protected:
 private:
     ImageButton* button(const QString& name, const QString& caption, int x, int y, int w, int h);
     QLabel* moneyLabel(const QString& name, const QString& caption, int x, int y);
-    sale::BillSettings billSettings() const;
     void apply(const sale::CommandResult& r);
     bool saveFailing() const;
     void refuseLocked();
