@@ -48,6 +48,12 @@ QString CardNumberDigits(const QString& text) {
     return digits;
 }
 
+QVariant EmptyTextIfNull(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
 QString GetSepField(const QString& text, int n, QChar sep) {
     if (n < 1) return {};
     int start = 0;

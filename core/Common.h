@@ -3,6 +3,7 @@
 // splitting, the EAN-13 check digit, receipt centring, caption wrapping and
 // setting the PC clock.
 #include <QString>
+#include <QVariant>
 
 // "1234-5678-9012-3456" from a track: the number cut at '='.
 QString FormatCardNo(const QString& track);
@@ -15,6 +16,10 @@ QString MaskCardNoPlain(const QString& track);
 // digits are left out, and the number ends at any other character ('=',
 // '^', '?') or after 19 digits, so no name, expiry or service code follows.
 QString CardNumberDigits(const QString& text);
+
+// A null QString binds as NULL; text columns the readers compare with ''
+// take an empty text instead. Other values pass unchanged.
+QVariant EmptyTextIfNull(const QVariant& value);
 
 // The n-th field (1-based) of a text whose fields are each closed by the
 // separator; empty when the text has fewer than n separators, so a last

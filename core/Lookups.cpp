@@ -1,13 +1,14 @@
 #include "core/Lookups.h"
 
+#include "core/Common.h"
 #include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/QtCp949.h"
 
 namespace {
-// A null QString binds as NULL; the look-ups compare with text.
+// The look-ups compare with text.
 QString bindable(const QString& s) {
-    return s.isNull() ? QStringLiteral("") : s;
+    return EmptyTextIfNull(s).toString();
 }
 }  // namespace
 

@@ -59,7 +59,7 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
         {QStringLiteral("ISEQ"), 1},
         {QStringLiteral("SEQ"), 1},
         {QStringLiteral("INPUTDT"), date + time},
-        {QStringLiteral("OGMZNO"), QString()},
+        {QStringLiteral("OGMZNO"), QStringLiteral("")},
         {QStringLiteral("CARDNO"), bill.memberNo},
         {QStringLiteral("SERIALNO"), time},
         {QStringLiteral("SENDCOMP"), QStringLiteral("IVAN")},

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/Common.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
@@ -222,7 +223,11 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
         "AREGSEQ",  "GOREPAY",   "GREPAY",    "GREGSEQ", "INPUTID", "INPUTDT",  "ADDPOINT",
         "GAKSUSEQ", "IGIFT",     "OGIFT",     "ETC",     "CASHSEQ", "SMAN",     "DTIME",
         "ITIME",    "OTIME",     "DSEQ",      "ASEQ",    "DIVSEQ"};
-    const int n = db.execute(insertStatement(QStringLiteral("W_WHSALETOTAL"), order), p);
+    // Blank texts (a walk-in's POINTCARD, CARDNO, ADVCARD, AREGNO) are
+    // stored as '', which is what the readers test for.
+    QVariantMap values = p;
+    for (QVariant& v : values) v = EmptyTextIfNull(v);
+    const int n = db.execute(insertStatement(QStringLiteral("W_WHSALETOTAL"), order), values);
     if (n != 1) {
         f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60,
              db.lastError()};
@@ -289,8 +294,9 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
         {"UPID", ctx.loginId},
         {"BIGO", row.at(SubBigo)},
     };
+    // Blank texts (JRGB, BIGO, a walk-in's GGNO) are stored as ''.
     for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        q.bindValue(QLatin1Char(':') + it.key(), EmptyTextIfNull(it.value()));
     if (!q.exec() || q.numRowsAffected() != 1) {
         const QString e = q.lastError().text();
         f = {QStringLiteral("매출자료 등록중오류") + QString::number(i) + e,

@@ -315,6 +315,36 @@ TEST_P(SaveTest, MemberPoints) {
     }
 }
 
+// Texts the save leaves blank are stored as '' (the sale history, the day
+// closing and the reports test "= ''"), never as NULL, on both engines.
+TEST_P(SaveTest, BlankTextsAreStoredAsEmptyTextsNotNull) {
+    const struct {
+        const char* table;
+        const char* column;
+    } blanks[] = {
+        {"W_WHSALETOTAL", "POINTCARD"}, {"W_WHSALETOTAL", "CARDNO"}, {"W_WHSALETOTAL", "ADVCARD"},
+        {"W_WHSALETOTAL", "AREGNO"},    {"W_WHSALE", "GGNO"},        {"W_WHSALE", "JRGB"},
+        {"W_WHSALE", "BIGO"},           {"W_POINT", "OGMZNO"},
+    };
+    // A walk-in's bill, then a member's (who gets the W_POINT row).
+    bill.appendRow(item("A001", 3000, 2));
+    bill.lCash = 6000;
+    ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
+    bill.clear("01");
+    bill.BillNo = "Z012503140002";
+    bill.billSeqHint = "2";
+    bill.memberNo = "10000001";
+    bill.appendRow(item("A001", 3000, 1));
+    bill.lCash = 3000;
+    ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
+    for (const auto& b : blanks) {
+        SCOPED_TRACE(std::string(b.table) + "." + b.column);
+        const QString from = QStringLiteral(" FROM ") + b.table + " WHERE " + b.column;
+        EXPECT_EQ(value("SELECT COUNT(*)" + from + " IS NULL").toInt(), 0);
+        EXPECT_GE(value("SELECT COUNT(*)" + from + " = ''").toInt(), 1);
+    }
+}
+
 TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
     struct Case {
         const char* what;
