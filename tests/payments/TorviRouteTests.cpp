@@ -398,6 +398,25 @@ TEST_F(TorviRouteTest, CashReceiptThroughTheLibrary) {
     EXPECT_EQ(r[0]["SENDCOMP"].toString(), "Torvi");
 }
 
+// The simulator's own cash-receipt reply, as the demo gets it: the date,
+// time, approval number and message land where the route reads them.
+TEST_F(TorviRouteTest, CashReceiptFromTheSimulatorsReply) {
+    vatGB = 1;
+    startHost("approve auth=123456789 message=ISSUED date=20261217101500\n");
+    CashState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = "01012345678";
+    d.Edit2 = "10,000";
+    CashIssue(d, false);
+    EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << d.lMsg.toStdString();
+    const auto r = rows("SELECT APPRNO, SENDDT, SENDTM, MSG1 FROM W_CASHR");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["APPRNO"].toString(), "123456789");
+    EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
+    EXPECT_EQ(r[0]["MSG1"].toString(), "ISSUED");
+}
+
 TEST_F(TorviRouteTest, RequestFieldsSentToTheHost) {
     paytest::FakeLink link;
     link.reply = paytest::approvalReply(367);

@@ -38,6 +38,12 @@ std::string request(std::size_t len, const std::string& head) {
     return r;
 }
 
+// The card field of a request (40 bytes at 65), blank-padded.
+std::string withCard(std::string req, const std::string& card) {
+    req.replace(65, 40, card + std::string(40 - card.size(), ' '));
+    return req;
+}
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,7 +116,7 @@ protected:
 TEST_F(Program, ApprovesRecordsAndExitsWithTheExpectedCount) {
     start("approve auth=AUTH00000099\n",
           {"--exit-after", "1", "--linger-ms", "200", "--expect-connections", "1"});
-    std::string req = request(324, "A1CCD1S1234567890");
+    std::string req = withCard(request(324, "A1CCD1S1234567890"), "9410123456789012=2812");
     auto [reply, eot] = exchange(req, 367);
     ASSERT_EQ(reply.size(), 367u);
     EXPECT_EQ(reply.substr(0, 6), "A1CCD1");
@@ -120,7 +126,9 @@ TEST_F(Program, ApprovesRecordsAndExitsWithTheExpectedCount) {
     EXPECT_EQ(reply.back(), '\r');
     EXPECT_EQ(eot, "CTEOT\r");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_EQ(readFile(dir + "/transcript"), "=== connection 1 request 324 bytes\n" + req +
+    // The transcript keeps the request with its card number masked.
+    const std::string masked = withCard(req, "94101234****");
+    EXPECT_EQ(readFile(dir + "/transcript"), "=== connection 1 request 324 bytes\n" + masked +
                                                  "\n=== connection 1 ack 6 bytes\nCTACK\r\n");
 }
 
@@ -178,7 +186,7 @@ TEST(Host, OnlyTheRightAcknowledgementGetsTheEndMark) {
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         struct timeval limit {2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        std::string req = request(324, "A1CCD1S1234567890");
+        std::string req = withCard(request(324, "A1CCD1S1234567890"), "9410123456789012=2812");
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
         std::string got;
         char buf[512];
@@ -198,6 +206,90 @@ TEST(Host, OnlyTheRightAcknowledgementGetsTheEndMark) {
         EXPECT_EQ(eot, right ? "CTEOT\r" : "");
         EXPECT_EQ(host.acks(), right ? 1 : 0);
     }
+}
+
+// A host declines a request whose card field holds no card number; it cannot
+// see into an encrypted one, and requests without a card field pass.
+TEST(Host, ARequestWithoutACardNumberIsDeclined) {
+    struct Case {
+        const char* what;
+        std::string request;
+        bool declined;
+    };
+    const std::string card = request(324, "A1CCD7S");
+    const std::string cash = request(173, "A1CBH1S");
+    const Case cases[] = {
+        {"blank card field", card, true},
+        {"expiry without a number", withCard(card, "=2812"), true},
+        {"track 2", withCard(card, "9410123456789012=2812"), false},
+        {"track 1", withCard(card, "%B9410123456789012^HONG/GD^2812"), false},
+        {"encrypted", request(324, "A2CCD7S"), false},
+        {"cash receipt without a customer number", cash, true},
+        {"cash receipt with a phone number", withCard(cash, "01012345678"), false},
+        {"history inquiry, no card field", request(153, "A1CCQ1S"), false},
+    };
+    vanhost::Step approve;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vanhost::LacksCardNumber(c.request), c.declined);
+        const std::string reply = vanhost::BuildReply(approve, c.request);
+        EXPECT_EQ(reply.substr(61, 4), c.declined ? "7001" : "0000");
+    }
+    const std::string declined = vanhost::BuildReply(approve, card);
+    EXPECT_EQ(declined.substr(77, 12), std::string(12, ' '));
+    EXPECT_NE(declined.substr(105, 32), std::string(32, ' '));
+}
+
+// The cash-receipt route reads date 65-72, time 73-78, approval number 79-90
+// and the message lines at 91 and 116; a card reply keeps 77 and 105.
+TEST(Host, CashReceiptReplyHasItsOwnPositions) {
+    std::vector<vanhost::Step> steps;
+    std::string error;
+    ASSERT_TRUE(vanhost::ParseScenario("approve auth=123456789 message=ISSUED date=20261217101500\n",
+                                       steps, error))
+        << error;
+    const std::string cash =
+        vanhost::BuildReply(steps[0], withCard(request(173, "A1CBH1S"), "01012345678"));
+    ASSERT_EQ(cash.size(), 192u);
+    EXPECT_EQ(cash.substr(17, 14), "20261217101500");
+    EXPECT_EQ(cash.substr(61, 4), "0000");
+    EXPECT_EQ(cash.substr(65, 8), "20261217");
+    EXPECT_EQ(cash.substr(73, 6), "101500");
+    EXPECT_EQ(cash.substr(79, 12), "123456789   ");
+    EXPECT_EQ(cash.substr(91, 24), "ISSUED" + std::string(18, ' '));
+
+    const std::string card =
+        vanhost::BuildReply(steps[0], withCard(request(324, "A1CCD7S"), "9410123456789012=2812"));
+    EXPECT_EQ(card.substr(77, 12), "123456789   ");
+    EXPECT_EQ(card.substr(105, 6), "ISSUED");
+}
+
+// The transcript shows a card as the program's logs do: the first eight
+// digits and "****", never the rest of the number, the name or the expiry.
+TEST(Host, TranscriptMasksTheCardField) {
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string field;
+    };
+    const std::string card = request(324, "A1CCD7S");
+    const Case cases[] = {
+        {"track 2", withCard(card, "9410123456789012=2812101"), "94101234****"},
+        {"track 1", withCard(card, "%B9410123456789012^HONG/GD^2812"), "94101234****"},
+        {"blank", card, ""},
+        {"cash-receipt number", withCard(request(173, "A1CBH1S"), "01012345678"), "01012345****"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = vanhost::TranscriptText(c.request);
+        ASSERT_EQ(text.size(), c.request.size());
+        EXPECT_EQ(text.substr(65, 40), c.field + std::string(40 - c.field.size(), ' '));
+        EXPECT_EQ(text.substr(0, 65), c.request.substr(0, 65));
+        EXPECT_EQ(text.substr(105), c.request.substr(105));
+    }
+    // An encrypted field is no card number in the clear: kept as sent.
+    const std::string encrypted = withCard(request(324, "A2CCD7S"), "Qz81kd0aPw");
+    EXPECT_EQ(vanhost::TranscriptText(encrypted), encrypted);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "tools/vanhost/VanHost.h"
 #include "tools/vanhost/RuleParts.h"
 
+#include "text/Cp949.h"
+#include "text/Mask.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -8,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
@@ -23,6 +28,25 @@ const std::map<std::size_t, std::size_t> kReplyLengths = {
     {173, 192},  {175, 175}, {178, 192}, {193, 233},  {198, 233}, {200, 270}, {211, 229},  {234, 274},
     {324, 367},  {329, 402}, {332, 575}, {380, 367},  {400, 570}, {1431, 367}, {1484, 690}, {2506, 367},
 };
+
+// Request lengths whose card field is the 40 bytes at 65: the card approval
+// and its variants, cash receipts, points, debit, membership and the
+// blacklist check.
+const std::set<std::size_t> kCardFieldRequests = {108, 173, 178, 193, 198, 200,  211, 324,
+                                                  329, 332, 380, 400, 1431, 1484, 2506};
+constexpr std::size_t kCardAt = 65;
+constexpr std::size_t kCardWidth = 40;
+
+// Where the host's answer sits in a reply. A cash receipt's reply carries
+// its own date and time and moves the approval number and the message.
+struct ReplyLayout {
+    std::size_t auth;
+    std::size_t message;
+    std::size_t messageWidth;
+    bool ownDateTime;  // date at 65 (8), time at 73 (6)
+};
+constexpr ReplyLayout kCardReply{77, 105, 32, false};
+constexpr ReplyLayout kCashReply{79, 91, 24, true};
 
 constexpr int kTickMs = 20;
 constexpr int kRequestIdleMs = 3000;
@@ -67,7 +91,39 @@ void place(std::string& s, std::size_t offset, std::string_view text, std::size_
         s[offset + i] = i < text.size() ? text[i] : ' ';
 }
 
+// The card field of a plain ("A1") request; an encrypted one cannot be read.
+std::optional<std::string_view> plainCardField(std::string_view request)
+{
+    if (kCardFieldRequests.count(request.size()) == 0 || request.substr(0, 2) != "A1")
+        return std::nullopt;
+    return request.substr(kCardAt, kCardWidth);
+}
+
+bool isCashReceipt(std::string_view request)
+{
+    return (request.size() == 173 || request.size() == 178) && request.substr(2, 2) == "CB";
+}
+
 }  // namespace
+
+bool LacksCardNumber(std::string_view request)
+{
+    const auto field = plainCardField(request);
+    if (!field)
+        return false;
+    // The number is what stands before the track's separators.
+    const std::string_view number = field->substr(0, field->find_first_of("=^"));
+    return number.find_first_of("0123456789") == std::string_view::npos;
+}
+
+std::string TranscriptText(std::string_view request)
+{
+    std::string out(request);
+    const auto field = plainCardField(request);
+    if (field && field->find_first_not_of(' ') != std::string_view::npos)
+        place(out, kCardAt, qtext::maskCard(*field), kCardWidth);
+    return out;
+}
 
 std::size_t ReplyLengthFor(std::size_t requestLength)
 {
@@ -174,8 +230,15 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
     return true;
 }
 
-std::string BuildReply(const Step& step, std::string_view request)
+std::string BuildReply(const Step& scenarioStep, std::string_view request)
 {
+    Step step = scenarioStep;
+    if (LacksCardNumber(request)) {
+        step.code = kNoCardCode;
+        step.auth.clear();
+        step.message = qtext::toCp949("카드번호 없음");
+    }
+    const ReplyLayout& layout = isCashReceipt(request) ? kCashReply : kCardReply;
     std::size_t len = step.length;
     if (step.records >= 0 || !step.recordsText.empty())
         len = len ? len : 120 + 68 * static_cast<std::size_t>(step.records < 0 ? 0 : step.records);
@@ -190,8 +253,13 @@ std::string BuildReply(const Step& step, std::string_view request)
     if (!step.date.empty())
         place(r, 17, step.date, 14);
     place(r, 61, step.code, 4);
-    place(r, 77, step.auth, 12);
-    place(r, 105, step.message, 32);
+    place(r, layout.auth, step.auth, 12);
+    place(r, layout.message, step.message, layout.messageWidth);
+    if (layout.ownDateTime && r.size() > 31) {
+        const std::string stamp = r.substr(17, 14);
+        place(r, 65, stamp.substr(0, 8), 8);
+        place(r, 73, stamp.substr(8), 6);
+    }
     if (step.records >= 0 || !step.recordsText.empty()) {
         char n[8];
         std::snprintf(n, sizeof n, "%04d", step.records < 0 ? 0 : step.records % 10000);
@@ -348,7 +416,7 @@ void VanHost::serve(int fd, const Step& step, int index)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
     }
-    record(index, "request", request);
+    record(index, "request", TranscriptText(request));
     if (request.empty() || step.closeAfterRequest)
         return;
     if (step.silent) {

@@ -1,7 +1,7 @@
 #pragma once
 // A VAN host for tests and the demo: listens on loopback, reads fixed-width
 // requests, answers each connection from the next step of a scenario, and
-// records every request it received in a transcript.
+// records every request it received in a transcript (card numbers masked).
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -48,8 +48,19 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
 std::size_t ReplyLengthFor(std::size_t requestLength);
 bool IsRequestLength(std::size_t length);
 
-// The reply a step gives to a request.
+// A plain request that carries a card (a card, cash-receipt, point, debit or
+// membership request, its card field at 65-104) but no card number in it: a
+// host declines it whatever the scenario says.
+bool LacksCardNumber(std::string_view request);
+inline constexpr std::string_view kNoCardCode = "7001";
+
+// The reply a step gives to a request. A cash receipt's reply has its own
+// layout: date and time at 65 and 73, approval number at 79, message at 91.
 std::string BuildReply(const Step& step, std::string_view request);
+
+// A request as the transcript keeps it: the card field of a plain request
+// masked as the program's logs mask a card (first eight digits, "****").
+std::string TranscriptText(std::string_view request);
 
 class VanHost {
 public:
