@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "StoreFixture.h"
+#include "backoffice/forms/Buy.h"
 #include "backoffice/forms/MasterForms.h"
 #include "backoffice/forms/ProdLayer.h"
 #include "backoffice/forms/User.h"
@@ -95,10 +96,60 @@ TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
     EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE MENUNO=2").toString(), "10223481");
 }
 
+TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
+    exec("INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES ('1000','1001','01','식사')");
+    TfrmBuy form;
+    ASSERT_EQ(form.DBGrid1->topLevelItemCount(), 1);
+    ASSERT_EQ(form.ComboBox2->count(), 1);
+
+    form.SpeedButton6Click();
+    EXPECT_EQ(form.Edit3->text(), "02");
+    form.Edit4->setText("음료");
+    form.BitBtn5Click();
+    EXPECT_EQ(form.DBGrid1->topLevelItemCount(), 2);
+    EXPECT_EQ(form.ComboBox2->count(), 2);
+
+    form.NewGoodsClick();
+    form.Edit8->setText("A1");
+    form.Edit9->setText("콜라,사이다");
+    form.BitBtn9Click();
+    EXPECT_EQ(notices().value(0), "특수문자는 입력할 수 없습니다.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_HCSOURCE").toInt(), 0);
+    form.Edit9->setText("콜라");
+    form.Edit10->setText("2,000");
+    form.ComboBox2->setCurrentIndex(0);
+    form.BitBtn9Click();
+    EXPECT_EQ(scalar("SELECT SALEAMT FROM W_HCSOURCE WHERE SOURCECODE='A1'").toInt(), 2000);
+    EXPECT_EQ(scalar("SELECT GUBUNCODE FROM W_HCSOURCE WHERE SOURCECODE='A1'").toString(), "01");
+    EXPECT_TRUE(form.Edit8->text().isEmpty());  // ready for the next item
+
+    form.DBGrid1->setCurrentItem(form.DBGrid1->topLevelItem(0));
+    ASSERT_EQ(form.DBGrid2->topLevelItemCount(), 1);
+    EXPECT_EQ(form.DBGrid2->topLevelItem(0)->text(2), "2,000");
+    notices().clear();
+    form.SpeedButton8Click();
+    EXPECT_EQ(notices(), QStringList{"상품구분자료와 연결되어 있어서 삭제할 수 없습니다."});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_hStockGoo").toInt(), 2);
+
+    const QString path = m_folder.path("goods.xls");
+    ASSERT_TRUE(form.ExportGoods(path));
+    EXPECT_TRUE(m_folder.read("goods.xls").startsWith(QByteArray::fromHex("0908")));
+
+    form.DBGrid2->setCurrentItem(form.DBGrid2->topLevelItem(0));
+    form.EditGoodsClick();
+    EXPECT_EQ(form.BitBtn9->text(), "자료수정");
+    EXPECT_EQ(form.ComboBox2->currentText().mid(20), "01");
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText("단종"));
+    form.BitBtn9Click();
+    EXPECT_FALSE(form.pnlStock->isVisible());
+    EXPECT_EQ(scalar("SELECT VATGB FROM W_HCSOURCE WHERE SOURCECODE='A1'").toString(), "단종");
+}
+
 TEST_P(EditorForms, OpenersAreRegistered) {
     RegisterMasterForms();
     EXPECT_TRUE(HasFormOpener("TfmUser"));
     EXPECT_TRUE(HasFormOpener("TfmProdLayer"));
+    EXPECT_TRUE(HasFormOpener("TfrmBuy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EditorForms, ::testing::Values(DbEngine::Sqlite), datatest::engineParamName);
