@@ -1,15 +1,18 @@
 #pragma once
-// The store database schema: the numbered scripts of db/<engine>/ (built
-// into the program), applied in number order and recorded in the table
-// SCHEMA_VERSION, so a database is created or brought up to date by the
-// same call. Demo data (db/demo/) is applied only on request.
+// The store database schema, built into the program: numbered steps applied
+// in number order and recorded in the table SCHEMA_VERSION, so a database is
+// created or brought up to date by the same call. The tables are written
+// once for both engines (db/schema/); a step may add the engine's own part
+// (db/<engine>/: the alert queue, the procedures), and the few type names
+// that differ are {NAME} in the shared scripts, spelled per engine in
+// db/<engine>/types.txt. Demo data (db/demo/) is applied only on request.
 #include <QString>
 #include <QStringList>
 
 #include "core/db/Db.h"
 
-// Names of the scripts for the engine, in the order they apply
-// (e.g. "001_core.sql").
+// Names of the steps for the engine, in the order they apply
+// (e.g. "001_settings.sql").
 QStringList SchemaScripts(DbEngine engine);
 // Highest script number recorded in the database; 0 for an empty one; -1
 // when it cannot be read.

@@ -1,5 +1,5 @@
--- The SMS gateway queue that failed sale saves report to, the loyalty
--- discount lines and the three stored procedures the program calls.
+-- The SMS gateway queue that failed sale saves report to and the three
+-- stored procedures the program calls.
 CREATE TABLE MSG_DATA (
   MSG_SEQ SERIAL PRIMARY KEY,
   USERDATA VARCHAR(20) DEFAULT '',
@@ -9,26 +9,6 @@ CREATE TABLE MSG_DATA (
   CALL_FROM VARCHAR(20) DEFAULT '',
   MSG_TYPE VARCHAR(2) DEFAULT '4',
   REQ_DATE TIMESTAMP
-);
-
-CREATE TABLE W_DCLINE (
-  COMPNO VARCHAR(10) NOT NULL,
-  GMZNO VARCHAR(10) NOT NULL,
-  POSNO VARCHAR(5) NOT NULL,
-  ISEQ INTEGER NOT NULL,
-  SEQ INTEGER NOT NULL,
-  MJDT VARCHAR(8) NOT NULL,
-  BILLNO VARCHAR(20) DEFAULT '',
-  DCCODE VARCHAR(20) DEFAULT '',
-  DCNAME VARCHAR(60) DEFAULT '',
-  RATE NUMERIC(18,2) DEFAULT 0,
-  APPRAMT NUMERIC(18,2) DEFAULT 0,
-  DCAMT NUMERIC(18,2) DEFAULT 0,
-  AMOUNT NUMERIC(18,2) DEFAULT 0,
-  BIGO VARCHAR(200) DEFAULT '',
-  CANGB VARCHAR(1) DEFAULT '0',
-  CANDT VARCHAR(14),
-  PRIMARY KEY (COMPNO, GMZNO, ISEQ, SEQ)
 );
 
 -- Stores one loyalty discount line. p_iseq 0 opens a new group of lines for

@@ -1,6 +1,5 @@
--- The SMS gateway queue that failed sale saves report to, and the loyalty
--- discount lines behind the discount procedures (on SQLite the procedures
--- themselves are part of the program).
+-- The SMS gateway queue that failed sale saves report to (on SQLite the
+-- procedures are part of the program).
 CREATE TABLE MSG_DATA (
   MSG_SEQ INTEGER PRIMARY KEY AUTOINCREMENT,
   USERDATA VARCHAR(20) DEFAULT '',
@@ -10,24 +9,4 @@ CREATE TABLE MSG_DATA (
   CALL_FROM VARCHAR(20) DEFAULT '',
   MSG_TYPE VARCHAR(2) DEFAULT '4',
   REQ_DATE TIMESTAMP
-);
-
-CREATE TABLE W_DCLINE (
-  COMPNO VARCHAR(10) NOT NULL,
-  GMZNO VARCHAR(10) NOT NULL,
-  POSNO VARCHAR(5) NOT NULL,
-  ISEQ INTEGER NOT NULL,
-  SEQ INTEGER NOT NULL,
-  MJDT VARCHAR(8) NOT NULL,
-  BILLNO VARCHAR(20) DEFAULT '',
-  DCCODE VARCHAR(20) DEFAULT '',
-  DCNAME VARCHAR(60) DEFAULT '',
-  RATE NUMERIC(18,2) DEFAULT 0,
-  APPRAMT NUMERIC(18,2) DEFAULT 0,
-  DCAMT NUMERIC(18,2) DEFAULT 0,
-  AMOUNT NUMERIC(18,2) DEFAULT 0,
-  BIGO VARCHAR(200) DEFAULT '',
-  CANGB VARCHAR(1) DEFAULT '0',
-  CANDT VARCHAR(14),
-  PRIMARY KEY (COMPNO, GMZNO, ISEQ, SEQ)
 );

@@ -70,10 +70,11 @@ inline std::string engineParamName(const ::testing::TestParamInfo<DbEngine>& inf
 }
 
 // Opens a new database with the schema in config and db (SQLite: a file in
-// dir).
-inline void openFreshStore(DbEngine engine, const QString& dir, DbConfig& config, std::unique_ptr<Db>& db) {
+// dir) on a connection of the given name.
+inline void openFreshStore(DbEngine engine, const QString& dir, DbConfig& config, std::unique_ptr<Db>& db,
+                           const QString& connection = QStringLiteral("test-db")) {
   config = freshDatabase(engine, dir);
-  db = std::make_unique<Db>(QStringLiteral("test-db"));
+  db = std::make_unique<Db>(connection);
   ASSERT_TRUE(db->open(config)) << db->lastError().toStdString();
   QString error;
   ASSERT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();

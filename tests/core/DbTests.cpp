@@ -234,6 +234,23 @@ TEST_P(Schema, UpgradingIsRepeatableAndRecordsEveryScript) {
   EXPECT_EQ(SchemaScripts(DbEngine::Sqlite), SchemaScripts(DbEngine::Postgres)) << "both engines keep the same steps";
 }
 
+TEST_P(Schema, ADatabaseOfAnOlderVersionTakesTheMissingStepWithBothItsParts) {
+  // As a database left at step 5 by an older program: no discount lines, no
+  // alert queue, no procedures.
+  QStringList undo{"DROP TABLE W_DCLINE", "DROP TABLE MSG_DATA", "DELETE FROM SCHEMA_VERSION WHERE VERSION = 6"};
+  if (GetParam() == DbEngine::Postgres)
+    undo << "DROP FUNCTION sp_saveDC" << "DROP FUNCTION sp_saveDCcancel" << "DROP FUNCTION sp_CARDCHECK_v2";
+  for (const QString& sql : undo) ASSERT_GE(db->execute(sql), 0) << db->lastError().toStdString();
+  ASSERT_EQ(SchemaVersion(*db), 5);
+  QString error;
+  ASSERT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();
+  EXPECT_EQ(SchemaVersion(*db), 6);
+  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM MSG_DATA"), 0);
+  EXPECT_EQ(db->scalar(" exec sp_saveDC '1000', '1001', 0, '01', '20250314', 'C', 'N', 0, 1, 1, 1, 'Z1', '' ").toInt(), 1)
+      << db->lastError().toStdString();
+  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_DCLINE"), 1);
+}
+
 TEST_P(Schema, EveryTableTheProgramUsesExists) {
   const char* tables[] = {"W_ENV",     "W_GMZ",      "W_Staff",     "W_AUTHORITY", "W_TimeOrigin", "post",
                           "W_WHSALETOTAL", "W_WHSALE", "W_GIFT",    "W_POINT",     "W_TABLE",      "W_TABLE_SUB",

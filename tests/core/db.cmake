@@ -12,3 +12,9 @@ quorin_test(core_db_pg_tests
   LIBS quorin_db
   LABELS pg)
 target_compile_definitions(core_db_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres)
+
+# The schema built on both engines at once: needs the PostgreSQL service.
+quorin_test(core_db_schema_parity_tests
+  SOURCES SchemaParityTests.cpp
+  LIBS quorin_db
+  LABELS pg)
