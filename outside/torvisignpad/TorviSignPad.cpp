@@ -18,6 +18,8 @@
 #include <map>
 #include <string>
 
+#include "text/Mask.h"
+
 namespace {
 
 constexpr std::size_t kPadTextRoom = 17;
@@ -57,12 +59,6 @@ void capture(const std::map<std::string, std::string>& s, const std::string& lin
     if (it == s.end() || it->second.empty()) return;
     std::ofstream out(it->second, std::ios::app);
     out << line << '\n';
-}
-
-// First eight digits of a card number, then "****".
-std::string masked(const char* card) {
-    std::string c = card ? card : "";
-    return c.size() > 8 ? c.substr(0, 8) + "****" : c;
 }
 
 void copyText(char* out, std::size_t room, const std::string& value) {
@@ -134,7 +130,7 @@ int sign_callA(int port, int baud, const char* amount, char* padText, char* sign
 int pin_callA(const char* cardNo, int port, int baud, char* pinBlock) {
     const auto s = scenario();
     capture(
-        s, "pin_callA " + masked(cardNo) + " " + std::to_string(port) + " " + std::to_string(baud));
+        s, "pin_callA " + qtext::maskCard(cardNo ? cardNo : "") + " " + std::to_string(port) + " " + std::to_string(baud));
     const int r = number(s, "pin", 0);
     if (r == 0 && pinBlock) copyText(pinBlock, kPinRoom, text(s, "pinblock", "0123456789ABCDEF"));
     return r;
