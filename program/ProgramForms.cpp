@@ -1,5 +1,6 @@
 #include "program/ProgramForms.h"
 
+#include "backoffice/forms/CloseForms.h"
 #include "backoffice/forms/MasterForms.h"
 #include "core/forms/FormRegistry.h"
 #include "payments/forms/PaymentForms.h"
@@ -12,4 +13,5 @@ void RegisterProgramForms() {
     RegisterFormOpener(QStringLiteral("TfmMain_O"), [](QWidget* owner) { TfmMain_O f(owner); f.exec(); });
     RegisterPaymentForms();
     RegisterMasterForms();
+    RegisterCloseForms();
 }

@@ -16,6 +16,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/Rights.h"
+#include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
@@ -184,6 +185,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     BitBtn1->setGeometry(312, 250, 200, 80);
     BitBtn1->hide();
 
+    connect(SpeedButton2, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton2Click);
     connect(SpeedButton5, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton5Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton6Click);
     connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton7Click);
@@ -533,6 +535,12 @@ void TfmMain_O::SpeedButton18Click() {
         return;
     }
     apply(CashTender(bill, *this, currentBillSettings(), useCashButton));
+}
+
+void TfmMain_O::SpeedButton2Click() {
+    if (!CheckScreenRight(QStringLiteral("40045"))) return;
+    if (!CheckServer(false)) return;
+    OpenRegisteredForm(QStringLiteral("TfrmSaleReady"), this);
 }
 
 void TfmMain_O::SpeedButton16Click() {

@@ -58,6 +58,7 @@ public:
     void FormKeyPress(QChar key);
     void FormKeyDown(int key);
     void SpeedButton87Click(QAbstractButton* Sender);
+    void SpeedButton2Click();  // cash float
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();

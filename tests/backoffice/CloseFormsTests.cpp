@@ -1,0 +1,249 @@
+// The cash float and the day closing on screen, offscreen, on a SQLite store.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "DataTestSupport.h"
+#include "backoffice/forms/CloseSale.h"
+#include "backoffice/forms/SaleReady.h"
+#include "core/StoreConnection.h"
+#include "core/db/DbSchema.h"
+#include "core/Globals.h"
+#include "core/Password.h"
+#include "core/Rights.h"
+#include "core/TerminalSettings.h"
+#include "core/forms/Login.h"
+
+namespace {
+
+QApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "close-forms-tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Runs f on the next modal window as soon as it is shown.
+void whenModal(std::function<void(QWidget*)> f, int triesLeft = 200) {
+    QTimer::singleShot(10, [f, triesLeft] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            f(w);
+        } else if (triesLeft > 0) {
+            whenModal(f, triesLeft - 1);
+        }
+    });
+}
+
+class CloseForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        m_folder = std::make_unique<datatest::ProgramFolder>();
+        m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        DBIP = "127.0.0.1";
+        MakeSiteFilters();
+        SaleDate = "20250314";
+        OpenState = "1";
+        DbConfig c;
+        c.database = m_folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c));
+        ASSERT_TRUE(UpgradeSchema(StoreDb()));
+        for (auto [id, name, pwd, lvl] : {std::tuple{"1001", "이계산", "1111", "1"}, std::tuple{"9001", "박점장", "9999", "5"}})
+            ASSERT_EQ(StoreDb().execute("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+                                        "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
+                                        {{"ID", id}, {"N", name}, {"P", HashPassword(pwd)}, {"L", lvl}}),
+                      1);
+        StoreDb().execute("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+                          "('1000','1001',5,'40040, 40009, ')");
+        StoreDb().execute("INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
+                          "VALUES ('1000', '1001', '01', '20250314', '1', '20250314080000', '')");
+        LoginID = "1001";
+        LoginName = "이계산";
+        LoginPwd = "1111";
+        LoginLevel = "1";
+        ScreenRights = ParseScreenRights("40045, ");
+    }
+    void TearDown() override {
+        StoreDb().close();
+        m_folder.reset();
+    }
+    QVariant value(const QString& sql) { return StoreDb().scalar(sql); }
+
+    std::unique_ptr<datatest::ProgramFolder> m_folder;
+};
+
+}  // namespace
+
+TEST_F(CloseForms, FloatRegistersTheKeypadAmount) {
+    TfrmSaleReady f;
+    f.FormShow();
+    EXPECT_EQ(f.lUSER->text(), "이계산");
+    f.SpeedButton2Click();
+    EXPECT_EQ(f.lMsg->text(), "금액을 올바르게 입력하십시요");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM W_ReadyAmt").toInt(), 0);
+    for (const char* k : {"1", "00", "00"}) f.SpeedButton6Click(k);
+    EXPECT_EQ(f.edCash->text(), "         10,000");
+    f.SpeedButton2Click();
+    EXPECT_EQ(f.lMsg->text(), "등록 되었습니다.");
+    EXPECT_EQ(f.edCash->text(), "");
+    ASSERT_EQ(f.LV->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV->topLevelItem(0)->text(1), "1001:이계산");
+    EXPECT_EQ(f.LV->topLevelItem(0)->text(2), "10,000");
+    EXPECT_EQ(value("SELECT Amount FROM W_ReadyAmt WHERE USERID = '1001' AND GUBUN = 0").toInt(), 10000);
+    for (const char* k : {"5", "00", "0"}) f.SpeedButton6Click(k);
+    f.SpeedButton2Click();
+    EXPECT_EQ(value("SELECT GUBUN FROM W_ReadyAmt WHERE Amount = 5000").toInt(), 1);
+
+    // Shown again, the list comes from the table.
+    TfrmSaleReady again;
+    again.FormShow();
+    ASSERT_EQ(again.LV->topLevelItemCount(), 2);
+    EXPECT_EQ(again.LV->topLevelItem(1)->text(2), "5,000");
+}
+
+TEST_F(CloseForms, FloatCancelAsksAnotherLoginAndKeepsTheCashier) {
+    TfrmSaleReady f;
+    f.FormShow();
+    for (const char* k : {"3", "0000"}) f.SpeedButton6Click(k);
+    f.SpeedButton2Click();
+    ASSERT_EQ(f.LV->topLevelItemCount(), 1);
+
+    // Nothing selected: no login is asked, nothing changes.
+    bool asked = false;
+    whenModal([&](QWidget* w) {
+        asked = true;
+        w->close();
+    }, 5);
+    f.SpeedButton1Click();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200) QApplication::processEvents();  // let the watch run out
+    EXPECT_FALSE(asked);
+
+    f.LV->setCurrentItem(f.LV->topLevelItem(0));
+    // The confirming login is turned down: nothing marked, the cashier stays.
+    whenModal([&](QWidget* w) {
+        auto* login = qobject_cast<TfmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        login->reject();
+    });
+    f.SpeedButton1Click();
+    EXPECT_TRUE(value("SELECT CanGB FROM W_ReadyAmt").isNull());
+    EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+
+    const QString saved = ReadTerminalString("SaveLoginID");
+    whenModal([&](QWidget* w) {
+        auto* login = qobject_cast<TfmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->Tag, 2);
+        login->edID->setText("9001");
+        login->edPWD->setText("9999");
+        login->sbLoginClick();
+    });
+    f.SpeedButton1Click();
+    EXPECT_EQ(f.lMsg->text(), "삭제되었습니다.");
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+    EXPECT_EQ(value("SELECT CanGB FROM W_ReadyAmt").toString(), "1");
+    EXPECT_EQ(value("SELECT CMan FROM W_ReadyAmt").toString(), "9001");
+    EXPECT_EQ(LoginID, "1001");
+    EXPECT_EQ(LoginName, "이계산");
+    EXPECT_EQ(LoginPwd, "1111");
+    EXPECT_EQ(LoginLevel, "1");
+    EXPECT_TRUE(HasScreenRight("40045"));
+    EXPECT_FALSE(HasScreenRight("40040"));
+    EXPECT_EQ(SaleDate, "20250314");
+    EXPECT_EQ(OpenState, "1");
+    EXPECT_EQ(ReadTerminalString("SaveLoginID"), saved);
+}
+
+TEST_F(CloseForms, ClosingDeskCountsSettlesAndCloses) {
+    StoreDb().execute("INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount) "
+                      "VALUES ('1000','1001','01',1,'20250314',0,'20250314090000','1001',100000)");
+    StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, INPUTID, CASH) "
+                      "VALUES ('1000','1001','B1','20250314','01','판매','1001','1001',280000)");
+    QList<PrintLines> printed;
+    TfmCloseSale f;
+    f.Print = [&](const PrintLines& lines, QString*) {
+        printed.push_back(lines);
+        return true;
+    };
+    f.FormShow();
+    EXPECT_EQ(f.lReady->text(), "100,000");
+    EXPECT_EQ(f.lCash->text(), "280,000");
+    EXPECT_EQ(f.lJanak->text(), "380,000");
+    EXPECT_EQ(f.ListBox1->item(1)->text(), "             <<  마 감 정  산  >>");
+
+    // Nothing counted: no settlement.
+    f.cbZClick();
+    EXPECT_EQ(f.lMsg->text(), "정산할 금액을 입력하십시요.");
+    EXPECT_TRUE(printed.isEmpty());
+
+    // Letters typed into a count field count 0.
+    f.Edit[2]->setText("ab");
+    EXPECT_EQ(f.count().total(), 0);
+    // Two 50,000 notes with the button, typed keys into the 1,000 field.
+    f.BitBtn[1]->click();
+    f.BitBtn[1]->click();
+    EXPECT_EQ(f.Edit[1]->text(), "2");
+    EXPECT_EQ(f.lJanak2->text(), "합 계 : 100,000");
+    f.Edit2Enter(4);
+    EXPECT_EQ(f.Edit[4]->text(), "");
+    f.SpeedButton23Click("5");
+    f.SpeedButton23Click("CLEAR");
+    EXPECT_EQ(f.count().total(), 100000);
+
+    f.cbZClick();
+    EXPECT_EQ(value("SELECT Amount FROM W_ReadyAmt WHERE Amount < 0").toInt(), -100000);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0], printed[1]);
+    EXPECT_EQ(f.totals().midAmt, -100000);
+    EXPECT_EQ(f.lJanak->text(), "280,000");
+    EXPECT_EQ(f.Edit[1]->text(), "2");  // the counts stay
+
+    // The final closing prints the report and records the day.
+    printed.clear();
+    f.sbCClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].mid(0, f.reportLines().size()), f.reportLines());
+    EXPECT_EQ(value("SELECT SubTotal FROM W_CloseSale WHERE iSeq = 1").toInt(), 280000);
+    EXPECT_EQ(value("SELECT CalcAmt2 FROM W_CloseSale WHERE iSeq = 1").toInt(), 180000);
+    EXPECT_EQ(value("SELECT WON50000 FROM W_CloseSale WHERE iSeq = 1").toInt(), 2);
+    EXPECT_FALSE(value("SELECT CloseDAY FROM W_TimeOrigin").toString().isEmpty());
+    EXPECT_TRUE(m_folder->notices.isEmpty()) << m_folder->notices.join("|").toStdString();
+
+    // A report the printer refused is said so; the closing is still recorded.
+    f.Print = [](const PrintLines&, QString* error) {
+        *error = "printer offline";
+        return false;
+    };
+    f.sbCClick();
+    ASSERT_EQ(m_folder->notices.size(), 1);
+    EXPECT_EQ(m_folder->notices[0], "출력 오류 : printer offline");
+    EXPECT_EQ(value("SELECT MAX(iSeq) FROM W_CloseSale").toInt(), 2);
+
+    // The table choice goes back to the terminal settings on close.
+    f.CheckBox2->setChecked(true);
+    f.SpeedButton6Click();
+    EXPECT_TRUE(ReadTerminalBool("CloseNoDelete", false));
+}
+
+TEST_F(CloseForms, ClosingRefusedWhenTheFiguresCannotBeRead) {
+    TfmCloseSale f;
+    f.Print = [](const PrintLines&, QString*) { return true; };
+    f.FormShow();
+    StoreDb().execute("DROP TABLE W_GIFT");
+    f.sbCClick();
+    ASSERT_EQ(m_folder->notices.size(), 1);
+    EXPECT_TRUE(m_folder->notices[0].startsWith("등록중 오류 :")) << m_folder->notices[0].toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM W_CloseSale").toInt(), 0);
+    EXPECT_EQ(value("SELECT CloseDAY FROM W_TimeOrigin").toString(), "");
+}
