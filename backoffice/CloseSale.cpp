@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "backoffice/SaleReady.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
 #include "sale/ReceiptText.h"
@@ -17,11 +18,6 @@ namespace {
 
 const QString kActive = QStringLiteral(" AND (CanGB IS NULL OR CanGB <> '1') ");
 
-// Money columns are NUMERIC: an engine may answer text ("100000.00").
-std::int64_t won(const QVariant& v) {
-    return v.isNull() ? 0 : std::llround(v.toDouble());
-}
-
 // COUNT and SUM of one query; a sum over no rows is 0.
 bool countAndSum(Db& db, const QString& sql, const QVariantMap& params, std::int64_t* cnt,
                  std::int64_t* sum, QString* error) {
@@ -34,8 +30,8 @@ bool countAndSum(Db& db, const QString& sql, const QVariantMap& params, std::int
     *cnt = 0;
     *sum = 0;
     if (q.next()) {
-        *cnt = won(q.value(0));
-        *sum = won(q.value(1));
+        *cnt = ColumnWon(q.value(0));
+        *sum = ColumnWon(q.value(1));
     }
     return true;
 }
@@ -45,8 +41,8 @@ QVariantMap dayAndCashier(const CloseContext& ctx) {
 }
 
 // Sales rung by the cashier and returns entered by the cashier, over column.
-QString saleAndReturnSql(const QString& count, const QString& column, const CloseContext& ctx) {
-    return QStringLiteral(" SELECT ") + count + QStringLiteral(", SUM(") + column +
+QString saleAndReturnSql(const QString& column, const CloseContext& ctx) {
+    return QStringLiteral(" SELECT COUNT(*), SUM(") + column +
            QStringLiteral(") FROM W_WHSALETOTAL WHERE MJDT = :DT AND ") + column +
            QStringLiteral(" <> 0 AND ((PANMEGB = '판매' AND SMAN = :ID) OR (PANMEGB = '반품' AND INPUTID = :ID2)) ") +
            ctx.siteAnd;
@@ -93,10 +89,10 @@ bool ComputeCloseTotals(Db& db, const CloseContext& ctx, CloseTotals* totals, QS
     if (!countAndSum(db, ready + QStringLiteral(">= 0 ") + kActive + ctx.siteAnd, p, &t.readyCnt,
                      &t.readyAmt, error))
         return false;
-    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("COUNT(*)"), QStringLiteral("CASH"), ctx), p2,
+    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("CASH"), ctx), p2,
                      &t.cashCnt, &t.cashAmt, error))
         return false;
-    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("COUNT(*)"), QStringLiteral("IGIFT"), ctx), p2,
+    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("IGIFT"), ctx), p2,
                      &t.iGiftCnt, &t.iGiftAmt, error))
         return false;
     if (!countAndSum(db,

@@ -8,13 +8,9 @@
 
 namespace backoffice {
 
-namespace {
-
-std::int64_t won(const QVariant& v) {
-    return v.isNull() ? 0 : std::llround(v.toDouble());
+std::int64_t ColumnWon(const QVariant& value) {
+    return value.isNull() ? 0 : std::llround(value.toDouble());
 }
-
-}  // namespace
 
 bool ListReadyRows(Db& db, const ReadyContext& ctx, QList<ReadyRow>* rows, QString* error) {
     bool ok = false;
@@ -31,7 +27,7 @@ bool ListReadyRows(Db& db, const ReadyContext& ctx, QList<ReadyRow>* rows, QStri
         ReadyRow r;
         r.inputDt = q.value(0).toString();
         r.userId = q.value(1).toString();
-        r.amount = won(q.value(2));
+        r.amount = ColumnWon(q.value(2));
         r.iSeq = q.value(3).toInt();
         out << r;
     }

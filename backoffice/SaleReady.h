@@ -5,12 +5,17 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <cstdint>
 
 #include "core/db/Db.h"
 
 namespace backoffice {
+
+// A money column as whole won: NUMERIC columns may come back as text
+// ("100000.00") on one engine and as a number on the other; NULL is 0.
+std::int64_t ColumnWon(const QVariant& value);
 
 struct ReadyContext {
     QString siteWhere;  // for the staff names

@@ -110,7 +110,6 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
         move(qRound((g.width() - 204) / 2.0) - qRound(width() / 2.0),
              qRound(g.height() / 2.0) - qRound(height() / 2.0));
     }
-    BitBtn[0]->setFocus();
 }
 
 CloseContext TfmCloseSale::context() const {

@@ -247,3 +247,23 @@ TEST_F(CloseForms, ClosingRefusedWhenTheFiguresCannotBeRead) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM W_CloseSale").toInt(), 0);
     EXPECT_EQ(value("SELECT CloseDAY FROM W_TimeOrigin").toString(), "");
 }
+
+TEST_F(CloseForms, ThousandsOfCashBillsShowGroupedAndStoreWhole) {
+    {
+        DbTransaction tx(StoreDb());
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_EQ(StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, "
+                                        "INPUTID, CASH) VALUES ('1000','1001',:B,'20250314','01','판매','1001','1001',1000)",
+                                        {{"B", QString::number(i)}}),
+                      1);
+        ASSERT_TRUE(tx.commit());
+    }
+    TfmCloseSale f;
+    f.Print = [](const PrintLines&, QString*) { return true; };
+    f.FormShow();
+    EXPECT_EQ(f.lCashCnt->text(), "1,200");
+    EXPECT_EQ(f.lCash->text(), "1,200,000");
+    EXPECT_EQ(f.ListBox1->item(9)->text(), " 현    금 : 1,200      1,200,000");
+    f.sbCClick();
+    EXPECT_EQ(value("SELECT CashCnt FROM W_CloseSale").toInt(), 1200);
+}
