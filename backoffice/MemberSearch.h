@@ -1,0 +1,89 @@
+#pragma once
+// The member search of the member screen without its window: the criteria
+// as typed, the statement they produce over W_GG (and W_POINT for the period
+// panel) with every typed value bound, the result rows and their totals.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+#include "core/db/Db.h"
+
+namespace backoffice {
+
+// The placeholder member that AND-mode and birthday searches leave out.
+inline const QString kPlaceholderCardNo = QStringLiteral("9999999999999999");
+
+// A range as typed; a text that is not a whole number gives the default.
+struct TypedRange {
+    bool on = false;
+    QString from;
+    QString to;
+};
+
+struct MemberCriteria {
+    bool orMode = false;
+    bool showAll = false;
+    QString kind;  // the kind filter's text; empty for "전체"
+    int sort = 0;  // ComboBox9
+    // Text criteria: set (even empty) when the box is checked.
+    std::optional<QString> name, mobile, tel, cardNo, email, address;
+    TypedRange points;  // NUJUKPT
+    TypedRange joined;  // INPUTDT
+    TypedRange visits;  // VISITCNT
+    TypedRange available;  // GAYONGPT
+    int lastVisit = -1;  // ComboBox8 index; -1 none
+    bool carOn = false;
+    QString car;  // ComboBox6 text
+    QString colorParts[3];
+    // The period panel.
+    TypedRange period;
+    TypedRange visitCount;
+    TypedRange pointSum;
+};
+
+struct MemberQuery {
+    QString sql;
+    QVariantMap params;
+};
+
+// The items of the last-visit list and their days; blank items count none.
+const QStringList& LastVisitItems();
+int LastVisitDays(int index);
+
+// The statement of a search; today dates the last-visit criterion.
+MemberQuery BuildMemberSearch(const MemberCriteria& c, const QDate& today);
+
+// The birthday search: 0 today, 1 this month, 2 a day ("mmdd"), 3 a month
+// (1-12). nullopt when the day or month is missing.
+std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthDay, int month, const QString& kind,
+                                               bool showAll, const QDate& today);
+
+// The result grid's 15 columns: field names and titles. The address column
+// shows ADDR1 and ADDR2 together.
+const QStringList& MemberGridFields();
+const QStringList& MemberGridTitles();
+
+struct MemberTotals {
+    qint64 rows = 0;
+    double visits = 0;
+    double available = 0;
+    double accumulated = 0;
+};
+
+struct MemberResult {
+    // One map per row, field names in upper case ("ADDR" joined from
+    // ADDR1 and ADDR2); a column the statement does not carry is absent.
+    QList<QVariantMap> rows;
+    MemberTotals totals;
+};
+
+// Runs a statement; false on a database error (result emptied).
+bool RunMemberQuery(Db& db, const MemberQuery& q, MemberResult* out);
+
+// The distinct non-empty HAPPYGB values of the store's members.
+bool LoadHappyGroups(Db& db, QStringList* out);
+
+}  // namespace backoffice
