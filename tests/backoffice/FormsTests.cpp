@@ -5,6 +5,7 @@
 
 #include "StoreFixture.h"
 #include "backoffice/forms/Buy.h"
+#include "backoffice/forms/Gg.h"
 #include "backoffice/forms/MasterForms.h"
 #include "backoffice/forms/ProdLayer.h"
 #include "backoffice/forms/User.h"
@@ -145,11 +146,76 @@ TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
     EXPECT_EQ(scalar("SELECT VATGB FROM W_HCSOURCE WHERE SOURCECODE='A1'").toString(), "단종");
 }
 
+TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
+    exec("INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, VISITCNT, GAYONGPT, NUJUKPT) VALUES "
+         "('1000','1001','0000000000000041','0000000000000041','김철수',1200,1000,2000)");
+    TfrmGg form;
+    form.show();
+    EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+    EXPECT_FALSE(form.sb3->isEnabled());
+    form.btnSearchClick();
+    ASSERT_EQ(form.DBGrid1->rowCount(), 1);
+    EXPECT_TRUE(form.sb3->isEnabled());
+    EXPECT_EQ(form.lCount->text(), "1");
+    EXPECT_EQ(form.lVisits->text(), "1,200");
+    EXPECT_EQ(form.lAccum->text(), "2,000");
+    EXPECT_TRUE(form.DBGrid1->isColumnHidden(1));
+
+    // A swiped card whose number is not known starts a new member with it.
+    form.NewMemberClick();
+    form.MaskEdit2->setText(";1234567890123456=2512?");
+    form.MaskEdit2Enter();
+    EXPECT_EQ(form.MaskEdit1->text(), "90123456");
+    EXPECT_EQ(form.MaskEdit2->text(), "");
+    form.SpeedButton3Click();
+    EXPECT_EQ(form.MaskEdit1->text(), "00000000");
+    EXPECT_EQ(form.MaskEdit2->text(), "00000042");
+    form.edGgName->setText("홍길동");
+    form.MaskEdit3->setText("0503034123456");
+    form.ResidentEnter();
+    EXPECT_EQ(form.MaskEdit4->text(), "20050303");
+    EXPECT_EQ(form.lGender->text(), "여");
+    form.edGgTel->setText("010-2222-3333");
+    form.TelephoneExit();
+    EXPECT_EQ(form.edGgHp->text(), "010-2222-3333");
+    form.edGgAddr->setText("중앙로 1");
+    form.SaveMember(true);
+    EXPECT_FALSE(form.pnlGg1->isVisible());
+    EXPECT_EQ(scalar("SELECT BIRTHDAY FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "20050303");
+    EXPECT_EQ(scalar("SELECT ADDR2 FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "중앙로 1");
+
+    form.btnSearchClick();
+    ASSERT_EQ(form.DBGrid1->rowCount(), 2);
+    form.DBGrid1->setCurrentCell(1, 0);
+    form.DBGrid1DblClick();
+    EXPECT_TRUE(form.pnlGg1->isVisible());
+    EXPECT_EQ(form.edGgAddr->text(), "중앙로 1");
+    form.MaskEdit2->setText("000000421");  // 17 characters in all
+    notices().clear();
+    form.SaveMember(false);
+    EXPECT_EQ(notices(), QStringList{"고객코드는 최대 16자리까지 입력가능합니다."});
+    form.MaskEdit2->setText("00000042");
+    form.edGgName->setText("홍길순");
+    form.SaveMember(false);
+    EXPECT_EQ(scalar("SELECT GGNAME FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "홍길순");
+    EXPECT_EQ(form.DBGrid1->currentRow(), 1);
+
+    const QString path = m_folder.path("members.xlsx");
+    EXPECT_TRUE(form.ExportMembers(path));
+    EXPECT_TRUE(m_folder.read("members.xlsx").startsWith("PK"));
+
+    form.DBGrid1->setCurrentCell(0, 0);
+    form.BitBtn4Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_GG").toInt(), 1);
+    EXPECT_EQ(form.DBGrid1->rowCount(), 1);
+}
+
 TEST_P(EditorForms, OpenersAreRegistered) {
     RegisterMasterForms();
     EXPECT_TRUE(HasFormOpener("TfmUser"));
     EXPECT_TRUE(HasFormOpener("TfmProdLayer"));
     EXPECT_TRUE(HasFormOpener("TfrmBuy"));
+    EXPECT_TRUE(HasFormOpener("TfrmGg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EditorForms, ::testing::Values(DbEngine::Sqlite), datatest::engineParamName);

@@ -5,3 +5,4 @@ quorin_test(backoffice_member_tests
   LIBS quorin_backoffice
   LABELS sqlite pg)
 target_include_directories(backoffice_member_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+target_sources(backoffice_member_tests PRIVATE MemberRecordTests.cpp MemberExportTests.cpp)
