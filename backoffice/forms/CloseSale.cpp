@@ -202,7 +202,9 @@ void TfmCloseSale::sbCClick() {
     SpeedButton7Click();
     ClosingWrite written;
     QString error;
-    if (!RecordClosing(StoreDb(), context(), m_totals, m_count, DBName == QLatin1String("Quorin"),
+    // The stamp takes the server clock whenever the database answers, as the sale save does;
+    // testing the letter case of DBName would fall back to the PC clock after every reconnect.
+    if (!RecordClosing(StoreDb(), context(), m_totals, m_count, true,
                        QDateTime::currentDateTime(), &written, &error))
         ShowMsgBox(QStringLiteral("등록중 오류 :") + error, kMsgNotice);
 }
