@@ -97,10 +97,25 @@ void ImageButton::paintEvent(QPaintEvent*) {
     p.setBrush(face);
     p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 8, 8);
     p.setPen(Qt::white);
+    p.setFont(captionFont());
+    p.drawText(captionArea(), kCaptionFlags, text());
+}
+
+QFont ImageButton::captionFont() const {
     QFont f = font();
     f.setBold(true);
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    // Captions from the store's data (menu and group names) can be longer
+    // than the face is wide: they are drawn smaller rather than cut.
+    const auto fits = [&] {
+        const QRect area = captionArea();
+        return area.contains(QFontMetrics(f).boundingRect(area, kCaptionFlags, text()));
+    };
+    if (f.pixelSize() > 0) {
+        while (!fits() && f.pixelSize() > 8) f.setPixelSize(f.pixelSize() - 1);
+    } else {
+        while (!fits() && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    return f;
 }
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {

@@ -55,6 +55,12 @@ public:
         update();
     }
     QSize sizeHint() const override { return {120, 48}; }
+    // The bold font the caption is painted in: smaller than the button's own
+    // when the caption would not fit the face otherwise.
+    QFont captionFont() const;
+    // Where the caption goes: inside the rounded face, clear of its edge.
+    QRect captionArea() const { return rect().adjusted(3, 2, -3, -2); }
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 protected:
     void paintEvent(QPaintEvent*) override;

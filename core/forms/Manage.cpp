@@ -34,8 +34,12 @@ TfmManage::TfmManage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmManage"));
     setWindowTitle(QStringLiteral("▒QUORIN▒"));
     resize(1022, 736);
-    setStyleSheet(QStringLiteral("TfmManage{background:#dfe5ea;}"));
-    setAttribute(Qt::WA_StyledBackground);
+    // The background by palette: a style sheet here would reach every form the
+    // launcher owns and take their own fonts from them.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xdf, 0xe5, 0xea));
+    setPalette(background);
+    setAutoFillBackground(true);
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 1022, 90);

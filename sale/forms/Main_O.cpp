@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "core/BusinessDay.h"
 #include "core/CardRouting.h"
@@ -50,6 +51,9 @@ const Column kColumns[] = {
     {"CREDIT", 0},   {"POINT", 0},    {"GIFT", 0},       {"ADV", 0},      {"DIV", 0},
     {"BIGO", 0},     {"IGIFT", 0},    {"OGIFT", 0},      {"", 0},         {"", 0}};
 
+constexpr int kFormWidth = 1024;
+constexpr int kFormHeight = 732;
+
 const QString kLocked = QStringLiteral("결제완료 저장중입니다. 결제키로 다시 저장하십시요.");
 
 // The loading splash of the sale screen with its two progress bars.
@@ -74,9 +78,9 @@ public:
 
 TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Window) {
     setObjectName(QStringLiteral("fmMain_O"));
-    setFixedSize(1024, 732);
+    setFixedSize(kFormWidth, kFormHeight);
     setFont(QFont(QStringLiteral("굴림체"), 13));
-    Image1 = PlaceLabel(this, QString(), 0, 0, 1024, 732);
+    Image1 = PlaceLabel(this, QString(), 0, 0, kFormWidth, kFormHeight);
     Image1->setStyleSheet(QStringLiteral("background:#e9eef3;"));
 
     SpeedButton1 = button("SpeedButton1", QStringLiteral("회원조회"), 1, 0, 86, 63);
@@ -88,6 +92,8 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     SpeedButton25 = button("SpeedButton25", QStringLiteral("닫기"), 517, 0, 87, 63);
     lUser = PlaceLabel(this, QString(), 624, 39, 400, 16);
     lTime = PlaceLabel(this, QString(), 624, 55, 400, 16);
+    // Two lines 16 pixels apart take a smaller type than the screen's.
+    for (QLabel* l : {lUser, lTime}) l->setFont(QFont(QStringLiteral("굴림체"), 9));
     lDate = PlaceLabel(this, QString(), 80, 77, 200, 30);
     lBillNO = PlaceLabel(this, QString(), 312, 77, 200, 30);
     SpeedButton5 = button("SpeedButton5", QStringLiteral("▲"), 514, 67, 47, 31);
@@ -103,6 +109,11 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     LV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setFont(QFont(QStringLiteral("굴림체"), 19, QFont::Bold));
+    // Whole rows with a little air: the list never shows half a row at its
+    // top, and the tall Korean glyphs do not touch the row above.
+    LV->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    LV->setUniformRowHeights(true);
+    m_rowHeight = QFontMetrics(LV->font()).height() + 4;
     QStringList headers;
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         headers << QString::fromUtf8(kColumns[i].caption);
@@ -116,18 +127,20 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
         bill.selected = cur ? LV->indexOfTopLevelItem(cur) : -1;
     });
 
-    // The totals under the list.
+    // The totals under the list: what is due and what is left in two columns
+    // that end before the number box, the tenders and counts in a column
+    // beside the line buttons.
     lSaleTotal = moneyLabel("lSaleTotal", QStringLiteral("합계금액"), 0, 414);
-    lAccept = moneyLabel("lAccept", QStringLiteral("받을금액"), 200, 414);
-    lSend2 = moneyLabel("lSend2", QStringLiteral("남은금액"), 400, 414);
-    lCash = moneyLabel("lCash", QStringLiteral("현금"), 0, 440);
-    lCredit = moneyLabel("lCredit", QStringLiteral("카드"), 200, 440);
-    lPoint = moneyLabel("lPoint", QStringLiteral("포인트"), 400, 440);
-    lGift = moneyLabel("lGift", QStringLiteral("상품권"), 0, 490);
-    lREcvAmt = moneyLabel("lREcvAmt", QStringLiteral("받은돈"), 0, 520);
-    lSendAmt = moneyLabel("lSendAmt", QStringLiteral("거스름"), 0, 550);
-    lCount = moneyLabel("lCount", QStringLiteral("수량"), 0, 580);
-    lSqty = moneyLabel("lSqty", QStringLiteral("품목수"), 0, 610);
+    lAccept = moneyLabel("lAccept", QStringLiteral("받을금액"), 240, 414);
+    lSend2 = moneyLabel("lSend2", QStringLiteral("남은금액"), 0, 440);
+    lSendAmt = moneyLabel("lSendAmt", QStringLiteral("거스름"), 240, 440);
+    lCash = moneyLabel("lCash", QStringLiteral("현금"), 0, 476);
+    lCredit = moneyLabel("lCredit", QStringLiteral("카드"), 0, 502);
+    lPoint = moneyLabel("lPoint", QStringLiteral("포인트"), 0, 528);
+    lGift = moneyLabel("lGift", QStringLiteral("상품권"), 0, 554);
+    lREcvAmt = moneyLabel("lREcvAmt", QStringLiteral("받은돈"), 0, 580);
+    lCount = moneyLabel("lCount", QStringLiteral("수량"), 0, 606);
+    lSqty = moneyLabel("lSqty", QStringLiteral("품목수"), 0, 632);
 
     SpeedButton7 = button("SpeedButton7", QStringLiteral("라인삭제"), 232, 472, 89, 81);
     SpeedButton8 = button("SpeedButton8", QStringLiteral("전체반품"), 232, 560, 89, 81);
@@ -211,7 +224,8 @@ TfmMain_O::~TfmMain_O() {
 
 ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w,
                                int h) {
-    auto* b = PlaceButton(this, caption, x, y, w, h);
+    // The third column of menu buttons would reach 8 pixels past the screen.
+    auto* b = PlaceButton(this, caption, x, y, std::min(w, kFormWidth - x), h);
     b->setObjectName(name);
     return b;
 }
@@ -221,7 +235,7 @@ QLabel* TfmMain_O::moneyLabel(const QString& name, const QString& caption, int x
     title->setGeometry(x + 4, y, 80, 24);
     auto* l = new QLabel(QStringLiteral("0"), this);
     l->setObjectName(name);
-    l->setGeometry(x + 84, y, 110, 24);
+    l->setGeometry(x + 84, y, 144, 24);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
@@ -370,19 +384,29 @@ void TfmMain_O::apply(const CommandResult& r) {
 }
 
 void TfmMain_O::refreshView() {
-    LV->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const BillRow& row : bill.rows) {
-        QStringList cols{row.caption};
-        cols << row.sub;
-        auto* item = new QTreeWidgetItem(cols);
-        for (int c : {2, 3, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
+    // The rows are rewritten in place: the list keeps its scroll position, and
+    // the selection it reports back is the bill's, not the one a rebuild
+    // passes through.
+    const QSignalBlocker block(LV);
+    const int n = int(bill.rows.size());
+    while (LV->topLevelItemCount() > n) delete LV->takeTopLevelItem(LV->topLevelItemCount() - 1);
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = LV->topLevelItem(i);
+        if (!item) {
+            item = new QTreeWidgetItem(LV);
+            for (int c : {2, 3, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            item->setSizeHint(0, QSize(kColumns[0].width, m_rowHeight));
+        }
+        const BillRow& row = bill.rows[i];
+        item->setText(0, row.caption);
+        for (int c = 1; c < LV->columnCount(); ++c) item->setText(c, row.sub.value(c - 1));
     }
-    LV->addTopLevelItems(items);
-    if (bill.selected >= 0 && bill.selected < items.size()) {
-        LV->setCurrentItem(items[bill.selected]);
-        LV->scrollToItem(items[bill.selected]);
+    if (bill.selected >= 0 && bill.selected < n) {
+        LV->setCurrentItem(LV->topLevelItem(bill.selected));
+        LV->scrollToItem(LV->topLevelItem(bill.selected));
+    } else {
+        LV->setCurrentItem(nullptr);
+        LV->clearSelection();
     }
     lSaleTotal->setText(formatMoney(bill.lSaleTotal));
     lAccept->setText(formatMoney(bill.lAccept));

@@ -106,6 +106,7 @@ private:
     QList<ImageButton*> m_menuButtons;
     QString m_lastSaleKind;
     bool m_shownOnce = false;
+    int m_rowHeight = 0;
 };
 
 extern TfmMain_O* fmMain_O;

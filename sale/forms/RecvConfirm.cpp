@@ -11,7 +11,7 @@ TfmRecvConfirm::TfmRecvConfirm(QWidget* parent)
     setObjectName(QStringLiteral("fmRecvConfirm"));
     setFixedSize(300, 179);
     Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 300, 180);
+    Image1->setGeometry(0, 0, 300, 179);  // the form's height: nothing hangs below it
     const QPixmap picture = LoadPicture(QStringLiteral("PG20S10.jpg"));
     if (!picture.isNull())
         Image1->setPixmap(picture);

@@ -1,0 +1,324 @@
+// Every form shows what it holds: no visible control reaches past the edge of
+// its form or panel, no caption is wider than its control, and no control
+// lies over the text of another. The forms are laid out offscreen with the
+// program's fonts and the demo store's menus.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <functional>
+#include <memory>
+
+#include "DataTestSupport.h"
+#include "core/StoreConnection.h"
+#include "core/Globals.h"
+#include "core/forms/ENV.h"
+#include "core/forms/FormUtil.h"
+#include "core/forms/Login.h"
+#include "core/forms/Manage.h"
+#include "core/forms/Message.h"
+#include "core/forms/Numbering.h"
+#include "core/forms/STD.h"
+#include "core/forms/Splash.h"
+#include "payments/forms/CardRead.h"
+#include "payments/forms/CashRecp3.h"
+#include "payments/forms/Credit2.h"
+#include "payments/forms/QZDown.h"
+#include "sale/forms/Main_O.h"
+#include "sale/forms/RecvConfirm.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+
+namespace {
+
+QApplication* app() {
+    static int argc = 1;
+    static char name[] = "layout-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return a;
+}
+
+QString nameOf(const QWidget* w) {
+    const QString n = w->objectName();
+    if (!n.isEmpty()) return n;
+    QString caption;
+    if (auto* l = qobject_cast<const QLabel*>(w)) caption = l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) caption = b->text();
+    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + caption +
+           QLatin1Char('"');
+}
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where a label or a button draws its caption, in its own coordinates; an
+// empty rectangle for a control without text.
+QRect captionRect(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
+        const QFontMetrics fm(l->font());
+        const QRect area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
+                                                      -l->margin());
+        int flags = int(l->alignment());
+        if (l->wordWrap()) flags |= Qt::TextWordWrap;
+        if (l->wordWrap() || l->text().contains(QLatin1Char('\n')))
+            return fm.boundingRect(area, flags, l->text());
+        // One line: the ink of the glyphs, placed the way the label places it.
+        const QRect line = QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
+                                               QSize(fm.horizontalAdvance(l->text()), fm.height()),
+                                               area);
+        return fm.tightBoundingRect(l->text()).translated(line.left(), line.top() + fm.ascent());
+    }
+    if (auto* b = qobject_cast<const ImageButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        return QFontMetrics(b->captionFont())
+            .boundingRect(b->captionArea(), ImageButton::kCaptionFlags, b->text());
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+            return b->rect();
+        return QFontMetrics(b->font()).boundingRect(b->rect(), Qt::AlignCenter, b->text());
+    }
+    // Fields and lists show their text anywhere inside.
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QProgressBar*>(w))
+        return w->rect();
+    return {};
+}
+
+// A plain widget or frame is a panel: its controls are checked against it.
+bool isPanel(const QWidget* w) {
+    const QMetaObject* m = w->metaObject();
+    return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject;
+}
+
+bool hasVisibleControls(const QWidget* panel) {
+    for (const QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) return true;
+    return false;
+}
+
+// The faults of the visible controls of a form or panel, and of its panels.
+void collectFaults(const QWidget* container, QStringList& faults) {
+    struct Placed {
+        const QWidget* w;
+        QRect rect, caption;  // both in the container's coordinates
+    };
+    QList<Placed> placed;  // lowest first: later siblings paint on top
+    const QRect area = container->rect();
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        const QRect r = w->geometry();
+        // Wholly outside is how the forms park the fields that only carry
+        // data; the cashier never sees them.
+        if (!area.intersects(r)) continue;
+        if (!area.contains(r))
+            faults << nameOf(w) + QStringLiteral(" at ") + rectText(r) +
+                          QStringLiteral(" reaches past the edge of ") + nameOf(container);
+        const QRect caption = captionRect(w);
+        if (!caption.isEmpty() && !w->rect().contains(caption) &&
+            !qobject_cast<QAbstractItemView*>(w))
+            faults << nameOf(w) + QStringLiteral(" cuts its text (") + rectText(caption) +
+                          QStringLiteral(" in ") + rectText(w->rect()) + QLatin1Char(')');
+        placed.push_back({w, r, caption.translated(r.topLeft())});
+        if (isPanel(w)) collectFaults(w, faults);
+    }
+    for (int below = 0; below < placed.size(); ++below) {
+        if (placed[below].caption.isEmpty()) continue;
+        for (int above = below + 1; above < placed.size(); ++above) {
+            if (!placed[above].rect.intersects(placed[below].caption)) continue;
+            // An empty panel is how a form takes away the buttons beneath it.
+            if (isPanel(placed[above].w) && !hasVisibleControls(placed[above].w)) continue;
+            faults << nameOf(placed[above].w) + QStringLiteral(" covers the text of ") +
+                          nameOf(placed[below].w);
+        }
+    }
+}
+
+QStringList layoutFaults(QWidget* form) {
+    QStringList faults;
+    collectFaults(form, faults);
+    return faults;
+}
+
+class Layout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        folder = std::make_unique<datatest::ProgramFolder>();
+        RegisterProgramFonts();
+        qputenv("QUORIN_NO_WEBENGINE", "1");
+        DbConfig c;
+        c.database = folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        LoginID = "1001";
+        LoginName = "김계산";
+        GmzName = "큐오린 한식당";
+        OpenState = "1";
+        MakeSiteFilters();
+        ScreenRights = QStringList{"40007", "40011", "40015"};
+        // The launcher owns the forms in the program, and what it sets for
+        // itself reaches them.
+        launcher = std::make_unique<TfmManage>();
+    }
+    void TearDown() override {
+        launcher.reset();
+        StoreDb().close();
+        folder.reset();
+        qunsetenv("QUORIN_NO_WEBENGINE");
+    }
+    std::unique_ptr<datatest::ProgramFolder> folder;
+    std::unique_ptr<TfmManage> launcher;
+};
+
+// Shows the form, lets it lay itself out, and reports what is hidden or cut.
+void expectFullyShown(QWidget* form, const std::function<void()>& fill = {}) {
+    form->show();
+    QApplication::processEvents();
+    if (fill) fill();
+    QApplication::processEvents();
+    const QStringList faults = layoutFaults(form);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    form->close();
+}
+
+TEST_F(Layout, SaleScreenShowsEveryFigure) {
+    TfmMain_O f(launcher.get());
+    expectFullyShown(&f, [&] {
+        // Every group's menus in turn, over a bill whose figures are as wide
+        // as the screen has to hold.
+        for (int i = 0; i < 20; ++i) {
+            f.bill.appendRow({});
+            f.bill.rows.last().caption = QString::number(i + 1);
+            f.bill.rows.last().sub = QStringList(sale::SubCount, QStringLiteral("-99,999,999"));
+        }
+        f.bill.selected = 19;
+        for (std::int64_t* v : {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2,
+                                &f.bill.lCash, &f.bill.lCredit, &f.bill.lPoint, &f.bill.lGift,
+                                &f.bill.lREcvAmt, &f.bill.lSendAmt})
+            *v = -99999999;
+        f.bill.lCount = 9999;
+        f.bill.lSqty = 9999;
+        f.bill.lCalc = QStringLiteral("99,999,999");
+        f.refreshView();
+        for (int group = 2; group <= 5; ++group) {
+            f.ShowMenuButtons(group);
+            QApplication::processEvents();
+            const QStringList more = layoutFaults(&f);
+            EXPECT_TRUE(more.isEmpty()) << "group " << group << "\n"
+                                        << more.join(QLatin1Char('\n')).toStdString();
+        }
+        f.ShowMenuButtons(1);
+    });
+}
+
+TEST_F(Layout, BillListShowsWholeRowsAndKeepsItsSelection) {
+    TfmMain_O f(launcher.get());
+    f.show();
+    QApplication::processEvents();
+    for (int i = 0; i < 30; ++i) {
+        f.bill.appendRow({});
+        f.bill.rows.last().caption = QString::number(i + 1);
+        f.bill.rows.last().sub = QStringList(sale::SubCount, QStringLiteral("1"));
+    }
+    f.bill.selected = 29;
+    f.refreshView();
+    QApplication::processEvents();
+    // Moving up through the rows: the bill keeps the row the cashier chose,
+    // the list shows it, and the rows above it do not move until it reaches
+    // the top.
+    int firstShown = f.LV->indexOfTopLevelItem(f.LV->itemAt(4, 4));
+    for (int expected = 28; expected >= 0; --expected) {
+        SCOPED_TRACE(expected);
+        f.SpeedButton5Click();
+        QApplication::processEvents();
+        ASSERT_EQ(f.bill.selected, expected);
+        EXPECT_EQ(f.LV->currentItem(), f.LV->topLevelItem(expected));
+        const QRect row = f.LV->visualItemRect(f.LV->topLevelItem(expected));
+        EXPECT_TRUE(f.LV->viewport()->rect().contains(row)) << rectText(row).toStdString();
+        const int first = f.LV->indexOfTopLevelItem(f.LV->itemAt(4, 4));
+        EXPECT_EQ(first, std::min(firstShown, expected));
+        // The top row is shown whole.
+        EXPECT_EQ(f.LV->visualItemRect(f.LV->topLevelItem(first)).top(), 0);
+        firstShown = first;
+    }
+}
+
+TEST_F(Layout, OtherFormsShowEveryControl) {
+    TfmQZDown::startDelayMs = 1000 * 1000;  // no download during the test
+    const struct {
+        const char* form;
+        std::function<QWidget*(QWidget* owner)> make;
+    } forms[] = {
+        {"TfmRecvConfirm", [](QWidget* o) { return new TfmRecvConfirm(o); }},
+        {"TfmCredit2", [](QWidget* o) { return new TfmCredit2(o); }},
+        {"TfmCashRecp3", [](QWidget* o) { return new TfmCashRecp3(o); }},
+        {"TfmCardRead", [](QWidget* o) { return new TfmCardRead(o); }},
+        {"TfmCardRead2", [](QWidget* o) { return new TfmCardRead2(o); }},
+        {"TfmQZDown", [](QWidget*) { return new TfmQZDown; }},
+        {"TfmENV", [](QWidget* o) { return new TfmENV(o); }},
+        {"TfmLogin", [](QWidget* o) { return new TfmLogin(1, o); }},
+        {"TfmManage", [](QWidget*) { return new TfmManage; }},
+        {"TfmMessage notice",
+         [](QWidget* o) {
+             return new TfmMessage(
+                 2, QStringLiteral("결제완료 저장중입니다. 결제키로 다시 저장하십시요."), o);
+         }},
+        {"TfmMessage question",
+         [](QWidget* o) {
+             return new TfmMessage(1, QStringLiteral("영수증을 출력하시겠습니까?"), o);
+         }},
+        {"TfmNumbering", [](QWidget* o) { return new TfmNumbering(o); }},
+        {"TfrmSTD", [](QWidget* o) { return new TfrmSTD(o); }},
+        {"TfmSplash", [](QWidget*) { return new TfmSplash; }},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        std::unique_ptr<QWidget> form(f.make(launcher.get()));
+        expectFullyShown(form.get());
+    }
+}
+
+TEST_F(Layout, FormsOwnedByTheLauncherKeepTheirType) {
+    const auto typeOf = [](const QWidget* w) {
+        const QFontInfo info(w->font());
+        return info.family() + QLatin1Char(' ') + QString::number(info.pixelSize());
+    };
+    TfmMain_O alone;
+    TfmMain_O owned(launcher.get());
+    alone.show();
+    owned.show();
+    QApplication::processEvents();
+    EXPECT_EQ(typeOf(owned.lSaleTotal), typeOf(alone.lSaleTotal));
+    EXPECT_EQ(typeOf(owned.SpeedButton17), typeOf(alone.SpeedButton17));
+    TfmCredit2 card(&owned);
+    TfmCredit2 cardAlone;
+    card.show();
+    cardAlone.show();
+    QApplication::processEvents();
+    EXPECT_EQ(typeOf(card.lMsg), typeOf(cardAlone.lMsg));
+}
+
+}  // namespace
