@@ -28,7 +28,9 @@ QString amountText(const QSqlQuery& q, const char* name) {
     const QString text = field(q, name);
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok && v == static_cast<double>(static_cast<qint64>(v)) ? QString::number(static_cast<qint64>(v)) : text;
+    return ok && v == static_cast<double>(static_cast<qint64>(v))
+               ? QString::number(static_cast<qint64>(v))
+               : text;
 }
 
 GoodsItem readGoods(const QSqlQuery& q) {
@@ -57,27 +59,31 @@ bool readGoodsList(Db& db, const QString& sql, const QVariantMap& params, QList<
 }
 
 const QString kGoodsColumns = QStringLiteral(
-    " SOURCECODE, SOURCENAME, STANDARD, MAEIPAMT, SALEAMT, GUBUNCODE, VATGB, UPDT, JGDANWI, FEE, CUSTCODE, STOCKPOINT ");
+    " SOURCECODE, SOURCENAME, STANDARD, MAEIPAMT, SALEAMT, GUBUNCODE, VATGB, UPDT, JGDANWI, FEE, "
+    "CUSTCODE, STOCKPOINT ");
 
 }  // namespace
 
 bool LoadCategories(Db& db, QList<Category>* out) {
     out->clear();
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT GubunCode, GubunName, GubunName1, GubunName2 FROM W_hStockGoo ") +
-                              SiteWhere + QStringLiteral(" ORDER BY GubunCode "),
-                          {}, &ok);
+    QSqlQuery q = db.exec(
+        QStringLiteral(" SELECT GubunCode, GubunName, GubunName1, GubunName2 FROM W_hStockGoo ") +
+            SiteWhere + QStringLiteral(" ORDER BY GubunCode "),
+        {}, &ok);
     if (!ok) return false;
     while (q.next())
-        out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString()});
     return true;
 }
 
 QString NextCategoryCode(Db& db, bool* ok) {
     bool queryOk = false;
-    const QVariant max = db.scalar(QStringLiteral(" SELECT MAX(GubunCode) FROM W_hStockGoo ") + SiteWhere +
-                                       QStringLiteral(" AND GubunCode >= '00' AND GubunCode <= '99' "),
-                                   {}, &queryOk);
+    const QVariant max =
+        db.scalar(QStringLiteral(" SELECT MAX(GubunCode) FROM W_hStockGoo ") + SiteWhere +
+                      QStringLiteral(" AND GubunCode >= '00' AND GubunCode <= '99' "),
+                  {}, &queryOk);
     if (ok) *ok = queryOk;
     if (!queryOk) return {};
     if (max.isNull() || max.toString().isEmpty()) return QStringLiteral("01");
@@ -98,12 +104,16 @@ bool SaveCategory(Db& db, const Category& c, bool isNew, const QString& today) {
                         {QStringLiteral("N2"), c.name2.left(kCategoryName2Max)},
                         {QStringLiteral("D"), today}};
     if (isNew)
-        return db.execute(QStringLiteral(" INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1,"
-                                         " GubunName2, InputDT) VALUES (:C, :G, :CODE, :N, :N1, :N2, :D) "),
-                          p) == 1;
-    return db.execute(QStringLiteral(" UPDATE W_hStockGoo SET GubunName = :N, GubunName1 = :N1, GubunName2 = :N2,"
-                                     " InputDT = :D WHERE GubunCode = :CODE AND COMPNO = :C AND GMZNO = :G "),
-                      p) >= 0;
+        return db.execute(
+                   QStringLiteral(
+                       " INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1,"
+                       " GubunName2, InputDT) VALUES (:C, :G, :CODE, :N, :N1, :N2, :D) "),
+                   p) == 1;
+    return db.execute(
+               QStringLiteral(
+                   " UPDATE W_hStockGoo SET GubunName = :N, GubunName1 = :N1, GubunName2 = :N2,"
+                   " InputDT = :D WHERE GubunCode = :CODE AND COMPNO = :C AND GMZNO = :G "),
+               p) >= 0;
 }
 
 bool CategoryInUse(Db& db, const QString& code, bool* ok) {
@@ -114,7 +124,8 @@ bool CategoryInUse(Db& db, const QString& code, bool* ok) {
 }
 
 bool DeleteCategory(Db& db, const QString& code) {
-    return db.execute(QStringLiteral(" DELETE FROM W_hStockGoo ") + SiteWhere + QStringLiteral(" AND GubunCode = :CODE "),
+    return db.execute(QStringLiteral(" DELETE FROM W_hStockGoo ") + SiteWhere +
+                          QStringLiteral(" AND GubunCode = :CODE "),
                       {{QStringLiteral("CODE"), code}}) >= 0;
 }
 
@@ -122,11 +133,14 @@ QString CategoryEntry(const QString& name, const QString& code) {
     return name.leftJustified(kCategoryNameMax, QLatin1Char(' ')) + code;
 }
 
-QString CategoryOfEntry(const QString& entry) { return entry.mid(kCategoryNameMax, 2); }
+QString CategoryOfEntry(const QString& entry) {
+    return entry.mid(kCategoryNameMax, 2);
+}
 
 const QStringList& GoodsKinds() {
-    static const QStringList kinds = {QStringLiteral("과세"), QStringLiteral("면세"), QStringLiteral("비품"),
-                                      QStringLiteral("단종"), QStringLiteral("옵션"), QStringLiteral("개체")};
+    static const QStringList kinds = {QStringLiteral("과세"), QStringLiteral("면세"),
+                                      QStringLiteral("비품"), QStringLiteral("단종"),
+                                      QStringLiteral("옵션"), QStringLiteral("개체")};
     return kinds;
 }
 
@@ -139,42 +153,49 @@ QString GoodsRefusal(const GoodsItem& g) {
 }
 
 bool SaveGoods(Db& db, const GoodsItem& g, bool isNew, const QString& today) {
-    const QVariantMap p{{QStringLiteral("C"), CompCode},
-                        {QStringLiteral("G"), gmzno},
-                        {QStringLiteral("CODE"), g.code.trimmed()},
-                        {QStringLiteral("NAME"), g.name.trimmed()},
-                        {QStringLiteral("STD"), g.standard.trimmed()},
-                        {QStringLiteral("BUY"), static_cast<qlonglong>(moneyRound(g.buyPrice))},
-                        {QStringLiteral("SALE"), static_cast<qlonglong>(moneyRound(g.salePrice))},
-                        {QStringLiteral("CAT"), g.category},
-                        {QStringLiteral("KIND"), g.kind},
-                        {QStringLiteral("D"), today},
-                        {QStringLiteral("UNIT"), g.unit},
-                        {QStringLiteral("FEE"), MoneyToFloat(RemoveComma(g.margin))},
-                        {QStringLiteral("CUST"), g.supplier},
-                        {QStringLiteral("SP"), g.stockPoint ? QStringLiteral("1") : QStringLiteral("0")}};
+    const QVariantMap p{
+        {QStringLiteral("C"), CompCode},
+        {QStringLiteral("G"), gmzno},
+        {QStringLiteral("CODE"), g.code.trimmed()},
+        {QStringLiteral("NAME"), g.name.trimmed()},
+        {QStringLiteral("STD"), g.standard.trimmed()},
+        {QStringLiteral("BUY"), static_cast<qlonglong>(moneyRound(g.buyPrice))},
+        {QStringLiteral("SALE"), static_cast<qlonglong>(moneyRound(g.salePrice))},
+        {QStringLiteral("CAT"), g.category},
+        {QStringLiteral("KIND"), g.kind},
+        {QStringLiteral("D"), today},
+        {QStringLiteral("UNIT"), g.unit},
+        {QStringLiteral("FEE"), MoneyToFloat(RemoveComma(g.margin))},
+        {QStringLiteral("CUST"), g.supplier},
+        {QStringLiteral("SP"), g.stockPoint ? QStringLiteral("1") : QStringLiteral("0")}};
     if (isNew)
-        return db.execute(QStringLiteral(" INSERT INTO W_HCSOURCE (COMPNO, GMZNO,") + kGoodsColumns +
-                              QStringLiteral(") VALUES (:C, :G, :CODE, :NAME, :STD, :BUY, :SALE, :CAT, :KIND, :D, :UNIT,"
+        return db.execute(QStringLiteral(" INSERT INTO W_HCSOURCE (COMPNO, GMZNO,") +
+                              kGoodsColumns +
+                              QStringLiteral(") VALUES (:C, :G, :CODE, :NAME, :STD, :BUY, :SALE, "
+                                             ":CAT, :KIND, :D, :UNIT,"
                                              " :FEE, :CUST, :SP) "),
                           p) == 1;
-    return db.execute(QStringLiteral(" UPDATE W_HCSOURCE SET SOURCENAME = :NAME, STANDARD = :STD, MAEIPAMT = :BUY,"
-                                     " SALEAMT = :SALE, GUBUNCODE = :CAT, VATGB = :KIND, UPDT = :D, JGDANWI = :UNIT,"
-                                     " FEE = :FEE, CUSTCODE = :CUST, STOCKPOINT = :SP"
-                                     " WHERE SOURCECODE = :CODE AND COMPNO = :C AND GMZNO = :G "),
-                      p) >= 0;
+    return db.execute(
+               QStringLiteral(
+                   " UPDATE W_HCSOURCE SET SOURCENAME = :NAME, STANDARD = :STD, MAEIPAMT = :BUY,"
+                   " SALEAMT = :SALE, GUBUNCODE = :CAT, VATGB = :KIND, UPDT = :D, JGDANWI = :UNIT,"
+                   " FEE = :FEE, CUSTCODE = :CUST, STOCKPOINT = :SP"
+                   " WHERE SOURCECODE = :CODE AND COMPNO = :C AND GMZNO = :G "),
+               p) >= 0;
 }
 
 bool DeleteGoods(Db& db, const QString& code) {
-    return db.execute(QStringLiteral(" DELETE FROM W_HCSOURCE ") + SiteWhere + QStringLiteral(" AND SOURCECODE = :CODE "),
+    return db.execute(QStringLiteral(" DELETE FROM W_HCSOURCE ") + SiteWhere +
+                          QStringLiteral(" AND SOURCECODE = :CODE "),
                       {{QStringLiteral("CODE"), code}}) >= 0;
 }
 
 std::optional<GoodsItem> FindGoods(Db& db, const QString& code, bool* ok) {
     bool queryOk = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT ") + kGoodsColumns + QStringLiteral(" FROM W_HCSOURCE ") + SiteWhere +
-                              QStringLiteral(" AND SOURCECODE = :CODE "),
-                          {{QStringLiteral("CODE"), code}}, &queryOk);
+    QSqlQuery q =
+        db.exec(QStringLiteral(" SELECT ") + kGoodsColumns + QStringLiteral(" FROM W_HCSOURCE ") +
+                    SiteWhere + QStringLiteral(" AND SOURCECODE = :CODE "),
+                {{QStringLiteral("CODE"), code}}, &queryOk);
     if (ok) *ok = queryOk;
     if (!queryOk || !q.next()) return std::nullopt;
     return readGoods(q);
@@ -182,14 +203,16 @@ std::optional<GoodsItem> FindGoods(Db& db, const QString& code, bool* ok) {
 
 bool LoadCategoryGoods(Db& db, const QString& category, QList<GoodsItem>* out) {
     return readGoodsList(db,
-                         QStringLiteral(" SELECT ") + kGoodsColumns + QStringLiteral(" FROM W_HCSOURCE ") + SiteWhere +
+                         QStringLiteral(" SELECT ") + kGoodsColumns +
+                             QStringLiteral(" FROM W_HCSOURCE ") + SiteWhere +
                              QStringLiteral(" AND GUBUNCODE = :CAT ORDER BY SOURCECODE "),
                          {{QStringLiteral("CAT"), category}}, out);
 }
 
 bool SearchGoods(Db& db, const QString& text, QList<GoodsItem>* out) {
     return readGoodsList(db,
-                         QStringLiteral(" SELECT ") + kGoodsColumns + QStringLiteral(" FROM W_HCSOURCE ") + SiteWhere +
+                         QStringLiteral(" SELECT ") + kGoodsColumns +
+                             QStringLiteral(" FROM W_HCSOURCE ") + SiteWhere +
                              QStringLiteral(" AND (SOURCENAME LIKE :P ") + LikeEscape() +
                              QStringLiteral(" OR SOURCECODE LIKE :P ") + LikeEscape() +
                              QStringLiteral(") ORDER BY SOURCECODE "),
@@ -199,8 +222,8 @@ bool SearchGoods(Db& db, const QString& text, QList<GoodsItem>* out) {
 QString NextInStoreCode(Db& db, const QDate& today, bool* ok) {
     const QString prefix = kInStorePrefix + today.toString(QStringLiteral("yyMMdd"));
     bool queryOk = false;
-    const QString max = db.scalar(QStringLiteral(" SELECT MAX(SOURCECODE) FROM W_HCSOURCE ") + SiteWhere +
-                                      QStringLiteral(" AND SOURCECODE LIKE :P "),
+    const QString max = db.scalar(QStringLiteral(" SELECT MAX(SOURCECODE) FROM W_HCSOURCE ") +
+                                      SiteWhere + QStringLiteral(" AND SOURCECODE LIKE :P "),
                                   {{QStringLiteral("P"), prefix + QLatin1Char('%')}}, &queryOk)
                             .toString()
                             .trimmed();
@@ -208,7 +231,8 @@ QString NextInStoreCode(Db& db, const QDate& today, bool* ok) {
     if (!queryOk) return {};
     const int seq = max.isEmpty() ? 1 : max.mid(9, 3).toInt() + 1;
     if (seq > kInStoreSeqMax) {
-        ShowMsgBox(QStringLiteral("오늘 만들 수 있는 자체코드 999개를 모두 사용했습니다."), kMsgNotice);
+        ShowMsgBox(QStringLiteral("오늘 만들 수 있는 자체코드 999개를 모두 사용했습니다."),
+                   kMsgNotice);
         return {};
     }
     const QString twelve = prefix + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
@@ -218,27 +242,30 @@ QString NextInStoreCode(Db& db, const QDate& today, bool* ok) {
 bool FindSuppliers(Db& db, const QString& text, QList<Supplier>* out) {
     out->clear();
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT CUSTCODE, CUSTNAME, REGNO FROM W_HCUST ") + SiteWhere +
-                              QStringLiteral(" AND (CUSTNAME LIKE :P ") + LikeEscape() +
+    QSqlQuery q = db.exec(QStringLiteral(" SELECT CUSTCODE, CUSTNAME, REGNO FROM W_HCUST ") +
+                              SiteWhere + QStringLiteral(" AND (CUSTNAME LIKE :P ") + LikeEscape() +
                               QStringLiteral(" OR CUSTCODE LIKE :P ") + LikeEscape() +
                               QStringLiteral(") ORDER BY CUSTCODE "),
                           {{QStringLiteral("P"), LikeContains(text)}}, &ok);
     if (!ok) return false;
-    while (q.next()) out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    while (q.next())
+        out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return true;
 }
 
 void WriteGoodsSheet(QIODevice& out, const QList<GoodsItem>& goods) {
-    static const QStringList headers = {QStringLiteral("코드"),   QStringLiteral("상품명"), QStringLiteral("판매단가"),
-                                        QStringLiteral("부가세"), QStringLiteral("분류"),   QStringLiteral("마진율"),
-                                        QStringLiteral("입고처"), QStringLiteral("규격")};
+    static const QStringList headers = {QStringLiteral("코드"),     QStringLiteral("상품명"),
+                                        QStringLiteral("판매단가"), QStringLiteral("부가세"),
+                                        QStringLiteral("분류"),     QStringLiteral("마진율"),
+                                        QStringLiteral("입고처"),   QStringLiteral("규격")};
     XlsWriteBof(out, 0);
     for (int c = 0; c < headers.size(); ++c) XlsWriteLabel(out, quint16(c), 0, headers[c]);
     quint16 row = 1;
     for (const GoodsItem& g : goods) {
-        const QStringList cells = {g.code,     g.name,   formatMoney(static_cast<std::int64_t>(moneyRound(g.salePrice))),
-                                   g.kind,     g.category, g.margin,
-                                   g.supplier, g.standard};
+        const QStringList cells = {
+            g.code,     g.name,     formatMoney(static_cast<std::int64_t>(moneyRound(g.salePrice))),
+            g.kind,     g.category, g.margin,
+            g.supplier, g.standard};
         for (int c = 0; c < cells.size(); ++c) XlsWriteLabel(out, quint16(c), row, cells[c]);
         if (++row == 0) break;  // a BIFF sheet ends at row 65535
     }

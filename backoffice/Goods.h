@@ -44,13 +44,13 @@ struct GoodsItem {
     QString code;
     QString name;
     QString standard;
-    QString buyPrice;   // MAEIPAMT
-    QString salePrice;  // SALEAMT
-    QString category;   // GUBUNCODE
+    QString buyPrice;                       // MAEIPAMT
+    QString salePrice;                      // SALEAMT
+    QString category;                       // GUBUNCODE
     QString kind = QStringLiteral("과세");  // VATGB
-    QString unit;       // JGDANWI
-    QString margin;     // FEE
-    QString supplier;   // CUSTCODE
+    QString unit;                           // JGDANWI
+    QString margin;                         // FEE
+    QString supplier;                       // CUSTCODE
     bool stockPoint = true;
 };
 

@@ -6,4 +6,6 @@
 // "%" + escaped text + "%"; use with LikeEscape after the parameter.
 QString LikeContains(const QString& text);
 // The ESCAPE clause that goes with the pattern (same on both engines).
-inline QString LikeEscape() { return QStringLiteral(" ESCAPE '\\' "); }
+inline QString LikeEscape() {
+    return QStringLiteral(" ESCAPE '\\' ");
+}

@@ -1,7 +1,8 @@
 #include "backoffice/MemberExport.h"
 
-#include <QFile>
 #include <xlsxwriter.h>
+
+#include <QFile>
 
 #include "backoffice/MemberSearch.h"
 
@@ -20,10 +21,11 @@ bool isNumberColumn(const QString& header) {
 
 const QStringList& MemberExportHeaders() {
     static const QStringList headers = {
-        QStringLiteral("GGNO"),    QStringLiteral("ggName"), QStringLiteral("BIRTHGB"), QStringLiteral("BIRTHDAY"),
-        QStringLiteral("Tel"),     QStringLiteral("HPhone"), QStringLiteral("visitCnt"), QStringLiteral("SALEPRICE"),
-        QStringLiteral("GayongPT"), QStringLiteral("Gubun"), QStringLiteral("EMAIL"),   QStringLiteral("Addr"),
-        QStringLiteral("REGDT"),   QStringLiteral("LASTDT"), QStringLiteral("RegNo")};
+        QStringLiteral("GGNO"),     QStringLiteral("ggName"),    QStringLiteral("BIRTHGB"),
+        QStringLiteral("BIRTHDAY"), QStringLiteral("Tel"),       QStringLiteral("HPhone"),
+        QStringLiteral("visitCnt"), QStringLiteral("SALEPRICE"), QStringLiteral("GayongPT"),
+        QStringLiteral("Gubun"),    QStringLiteral("EMAIL"),     QStringLiteral("Addr"),
+        QStringLiteral("REGDT"),    QStringLiteral("LASTDT"),    QStringLiteral("RegNo")};
     return headers;
 }
 
@@ -39,7 +41,8 @@ bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows, QStri
     const QStringList& headers = MemberExportHeaders();
     const QStringList& fields = MemberGridFields();
     for (int c = 0; c < headers.size(); ++c)
-        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), headers[c].toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), headers[c].toUtf8().constData(),
+                               nullptr);
     lxw_row_t r = kFirstDataRow;
     for (const QVariantMap& row : rows) {
         for (int c = 0; c < fields.size(); ++c) {
@@ -49,7 +52,8 @@ bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows, QStri
                 const double n = v.toString().trimmed().toDouble(&isNumber);
                 if (isNumber) worksheet_write_number(sheet, r, lxw_col_t(c), n, nullptr);
             } else if (!v.toString().isEmpty()) {
-                worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(),
+                                       nullptr);
             }
         }
         ++r;

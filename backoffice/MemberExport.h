@@ -16,6 +16,7 @@ const QStringList& MemberExportHeaders();
 // Writes rows (as RunMemberQuery gives them; absent columns give empty
 // cells) to path, replacing it only when the whole file was written.
 // False with error set on failure.
-bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows, QString* error = nullptr);
+bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows,
+                      QString* error = nullptr);
 
 }  // namespace backoffice

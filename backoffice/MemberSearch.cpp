@@ -17,12 +17,14 @@ constexpr qint64 kDateTo = 21001231;
 
 // The member columns of the grouped searches.
 const QStringList kGroupColumns = {
-    QStringLiteral("CARDNO"), QStringLiteral("GUBUN"),  QStringLiteral("GGNAME"), QStringLiteral("JUMINNO"),
-    QStringLiteral("TBIRTH"), QStringLiteral("BIRTHGB"), QStringLiteral("POST"),   QStringLiteral("ADDR1"),
-    QStringLiteral("ADDR2"),  QStringLiteral("TEL"),     QStringLiteral("HPHONE"), QStringLiteral("EMAIL"),
-    QStringLiteral("REGNO"),  QStringLiteral("SANGHO"),  QStringLiteral("UPJONG"), QStringLiteral("UPTAE"),
-    QStringLiteral("CARNO"),  QStringLiteral("COLOR"),   QStringLiteral("NUJUKPT"), QStringLiteral("GAYONGPT"),
-    QStringLiteral("INPUTDT"), QStringLiteral("BIGO")};
+    QStringLiteral("CARDNO"),  QStringLiteral("GUBUN"),    QStringLiteral("GGNAME"),
+    QStringLiteral("JUMINNO"), QStringLiteral("TBIRTH"),   QStringLiteral("BIRTHGB"),
+    QStringLiteral("POST"),    QStringLiteral("ADDR1"),    QStringLiteral("ADDR2"),
+    QStringLiteral("TEL"),     QStringLiteral("HPHONE"),   QStringLiteral("EMAIL"),
+    QStringLiteral("REGNO"),   QStringLiteral("SANGHO"),   QStringLiteral("UPJONG"),
+    QStringLiteral("UPTAE"),   QStringLiteral("CARNO"),    QStringLiteral("COLOR"),
+    QStringLiteral("NUJUKPT"), QStringLiteral("GAYONGPT"), QStringLiteral("INPUTDT"),
+    QStringLiteral("BIGO")};
 
 qint64 rangeValue(const QString& text, qint64 fallback) {
     bool ok = false;
@@ -50,14 +52,15 @@ public:
         params.insert(name, value);
         return QLatin1Char(':') + name;
     }
-    void range(const QString& column, const TypedRange& r, const QString& tag, qint64 from, qint64 to, bool asText) {
+    void range(const QString& column, const TypedRange& r, const QString& tag, qint64 from,
+               qint64 to, bool asText) {
         const qint64 f = rangeValue(r.from, from);
         const qint64 t = rangeValue(r.to, to);
         const QVariant fv = asText ? QVariant(QString::number(f)) : QVariant(f);
         const QVariant tv = asText ? QVariant(QString::number(t)) : QVariant(t);
-        add(QStringLiteral("(a.") + column + QStringLiteral(" >= ") + bind(tag + QStringLiteral("F"), fv) +
-            QStringLiteral(" AND a.") + column + QStringLiteral(" <= ") + bind(tag + QStringLiteral("T"), tv) +
-            QLatin1Char(')'));
+        add(QStringLiteral("(a.") + column + QStringLiteral(" >= ") +
+            bind(tag + QStringLiteral("F"), fv) + QStringLiteral(" AND a.") + column +
+            QStringLiteral(" <= ") + bind(tag + QStringLiteral("T"), tv) + QLatin1Char(')'));
     }
     const QString& where() const { return m_where; }
     QVariantMap params;
@@ -70,7 +73,9 @@ private:
 QString memberColumns(const QString& replaceNujukpt) {
     QStringList cols;
     for (const QString& c : kGroupColumns)
-        cols << (c == QLatin1String("NUJUKPT") && !replaceNujukpt.isEmpty() ? replaceNujukpt : QStringLiteral("a.") + c);
+        cols << (c == QLatin1String("NUJUKPT") && !replaceNujukpt.isEmpty()
+                     ? replaceNujukpt
+                     : QStringLiteral("a.") + c);
     return cols.join(QStringLiteral(", "));
 }
 
@@ -83,30 +88,40 @@ QString groupColumns(bool withVisitCnt) {
 }
 
 const QString kPointJoin = QStringLiteral(
-    " FROM W_POINT b LEFT JOIN W_GG a ON a.CARDNO = b.CARDNO AND a.COMPNO = b.COMPNO AND a.GMZNO = b.GMZNO ");
+    " FROM W_POINT b LEFT JOIN W_GG a ON a.CARDNO = b.CARDNO AND a.COMPNO = b.COMPNO AND a.GMZNO = "
+    "b.GMZNO ");
 
 QString orderBy(int sort) {
     switch (sort) {
-        case 1: return QStringLiteral(" ORDER BY a.VISITCNT DESC ");
-        case 2: return QStringLiteral(" ORDER BY a.GAYONGPT DESC ");
-        case 3: return QStringLiteral(" ORDER BY a.NUJUKPT DESC ");
-        case 4: return QStringLiteral(" ORDER BY a.GGNAME ");
-        case 5: return QStringLiteral(" ORDER BY a.HPHONE ");
-        case 6: return QStringLiteral(" ORDER BY a.TEL ");
-        default: return QStringLiteral(" ORDER BY a.CARDNO ");
+        case 1:
+            return QStringLiteral(" ORDER BY a.VISITCNT DESC ");
+        case 2:
+            return QStringLiteral(" ORDER BY a.GAYONGPT DESC ");
+        case 3:
+            return QStringLiteral(" ORDER BY a.NUJUKPT DESC ");
+        case 4:
+            return QStringLiteral(" ORDER BY a.GGNAME ");
+        case 5:
+            return QStringLiteral(" ORDER BY a.HPHONE ");
+        case 6:
+            return QStringLiteral(" ORDER BY a.TEL ");
+        default:
+            return QStringLiteral(" ORDER BY a.CARDNO ");
     }
 }
 
 // Only the store's members: the whole condition as one group, ANDed with the store.
 QString siteFiltered(const QString& where, Builder& b) {
-    const QString site = QStringLiteral("a.COMPNO = ") + b.bind(QStringLiteral("SITE_C"), CompCode) +
-                         QStringLiteral(" AND a.GMZNO = ") + b.bind(QStringLiteral("SITE_G"), gmzno);
+    const QString site =
+        QStringLiteral("a.COMPNO = ") + b.bind(QStringLiteral("SITE_C"), CompCode) +
+        QStringLiteral(" AND a.GMZNO = ") + b.bind(QStringLiteral("SITE_G"), gmzno);
     return where.isEmpty() ? QStringLiteral(" WHERE ") + site
                            : QStringLiteral(" WHERE (") + where + QStringLiteral(") AND ") + site;
 }
 
 void addCriteria(const MemberCriteria& c, const QDate& today, Builder& b) {
-    if (!c.kind.isEmpty()) b.add(QStringLiteral("a.GUBUN = ") + b.bind(QStringLiteral("KIND"), c.kind));
+    if (!c.kind.isEmpty())
+        b.add(QStringLiteral("a.GUBUN = ") + b.bind(QStringLiteral("KIND"), c.kind));
     if (c.name && !c.name->trimmed().isEmpty()) {
         b.bind(QStringLiteral("NAME"), LikeContains(*c.name));
         b.add(likeText(QStringLiteral("GGNAME"), QStringLiteral("NAME")));
@@ -119,33 +134,43 @@ void addCriteria(const MemberCriteria& c, const QDate& today, Builder& b) {
         b.bind(param, LikeContains(**text));
         b.add(likeText(QLatin1String(column), param));
     }
-    if (c.points.on) b.range(QStringLiteral("NUJUKPT"), c.points, QStringLiteral("NUJUK"), 0, kRangeMax, false);
-    if (c.joined.on) b.range(QStringLiteral("INPUTDT"), c.joined, QStringLiteral("JOIN"), kDateFrom, kDateTo, true);
+    if (c.points.on)
+        b.range(QStringLiteral("NUJUKPT"), c.points, QStringLiteral("NUJUK"), 0, kRangeMax, false);
+    if (c.joined.on)
+        b.range(QStringLiteral("INPUTDT"), c.joined, QStringLiteral("JOIN"), kDateFrom, kDateTo,
+                true);
     if (c.email) {
         b.bind(QStringLiteral("EMAIL"), escaped(*c.email) + QLatin1Char('%'));
         b.add(likeText(QStringLiteral("EMAIL"), QStringLiteral("EMAIL")));
     }
-    if (c.visits.on) b.range(QStringLiteral("VISITCNT"), c.visits, QStringLiteral("VISIT"), 0, kRangeMax, false);
-    if (c.available.on) b.range(QStringLiteral("GAYONGPT"), c.available, QStringLiteral("AVAIL"), 0, kRangeMax, false);
+    if (c.visits.on)
+        b.range(QStringLiteral("VISITCNT"), c.visits, QStringLiteral("VISIT"), 0, kRangeMax, false);
+    if (c.available.on)
+        b.range(QStringLiteral("GAYONGPT"), c.available, QStringLiteral("AVAIL"), 0, kRangeMax,
+                false);
     if (c.address) {
         b.bind(QStringLiteral("ADDR"), LikeContains(*c.address));
-        b.add(QLatin1Char('(') + likeText(QStringLiteral("ADDR1"), QStringLiteral("ADDR")) + QStringLiteral(" OR ") +
-              likeText(QStringLiteral("ADDR2"), QStringLiteral("ADDR")) + QLatin1Char(')'));
+        b.add(QLatin1Char('(') + likeText(QStringLiteral("ADDR1"), QStringLiteral("ADDR")) +
+              QStringLiteral(" OR ") + likeText(QStringLiteral("ADDR2"), QStringLiteral("ADDR")) +
+              QLatin1Char(')'));
     }
     const int days = LastVisitDays(c.lastVisit);
     if (days > 0)
         b.add(QStringLiteral("a.LASTDT <= ") +
-              b.bind(QStringLiteral("LAST"), today.addDays(-days).toString(QStringLiteral("yyyyMMdd")) +
-                                                 QStringLiteral("000000")));
+              b.bind(QStringLiteral("LAST"),
+                     today.addDays(-days).toString(QStringLiteral("yyyyMMdd")) +
+                         QStringLiteral("000000")));
     if (c.carOn) {
         if (!c.car.isEmpty()) {
             b.bind(QStringLiteral("CAR"), LikeContains(c.car));
             b.add(likeText(QStringLiteral("CARNO"), QStringLiteral("CAR")));
         }
-        const QString parts[3] = {c.colorParts[0].trimmed(), c.colorParts[1].trimmed(), c.colorParts[2].trimmed()};
-        const QString patterns[3] = {escaped(parts[0]) + QLatin1Char('%'),
-                                     QStringLiteral("____") + escaped(parts[1]) + QStringLiteral("__"),
-                                     QStringLiteral("______") + escaped(parts[2])};
+        const QString parts[3] = {c.colorParts[0].trimmed(), c.colorParts[1].trimmed(),
+                                  c.colorParts[2].trimmed()};
+        const QString patterns[3] = {
+            escaped(parts[0]) + QLatin1Char('%'),
+            QStringLiteral("____") + escaped(parts[1]) + QStringLiteral("__"),
+            QStringLiteral("______") + escaped(parts[2])};
         for (int i = 0; i < 3; ++i) {
             if (parts[i].isEmpty()) continue;
             const QString param = QStringLiteral("COLOR%1").arg(i + 1);
@@ -159,34 +184,51 @@ QString periodCondition(const MemberCriteria& c, Builder& b) {
     // W_POINT.INPUTDT carries the time after the date: the last day counts whole.
     const qint64 from = rangeValue(c.period.from, kDateFrom);
     const qint64 to = rangeValue(c.period.to, kDateTo);
-    return QStringLiteral("(b.INPUTDT >= ") + b.bind(QStringLiteral("PERF"), QString::number(from)) +
-           QStringLiteral(" AND b.INPUTDT <= ") + b.bind(QStringLiteral("PERT"), QString::number(to) + QStringLiteral("999999")) +
+    return QStringLiteral("(b.INPUTDT >= ") +
+           b.bind(QStringLiteral("PERF"), QString::number(from)) +
+           QStringLiteral(" AND b.INPUTDT <= ") +
+           b.bind(QStringLiteral("PERT"), QString::number(to) + QStringLiteral("999999")) +
            QLatin1Char(')');
 }
 
 }  // namespace
 
 const QStringList& LastVisitItems() {
-    static const QStringList items = {
-        QStringLiteral("10일이상"),  QStringLiteral("15일이상"),  QStringLiteral("1개월이상"), QStringLiteral("2개월이상"),
-        QStringLiteral("3개일이상"), QStringLiteral("4개일이상"), QStringLiteral("5개일이상"), QStringLiteral("6개일이상"),
-        QStringLiteral("7개일이상"), QStringLiteral("8개일이상"), QStringLiteral("9개일이상"), QStringLiteral("10개일이상"),
-        QStringLiteral("11개일이상"), QStringLiteral("1년이상"),  QStringLiteral("2년이상"),  QString(),
-        QString(),                   QStringLiteral(" ")};
+    static const QStringList items = {QStringLiteral("10일이상"),
+                                      QStringLiteral("15일이상"),
+                                      QStringLiteral("1개월이상"),
+                                      QStringLiteral("2개월이상"),
+                                      QStringLiteral("3개일이상"),
+                                      QStringLiteral("4개일이상"),
+                                      QStringLiteral("5개일이상"),
+                                      QStringLiteral("6개일이상"),
+                                      QStringLiteral("7개일이상"),
+                                      QStringLiteral("8개일이상"),
+                                      QStringLiteral("9개일이상"),
+                                      QStringLiteral("10개일이상"),
+                                      QStringLiteral("11개일이상"),
+                                      QStringLiteral("1년이상"),
+                                      QStringLiteral("2년이상"),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral(" ")};
     return items;
 }
 
 int LastVisitDays(int index) {
-    static const int days[] = {10, 15, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 365, 730};
+    static const int days[] = {10,  15,  30,  60,  90,  120, 150, 180,
+                               210, 240, 270, 300, 330, 365, 730};
     return index >= 0 && index < int(std::size(days)) ? days[index] : 0;
 }
 
 MemberQuery BuildMemberSearch(const MemberCriteria& c, const QDate& today) {
-    const QString andBase = QStringLiteral("a.CARDNO <> '") + kPlaceholderCardNo + QLatin1Char('\'');
+    const QString andBase =
+        QStringLiteral("a.CARDNO <> '") + kPlaceholderCardNo + QLatin1Char('\'');
     if (c.showAll) {
         Builder b(QStringLiteral(" AND "));
         b.add(andBase);
-        const QString sql = QStringLiteral(" SELECT a.* FROM W_GG a ") + siteFiltered(b.where(), b) + orderBy(c.sort);
+        const QString sql = QStringLiteral(" SELECT a.* FROM W_GG a ") +
+                            siteFiltered(b.where(), b) + orderBy(c.sort);
         return {sql, b.params};
     }
     Builder b(c.orMode ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
@@ -194,19 +236,27 @@ MemberQuery BuildMemberSearch(const MemberCriteria& c, const QDate& today) {
     QString tail;
     if (c.visitCount.on) {
         if (c.period.on) b.add(periodCondition(c, b));
-        select = QStringLiteral(" SELECT ") + memberColumns({}) + QStringLiteral(", COUNT(b.INPUTDT) AS VISITCNT ") + kPointJoin;
-        tail = QStringLiteral(" GROUP BY ") + groupColumns(false) + QStringLiteral(" HAVING COUNT(b.INPUTDT) >= ") +
-               b.bind(QStringLiteral("GF"), rangeValue(c.visitCount.from, 0)) + QStringLiteral(" AND COUNT(b.INPUTDT) <= ") +
+        select = QStringLiteral(" SELECT ") + memberColumns({}) +
+                 QStringLiteral(", COUNT(b.INPUTDT) AS VISITCNT ") + kPointJoin;
+        tail = QStringLiteral(" GROUP BY ") + groupColumns(false) +
+               QStringLiteral(" HAVING COUNT(b.INPUTDT) >= ") +
+               b.bind(QStringLiteral("GF"), rangeValue(c.visitCount.from, 0)) +
+               QStringLiteral(" AND COUNT(b.INPUTDT) <= ") +
                b.bind(QStringLiteral("GT"), rangeValue(c.visitCount.to, kGroupRangeMax)) +
                QStringLiteral(" ORDER BY COUNT(b.INPUTDT) DESC ");
     } else if (c.pointSum.on) {
         QString own = QStringLiteral("b.APPRGB = '01'");
-        if (c.period.on) own = QStringLiteral("(") + own + QStringLiteral(" AND ") + periodCondition(c, b) + QLatin1Char(')');
+        if (c.period.on)
+            own = QStringLiteral("(") + own + QStringLiteral(" AND ") + periodCondition(c, b) +
+                  QLatin1Char(')');
         b.add(own);
-        select = QStringLiteral(" SELECT ") + memberColumns(QStringLiteral("CAST(SUM(b.BPOINT) AS INTEGER) AS NUJUKPT")) +
+        select = QStringLiteral(" SELECT ") +
+                 memberColumns(QStringLiteral("CAST(SUM(b.BPOINT) AS INTEGER) AS NUJUKPT")) +
                  QStringLiteral(", a.VISITCNT ") + kPointJoin;
-        tail = QStringLiteral(" GROUP BY ") + groupColumns(true) + QStringLiteral(" HAVING SUM(b.BPOINT) >= ") +
-               b.bind(QStringLiteral("GF"), rangeValue(c.pointSum.from, 0)) + QStringLiteral(" AND SUM(b.BPOINT) <= ") +
+        tail = QStringLiteral(" GROUP BY ") + groupColumns(true) +
+               QStringLiteral(" HAVING SUM(b.BPOINT) >= ") +
+               b.bind(QStringLiteral("GF"), rangeValue(c.pointSum.from, 0)) +
+               QStringLiteral(" AND SUM(b.BPOINT) <= ") +
                b.bind(QStringLiteral("GT"), rangeValue(c.pointSum.to, kGroupRangeMax)) +
                QStringLiteral(" ORDER BY SUM(b.BPOINT) DESC ");
     } else if (c.period.on) {
@@ -222,12 +272,17 @@ MemberQuery BuildMemberSearch(const MemberCriteria& c, const QDate& today) {
     return {select + siteFiltered(b.where(), b) + tail, b.params};
 }
 
-std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthDay, int month, const QString& kind,
-                                               bool showAll, const QDate& today) {
+std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthDay, int month,
+                                               const QString& kind, bool showAll,
+                                               const QDate& today) {
     QString pattern;
     switch (choice) {
-        case 0: pattern = today.toString(QStringLiteral("MMdd")); break;
-        case 1: pattern = today.toString(QStringLiteral("MM")) + QStringLiteral("__"); break;
+        case 0:
+            pattern = today.toString(QStringLiteral("MMdd"));
+            break;
+        case 1:
+            pattern = today.toString(QStringLiteral("MM")) + QStringLiteral("__");
+            break;
         case 2:
             if (monthDay.trimmed().isEmpty()) return std::nullopt;
             pattern = escaped(monthDay.trimmed());
@@ -236,7 +291,8 @@ std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthD
             if (month < 1 || month > 12) return std::nullopt;
             pattern = QStringLiteral("%1__").arg(month, 2, 10, QLatin1Char('0'));
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
     MemberQuery q;
     q.sql = QStringLiteral(" SELECT a.* FROM W_GG a WHERE a.CARDNO <> '") + kPlaceholderCardNo +
@@ -256,18 +312,20 @@ std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthD
 
 const QStringList& MemberGridFields() {
     static const QStringList fields = {
-        QStringLiteral("GGNO"),     QStringLiteral("GGNAME"), QStringLiteral("BIRTHGB"),  QStringLiteral("BIRTHDAY"),
-        QStringLiteral("TEL"),      QStringLiteral("HPHONE"), QStringLiteral("VISITCNT"), QStringLiteral("SALEPRICE"),
-        QStringLiteral("GAYONGPT"), QStringLiteral("GUBUN"),  QStringLiteral("EMAIL"),    QStringLiteral("ADDR"),
-        QStringLiteral("REGDT"),    QStringLiteral("LASTDT"), QStringLiteral("REGNO")};
+        QStringLiteral("GGNO"),     QStringLiteral("GGNAME"),    QStringLiteral("BIRTHGB"),
+        QStringLiteral("BIRTHDAY"), QStringLiteral("TEL"),       QStringLiteral("HPHONE"),
+        QStringLiteral("VISITCNT"), QStringLiteral("SALEPRICE"), QStringLiteral("GAYONGPT"),
+        QStringLiteral("GUBUN"),    QStringLiteral("EMAIL"),     QStringLiteral("ADDR"),
+        QStringLiteral("REGDT"),    QStringLiteral("LASTDT"),    QStringLiteral("REGNO")};
     return fields;
 }
 
 const QStringList& MemberGridTitles() {
     static const QStringList titles = {
-        QStringLiteral("회원코드"), QStringLiteral("고객명"),   QStringLiteral("생년월일"),  QStringLiteral("음-양"),
-        QStringLiteral("전화번호"), QStringLiteral("핸드폰"),   QStringLiteral("방문횟수"),  QStringLiteral("매출액"),
-        QStringLiteral("가용포인트"), QStringLiteral("구분"),  QStringLiteral("E-MAIL"),    QStringLiteral("주소"),
+        QStringLiteral("회원코드"), QStringLiteral("고객명"),     QStringLiteral("생년월일"),
+        QStringLiteral("음-양"),    QStringLiteral("전화번호"),   QStringLiteral("핸드폰"),
+        QStringLiteral("방문횟수"), QStringLiteral("매출액"),     QStringLiteral("가용포인트"),
+        QStringLiteral("구분"),     QStringLiteral("E-MAIL"),     QStringLiteral("주소"),
         QStringLiteral("가입일"),   QStringLiteral("최근방문일"), QStringLiteral("주민번호")};
     return titles;
 }
@@ -283,9 +341,10 @@ bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out) {
         QVariantMap row;
         for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toUpper(), rec.value(i));
         if (row.contains(QStringLiteral("ADDR1")) || row.contains(QStringLiteral("ADDR2")))
-            row.insert(QStringLiteral("ADDR"), (row.value(QStringLiteral("ADDR1")).toString().trimmed() + QLatin1Char(' ') +
-                                                row.value(QStringLiteral("ADDR2")).toString().trimmed())
-                                                   .trimmed());
+            row.insert(QStringLiteral("ADDR"),
+                       (row.value(QStringLiteral("ADDR1")).toString().trimmed() + QLatin1Char(' ') +
+                        row.value(QStringLiteral("ADDR2")).toString().trimmed())
+                           .trimmed());
         out->totals.visits += row.value(QStringLiteral("VISITCNT")).toDouble();
         out->totals.available += row.value(QStringLiteral("GAYONGPT")).toDouble();
         out->totals.accumulated += row.value(QStringLiteral("NUJUKPT")).toDouble();
@@ -298,9 +357,10 @@ bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out) {
 bool LoadHappyGroups(Db& db, QStringList* out) {
     out->clear();
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT DISTINCT HAPPYGB FROM W_GG ") + SiteWhere +
-                              QStringLiteral(" AND HAPPYGB IS NOT NULL AND HAPPYGB <> '' ORDER BY HAPPYGB "),
-                          {}, &ok);
+    QSqlQuery q =
+        db.exec(QStringLiteral(" SELECT DISTINCT HAPPYGB FROM W_GG ") + SiteWhere +
+                    QStringLiteral(" AND HAPPYGB IS NOT NULL AND HAPPYGB <> '' ORDER BY HAPPYGB "),
+                {}, &ok);
     if (!ok) return false;
     while (q.next()) out->append(q.value(0).toString());
     return true;

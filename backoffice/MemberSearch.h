@@ -30,11 +30,11 @@ struct MemberCriteria {
     int sort = 0;  // ComboBox9
     // Text criteria: set (even empty) when the box is checked.
     std::optional<QString> name, mobile, tel, cardNo, email, address;
-    TypedRange points;  // NUJUKPT
-    TypedRange joined;  // INPUTDT
-    TypedRange visits;  // VISITCNT
+    TypedRange points;     // NUJUKPT
+    TypedRange joined;     // INPUTDT
+    TypedRange visits;     // VISITCNT
     TypedRange available;  // GAYONGPT
-    int lastVisit = -1;  // ComboBox8 index; -1 none
+    int lastVisit = -1;    // ComboBox8 index; -1 none
     bool carOn = false;
     QString car;  // ComboBox6 text
     QString colorParts[3];
@@ -58,8 +58,9 @@ MemberQuery BuildMemberSearch(const MemberCriteria& c, const QDate& today);
 
 // The birthday search: 0 today, 1 this month, 2 a day ("mmdd"), 3 a month
 // (1-12). nullopt when the day or month is missing.
-std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthDay, int month, const QString& kind,
-                                               bool showAll, const QDate& today);
+std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthDay, int month,
+                                               const QString& kind, bool showAll,
+                                               const QDate& today);
 
 // The result grid's 15 columns: field names and titles. The address column
 // shows ADDR1 and ADDR2 together.

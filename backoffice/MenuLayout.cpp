@@ -6,8 +6,8 @@
 #include "backoffice/LikePattern.h"
 #include "core/Common.h"
 #include "core/Globals.h"
-#include "core/MsgBox.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 
 namespace backoffice {
 
@@ -27,14 +27,16 @@ bool readColor(const QString& text, GuiColor* color, QString* error) {
     return true;
 }
 
-QString colorText(GuiColor c) { return QString::number(c); }
+QString colorText(GuiColor c) {
+    return QString::number(c);
+}
 
 }  // namespace
 
 bool LoadLayoutGoods(Db& db, const QString& nameFilter, QList<LayoutGoods>* out) {
     out->clear();
-    QString sql = QStringLiteral(" SELECT SOURCECODE, SOURCENAME, SALEAMT FROM W_HCSOURCE ") + SiteWhere +
-                  QStringLiteral(" AND (VATGB IS NULL OR VATGB <> '단종') ");
+    QString sql = QStringLiteral(" SELECT SOURCECODE, SOURCENAME, SALEAMT FROM W_HCSOURCE ") +
+                  SiteWhere + QStringLiteral(" AND (VATGB IS NULL OR VATGB <> '단종') ");
     QVariantMap params;
     if (!nameFilter.isNull()) {
         sql += QStringLiteral(" AND SOURCENAME LIKE :P ") + LikeEscape();
@@ -44,7 +46,8 @@ bool LoadLayoutGoods(Db& db, const QString& nameFilter, QList<LayoutGoods>* out)
     bool ok = false;
     QSqlQuery q = db.exec(sql, params, &ok);
     if (!ok) return false;
-    while (q.next()) out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    while (q.next())
+        out->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return true;
 }
 
@@ -59,7 +62,9 @@ int MenuPosition(int menuNo) {
     return pos == 0 ? MenuLayout::kMenuButtons : pos;
 }
 
-QString MenuPriceText(qint64 won) { return formatMoney(static_cast<std::int64_t>(won)); }
+QString MenuPriceText(qint64 won) {
+    return formatMoney(static_cast<std::int64_t>(won));
+}
 
 MenuLayout::MenuLayout(Db& db) : m_db(db) {
     for (int i = 0; i < kGroupButtons; ++i) groups[i].number = i + 1;
@@ -73,9 +78,10 @@ bool MenuLayout::failed() {
 
 bool MenuLayout::loadGroups(int from, int to, bool* found) {
     bool ok = false;
-    QSqlQuery q = m_db.exec(QStringLiteral(" SELECT iSeq, GubunNm, FontColor, BackColor FROM W_hMenuGubun ") + PosWhere +
-                                QStringLiteral(" AND iSeq BETWEEN :A AND :B ORDER BY iSeq "),
-                            {{QStringLiteral("A"), from}, {QStringLiteral("B"), to}}, &ok);
+    QSqlQuery q =
+        m_db.exec(QStringLiteral(" SELECT iSeq, GubunNm, FontColor, BackColor FROM W_hMenuGubun ") +
+                      PosWhere + QStringLiteral(" AND iSeq BETWEEN :A AND :B ORDER BY iSeq "),
+                  {{QStringLiteral("A"), from}, {QStringLiteral("B"), to}}, &ok);
     if (!ok) return failed();
     while (q.next()) {
         if (found) *found = true;
@@ -93,10 +99,15 @@ bool MenuLayout::loadGroups(int from, int to, bool* found) {
 
 bool MenuLayout::loadMenus(int from, int to) {
     bool ok = false;
-    QSqlQuery q = m_db.exec(QStringLiteral(" SELECT MENUNO, STOCKCODE, STOCKNAME, AMOUNT, FONTCOLOR, BACKCOLOR FROM W_hMenu ") +
-                                PosWhere + QStringLiteral(" AND ISEQ = :G AND MENUNO BETWEEN :A AND :B ORDER BY MENUNO "),
-                            {{QStringLiteral("G"), CurrentGroup}, {QStringLiteral("A"), from}, {QStringLiteral("B"), to}},
-                            &ok);
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(
+            " SELECT MENUNO, STOCKCODE, STOCKNAME, AMOUNT, FONTCOLOR, BACKCOLOR FROM W_hMenu ") +
+            PosWhere +
+            QStringLiteral(" AND ISEQ = :G AND MENUNO BETWEEN :A AND :B ORDER BY MENUNO "),
+        {{QStringLiteral("G"), CurrentGroup},
+         {QStringLiteral("A"), from},
+         {QStringLiteral("B"), to}},
+        &ok);
     if (!ok) return failed();
     while (q.next()) {
         Slot& m = menus[MenuPosition(q.value(0).toInt()) - 1];
@@ -127,8 +138,8 @@ bool MenuLayout::open() {
     bool found = false;
     if (!loadGroups(1, kGroupButtons, &found)) return false;
     bool ok = false;
-    const QVariant first = m_db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_hMenuGubun ") + PosWhere +
-                                           QStringLiteral(" AND iSeq = 1 "),
+    const QVariant first = m_db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_hMenuGubun ") +
+                                           PosWhere + QStringLiteral(" AND iSeq = 1 "),
                                        {}, &ok);
     if (!ok) return failed();
     if (first.toInt() > 0) pressedGroup = 0;
@@ -200,12 +211,21 @@ bool MenuLayout::registerGroup(const QString& name, const QString& today) {
     DbTransaction tx(m_db);
     const QVariantMap key{{QStringLiteral("S"), g.number}};
     if (!tx.active() ||
-        m_db.execute(QStringLiteral(" DELETE FROM W_hMenuGubun ") + PosWhere + QStringLiteral(" AND iSeq = :S "), key) < 0 ||
-        m_db.execute(QStringLiteral(" INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm, InputDT,"
-                                    " FontColor, BackColor) VALUES (:C, :G, :P, :S, '', :N, :D, :F, :B) "),
-                     {{QStringLiteral("C"), CompCode}, {QStringLiteral("G"), gmzno}, {QStringLiteral("P"), PosNo},
-                      {QStringLiteral("S"), g.number}, {QStringLiteral("N"), trimmed}, {QStringLiteral("D"), today},
-                      {QStringLiteral("F"), colorText(fontSample)}, {QStringLiteral("B"), colorText(backSample)}}) != 1 ||
+        m_db.execute(QStringLiteral(" DELETE FROM W_hMenuGubun ") + PosWhere +
+                         QStringLiteral(" AND iSeq = :S "),
+                     key) < 0 ||
+        m_db.execute(
+            QStringLiteral(
+                " INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm, InputDT,"
+                " FontColor, BackColor) VALUES (:C, :G, :P, :S, '', :N, :D, :F, :B) "),
+            {{QStringLiteral("C"), CompCode},
+             {QStringLiteral("G"), gmzno},
+             {QStringLiteral("P"), PosNo},
+             {QStringLiteral("S"), g.number},
+             {QStringLiteral("N"), trimmed},
+             {QStringLiteral("D"), today},
+             {QStringLiteral("F"), colorText(fontSample)},
+             {QStringLiteral("B"), colorText(backSample)}}) != 1 ||
         !tx.commit())
         return failed();
     g.font = fontSample;
@@ -217,7 +237,8 @@ bool MenuLayout::deleteGroup() {
     m_error.clear();
     if (pressedGroup < 0) return false;
     Slot& g = groups[pressedGroup];
-    if (m_db.execute(QStringLiteral(" DELETE FROM W_hMenuGubun ") + PosWhere + QStringLiteral(" AND iSeq = :S "),
+    if (m_db.execute(QStringLiteral(" DELETE FROM W_hMenuGubun ") + PosWhere +
+                         QStringLiteral(" AND iSeq = :S "),
                      {{QStringLiteral("S"), g.number}}) < 0)
         return failed();
     g.caption.clear();
@@ -251,16 +272,25 @@ bool MenuLayout::placeGoods(bool goodsListed, const LayoutGoods* selected, const
     DbTransaction tx(m_db);
     const bool ok =
         tx.active() &&
-        m_db.execute(QStringLiteral(" DELETE FROM W_hMenu ") + PosWhere + QStringLiteral(" AND ISEQ = :S AND MENUNO = :M "),
+        m_db.execute(QStringLiteral(" DELETE FROM W_hMenu ") + PosWhere +
+                         QStringLiteral(" AND ISEQ = :S AND MENUNO = :M "),
                      {{QStringLiteral("S"), CurrentGroup}, {QStringLiteral("M"), menuNo}}) >= 0 &&
-        m_db.execute(QStringLiteral(" INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, AMOUNT,"
-                                    " INPUTDT, FONTCOLOR, BACKCOLOR, UPDT) VALUES (:C, :G, :P, :S, :M, :K, :N, :A, :D, :F,"
+        m_db.execute(QStringLiteral(" INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, "
+                                    "STOCKCODE, STOCKNAME, AMOUNT,"
+                                    " INPUTDT, FONTCOLOR, BACKCOLOR, UPDT) VALUES (:C, :G, :P, :S, "
+                                    ":M, :K, :N, :A, :D, :F,"
                                     " :B, '') "),
-                     {{QStringLiteral("C"), CompCode}, {QStringLiteral("G"), gmzno}, {QStringLiteral("P"), PosNo},
-                      {QStringLiteral("S"), CurrentGroup}, {QStringLiteral("M"), menuNo},
-                      {QStringLiteral("K"), selected->code}, {QStringLiteral("N"), selected->name},
-                      {QStringLiteral("A"), price}, {QStringLiteral("D"), today},
-                      {QStringLiteral("F"), colorText(fontSample)}, {QStringLiteral("B"), colorText(backSample)}}) == 1 &&
+                     {{QStringLiteral("C"), CompCode},
+                      {QStringLiteral("G"), gmzno},
+                      {QStringLiteral("P"), PosNo},
+                      {QStringLiteral("S"), CurrentGroup},
+                      {QStringLiteral("M"), menuNo},
+                      {QStringLiteral("K"), selected->code},
+                      {QStringLiteral("N"), selected->name},
+                      {QStringLiteral("A"), price},
+                      {QStringLiteral("D"), today},
+                      {QStringLiteral("F"), colorText(fontSample)},
+                      {QStringLiteral("B"), colorText(backSample)}}) == 1 &&
         tx.commit();
     if (!ok) {
         failed();
@@ -276,7 +306,8 @@ bool MenuLayout::removeGoods() {
     m_error.clear();
     if (pressedMenu < 0) return false;
     Slot& m = menus[pressedMenu];
-    if (m_db.execute(QStringLiteral(" DELETE FROM W_hMenu ") + PosWhere + QStringLiteral(" AND ISEQ = :S AND MENUNO = :M "),
+    if (m_db.execute(QStringLiteral(" DELETE FROM W_hMenu ") + PosWhere +
+                         QStringLiteral(" AND ISEQ = :S AND MENUNO = :M "),
                      {{QStringLiteral("S"), CurrentGroup},
                       {QStringLiteral("M"), m.number + kMenuButtons * (MenuPage - 1)}}) < 0)
         return failed();

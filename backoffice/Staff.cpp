@@ -45,11 +45,11 @@ StaffMember readMember(const QSqlQuery& q) {
 }
 
 QVariantMap staffParams(const StaffMember& m) {
-    return {{QStringLiteral("UserID"), m.userId},   {QStringLiteral("UserName"), m.userName},
-            {QStringLiteral("Cardno"), m.cardNo},   {QStringLiteral("LVL"), QString::number(m.level)},
-            {QStringLiteral("SIGUB"), m.sigub},     {QStringLiteral("GUBGB"), m.gubgb},
-            {QStringLiteral("GUBYU"), m.gubyu},     {QStringLiteral("SHOUR"), m.shour},
-            {QStringLiteral("SMIN"), m.smin},       {QStringLiteral("EHOUR"), m.ehour},
+    return {{QStringLiteral("UserID"), m.userId}, {QStringLiteral("UserName"), m.userName},
+            {QStringLiteral("Cardno"), m.cardNo}, {QStringLiteral("LVL"), QString::number(m.level)},
+            {QStringLiteral("SIGUB"), m.sigub},   {QStringLiteral("GUBGB"), m.gubgb},
+            {QStringLiteral("GUBYU"), m.gubyu},   {QStringLiteral("SHOUR"), m.shour},
+            {QStringLiteral("SMIN"), m.smin},     {QStringLiteral("EHOUR"), m.ehour},
             {QStringLiteral("EMIN"), m.emin}};
 }
 
@@ -122,8 +122,9 @@ QStringList CheckedIds(const QList<bool>& checked) {
 
 std::optional<QString> ReadLevelRights(Db& db, int level, bool* ok) {
     bool queryOk = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT AU_ScreenID FROM W_AUTHORITY WHERE iSeq = :iSeq ") + SiteAnd,
-                          {{QStringLiteral("iSeq"), level}}, &queryOk);
+    QSqlQuery q = db.exec(
+        QStringLiteral(" SELECT AU_ScreenID FROM W_AUTHORITY WHERE iSeq = :iSeq ") + SiteAnd,
+        {{QStringLiteral("iSeq"), level}}, &queryOk);
     if (ok) *ok = queryOk;
     if (!queryOk || !q.next()) return std::nullopt;
     return q.value(0).toString();
@@ -159,9 +160,10 @@ QString RegisterRefusal(const StaffMember& m) {
 bool LoadStaffList(Db& db, QList<StaffMember>* out) {
     out->clear();
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT * FROM W_Staff ") + SiteWhere +
-                              QStringLiteral(" AND (CanGB IS NULL OR CanGB <> '1') ORDER BY UserName "),
-                          {}, &ok);
+    QSqlQuery q =
+        db.exec(QStringLiteral(" SELECT * FROM W_Staff ") + SiteWhere +
+                    QStringLiteral(" AND (CanGB IS NULL OR CanGB <> '1') ORDER BY UserName "),
+                {}, &ok);
     if (!ok) return false;
     while (q.next()) {
         StaffMember m = readMember(q);
@@ -173,7 +175,8 @@ bool LoadStaffList(Db& db, QList<StaffMember>* out) {
 
 std::optional<StaffMember> FindStaff(Db& db, const QString& userId, bool* ok) {
     bool queryOk = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT * FROM W_Staff ") + SiteWhere + QStringLiteral(" AND UserID = :UserID "),
+    QSqlQuery q = db.exec(QStringLiteral(" SELECT * FROM W_Staff ") + SiteWhere +
+                              QStringLiteral(" AND UserID = :UserID "),
                           {{QStringLiteral("UserID"), userId}}, &queryOk);
     if (ok) *ok = queryOk;
     if (!queryOk || !q.next()) return std::nullopt;
@@ -187,8 +190,10 @@ bool InsertStaff(Db& db, const StaffMember& m, const QString& updt) {
     p.insert(QStringLiteral("PWD"), HashPassword(m.password));
     p.insert(QStringLiteral("UPDT"), updt);
     return db.execute(QStringLiteral(
-                          " INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, Cardno, LVL, SIGUB, GUBGB, GUBYU,"
-                          " SHOUR, SMIN, EHOUR, EMIN, UPDT) VALUES (:COMPNO, :GMZNO, :UserID, :UserName, :PWD, :Cardno,"
+                          " INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, Cardno, "
+                          "LVL, SIGUB, GUBGB, GUBYU,"
+                          " SHOUR, SMIN, EHOUR, EMIN, UPDT) VALUES (:COMPNO, :GMZNO, :UserID, "
+                          ":UserName, :PWD, :Cardno,"
                           " :LVL, :SIGUB, :GUBGB, :GUBYU, :SHOUR, :SMIN, :EHOUR, :EMIN, :UPDT) "),
                       p) == 1;
 }
@@ -201,16 +206,18 @@ bool UpdateStaff(Db& db, const StaffMember& m) {
         p.insert(QStringLiteral("PWD"), HashPassword(m.password));
     }
     return db.execute(QStringLiteral(" UPDATE W_Staff SET ") + pwd +
-                          QStringLiteral(" LVL = :LVL, UserName = :UserName, Cardno = :Cardno, SIGUB = :SIGUB,"
-                                         " GUBGB = :GUBGB, GUBYU = :GUBYU, SHOUR = :SHOUR, SMIN = :SMIN, EHOUR = :EHOUR,"
-                                         " EMIN = :EMIN, CanGB = NULL, CanDT = NULL, CANMAN = NULL ") +
+                          QStringLiteral(
+                              " LVL = :LVL, UserName = :UserName, Cardno = :Cardno, SIGUB = :SIGUB,"
+                              " GUBGB = :GUBGB, GUBYU = :GUBYU, SHOUR = :SHOUR, SMIN = :SMIN, "
+                              "EHOUR = :EHOUR,"
+                              " EMIN = :EMIN, CanGB = NULL, CanDT = NULL, CANMAN = NULL ") +
                           SiteWhere + QStringLiteral(" AND UserID = :UserID "),
                       p) >= 0;
 }
 
 bool MarkStaffDeleted(Db& db, const QString& userId, const QString& canDt) {
-    return db.execute(QStringLiteral(" UPDATE W_Staff SET CanGB = '1', CanDT = :CanDT ") + SiteWhere +
-                          QStringLiteral(" AND UserID = :UserID "),
+    return db.execute(QStringLiteral(" UPDATE W_Staff SET CanGB = '1', CanDT = :CanDT ") +
+                          SiteWhere + QStringLiteral(" AND UserID = :UserID "),
                       {{QStringLiteral("CanDT"), canDt}, {QStringLiteral("UserID"), userId}}) >= 0;
 }
 
@@ -224,13 +231,16 @@ const bool kStaffCardLenReset = [] {
     return true;
 }();
 
-QString droveIni() { return AppPath + QStringLiteral("Drovek.ini"); }
+QString droveIni() {
+    return AppPath + QStringLiteral("Drovek.ini");
+}
 }  // namespace
 
 void LoadStaffCardLen() {
     ProfileFile ini(droveIni());
     ini.load();
-    const int length = ini.readInteger(QStringLiteral("Quorin"), QStringLiteral("StaffCardLen"), 16);
+    const int length =
+        ini.readInteger(QStringLiteral("Quorin"), QStringLiteral("StaffCardLen"), 16);
     StaffCardLen = length < 0 ? 16 : length;
 }
 

@@ -44,9 +44,9 @@ struct StaffMember {
     QString password;  // as typed; only for writing, never read back
     QString cardNo;
     QString userNo;
-    int level = -1;      // 1-5
-    QString sigub;       // "0"-"9", "A"; empty when unset
-    int gubgb = 0;       // 0 사용안함, 1 월급, 2 일급, 3 시급
+    int level = -1;  // 1-5
+    QString sigub;   // "0"-"9", "A"; empty when unset
+    int gubgb = 0;   // 0 사용안함, 1 월급, 2 일급, 3 시급
     int gubyu = 0;
     int shour = -1, smin = -1, ehour = -1, emin = -1;
 };

@@ -5,11 +5,11 @@
 #include <QSaveFile>
 
 #include "backoffice/forms/CustFind.h"
-#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
 
@@ -22,9 +22,12 @@ const QString kNewCaption = QStringLiteral("자료등록");
 const QString kEditCaption = QStringLiteral("자료수정");
 const QString kGrey = QStringLiteral("background:#c0c0c0;");
 
-QString today() { return qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd")); }
+QString today() {
+    return qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd"));
+}
 
-QLineEdit* panelEdit(QWidget* panel, const QString& caption, int y, int maxLen, int x = 10, int w = 200) {
+QLineEdit* panelEdit(QWidget* panel, const QString& caption, int y, int maxLen, int x = 10,
+                     int w = 200) {
     PlaceLabel(panel, caption, x, y, 80, 26);
     return PlaceEdit(panel, x + 85, y, w, 26, maxLen);
 }
@@ -33,7 +36,8 @@ QLineEdit* panelEdit(QWidget* panel, const QString& caption, int y, int maxLen, 
 void selectByKey(QTreeWidget* list, const QString& key) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0) == key) list->setCurrentItem(list->topLevelItem(i));
-    if (!list->currentItem() && list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+    if (!list->currentItem() && list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(0));
 }
 
 }  // namespace
@@ -80,10 +84,11 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     // Goods on the right.
     DBGrid2 = new QTreeWidget(this);
     DBGrid2->setGeometry(270, 50, 520, 440);
-    DBGrid2->setHeaderLabels({QStringLiteral("코드"), QStringLiteral("상품명"), QStringLiteral("판매단가"),
-                              QStringLiteral("부가세"), QStringLiteral("분류"), QStringLiteral("마진율"),
-                              QStringLiteral("입고처"), QStringLiteral("규격"), QStringLiteral("단위"),
-                              QStringLiteral("대분류"), QStringLiteral("중분류")});
+    DBGrid2->setHeaderLabels(
+        {QStringLiteral("코드"), QStringLiteral("상품명"), QStringLiteral("판매단가"),
+         QStringLiteral("부가세"), QStringLiteral("분류"), QStringLiteral("마진율"),
+         QStringLiteral("입고처"), QStringLiteral("규격"), QStringLiteral("단위"),
+         QStringLiteral("대분류"), QStringLiteral("중분류")});
     DBGrid2->setColumnHidden(9, true);
     DBGrid2->setColumnHidden(10, true);
     DBGrid2->setRootIsDecorated(false);
@@ -97,7 +102,8 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     SpeedButton9 = new QPushButton(QStringLiteral("상품삭제"), this);
     SpeedButton10 = new QPushButton(QStringLiteral("엑셀"), this);
     SpeedButton5 = new QPushButton(QStringLiteral("닫기"), this);
-    QPushButton* goodsButtons[] = {SpeedButton2, SpeedButton4, SpeedButton9, SpeedButton10, SpeedButton5};
+    QPushButton* goodsButtons[] = {SpeedButton2, SpeedButton4, SpeedButton9, SpeedButton10,
+                                   SpeedButton5};
     for (int i = 0; i < 5; ++i) goodsButtons[i]->setGeometry(270 + i * 104, 500, 100, 36);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmBuy::NewGoodsClick);
     connect(SpeedButton4, &QPushButton::clicked, this, &TfrmBuy::EditGoodsClick);
@@ -187,7 +193,9 @@ void TfrmBuy::showEvent(QShowEvent* e) {
     TfrmSTD::showEvent(e);
 }
 
-void TfrmBuy::reportError() { ShowMsgBox(StoreDb().lastError(), kMsgNotice); }
+void TfrmBuy::reportError() {
+    ShowMsgBox(StoreDb().lastError(), kMsgNotice);
+}
 
 QString TfrmBuy::currentCategory() const {
     return DBGrid1->currentItem() ? DBGrid1->currentItem()->text(0) : QString();
@@ -211,13 +219,16 @@ void TfrmBuy::LoadCategoryList() {
 
 void TfrmBuy::LoadGoodsList() {
     const QString keep = currentGoodsCode();
-    const bool ok = m_searching ? backoffice::SearchGoods(StoreDb(), Edit1->text(), &m_goods)
-                                : backoffice::LoadCategoryGoods(StoreDb(), currentCategory(), &m_goods);
+    const bool ok = m_searching
+                        ? backoffice::SearchGoods(StoreDb(), Edit1->text(), &m_goods)
+                        : backoffice::LoadCategoryGoods(StoreDb(), currentCategory(), &m_goods);
     if (!ok) return reportError();
     DBGrid2->clear();
     for (const GoodsItem& g : m_goods) {
-        auto* item = new QTreeWidgetItem(DBGrid2, {g.code, g.name, formatMoney(static_cast<std::int64_t>(moneyRound(g.salePrice))),
-                                                   g.kind, g.category, g.margin, g.supplier, g.standard});
+        auto* item = new QTreeWidgetItem(
+            DBGrid2,
+            {g.code, g.name, formatMoney(static_cast<std::int64_t>(moneyRound(g.salePrice))),
+             g.kind, g.category, g.margin, g.supplier, g.standard});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -279,8 +290,10 @@ void TfrmBuy::SpeedButton7Click() {
 }
 
 void TfrmBuy::BitBtn5Click() {
-    const Category c{Edit3->text().trimmed(), Edit4->text(), Edit5->text(), ComboBox3->currentText().left(10)};
-    if (!backoffice::SaveCategory(StoreDb(), c, BitBtn5->text() == kNewCaption, today())) return reportError();
+    const Category c{Edit3->text().trimmed(), Edit4->text(), Edit5->text(),
+                     ComboBox3->currentText().left(10)};
+    if (!backoffice::SaveCategory(StoreDb(), c, BitBtn5->text() == kNewCaption, today()))
+        return reportError();
     LoadCategoryList();
     ClearCategoryPanel();
     FillCategoryList();
@@ -294,10 +307,13 @@ void TfrmBuy::SpeedButton8Click() {
     const bool inUse = backoffice::CategoryInUse(StoreDb(), code, &ok);
     if (!ok) return reportError();
     if (inUse) {
-        ShowMsgBox(QStringLiteral("상품구분자료와 연결되어 있어서 삭제할 수 없습니다."), kMsgNotice);
+        ShowMsgBox(QStringLiteral("상품구분자료와 연결되어 있어서 삭제할 수 없습니다."),
+                   kMsgNotice);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("자료를 삭제하시겠습니까?"), kMsgQuestion) != QLatin1String("mrOK")) return;
+    if (ShowMsgBox(QStringLiteral("자료를 삭제하시겠습니까?"), kMsgQuestion) !=
+        QLatin1String("mrOK"))
+        return;
     if (!backoffice::DeleteCategory(StoreDb(), code)) return reportError();
     LoadCategoryList();
     FillCategoryList();
@@ -307,12 +323,15 @@ void TfrmBuy::FillCategoryList() {
     QList<Category> categories;
     if (!backoffice::LoadCategories(StoreDb(), &categories)) return reportError();
     ComboBox2->clear();
-    for (const Category& c : categories) ComboBox2->addItem(backoffice::CategoryEntry(c.name, c.code));
+    for (const Category& c : categories)
+        ComboBox2->addItem(backoffice::CategoryEntry(c.name, c.code));
     ComboBox2->setCurrentIndex(-1);
 }
 
 void TfrmBuy::ClearGoodsPanel() {
-    for (QLineEdit* e : {Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit17}) e->clear();
+    for (QLineEdit* e :
+         {Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit17})
+        e->clear();
     ComboBox2->setCurrentIndex(-1);
     ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("과세")));
     CheckBox1->setChecked(true);
@@ -330,7 +349,9 @@ void TfrmBuy::LoadGoods(const QString& code) {
     QList<Category> categories;
     backoffice::LoadCategories(StoreDb(), &categories);
     for (const Category& c : categories)
-        if (c.code == g->category) ComboBox2->setCurrentIndex(ComboBox2->findText(backoffice::CategoryEntry(c.name, c.code)));
+        if (c.code == g->category)
+            ComboBox2->setCurrentIndex(
+                ComboBox2->findText(backoffice::CategoryEntry(c.name, c.code)));
     Edit10->setText(g->salePrice);
     Edit8->setText(g->code);
     Edit9->setText(g->name);
@@ -401,8 +422,9 @@ void TfrmBuy::BitBtn9Click() {
 void TfrmBuy::SpeedButton9Click() {
     QTreeWidgetItem* item = DBGrid2->currentItem();
     if (!item) return;
-    if (ShowMsgBox(QStringLiteral("'") + item->text(1) + QStringLiteral("' 상품자료를 삭제하시겠습니까?"), kMsgQuestion) !=
-        QLatin1String("mrOK"))
+    if (ShowMsgBox(
+            QStringLiteral("'") + item->text(1) + QStringLiteral("' 상품자료를 삭제하시겠습니까?"),
+            kMsgQuestion) != QLatin1String("mrOK"))
         return;
     if (!backoffice::DeleteGoods(StoreDb(), item->text(0))) return reportError();
     LoadGoodsList();
@@ -410,7 +432,8 @@ void TfrmBuy::SpeedButton9Click() {
 
 void TfrmBuy::BitBtn24Click() {
     bool ok = false;
-    const QString code = backoffice::NextInStoreCode(StoreDb(), qplatform::SystemClock::instance().now().date(), &ok);
+    const QString code = backoffice::NextInStoreCode(
+        StoreDb(), qplatform::SystemClock::instance().now().date(), &ok);
     if (!ok) return reportError();
     if (code.isEmpty()) return;  // the day's codes are used up; the notice was shown
     Edit8->setText(code);
@@ -434,10 +457,12 @@ bool TfrmBuy::ExportGoods(const QString& path) {
 }
 
 void TfrmBuy::ExportClick() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("엑셀"), AppPath + QStringLiteral("goods.xls"),
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("엑셀"),
+                                                      AppPath + QStringLiteral("goods.xls"),
                                                       QStringLiteral("Excel (*.xls)"));
     if (path.isEmpty()) return;
-    if (!ExportGoods(path)) ShowMsgBox(QStringLiteral("파일을 저장할 수 없습니다.") + path, kMsgNotice);
+    if (!ExportGoods(path))
+        ShowMsgBox(QStringLiteral("파일을 저장할 수 없습니다.") + path, kMsgNotice);
 }
 
 void TfrmBuy::CodeEnter() {
@@ -463,7 +488,8 @@ void TfrmBuy::CodeEnter() {
     }
     if (vatGB >= 2) {
         ComboBox1->setFocus();
-        if (ComboBox1->currentIndex() < 0) ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("면세")));
+        if (ComboBox1->currentIndex() < 0)
+            ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("면세")));
     } else {
         Edit9->setFocus();
     }
@@ -478,7 +504,8 @@ void TfrmBuy::moveFocus(QWidget* from, bool forward) {
 }
 
 bool TfrmBuy::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit15 && event->type() == QEvent::FocusIn && Edit15->text().isEmpty() && pnlStock->isVisible()) {
+    if (watched == Edit15 && event->type() == QEvent::FocusIn && Edit15->text().isEmpty() &&
+        pnlStock->isVisible()) {
         QMetaObject::invokeMethod(this, &TfrmBuy::SpeedButton3Click, Qt::QueuedConnection);
         return false;
     }
@@ -490,7 +517,8 @@ bool TfrmBuy::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!m_goodsFields.contains(w) && !m_categoryFields.contains(w)) return TfrmSTD::eventFilter(watched, event);
+    if (!m_goodsFields.contains(w) && !m_categoryFields.contains(w))
+        return TfrmSTD::eventFilter(watched, event);
     if (enter && w == Edit8) {
         CodeEnter();
         return true;

@@ -29,9 +29,11 @@ public:
     // Goods
     QTreeWidget* DBGrid2;
     QLineEdit* Edit1;  // search text
-    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton4, *SpeedButton9, *SpeedButton5, *SpeedButton10;
+    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton4, *SpeedButton9, *SpeedButton5,
+        *SpeedButton10;
     QWidget* pnlStock;
-    QLineEdit *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17;
+    QLineEdit *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16,
+        *Edit17;
     QComboBox *ComboBox1, *ComboBox2;
     QPushButton *BitBtn24, *SpeedButton3, *SpeedButton11, *BitBtn9, *BitBtn10;
     QCheckBox* CheckBox1;

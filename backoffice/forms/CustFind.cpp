@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "backoffice/Goods.h"
-#include "core/StoreConnection.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 
 TfmCustFind::TfmCustFind(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCustFind"));
@@ -20,7 +20,8 @@ TfmCustFind::TfmCustFind(QWidget* parent) : QDialog(parent) {
     BitBtn1->setGeometry(330, 10, 80, 28);
     LV = new QTreeWidget(this);
     LV->setGeometry(10, 46, 400, 304);
-    LV->setHeaderLabels({QStringLiteral("코드"), QStringLiteral("입고처"), QStringLiteral("사업자번호")});
+    LV->setHeaderLabels(
+        {QStringLiteral("코드"), QStringLiteral("입고처"), QStringLiteral("사업자번호")});
     LV->setRootIsDecorated(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TfmCustFind::BitBtn1Click);
     connect(LV, &QTreeWidget::itemDoubleClicked, this, [this] { LVDblClick(); });

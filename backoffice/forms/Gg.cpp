@@ -19,7 +19,9 @@ using namespace backoffice;
 
 namespace {
 
-QDate today() { return qplatform::SystemClock::instance().now().date(); }
+QDate today() {
+    return qplatform::SystemClock::instance().now().date();
+}
 
 QCheckBox* placeCheck(QWidget* parent, const QString& caption, int x, int y, int w = 90) {
     auto* c = new QCheckBox(caption, parent);
@@ -36,7 +38,9 @@ QWidget* placePanel(QWidget* parent, int w, int h) {
     return p;
 }
 
-QString rowText(const QVariantMap& row, const QString& field) { return row.value(field).toString(); }
+QString rowText(const QVariantMap& row, const QString& field) {
+    return row.value(field).toString();
+}
 
 }  // namespace
 
@@ -62,8 +66,9 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     connect(CheckBox3, &QCheckBox::clicked, this, &TfrmGg::btnSearchClick);
     ComboBox9 = new QComboBox(this);
     ComboBox9->setGeometry(300, 6, 100, 24);
-    ComboBox9->addItems({QStringLiteral("정렬"), QStringLiteral("방문횟수"), QStringLiteral("가용포인트"),
-                         QStringLiteral("매출액"), QStringLiteral("고객명"), QStringLiteral("휴대폰번호"),
+    ComboBox9->addItems({QStringLiteral("정렬"), QStringLiteral("방문횟수"),
+                         QStringLiteral("가용포인트"), QStringLiteral("매출액"),
+                         QStringLiteral("고객명"), QStringLiteral("휴대폰번호"),
                          QStringLiteral("전화번호")});
     sb1 = new QPushButton(QStringLiteral("검색"), this);
     sb1->setGeometry(690, 6, 100, 54);
@@ -77,9 +82,10 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
         const char* caption;
         int x, y;
     };
-    const TextRow textRows[] = {{&chkName, &edName, "고객명", 10, 36},  {&chkMobile, &edMobile, "휴대폰", 10, 62},
-                                {&chkEmail, &edEmail, "E-MAIL", 10, 88}, {&chkAddr, &edAddr, "주소", 10, 114},
-                                {&chkTel, &edTel, "전화번호", 10, 140},  {&chkCard, &edCard, "회원번호", 345, 140}};
+    const TextRow textRows[] = {
+        {&chkName, &edName, "고객명", 10, 36},   {&chkMobile, &edMobile, "휴대폰", 10, 62},
+        {&chkEmail, &edEmail, "E-MAIL", 10, 88}, {&chkAddr, &edAddr, "주소", 10, 114},
+        {&chkTel, &edTel, "전화번호", 10, 140},  {&chkCard, &edCard, "회원번호", 345, 140}};
     for (const TextRow& r : textRows) {
         *r.box = placeCheck(this, QString::fromUtf8(r.caption), r.x, r.y);
         *r.edit = PlaceEdit(this, r.x + 95, r.y, 230, 24, 40);
@@ -190,7 +196,8 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     const char* detailCaptions[] = {"주민번호", "E-MAIL", "우편번호", "고객명", "전화번호", "주소"};
     QLineEdit** details[] = {&dtRegNo, &dtEmail, &dtPost, &dtName, &dtTel, &dtAddr};
     for (int i = 0; i < 6; ++i) {
-        PlaceLabel(Panel13, QString::fromUtf8(detailCaptions[i]), 5 + (i % 2) * 175, 5 + (i / 2) * 40, 60, 24);
+        PlaceLabel(Panel13, QString::fromUtf8(detailCaptions[i]), 5 + (i % 2) * 175,
+                   5 + (i / 2) * 40, 60, 24);
         *details[i] = PlaceEdit(Panel13, 65 + (i % 2) * 175, 5 + (i / 2) * 40, 110, 24, 0);
         (*details[i])->setReadOnly(true);
     }
@@ -242,7 +249,7 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     sbPClose->setGeometry(410, 290, 100, 30);
     connect(sbP3, &QPushButton::clicked, this, [this] { SaveMember(m_newMode); });
     connect(sbPClose, &QPushButton::clicked, pnlGg1, &QWidget::hide);
-    m_panelOrder = {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4, cboBirthGb, edGgTel,
+    m_panelOrder = {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4,  cboBirthGb, edGgTel,
                     edGgHp,    edGgEmail, edCarNo,  MaskEdit5, edPostLine, MaskEdit6};
     for (QWidget* w : m_panelOrder) w->installEventFilter(this);
 
@@ -347,11 +354,14 @@ bool TfrmGg::openQuery(const MemberQuery& q, bool totals) {
         lAvail->setText(formatMoney(m_result.totals.available));
         lAccum->setText(formatMoney(m_result.totals.accumulated));
     }
-    if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(DBGrid1->rowCount() - 1);  // the totals walk ends on the last row
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->selectRow(DBGrid1->rowCount() - 1);  // the totals walk ends on the last row
     return ok;
 }
 
-void TfrmGg::btnSearchClick() { openQuery(BuildMemberSearch(criteria(), today()), true); }
+void TfrmGg::btnSearchClick() {
+    openQuery(BuildMemberSearch(criteria(), today()), true);
+}
 
 void TfrmGg::Query1AfterOpen() {
     const bool rows = DBGrid1->rowCount() > 0;
@@ -364,8 +374,8 @@ int TfrmGg::currentRow() const {
 }
 
 void TfrmGg::ClearMemberPanel() {
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4, edGgTel, edGgHp, edGgEmail, edCarNo,
-                         MaskEdit5, MaskEdit6, edPostLine, edGgAddr, edMemo})
+    for (QLineEdit* e : {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4, edGgTel, edGgHp,
+                         edGgEmail, edCarNo, MaskEdit5, MaskEdit6, edPostLine, edGgAddr, edMemo})
         e->clear();
     lGender->clear();
     cboBirthGb->setCurrentIndex(-1);
@@ -411,8 +421,11 @@ void TfrmGg::showMember(const Member& m) {
 int TfrmGg::LoadMemberByNumber(const QString& number) {
     Member m;
     switch (backoffice::LoadMemberByNumber(StoreDb(), number, &m)) {
-        case LoadResult::Failed: ShowMsgBox(StoreDb().lastError(), kMsgNotice); return 0;
-        case LoadResult::Refused: return 0;
+        case LoadResult::Failed:
+            ShowMsgBox(StoreDb().lastError(), kMsgNotice);
+            return 0;
+        case LoadResult::Refused:
+            return 0;
         case LoadResult::New:
             ClearMemberPanel();
             MaskEdit1->setText(FirstHalf(number));
@@ -507,8 +520,8 @@ void TfrmGg::BitBtn11Click() {
     if (rbDay->isChecked()) choice = 2;
     if (rbPickMonth->isChecked()) choice = 3;
     const QString kind = cboGgGubun->currentIndex() > 0 ? cboGgGubun->currentText() : QString();
-    const auto q = BuildBirthdaySearch(choice, MaskEdit7->text(), cboMonth->currentIndex() + 1, kind,
-                                       CheckBox3->isChecked(), today());
+    const auto q = BuildBirthdaySearch(choice, MaskEdit7->text(), cboMonth->currentIndex() + 1,
+                                       kind, CheckBox3->isChecked(), today());
     if (!q) return;
     openQuery(*q, false);
 }
@@ -518,7 +531,8 @@ void TfrmGg::DBGrid1CellClick() {
     const int r = currentRow();
     if (r < 0) return;
     const QVariantMap& row = m_result.rows[r];
-    dtRegNo->setText(FormatMask(rowText(row, QStringLiteral("REGNO")), QStringLiteral("@@@@@@-@@@@@@@")));
+    dtRegNo->setText(
+        FormatMask(rowText(row, QStringLiteral("REGNO")), QStringLiteral("@@@@@@-@@@@@@@")));
     dtEmail->setText(rowText(row, QStringLiteral("EMAIL")));
     dtPost->setText(FormatMask(rowText(row, QStringLiteral("POST")), QStringLiteral("@@@-@@@")));
     dtName->setText(rowText(row, QStringLiteral("GGNAME")));
@@ -534,12 +548,16 @@ void TfrmGg::ResidentEnter() {
 }
 
 void TfrmGg::BirthdayEnter() {
-    if (MaskEdit4->text().trimmed().isEmpty()) cboBirthGb->setCurrentIndex(-1);
-    else if (cboBirthGb->currentIndex() < 0) cboBirthGb->setCurrentIndex(cboBirthGb->findText(QStringLiteral("음")));
+    if (MaskEdit4->text().trimmed().isEmpty())
+        cboBirthGb->setCurrentIndex(-1);
+    else if (cboBirthGb->currentIndex() < 0)
+        cboBirthGb->setCurrentIndex(cboBirthGb->findText(QStringLiteral("음")));
     cboBirthGb->setFocus();
 }
 
-void TfrmGg::TelephoneExit() { edGgHp->setText(MobileAfterTelephone(edGgTel->text(), edGgHp->text())); }
+void TfrmGg::TelephoneExit() {
+    edGgHp->setText(MobileAfterTelephone(edGgTel->text(), edGgHp->text()));
+}
 
 void TfrmGg::PrintClick() {
     if (DBGrid1->rowCount() == 0) ShowMsgBox(QStringLiteral("인쇄할 자료가 없습니다."), kMsgNotice);
@@ -555,9 +573,10 @@ bool TfrmGg::ExportMembers(const QString& path) {
 void TfrmGg::ExportClick() {
     const QString folder = AppPath + QStringLiteral("export");
     QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/members_") +
-                         qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                         QStringLiteral(".xlsx");
+    const QString path =
+        folder + QStringLiteral("/members_") +
+        qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +
+        QStringLiteral(".xlsx");
     if (ExportMembers(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -25,7 +25,8 @@ public:
     QCheckBox *chkName, *chkMobile, *chkEmail, *chkAddr, *chkTel;
     QCheckBox *chkNujuk, *chkVisit, *chkAvail, *chkJoin, *chkCard, *chkLast, *chkCar;
     QLineEdit *edName, *edMobile, *edEmail, *edAddr, *edTel, *edCard;
-    QLineEdit *edNujukFrom, *edNujukTo, *edVisitFrom, *edVisitTo, *edAvailFrom, *edAvailTo, *edJoinFrom, *edJoinTo;
+    QLineEdit *edNujukFrom, *edNujukTo, *edVisitFrom, *edVisitTo, *edAvailFrom, *edAvailTo,
+        *edJoinFrom, *edJoinTo;
     QLineEdit *edColor1, *edColor2, *edColor3;
     QWidget* Panel2;
     QCheckBox *CheckBox2, *CheckBox4, *CheckBox5;
@@ -40,7 +41,8 @@ public:
     QLineEdit *dtRegNo, *dtEmail, *dtPost, *dtName, *dtTel, *dtAddr;
     // Member panel
     QWidget* pnlGg1;
-    QLineEdit *MaskEdit1, *MaskEdit2, *edGgName, *MaskEdit3, *MaskEdit4, *edGgTel, *edGgHp, *edGgEmail;
+    QLineEdit *MaskEdit1, *MaskEdit2, *edGgName, *MaskEdit3, *MaskEdit4, *edGgTel, *edGgHp,
+        *edGgEmail;
     QLineEdit *edCarNo, *MaskEdit5, *MaskEdit6, *edPostLine, *edGgAddr, *edMemo;
     QLabel* lGender;
     QComboBox *cboBirthGb, *cboKind;

@@ -9,8 +9,20 @@
 
 void RegisterMasterForms() {
     LoadStaffCardLen();
-    RegisterFormOpener(QStringLiteral("TfmUser"), [](QWidget* owner) { TfmUser f(owner); f.exec(); });
-    RegisterFormOpener(QStringLiteral("TfmProdLayer"), [](QWidget* owner) { TfmProdLayer f(owner); f.exec(); });
-    RegisterFormOpener(QStringLiteral("TfrmBuy"), [](QWidget* owner) { TfrmBuy f(owner); f.exec(); });
-    RegisterFormOpener(QStringLiteral("TfrmGg"), [](QWidget* owner) { TfrmGg f(owner); f.exec(); });
+    RegisterFormOpener(QStringLiteral("TfmUser"), [](QWidget* owner) {
+        TfmUser f(owner);
+        f.exec();
+    });
+    RegisterFormOpener(QStringLiteral("TfmProdLayer"), [](QWidget* owner) {
+        TfmProdLayer f(owner);
+        f.exec();
+    });
+    RegisterFormOpener(QStringLiteral("TfrmBuy"), [](QWidget* owner) {
+        TfrmBuy f(owner);
+        f.exec();
+    });
+    RegisterFormOpener(QStringLiteral("TfrmGg"), [](QWidget* owner) {
+        TfrmGg f(owner);
+        f.exec();
+    });
 }

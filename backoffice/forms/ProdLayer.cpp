@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "core/StoreConnection.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
 
@@ -18,13 +18,20 @@ QColor GuiColorToQColor(GuiColor c) {
         // The low byte names the system colour; the nearest palette role stands in.
         const QPalette pal = QApplication::palette();
         switch (c & 0xFF) {
-            case 5: return pal.color(QPalette::Base);
-            case 8: return pal.color(QPalette::Text);
-            case 13: return pal.color(QPalette::Highlight);
-            case 14: return pal.color(QPalette::HighlightedText);
-            case 18: return pal.color(QPalette::ButtonText);
-            case 15: return pal.color(QPalette::Button);
-            default: return pal.color(QPalette::Window);
+            case 5:
+                return pal.color(QPalette::Base);
+            case 8:
+                return pal.color(QPalette::Text);
+            case 13:
+                return pal.color(QPalette::Highlight);
+            case 14:
+                return pal.color(QPalette::HighlightedText);
+            case 18:
+                return pal.color(QPalette::ButtonText);
+            case 15:
+                return pal.color(QPalette::Button);
+            default:
+                return pal.color(QPalette::Window);
         }
     }
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -36,7 +43,9 @@ GuiColor QColorToGuiColor(const QColor& c) {
 
 namespace {
 
-QString today() { return qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd")); }
+QString today() {
+    return qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd"));
+}
 
 void paintShape(QFrame* shape, GuiColor c) {
     shape->setStyleSheet(QStringLiteral("QFrame{background:%1;border:1px solid #808080;}")
@@ -100,7 +109,8 @@ TfmProdLayer::TfmProdLayer(QWidget* parent) : QDialog(parent), layout(StoreDb())
     connect(sbLeft, &QAbstractButton::clicked, this, [this] { sbRightClick(false); });
     connect(sbRight, &QAbstractButton::clicked, this, [this] { sbRightClick(true); });
     for (int i = 0; i < MenuLayout::kGroupButtons; ++i) {
-        shG[i] = placeShape(this, 305 + (i % 5) * 91, 10 + (i / 5) * 46, 88, 44, backoffice::kWhite);
+        shG[i] =
+            placeShape(this, 305 + (i % 5) * 91, 10 + (i / 5) * 46, 88, 44, backoffice::kWhite);
         sbG[i] = placeSlotButton(shG[i], i + 1);
         sbG[i]->setObjectName(QStringLiteral("sbG%1").arg(i + 1));
         sbG[i]->setAutoExclusive(true);
@@ -109,7 +119,8 @@ TfmProdLayer::TfmProdLayer(QWidget* parent) : QDialog(parent), layout(StoreDb())
 
     // 25 menu buttons on their shapes.
     for (int i = 0; i < MenuLayout::kMenuButtons; ++i) {
-        shM[i] = placeShape(this, 270 + (i % 5) * 104, 110 + (i / 5) * 62, 100, 58, backoffice::kWhite);
+        shM[i] =
+            placeShape(this, 270 + (i % 5) * 104, 110 + (i / 5) * 62, 100, 58, backoffice::kWhite);
         sbM[i] = placeSlotButton(shM[i], i + 1);
         sbM[i]->setObjectName(QStringLiteral("sbM%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         sbM[i]->setAutoExclusive(true);
@@ -173,8 +184,10 @@ void TfmProdLayer::showEvent(QShowEvent* e) {
 
 bool TfmProdLayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Shape20) Shape20MouseDown();
-        else if (watched == Shape15 || watched == Shape16 || watched == Shape17 || watched == Shape18)
+        if (watched == Shape20)
+            Shape20MouseDown();
+        else if (watched == Shape15 || watched == Shape16 || watched == Shape17 ||
+                 watched == Shape18)
             Shape15MouseDown(static_cast<QFrame*>(watched));
     }
     if (watched == Edit2 && event->type() == QEvent::KeyPress) {
@@ -188,8 +201,10 @@ bool TfmProdLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmProdLayer::reportError() {
-    if (!layout.error().isEmpty()) ShowMsgBox(layout.error(), kMsgNotice);
-    else if (!StoreDb().lastError().isEmpty()) ShowMsgBox(StoreDb().lastError(), kMsgNotice);
+    if (!layout.error().isEmpty())
+        ShowMsgBox(layout.error(), kMsgNotice);
+    else if (!StoreDb().lastError().isEmpty())
+        ShowMsgBox(StoreDb().lastError(), kMsgNotice);
 }
 
 void TfmProdLayer::render() {
@@ -244,7 +259,8 @@ void TfmProdLayer::SpeedButton13Click() {
 
 void TfmProdLayer::SpeedButton14Click() {
     const int row = LV->currentItem() ? LV->indexOfTopLevelItem(LV->currentItem()) : -1;
-    const backoffice::LayoutGoods* selected = row >= 0 && row < m_goods.size() ? &m_goods[row] : nullptr;
+    const backoffice::LayoutGoods* selected =
+        row >= 0 && row < m_goods.size() ? &m_goods[row] : nullptr;
     layout.placeGoods(!m_goods.isEmpty(), selected, today());  // its own notice on failure
     render();
 }
@@ -255,8 +271,10 @@ void TfmProdLayer::SpeedButton15Click() {
 }
 
 void TfmProdLayer::takeColor(GuiColor c) {
-    if (SpeedButton1->isChecked()) layout.fontSample = c;
-    else layout.backSample = c;
+    if (SpeedButton1->isChecked())
+        layout.fontSample = c;
+    else
+        layout.backSample = c;
     render();
 }
 

@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QProcess>
 
-#include "core/StoreConnection.h"
 #include "core/Globals.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
 
@@ -16,7 +16,22 @@ namespace {
 
 // LV columns: the id, then the member's fields; the password is never copied
 // into the list, so its column stays empty.
-enum Column { cId, cName, cLevel, cSigub, cCard, cUserNo, cPwd, cGubgb, cShour, cSmin, cEhour, cEmin, cGubyu, cCount };
+enum Column {
+    cId,
+    cName,
+    cLevel,
+    cSigub,
+    cCard,
+    cUserNo,
+    cPwd,
+    cGubgb,
+    cShour,
+    cSmin,
+    cEhour,
+    cEmin,
+    cGubyu,
+    cCount
+};
 
 QComboBox* placeCombo(QWidget* parent, const QStringList& items, int x, int y, int w) {
     auto* c = new QComboBox(parent);
@@ -28,7 +43,8 @@ QComboBox* placeCombo(QWidget* parent, const QStringList& items, int x, int y, i
 
 QStringList numbered(int count, int step) {
     QStringList items;
-    for (int i = 0; i < count; ++i) items << QStringLiteral("%1").arg(i * step, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < count; ++i)
+        items << QStringLiteral("%1").arg(i * step, 2, 10, QLatin1Char('0'));
     return items;
 }
 
@@ -50,7 +66,8 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     LV->setObjectName(QStringLiteral("LV"));
     LV->setGeometry(20, 20, 360, 300);
     LV->setColumnCount(cCount);
-    LV->setHeaderLabels({QStringLiteral("아이디"), QStringLiteral("사원명"), QStringLiteral("권한")});
+    LV->setHeaderLabels(
+        {QStringLiteral("아이디"), QStringLiteral("사원명"), QStringLiteral("권한")});
     for (int c = cSigub; c < cCount; ++c) LV->setColumnHidden(c, true);
     LV->setRootIsDecorated(false);
     connect(LV, &QTreeWidget::itemClicked, this, [this] { LVClick(); });
@@ -61,9 +78,11 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     LV2->setColumnCount(2);
     LV2->setHeaderLabels({QStringLiteral("화면"), QStringLiteral("번호")});
     LV2->setRootIsDecorated(false);
-    connect(LV2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { LV2Click(item); });
+    connect(LV2, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { LV2Click(item); });
 
-    ImageButton** levels[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4, &SpeedButton5};
+    ImageButton** levels[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4,
+                              &SpeedButton5};
     for (int i = 0; i < 5; ++i) {
         auto* b = PlaceButton(this, QStringLiteral("%1등급").arg(i + 1), 400 + i * 76, 20, 72, 40);
         b->setCheckable(true);
@@ -98,11 +117,12 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     PlaceLabel(this, QStringLiteral("권한"), 20, 420, 70, 26);
     cboStaffLevel = placeCombo(this, {"1", "2", "3", "4", "5"}, 90, 420, 100);
     PlaceLabel(this, QStringLiteral("시급"), 200, 420, 60, 26);
-    ComboBox1 = placeCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A"}, 260, 420, 120);
+    ComboBox1 =
+        placeCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A"}, 260, 420, 120);
     PlaceLabel(this, QStringLiteral("급여"), 20, 450, 70, 26);
     ComboBox6 = placeCombo(this,
-                           {QStringLiteral("사용안함"), QStringLiteral("월급"), QStringLiteral("일급"),
-                            QStringLiteral("시급")},
+                           {QStringLiteral("사용안함"), QStringLiteral("월급"),
+                            QStringLiteral("일급"), QStringLiteral("시급")},
                            90, 450, 100);
     ComboBox6->setCurrentIndex(0);
     Edit2 = PlaceEdit(this, 200, 450, 180, 26, backoffice::kPayFigureMax);
@@ -206,14 +226,16 @@ void TfmUser::SpeedButton1Click(int tag) {
     LoadLevelRights(tag);
     m_rightsLevel = tag;
     ImageButton* levels[] = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5};
-    for (int i = 0; i < 5; ++i) levels[i]->setText(i + 1 == tag ? QStringLiteral("%1등급").arg(tag) : QString());
+    for (int i = 0; i < 5; ++i)
+        levels[i]->setText(i + 1 == tag ? QStringLiteral("%1등급").arg(tag) : QString());
     levels[tag - 1]->setChecked(true);
 }
 
 void TfmUser::SpeedButton10Click() {
     if (!CheckServer(false)) return;
     const QString text = backoffice::RightsText(backoffice::CheckedIds(checkedRows()));
-    if (backoffice::SaveLevelRights(StoreDb(), m_rightsLevel, text) < 0) lMsg->setText(StoreDb().lastError());
+    if (backoffice::SaveLevelRights(StoreDb(), m_rightsLevel, text) < 0)
+        lMsg->setText(StoreDb().lastError());
 }
 
 void TfmUser::SpeedButton11Click() {
@@ -311,8 +333,8 @@ void TfmUser::Edit12Exit() {
     bool ok = false;
     const auto found = backoffice::FindStaff(StoreDb(), id, &ok);
     if (found) {
-        if (ShowMsgBox(QStringLiteral("이미 등록된 아이디 입니다 수정하시겠습니까?"), kMsgQuestion) !=
-            QLatin1String("mrOK")) {
+        if (ShowMsgBox(QStringLiteral("이미 등록된 아이디 입니다 수정하시겠습니까?"),
+                       kMsgQuestion) != QLatin1String("mrOK")) {
             Edit12->clear();
             Edit12->setFocus();
         } else {
@@ -344,7 +366,8 @@ void TfmUser::SpeedButton6Click() {
         Edit12->setFocus();
         return;
     }
-    const QString now = qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString now =
+        qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     if (!backoffice::InsertStaff(StoreDb(), m, now)) {
         lMsg->setText(QStringLiteral("수정 등록중 오류") + StoreDb().lastError());
         return;
@@ -404,7 +427,8 @@ void TfmUser::SpeedButton7Click() {
         return;
     }
     if (!CheckServer(false)) return;
-    const QString today = qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd"));
+    const QString today =
+        qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMdd"));
     if (!backoffice::MarkStaffDeleted(StoreDb(), item->text(cId), today)) {
         lMsg->setText(QStringLiteral("삭제중 오류") + StoreDb().lastError());
         return;
@@ -415,7 +439,8 @@ void TfmUser::SpeedButton7Click() {
 void TfmUser::SpeedButton8Click() {
     const int x = pos().x() + 100;
     const int y = pos().y() + SpeedButton8->y() + 100;
-    QProcess::startDetached(AppPath + QStringLiteral("Tastro"), {QString::number(x), QString::number(y)}, AppPath);
+    QProcess::startDetached(AppPath + QStringLiteral("Tastro"),
+                            {QString::number(x), QString::number(y)}, AppPath);
 }
 
 void TfmUser::SpeedButton9Click() {

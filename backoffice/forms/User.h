@@ -24,7 +24,8 @@ public:
     ImageButton *SpeedButton11, *SpeedButton12;
     QPushButton *BitBtn2, *BitBtn3;
     QLineEdit *Edit1, *Edit2, *Edit5, *Edit6, *Edit12, *Edit13;
-    QComboBox *cboStaffLevel, *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5, *ComboBox6;
+    QComboBox *cboStaffLevel, *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5,
+        *ComboBox6;
     QSpinBox* UP;
     QLabel* lMsg;
 

@@ -32,7 +32,9 @@ struct ApplicationFirst {
 class EditorForms : private ApplicationFirst, public backtest::StoreFixture {};
 
 TEST_P(EditorForms, StaffScreenRegistersEditsAndSavesRights) {
-    exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',3,'40010, ')");
+    exec(
+        "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+        "('1000','1001',3,'40010, ')");
     TfmUser form;
     form.Edit12->setText("k7");
     form.Edit1->setText("박직원");
@@ -76,8 +78,9 @@ TEST_P(EditorForms, StaffScreenRegistersEditsAndSavesRights) {
 }
 
 TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
-    exec("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
-         "VALUES ('1000','1001','B1','콜라',2000,'과세')");
+    exec(
+        "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
+        "VALUES ('1000','1001','B1','콜라',2000,'과세')");
     TfmProdLayer form;
     ASSERT_EQ(form.LV->topLevelItemCount(), 1);
     form.Shape15MouseDown(form.Shape16);
@@ -98,7 +101,9 @@ TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
 }
 
 TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
-    exec("INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES ('1000','1001','01','식사')");
+    exec(
+        "INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES "
+        "('1000','1001','01','식사')");
     TfrmBuy form;
     ASSERT_EQ(form.DBGrid1->topLevelItemCount(), 1);
     ASSERT_EQ(form.ComboBox2->count(), 1);
@@ -147,8 +152,10 @@ TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
 }
 
 TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
-    exec("INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, VISITCNT, GAYONGPT, NUJUKPT) VALUES "
-         "('1000','1001','0000000000000041','0000000000000041','김철수',1200,1000,2000)");
+    exec(
+        "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, VISITCNT, GAYONGPT, NUJUKPT) "
+        "VALUES "
+        "('1000','1001','0000000000000041','0000000000000041','김철수',1200,1000,2000)");
     TfrmGg form;
     form.show();
     EXPECT_EQ(form.DBGrid1->rowCount(), 0);
@@ -181,8 +188,10 @@ TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
     form.edGgAddr->setText("중앙로 1");
     form.SaveMember(true);
     EXPECT_FALSE(form.pnlGg1->isVisible());
-    EXPECT_EQ(scalar("SELECT BIRTHDAY FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "20050303");
-    EXPECT_EQ(scalar("SELECT ADDR2 FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "중앙로 1");
+    EXPECT_EQ(scalar("SELECT BIRTHDAY FROM W_GG WHERE CARDNO='0000000000000042'").toString(),
+              "20050303");
+    EXPECT_EQ(scalar("SELECT ADDR2 FROM W_GG WHERE CARDNO='0000000000000042'").toString(),
+              "중앙로 1");
 
     form.btnSearchClick();
     ASSERT_EQ(form.DBGrid1->rowCount(), 2);
@@ -197,7 +206,8 @@ TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
     form.MaskEdit2->setText("00000042");
     form.edGgName->setText("홍길순");
     form.SaveMember(false);
-    EXPECT_EQ(scalar("SELECT GGNAME FROM W_GG WHERE CARDNO='0000000000000042'").toString(), "홍길순");
+    EXPECT_EQ(scalar("SELECT GGNAME FROM W_GG WHERE CARDNO='0000000000000042'").toString(),
+              "홍길순");
     EXPECT_EQ(form.DBGrid1->currentRow(), 1);
 
     const QString path = m_folder.path("members.xlsx");
@@ -218,7 +228,8 @@ TEST_P(EditorForms, OpenersAreRegistered) {
     EXPECT_TRUE(HasFormOpener("TfrmGg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EditorForms, ::testing::Values(DbEngine::Sqlite), datatest::engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, EditorForms, ::testing::Values(DbEngine::Sqlite),
+                         datatest::engineParamName);
 
 TEST(LayoutColours, StoredColoursAreBlueGreenRed) {
     EXPECT_EQ(GuiColorToQColor(0x0000FF), QColor(255, 0, 0));

@@ -26,13 +26,17 @@ QString checkDigit(const QString& twelve) {
 class GoodsStore : public backtest::StoreFixture {
 protected:
     void addCategory(const QString& code, const QString& store = "1001") {
-        exec("INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES ('1000',:G,:C,:N)",
-             {{"G", store}, {"C", code}, {"N", "분류" + code}});
+        exec(
+            "INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES "
+            "('1000',:G,:C,:N)",
+            {{"G", store}, {"C", code}, {"N", "분류" + code}});
     }
     void addGoods(const QString& code, const QString& name, const QString& category = "01",
                   const QString& store = "1001") {
-        exec("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, GUBUNCODE) VALUES ('1000',:G,:C,:N,:K)",
-             {{"G", store}, {"C", code}, {"N", name}, {"K", category}});
+        exec(
+            "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, GUBUNCODE) VALUES "
+            "('1000',:G,:C,:N,:K)",
+            {{"G", store}, {"C", code}, {"N", name}, {"K", category}});
     }
     GoodsItem item(const QString& code, const QString& name) {
         GoodsItem g;
@@ -49,7 +53,10 @@ TEST_P(GoodsStore, NextCategoryCode) {
         const char* next;
     };
     const Case cases[] = {
-        {{}, "01"}, {{"01", "02", "07"}, "08"}, {{"01", "98"}, "99"}, {{"05", "99"}, ""},
+        {{}, "01"},
+        {{"01", "02", "07"}, "08"},
+        {{"01", "98"}, "99"},
+        {{"05", "99"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codes.join(',').toStdString());
@@ -65,7 +72,8 @@ TEST_P(GoodsStore, NextCategoryCode) {
 }
 
 TEST_P(GoodsStore, CategoryWithGoodsIsInUseAndSavesRoundTrip) {
-    ASSERT_TRUE(SaveCategory(StoreDb(), {"0a", "음료", "드링크", "가나다라마바사아자차카"}, true, kToday));
+    ASSERT_TRUE(
+        SaveCategory(StoreDb(), {"0a", "음료", "드링크", "가나다라마바사아자차카"}, true, kToday));
     QList<Category> categories;
     ASSERT_TRUE(LoadCategories(StoreDb(), &categories));
     ASSERT_EQ(categories.size(), 1);
@@ -122,10 +130,14 @@ TEST_P(GoodsStore, SavedValuesAsTyped) {
         g.margin = c.margin;
         ASSERT_TRUE(SaveGoods(StoreDb(), g, true, kToday)) << StoreDb().lastError().toStdString();
         const QVariantMap key{{"C", g.code}};
-        EXPECT_EQ(scalar("SELECT SALEAMT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toLongLong(), c.saleSaved);
-        EXPECT_EQ(scalar("SELECT MAEIPAMT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toLongLong(), c.buySaved);
-        EXPECT_DOUBLE_EQ(scalar("SELECT FEE FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toDouble(), c.marginSaved);
-        EXPECT_EQ(scalar("SELECT UPDT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toString(), kToday);
+        EXPECT_EQ(scalar("SELECT SALEAMT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toLongLong(),
+                  c.saleSaved);
+        EXPECT_EQ(scalar("SELECT MAEIPAMT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toLongLong(),
+                  c.buySaved);
+        EXPECT_DOUBLE_EQ(scalar("SELECT FEE FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toDouble(),
+                         c.marginSaved);
+        EXPECT_EQ(scalar("SELECT UPDT FROM W_HCSOURCE WHERE SOURCECODE=:C", key).toString(),
+                  kToday);
     }
 }
 
@@ -170,15 +182,17 @@ TEST_P(GoodsStore, SearchStaysInTheStoreAndMatchesTextLiterally) {
     ASSERT_TRUE(LoadCategoryGoods(StoreDb(), "01", &goods));
     EXPECT_EQ(goods.size(), 3);
 
-    exec("INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME, REGNO) VALUES "
-         "('1000','1001','S1','한빛상사','1234567890'), ('1000','1002','S2','한빛유통','')");
+    exec(
+        "INSERT INTO W_HCUST (COMPNO, GMZNO, CUSTCODE, CUSTNAME, REGNO) VALUES "
+        "('1000','1001','S1','한빛상사','1234567890'), ('1000','1002','S2','한빛유통','')");
     QList<Supplier> suppliers;
     ASSERT_TRUE(FindSuppliers(StoreDb(), "한빛", &suppliers));
     ASSERT_EQ(suppliers.size(), 1);
     EXPECT_EQ(suppliers[0].regNo, "1234567890");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, GoodsStore, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, GoodsStore,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(GoodsRules, SaveRefusals) {
@@ -193,8 +207,10 @@ TEST(GoodsRules, SaveRefusals) {
         EXPECT_EQ(GoodsRefusal(g), refusal);
     }
     const std::pair<const char*, const char*> names[] = {
-        {"", "상품명을 입력하세요"}, {"콜라,사이다", "특수문자는 입력할 수 없습니다."},
-        {"O'Brien", "특수문자는 입력할 수 없습니다."}, {"콜라 500ml", ""}};
+        {"", "상품명을 입력하세요"},
+        {"콜라,사이다", "특수문자는 입력할 수 없습니다."},
+        {"O'Brien", "특수문자는 입력할 수 없습니다."},
+        {"콜라 500ml", ""}};
     for (const auto& [name, refusal] : names) {
         SCOPED_TRACE(name);
         GoodsItem g;

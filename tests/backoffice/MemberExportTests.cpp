@@ -31,7 +31,8 @@ QMap<QString, Cell> readSheet(const QString& file) {
     QStringList shared;
     QXmlStreamReader s(unzipEntry(file, "xl/sharedStrings.xml"));
     while (!s.atEnd())
-        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t")) shared << s.readElementText();
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t"))
+            shared << s.readElementText();
     QMap<QString, Cell> cells;
     QXmlStreamReader x(unzipEntry(file, "xl/worksheets/sheet1.xml"));
     QString ref, type;
@@ -54,9 +55,17 @@ TEST(MemberExport, TwoMembersReadBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath("members.xlsx");
     const QList<QVariantMap> rows = {
-        {{"GGNO", "0000000000000007"}, {"GGNAME", "홍길동"}, {"VISITCNT", 12}, {"GAYONGPT", "1500.5"},
-         {"ADDR", "서울 중구 1가"}, {"REGNO", "9001011234567"}, {"TEL", "02-123-4567"}},
-        {{"GGNO", "0000000000000008"}, {"GGNAME", "김영희"}, {"VISITCNT", QVariant()}, {"LASTDT", "20260301"}},
+        {{"GGNO", "0000000000000007"},
+         {"GGNAME", "홍길동"},
+         {"VISITCNT", 12},
+         {"GAYONGPT", "1500.5"},
+         {"ADDR", "서울 중구 1가"},
+         {"REGNO", "9001011234567"},
+         {"TEL", "02-123-4567"}},
+        {{"GGNO", "0000000000000008"},
+         {"GGNAME", "김영희"},
+         {"VISITCNT", QVariant()},
+         {"LASTDT", "20260301"}},
     };
     QString error;
     ASSERT_TRUE(WriteMemberSheet(path, rows, &error)) << error.toStdString();
@@ -72,7 +81,8 @@ TEST(MemberExport, TwoMembersReadBack) {
     }
     EXPECT_EQ(cells.value("A3").type, "s");
     EXPECT_EQ(cells.value("A3").value, "0000000000000007");
-    EXPECT_EQ(cells.value("B3").value, "홍길동");  // a column hidden in the grid is exported all the same
+    EXPECT_EQ(cells.value("B3").value,
+              "홍길동");  // a column hidden in the grid is exported all the same
     EXPECT_EQ(cells.value("G3").type, "n");
     EXPECT_EQ(cells.value("G3").value, "12");
     EXPECT_EQ(cells.value("I3").type, "n");

@@ -12,8 +12,10 @@ namespace {
 class MemberRecords : public backtest::StoreFixture {
 protected:
     void addCard(const QString& card, const QString& store = "1001", const QString& kind = "일반") {
-        exec("INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GUBUN, GGNAME) VALUES ('1000',:G,:C,:C,:K,'회원')",
-             {{"G", store}, {"C", card}, {"K", kind}});
+        exec(
+            "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GUBUN, GGNAME) VALUES "
+            "('1000',:G,:C,:C,:K,'회원')",
+            {{"G", store}, {"C", card}, {"K", kind}});
     }
 };
 
@@ -68,7 +70,8 @@ TEST_P(MemberRecords, SaveLoadEditAndDelete) {
     ASSERT_TRUE(SaveMember(StoreDb(), m, true, "20260315")) << StoreDb().lastError().toStdString();
     const QVariantMap key{{"C", m.number}};
     for (const char* col : {"SALEPRICE", "GAYONGPT", "VISITCNT"})
-        EXPECT_EQ(scalar(QString("SELECT %1 FROM W_GG WHERE CARDNO=:C").arg(col), key).toInt(), 0) << col;
+        EXPECT_EQ(scalar(QString("SELECT %1 FROM W_GG WHERE CARDNO=:C").arg(col), key).toInt(), 0)
+            << col;
     EXPECT_EQ(scalar("SELECT INPUTDT FROM W_GG WHERE CARDNO=:C", key).toString(), "20260315");
     EXPECT_EQ(scalar("SELECT REGDT FROM W_GG WHERE CARDNO=:C", key).toString(), "20260315");
     EXPECT_EQ(scalar("SELECT GGNO FROM W_GG WHERE CARDNO=:C", key).toString(), m.number);
@@ -93,7 +96,8 @@ TEST_P(MemberRecords, SaveLoadEditAndDelete) {
 
     addCard(m.number, "1002");
     ASSERT_TRUE(DeleteMember(StoreDb(), m.number));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_GG WHERE CARDNO=:C", key).toInt(), 1);  // the other store's
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_GG WHERE CARDNO=:C", key).toInt(),
+              1);  // the other store's
     Member none;
     EXPECT_EQ(LoadMemberByNumber(StoreDb(), m.number, &none), LoadResult::New);
     EXPECT_EQ(none.number, m.number);
@@ -109,7 +113,8 @@ TEST_P(MemberRecords, BusinessMemberIsNotLoaded) {
     EXPECT_TRUE(notices()[0].startsWith("선택한 고객자료는 '사업자' 로 분류되어 있으니\n\n\r"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MemberRecords, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, MemberRecords,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(MemberEntry, SwipedSecondHalf) {
@@ -163,13 +168,16 @@ TEST(MemberEntry, TelephoneFillsAnEmptyMobile) {
 
 TEST(MemberEntry, SaveRefusalAndDeleteQuestion) {
     Member m;
-    m.number = "12345678" "123456789";
+    m.number =
+        "12345678"
+        "123456789";
     EXPECT_EQ(MemberSaveRefusal(m), "고객코드는 최대 16자리까지 입력가능합니다.");
     m.number.chop(1);
     EXPECT_TRUE(MemberSaveRefusal(m).isEmpty());
     m.number.clear();
     EXPECT_TRUE(MemberSaveRefusal(m).isEmpty());
-    EXPECT_EQ(DeleteQuestion("0000000000000007"), "CardNo 0000-0000-0000-0007\n\n\r고객자료를 삭제하시겠습니까?");
+    EXPECT_EQ(DeleteQuestion("0000000000000007"),
+              "CardNo 0000-0000-0000-0007\n\n\r고객자료를 삭제하시겠습니까?");
     EXPECT_EQ(DeleteQuestion("1234"), "CardNo 1234\n\n\r고객자료를 삭제하시겠습니까?");
 }
 

@@ -17,14 +17,33 @@ protected:
     void SetUp() override {
         StoreFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        addMember({{"CARDNO", "0000000000000001"}, {"GGNAME", "김철수"}, {"HPHONE", "010-1111-2222"},
-                   {"TEL", "02-111-2222"}, {"EMAIL", "kim@x.com"}, {"NUJUKPT", 500}, {"GAYONGPT", 300},
-                   {"VISITCNT", 5}, {"LASTDT", "20260101"}, {"ADDR1", "서울시 중구"}, {"ADDR2", "100번지"},
-                   {"CARNO", "12가3456"}, {"COLOR", "20260315"}, {"BIRTHDAY", "19900515"}});
-        addMember({{"CARDNO", "0000000000000002"}, {"GGNAME", "이영희"}, {"HPHONE", QVariant(QMetaType(QMetaType::QString))},
-                   {"EMAIL", "lee@y.com"}, {"GAYONGPT", 50}, {"VISITCNT", 2}, {"LASTDT", "20240101"},
-                   {"ADDR1", "부산시"}, {"BIRTHDAY", "19850520"}});
-        addMember({{"CARDNO", "0000000000000004"}, {"GGNAME", "박%민"}, {"GUBUN", "사업자"}, {"LASTDT", ""},
+        addMember({{"CARDNO", "0000000000000001"},
+                   {"GGNAME", "김철수"},
+                   {"HPHONE", "010-1111-2222"},
+                   {"TEL", "02-111-2222"},
+                   {"EMAIL", "kim@x.com"},
+                   {"NUJUKPT", 500},
+                   {"GAYONGPT", 300},
+                   {"VISITCNT", 5},
+                   {"LASTDT", "20260101"},
+                   {"ADDR1", "서울시 중구"},
+                   {"ADDR2", "100번지"},
+                   {"CARNO", "12가3456"},
+                   {"COLOR", "20260315"},
+                   {"BIRTHDAY", "19900515"}});
+        addMember({{"CARDNO", "0000000000000002"},
+                   {"GGNAME", "이영희"},
+                   {"HPHONE", QVariant(QMetaType(QMetaType::QString))},
+                   {"EMAIL", "lee@y.com"},
+                   {"GAYONGPT", 50},
+                   {"VISITCNT", 2},
+                   {"LASTDT", "20240101"},
+                   {"ADDR1", "부산시"},
+                   {"BIRTHDAY", "19850520"}});
+        addMember({{"CARDNO", "0000000000000004"},
+                   {"GGNAME", "박%민"},
+                   {"GUBUN", "사업자"},
+                   {"LASTDT", ""},
                    {"BIRTHDAY", "20000101"}});
         addMember({{"CARDNO", kPlaceholderCardNo}, {"GGNAME", "비회원"}});
         addMember({{"CARDNO", "0000000000000003"}, {"GGNAME", "김철수"}, {"GMZNO", "1002"}});
@@ -47,9 +66,15 @@ protected:
     void addPoint(const QString& card, const QString& dt, int points, const QString& apprgb,
                   const QString& store = "1001") {
         static int bill = 0;
-        exec("INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, CARDNO, INPUTDT, BPOINT, APPRGB) "
-             "VALUES ('1000',:G,'01',:B,:C,:D,:P,:A)",
-             {{"G", store}, {"B", QString::number(++bill)}, {"C", card}, {"D", dt}, {"P", points}, {"A", apprgb}});
+        exec(
+            "INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, CARDNO, INPUTDT, BPOINT, APPRGB) "
+            "VALUES ('1000',:G,'01',:B,:C,:D,:P,:A)",
+            {{"G", store},
+             {"B", QString::number(++bill)},
+             {"C", card},
+             {"D", dt},
+             {"P", points},
+             {"A", apprgb}});
     }
     QStringList cards(const MemberResult& r) {
         QStringList out;
@@ -58,7 +83,8 @@ protected:
     }
     MemberResult search(const MemberCriteria& c) {
         MemberResult r;
-        EXPECT_TRUE(RunMemberQuery(StoreDb(), BuildMemberSearch(c, kToday), &r)) << StoreDb().lastError().toStdString();
+        EXPECT_TRUE(RunMemberQuery(StoreDb(), BuildMemberSearch(c, kToday), &r))
+            << StoreDb().lastError().toStdString();
         return r;
     }
 };
@@ -79,38 +105,88 @@ TEST_P(MemberStore, CriteriaSelectTheStoresMembers) {
              c.email = "lee";
          },
          {"1", "2"}},
-        {"show all in OR mode", [](MemberCriteria& c) { c.orMode = c.showAll = true; c.name = "김"; }, {"1", "2", "4"}},
+        {"show all in OR mode",
+         [](MemberCriteria& c) {
+             c.orMode = c.showAll = true;
+             c.name = "김";
+         },
+         {"1", "2", "4"}},
         {"blank name adds nothing", [](MemberCriteria& c) { c.name = "  "; }, {"1", "2", "4"}},
         {"empty mobile needs a mobile", [](MemberCriteria& c) { c.mobile = ""; }, {"1", "4"}},
         {"mobile part", [](MemberCriteria& c) { c.mobile = "1111"; }, {"1"}},
         {"telephone", [](MemberCriteria& c) { c.tel = "111"; }, {"1"}},
         {"card number part", [](MemberCriteria& c) { c.cardNo = "04"; }, {"4"}},
-        {"points with letters use the defaults", [](MemberCriteria& c) { c.points = {true, "abc", "x"}; }, {"1", "2", "4"}},
-        {"points range", [](MemberCriteria& c) { c.points = {true, "400", "600"}; }, {"1"}},
-        {"join dates with letters use the defaults", [](MemberCriteria& c) { c.joined = {true, "x", "y"}; }, {"1", "2", "4"}},
-        {"join dates before everyone", [](MemberCriteria& c) { c.joined = {true, "19990101", "20191231"}; }, {}},
+        {"points with letters use the defaults",
+         [](MemberCriteria& c) {
+             c.points = {true, "abc", "x"};
+         },
+         {"1", "2", "4"}},
+        {"points range",
+         [](MemberCriteria& c) {
+             c.points = {true, "400", "600"};
+         },
+         {"1"}},
+        {"join dates with letters use the defaults",
+         [](MemberCriteria& c) {
+             c.joined = {true, "x", "y"};
+         },
+         {"1", "2", "4"}},
+        {"join dates before everyone",
+         [](MemberCriteria& c) {
+             c.joined = {true, "19990101", "20191231"};
+         },
+         {}},
         {"e-mail begins with", [](MemberCriteria& c) { c.email = "kim"; }, {"1"}},
         {"e-mail only from its start", [](MemberCriteria& c) { c.email = "im@"; }, {}},
-        {"visits", [](MemberCriteria& c) { c.visits = {true, "2", "4"}; }, {"2"}},
-        {"available points", [](MemberCriteria& c) { c.available = {true, "100", ""}; }, {"1"}},
+        {"visits",
+         [](MemberCriteria& c) {
+             c.visits = {true, "2", "4"};
+         },
+         {"2"}},
+        {"available points",
+         [](MemberCriteria& c) {
+             c.available = {true, "100", ""};
+         },
+         {"1"}},
         {"address in either line", [](MemberCriteria& c) { c.address = "100번"; }, {"1"}},
         {"last visit a year ago", [](MemberCriteria& c) { c.lastVisit = 13; }, {"2", "4"}},
         {"blank last-visit item", [](MemberCriteria& c) { c.lastVisit = 15; }, {"1", "2", "4"}},
         {"percent sign matches itself", [](MemberCriteria& c) { c.name = "박%"; }, {"4"}},
         {"quote in a name", [](MemberCriteria& c) { c.name = "O'Br"; }, {}},
         {"kind", [](MemberCriteria& c) { c.kind = "사업자"; }, {"4"}},
-        {"car text", [](MemberCriteria& c) { c.carOn = true; c.car = "가34"; }, {"1"}},
-        {"date parts", [](MemberCriteria& c) {
+        {"car text",
+         [](MemberCriteria& c) {
+             c.carOn = true;
+             c.car = "가34";
+         },
+         {"1"}},
+        {"date parts",
+         [](MemberCriteria& c) {
              c.carOn = true;
              c.colorParts[0] = "2026";
              c.colorParts[1] = "03";
              c.colorParts[2] = "15 ";
-         }, {"1"}},
-        {"date month elsewhere", [](MemberCriteria& c) { c.carOn = true; c.colorParts[1] = "15"; }, {}},
+         },
+         {"1"}},
+        {"date month elsewhere",
+         [](MemberCriteria& c) {
+             c.carOn = true;
+             c.colorParts[1] = "15";
+         },
+         {}},
         {"sorted by name", [](MemberCriteria& c) { c.sort = 4; }, {"1", "4", "2"}},
         {"sorted by visits", [](MemberCriteria& c) { c.sort = 1; }, {"1", "2", "4"}},
-        {"period keeps its last day", [](MemberCriteria& c) { c.period = {true, "20260310", "20260310"}; }, {"1"}},
-        {"period with criteria", [](MemberCriteria& c) { c.period = {true, "20250101", "20261231"}; c.name = "이"; }, {"2"}},
+        {"period keeps its last day",
+         [](MemberCriteria& c) {
+             c.period = {true, "20260310", "20260310"};
+         },
+         {"1"}},
+        {"period with criteria",
+         [](MemberCriteria& c) {
+             c.period = {true, "20250101", "20261231"};
+             c.name = "이";
+         },
+         {"2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +277,8 @@ TEST_P(MemberStore, HappyGroupsOfTheStore) {
     EXPECT_EQ(groups, QStringList{"VIP"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MemberStore, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, MemberStore,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(MemberSearchRules, LastVisitDays) {

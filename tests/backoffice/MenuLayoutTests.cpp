@@ -17,27 +17,33 @@ class LayoutStore : public backtest::StoreFixture {
 protected:
     void addGroup(int iseq, const QString& name, const QString& font = "", const QString& back = "",
                   const QString& pos = "01") {
-        exec("INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm, InputDT, FontColor, BackColor) "
-             "VALUES ('1000','1001',:P,:S,'',:N,'20260101',:F,:B)",
-             {{"P", pos}, {"S", iseq}, {"N", name}, {"F", font}, {"B", back}});
+        exec(
+            "INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm, InputDT, "
+            "FontColor, BackColor) "
+            "VALUES ('1000','1001',:P,:S,'',:N,'20260101',:F,:B)",
+            {{"P", pos}, {"S", iseq}, {"N", name}, {"F", font}, {"B", back}});
     }
     void addMenu(int iseq, int menuNo, const QString& code, const QString& name, int amount,
                  const QString& pos = "01") {
-        exec("INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, AMOUNT, INPUTDT, FONTCOLOR,"
-             " BACKCOLOR, UPDT) VALUES ('1000','1001',:P,:S,:M,:C,:N,:A,'20260101','','','')",
-             {{"P", pos}, {"S", iseq}, {"M", menuNo}, {"C", code}, {"N", name}, {"A", amount}});
+        exec(
+            "INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, "
+            "AMOUNT, INPUTDT, FONTCOLOR,"
+            " BACKCOLOR, UPDT) VALUES ('1000','1001',:P,:S,:M,:C,:N,:A,'20260101','','','')",
+            {{"P", pos}, {"S", iseq}, {"M", menuNo}, {"C", code}, {"N", name}, {"A", amount}});
     }
-    void addGoods(const QString& code, const QString& name, const QVariant& price, const QString& vat = "과세",
-                  const QString& store = "1001") {
-        exec("INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
-             "VALUES ('1000',:G,:C,:N,:A,:V)",
-             {{"G", store}, {"C", code}, {"N", name}, {"A", price}, {"V", vat}});
+    void addGoods(const QString& code, const QString& name, const QVariant& price,
+                  const QString& vat = "과세", const QString& store = "1001") {
+        exec(
+            "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
+            "VALUES ('1000',:G,:C,:N,:A,:V)",
+            {{"G", store}, {"C", code}, {"N", name}, {"A", price}, {"V", vat}});
     }
     int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
 };
 
 TEST_P(LayoutStore, GroupPagingStopsAtTheLastPage) {
-    for (int page = 0; page < 20; ++page) addGroup(page * 9 + 1, QStringLiteral("G%1").arg(page * 9 + 1));
+    for (int page = 0; page < 20; ++page)
+        addGroup(page * 9 + 1, QStringLiteral("G%1").arg(page * 9 + 1));
     struct Case {
         int chosenIndex;
         int forwardsAllowed;
@@ -112,7 +118,8 @@ TEST_P(LayoutStore, ShapesTurnSilverOnAGroupChoiceAndWhiteOnAGroupPage) {
     EXPECT_EQ(layout.menus[1].shape, kSilver);
     ASSERT_TRUE(layout.groupPage(true));
     for (const auto& m : layout.menus) EXPECT_EQ(m.shape, kWhite);
-    for (const auto& g : layout.groups) EXPECT_TRUE(g.number == 10 ? g.caption == "음료" : g.caption.isEmpty());
+    for (const auto& g : layout.groups)
+        EXPECT_TRUE(g.number == 10 ? g.caption == "음료" : g.caption.isEmpty());
 }
 
 TEST_P(LayoutStore, BadStoredColourStopsTheFilling) {
@@ -154,7 +161,8 @@ TEST_P(LayoutStore, PlacingRefusalsInTheirOrder) {
     EXPECT_FALSE(layout.placeGoods(false, nullptr, kToday));
     EXPECT_FALSE(layout.placeGoods(true, nullptr, kToday));
     EXPECT_FALSE(layout.placeGoods(true, &cola, kToday));
-    EXPECT_EQ(notices(), QStringList({"조회된 상품이 없습니다.", "선택된 상품이 없습니다.", "배치될곳을 선택하십시요"}));
+    EXPECT_EQ(notices(), QStringList({"조회된 상품이 없습니다.", "선택된 상품이 없습니다.",
+                                      "배치될곳을 선택하십시요"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_hMenu"), 0);
 }
 
@@ -185,13 +193,15 @@ TEST_P(LayoutStore, EditorLayoutIsWhatTheSaleScreenLoads) {
     EXPECT_EQ(count("SELECT MENUNO FROM W_hMenu WHERE STOCKCODE = 'B2'"), 28);
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_hMenu WHERE STOCKCODE = 'OLD'"), 0);
     EXPECT_EQ(scalar("SELECT AMOUNT FROM W_hMenu WHERE STOCKCODE = 'B2'").toDouble(), 1.0);
-    EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE STOCKCODE = 'B1'").toString(), "16755884");
+    EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE STOCKCODE = 'B1'").toString(),
+              "16755884");
     EXPECT_EQ(scalar("SELECT FontColor FROM W_hMenuGubun WHERE iSeq = 2").toString(), "255");
     EXPECT_EQ(scalar("SELECT InputDT FROM W_hMenuGubun WHERE iSeq = 2").toString(), kToday);
 
     sale::MasterData md;
     QString error;
-    ASSERT_TRUE(sale::LoadMasterData(StoreDb(), md, SiteWhere, PosWhere, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(sale::LoadMasterData(StoreDb(), md, SiteWhere, PosWhere, {}, &error))
+        << error.toStdString();
     const auto groupButtons = md.groupButtons();
     ASSERT_EQ(groupButtons.size(), 1);
     EXPECT_EQ(groupButtons[0].caption, "음료");
@@ -230,15 +240,18 @@ TEST_P(LayoutStore, GoodsListLeavesOutDiscontinuedAndOtherStores) {
     EXPECT_TRUE(goods.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LayoutStore, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, LayoutStore,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(MenuLayoutRules, PositionsPricesAndPatterns) {
-    for (const auto& [menuNo, pos] : {std::pair{1, 1}, {25, 25}, {26, 1}, {50, 25}, {250, 25}, {249, 24}}) {
+    for (const auto& [menuNo, pos] :
+         {std::pair{1, 1}, {25, 25}, {26, 1}, {50, 25}, {250, 25}, {249, 24}}) {
         SCOPED_TRACE(menuNo);
         EXPECT_EQ(MenuPosition(menuNo), pos);
     }
-    for (const auto& [listed, price] : {std::pair{"2000", 2000}, {"1500.5", 1}, {"", 1}, {"abc", 1}}) {
+    for (const auto& [listed, price] :
+         {std::pair{"2000", 2000}, {"1500.5", 1}, {"", 1}, {"abc", 1}}) {
         SCOPED_TRACE(listed);
         EXPECT_EQ(PlacedPrice(listed), price);
     }

@@ -13,7 +13,8 @@ namespace {
 
 QList<bool> rowsFor(const QStringList& ids) {
     QList<bool> checked(ScreenTable().size(), false);
-    for (int i = 0; i < ScreenTable().size(); ++i) checked[i] = ids.contains(ScreenTable()[i].first);
+    for (int i = 0; i < ScreenTable().size(); ++i)
+        checked[i] = ids.contains(ScreenTable()[i].first);
     return checked;
 }
 
@@ -34,10 +35,14 @@ protected:
         StoreFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         for (int level : {1, 2, 5})
-            exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1001',:L,'')",
-                 {{"L", level}});
+            exec(
+                "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+                "('1000','1001',:L,'')",
+                {{"L", level}});
         // Another store's level 2 must never change.
-        exec("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES ('1000','1002',2,'40011, ')");
+        exec(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1002',2,'40011, ')");
     }
 };
 
@@ -46,7 +51,9 @@ TEST_P(StaffStore, SavedLevelRightsAreWhatTheLoginGrants) {
     EXPECT_EQ(text, "40040, 40007, ");  // list order, not click order
     ASSERT_EQ(SaveLevelRights(StoreDb(), 2, text), 1);
     EXPECT_EQ(ReadLevelRights(StoreDb(), 2).value_or("?"), "40040, 40007, ");
-    EXPECT_EQ(scalar("SELECT AU_ScreenID FROM W_AUTHORITY WHERE GMZNO='1002' AND iSeq=2").toString(), "40011, ");
+    EXPECT_EQ(
+        scalar("SELECT AU_ScreenID FROM W_AUTHORITY WHERE GMZNO='1002' AND iSeq=2").toString(),
+        "40011, ");
     EXPECT_EQ(CheckedRows(text), rowsFor({"40040", "40007"}));
 
     ASSERT_TRUE(InsertStaff(StoreDb(), member("k2", "1234", 2), "20260101120000"));
@@ -107,14 +114,18 @@ TEST_P(StaffStore, DeletedIdIsFoundAndModifyRevivesIt) {
 }
 
 TEST_P(StaffStore, StaffOfAnotherStoreStaysApart) {
-    exec("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL) VALUES ('1000','1002','k9','남','x','1')");
+    exec(
+        "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL) VALUES "
+        "('1000','1002','k9','남','x','1')");
     EXPECT_FALSE(FindStaff(StoreDb(), "k9").has_value());
     ASSERT_TRUE(InsertStaff(StoreDb(), member("k9", "1234", 1), "20260101120000"));
     ASSERT_TRUE(MarkStaffDeleted(StoreDb(), "k9", "20260102"));
-    EXPECT_EQ(scalar("SELECT CanGB FROM W_Staff WHERE GMZNO='1002' AND UserID='k9'").toString(), "0");
+    EXPECT_EQ(scalar("SELECT CanGB FROM W_Staff WHERE GMZNO='1002' AND UserID='k9'").toString(),
+              "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StaffStore, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, StaffStore,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(StaffRights, CheckAllAndInvertLeaveTheFirstRow) {
@@ -143,14 +154,45 @@ TEST(StaffRecords, RegisterRefusalsInTheirOrder) {
     };
     const Case cases[] = {
         {"complete", [](StaffMember&) {}, ""},
-        {"no id", [](StaffMember& m) { m.userId.clear(); m.userName.clear(); }, "아이디를 입력하십시요."},
-        {"no name", [](StaffMember& m) { m.userName.clear(); m.password.clear(); }, "사원명을 입력하십시요."},
-        {"no password", [](StaffMember& m) { m.password.clear(); m.level = -1; }, "패스워드를 입력하십시요."},
-        {"no level", [](StaffMember& m) { m.level = -1; m.sigub.clear(); }, "권한을 입력하십시요."},
-        {"no grade", [](StaffMember& m) { m.sigub.clear(); m.gubgb = 1; m.emin = -1; }, "시급을 입력하십시요."},
-        {"pay without end minute", [](StaffMember& m) { m.gubgb = 3; m.emin = -1; },
+        {"no id",
+         [](StaffMember& m) {
+             m.userId.clear();
+             m.userName.clear();
+         },
+         "아이디를 입력하십시요."},
+        {"no name",
+         [](StaffMember& m) {
+             m.userName.clear();
+             m.password.clear();
+         },
+         "사원명을 입력하십시요."},
+        {"no password",
+         [](StaffMember& m) {
+             m.password.clear();
+             m.level = -1;
+         },
+         "패스워드를 입력하십시요."},
+        {"no level",
+         [](StaffMember& m) {
+             m.level = -1;
+             m.sigub.clear();
+         },
+         "권한을 입력하십시요."},
+        {"no grade",
+         [](StaffMember& m) {
+             m.sigub.clear();
+             m.gubgb = 1;
+             m.emin = -1;
+         },
+         "시급을 입력하십시요."},
+        {"pay without end minute",
+         [](StaffMember& m) {
+             m.gubgb = 3;
+             m.emin = -1;
+         },
          "급여를 설정할 경우 출/퇴근 기준 시각을 명확히 입력하십시요."},
-        {"no pay, times unset", [](StaffMember& m) { m.shour = m.smin = m.ehour = m.emin = -1; }, ""},
+        {"no pay, times unset", [](StaffMember& m) { m.shour = m.smin = m.ehour = m.emin = -1; },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,7 +204,8 @@ TEST(StaffRecords, RegisterRefusalsInTheirOrder) {
 
 TEST(StaffRecords, PayFigureIsZeroUnlessAWholeNumber) {
     const std::pair<const char*, int> cases[] = {
-        {"1500", 1500}, {" 200 ", 200}, {"", 0}, {"abc", 0}, {"12,000", 0}, {"1.5", 0}, {"9999999999999999", 0}};
+        {"1500", 1500}, {" 200 ", 200},         {"", 0}, {"abc", 0}, {"12,000", 0},
+        {"1.5", 0},     {"9999999999999999", 0}};
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(PayFigure(text), value);

@@ -3,8 +3,8 @@
 // this terminal's identity (company 1000, store 1001, terminal 01) and site
 // filters.
 #include "DataTestSupport.h"
-#include "core/StoreConnection.h"
 #include "core/Globals.h"
+#include "core/StoreConnection.h"
 
 namespace backtest {
 
@@ -24,7 +24,8 @@ protected:
         EngineTest::TearDown();
     }
     void exec(const QString& sql, const QVariantMap& p = {}) {
-        ASSERT_GE(db->execute(sql, p), 0) << sql.toStdString() << " " << db->lastError().toStdString();
+        ASSERT_GE(db->execute(sql, p), 0)
+            << sql.toStdString() << " " << db->lastError().toStdString();
     }
     QVariant scalar(const QString& sql, const QVariantMap& p = {}) { return db->scalar(sql, p); }
     QStringList& notices() { return m_folder.notices; }
