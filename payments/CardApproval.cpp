@@ -119,8 +119,8 @@ ReadFocus CardRead(CardState& d, bool edit2Enabled) {
 
 bool ApproveButton(CardState& d) {
     const QString cardNo = d.trackHint.left(16);
-    for (const ListRow& row : d.LV2) {
-        if (!cardNo.isEmpty() && row.sub.value(3) == cardNo) {
+    for (const sale::CardApproval& a : d.approvals) {
+        if (!cardNo.isEmpty() && a.cardNo == cardNo) {
             if (ShowMsgBox(QStringLiteral("해당카드번호의 승인정보가 이미 있습니다.") +
                                QLatin1Char('\r') + QStringLiteral("계속하시겠습니까?"),
                            kMsgQuestion) != QStringLiteral("mrOK"))

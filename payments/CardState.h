@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "sale/Approvals.h"
+
 namespace payments {
 
 inline constexpr int mrNone = 0;
@@ -53,7 +55,7 @@ struct CardState {
     std::int64_t edRateTag = 0;
     int couponKindButton = 0;  // 1 rb1 fixed, 2 rb2 percent, 3 rb3 other, 0 none
 
-    QList<ListRow> LV2;
+    QList<sale::CardApproval> approvals;  // stored while the dialog was open; LV2 draws them
     int modalResult = mrNone;
 };
 
@@ -86,7 +88,7 @@ struct CashState {
     QString lMsg = QStringLiteral(
         "카드를 읽히시거나 인식번호를 입력하십시요. 서명패드 사용시 영수증발행을 누르세요");
     QString lRegNo, lReg;
-    QList<ListRow> LV2;
+    QList<sale::CashReceipt> receipts;  // issued or loaded; LV2 draws them
     int selectedRow = -1;
     int modalResult = mrNone;
 };

@@ -62,17 +62,22 @@ bool checkAmount(CashState& d, bool cancel, double* amount) {
     return true;
 }
 
-ListRow resultRow(const CashState& d, int seq, const QString& apprNo, double amount,
-                  const QString& kindText, const QString& stamp, const QStringList& msgs) {
-    ListRow row;
-    row.caption = QString::number(seq);
-    row.sub = {apprNo,        formatMoney(static_cast<std::int64_t>(amount)),
-               kindText,      CardNumberOf(d.Edit1),
-               stamp,         QString::number(d.CashSeq),
-               msgs.value(0), msgs.value(1),
-               msgs.value(2), msgs.value(3),
-               d.Purpose};
-    return row;
+sale::CashReceipt result(const CashState& d, int seq, const QString& apprNo, double amount,
+                        const QString& apprGb, const QString& stamp, const QStringList& msgs) {
+    sale::CashReceipt r;
+    r.apprGb = apprGb;
+    r.approvalNo = apprNo;
+    r.amount = static_cast<std::int64_t>(amount);
+    r.purpose = d.Purpose;
+    r.customerNo = CardNumberOf(d.Edit1);
+    r.dateTime = stamp;
+    r.msg1 = msgs.value(0);
+    r.msg2 = msgs.value(1);
+    r.msg3 = msgs.value(2);
+    r.msg4 = msgs.value(3);
+    r.seq = seq;
+    r.iseq = d.CashSeq;
+    return r;
 }
 
 }  // namespace
@@ -128,7 +133,7 @@ void CashCancel(CashState& d) {
     if (!checkAmount(d, true, &amount)) return;
     // Nothing is sent for a receipt that was never loaded: the cancel would
     // mark no row and point at nothing.
-    if (d.LV2.isEmpty()) {
+    if (d.receipts.isEmpty()) {
         d.lMsg = QStringLiteral("취소할 현금영수증이 없습니다.");
         return;
     }
@@ -158,19 +163,19 @@ void CashFormShow(CashState& d) {
 }
 
 void CashRowSelected(CashState& d) {
-    if (d.selectedRow < 0 || d.selectedRow >= d.LV2.size()) return;
-    const ListRow& row = d.LV2.at(d.selectedRow);
-    if (row.sub.value(2) == QStringLiteral("발행")) {
+    if (d.selectedRow < 0 || d.selectedRow >= d.receipts.size()) return;
+    const sale::CashReceipt& row = d.receipts.at(d.selectedRow);
+    if (row.apprGb != QStringLiteral("02")) {
         d.panel1 = true;
-        d.Edit2 = row.sub.value(1);
-        d.Edit1 = CardNumberOf(row.sub.value(3));
+        d.Edit2 = formatMoney(row.amount);
+        d.Edit1 = CardNumberOf(row.customerNo);
         d.edit1ReadOnly = true;
         d.edit2ReadOnly = true;
         if (d.Edit1.size() > 14) d.idKind = 10;
     } else {
         d.panel2 = true;
     }
-    d.purpose = row.sub.value(10) == QStringLiteral("2") ? 2 : 1;
+    d.purpose = row.purpose == QStringLiteral("2") ? 2 : 1;
 }
 
 int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString& ApprNo,
@@ -262,15 +267,13 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
         }
         // The receipt exists at the VAN: the bill takes it even when storing
         // it failed (the cashier was told).
-        d.LV2.append(resultRow(d, seq, ApprNo, amount, QStringLiteral("발행"), stamp, msgs));
+        d.receipts.append(result(d, seq, ApprNo, amount, QStringLiteral("01"), stamp, msgs));
     } else {
         d.OrgBillNo = d.BillNo;
         const int rowIndex =
-            (d.selectedRow >= 0 && d.selectedRow < d.LV2.size()) ? d.selectedRow : 0;
+            (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
         const int orgIseq = d.CashSeq;
-        bool isNum = false;
-        int orgSeq = d.LV2.isEmpty() ? 0 : d.LV2.at(rowIndex).caption.toInt(&isNum);
-        if (!isNum) orgSeq = 0;
+        const int orgSeq = d.receipts.isEmpty() ? 0 : d.receipts.at(rowIndex).seq;
         if (d.Tag == 3) {
             d.BillNo = d.CancelBillNo;
             d.CashSeq = d.CancelCashSeq;
@@ -306,9 +309,8 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
         }
         if (ok) ok = tx.commit();
         if (!ok) failed();
-        if (!d.LV2.isEmpty())
-            d.LV2[rowIndex] =
-                resultRow(d, seq, ApprNo, amount, QStringLiteral("취소"), stamp, msgs);
+        if (!d.receipts.isEmpty())
+            d.receipts[rowIndex] = result(d, seq, ApprNo, amount, QStringLiteral("02"), stamp, msgs);
     }
     d.OrgSeq = seq;
     d.modalResult = mrOk;
@@ -329,27 +331,40 @@ void LoadIssuedCashReceipts(CashState& d) {
         return;
     }
     while (q.next()) {
-        ListRow row;
         const auto v = [&](const char* name) { return q.value(QLatin1String(name)).toString(); };
-        row.caption = v("SEQ");
-        row.sub = {
-            v("APPRNO"),
-            formatMoney(static_cast<std::int64_t>(q.value(QStringLiteral("POINT")).toDouble())),
-            v("APPRGB") == QStringLiteral("02") ? QStringLiteral("취소") : QStringLiteral("발행"),
-            v("TRACKII"),
-            v("GRDT"),
-            v("SEQ"),
-            v("MSG1"),
-            v("MSG2"),
-            v("MSG3"),
-            v("MSG4"),
-            QString::number(q.value(QStringLiteral("OGPOINT")).toInt())};
-        d.LV2.append(row);
+        sale::CashReceipt r;
+        r.apprGb = v("APPRGB");
+        r.approvalNo = v("APPRNO");
+        r.amount = static_cast<std::int64_t>(q.value(QStringLiteral("POINT")).toDouble());
+        r.purpose = QString::number(q.value(QStringLiteral("OGPOINT")).toInt());
+        r.customerNo = v("TRACKII");
+        r.dateTime = v("GRDT");
+        r.msg1 = v("MSG1");
+        r.msg2 = v("MSG2");
+        r.msg3 = v("MSG3");
+        r.msg4 = v("MSG4");
+        r.seq = q.value(QStringLiteral("SEQ")).toInt();
+        r.iseq = q.value(QStringLiteral("ISEQ")).toInt();
+        d.receipts.append(r);
     }
-    if (!d.LV2.isEmpty()) {
+    if (!d.receipts.isEmpty()) {
         d.selectedRow = 0;
         CashRowSelected(d);
     }
+}
+
+QStringList CashReceiptListTexts(const sale::CashReceipt& r) {
+    return {r.approvalNo,
+            formatMoney(r.amount),
+            r.apprGb == QStringLiteral("02") ? QStringLiteral("취소") : QStringLiteral("발행"),
+            r.customerNo,
+            r.dateTime,
+            QString::number(r.iseq),
+            r.msg1,
+            r.msg2,
+            r.msg3,
+            r.msg4,
+            r.purpose};
 }
 
 CashRoute CashRouteFor(int cashVanGB) {

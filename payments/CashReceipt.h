@@ -24,13 +24,15 @@ void CashFormShow(CashState& d);
 void CashRowSelected(CashState& d);
 
 // RecordCashReceiptResult: stores the issue or the cancel (with the mark of
-// the cancelled row, in one transaction), writes the LV2 row, sets mrOk and
-// answers the SEQ.
+// the cancelled row, in one transaction), adds or replaces the receipt in
+// the dialog's list, sets mrOk and answers the SEQ.
 int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString& ApprNo,
                             const QString& SendDate, const QString& SendTime, const QString& Msg1,
                             const QString& Msg2, const QString& Msg3, const QString& Msg4,
                             const QString& Kind);
 void LoadIssuedCashReceipts(CashState& d);
+// The sub-item texts of a receipt's LV2 row (the caption is its SEQ).
+QStringList CashReceiptListTexts(const sale::CashReceipt& r);
 
 // The cash-receipt step of a VAN: step(dialog, kind).
 using CashRoute = std::function<void(CashState&, const QString&)>;

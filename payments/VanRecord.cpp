@@ -136,29 +136,33 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
     }
     WriteErrLog(QStringLiteral("VAN-Save"));
     d.Label4 = QStringLiteral("정상");
-    ListRow row;
-    row.caption = QStringLiteral("신용카드");
-    row.sub = {v.PASSNO,
-               formatMoney(v.TOTAMOUNT.trimmed().toLongLong()),
-               v.RCVNAM,
-               d.trackHint.left(16),
-               v.SALEDATE,
-               v.TRS,
-               d.trackHint,
-               v.TRS,
-               v.MONTHDIV,
-               v.RCVNAM,
-               v.SHOPNO,
-               v.NOTICE,
-               v.MESSAGE1,
-               v.MESSAGE2,
-               QString::number(seq),
-               v.SRVAMOUNT};
-    d.LV2.append(row);
+    sale::CardApproval a;
+    a.approvalNo = v.PASSNO;
+    a.amount = v.TOTAMOUNT.trimmed().toLongLong();
+    a.issuer = v.RCVNAM;
+    a.cardNo = d.trackHint.left(16);
+    a.dateTime = v.SALEDATE;
+    a.trs = v.TRS;
+    a.months = v.MONTHDIV;
+    a.cardKind = v.RCVNAM;  // the sale screen has always taken the issuer here
+    a.merchantNo = v.SHOPNO;
+    a.notice = v.NOTICE;
+    a.message1 = v.MESSAGE1;
+    a.message2 = v.MESSAGE2;
+    a.seq = seq;
+    a.loyaltyDiscount = v.SRVAMOUNT.trimmed().toLongLong();
+    d.approvals.append(a);
     d.Approved = 1;
     splash(QString(), false);
     WriteErrLog(QStringLiteral("VAN-Save-SplashHide"));
     return d.CardSeq;
+}
+
+QStringList ApprovalListTexts(const sale::CardApproval& a) {
+    return {a.approvalNo, formatMoney(a.amount), a.issuer,   a.cardNo,
+            a.dateTime,   a.trs,                 QString(),  a.trs,
+            a.months,     a.cardKind,            a.merchantNo, a.notice,
+            a.message1,   a.message2,            QString::number(a.seq), Digits9(a.loyaltyDiscount)};
 }
 
 namespace {

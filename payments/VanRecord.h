@@ -14,13 +14,18 @@ struct VanRecordValues {
         TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT;
 };
 
-// SaveVanRecord: inserts the row (all values bound), adds the LV2 row, sets
-// Approved and answers the ISEQ. An insert failure is reported and the
-// approval still listed, since it exists at the VAN.
+// SaveVanRecord: inserts the row (all values bound), adds the approval to
+// the dialog's list, sets Approved and answers the ISEQ. An insert failure
+// is reported and the approval still listed, since it exists at the VAN.
+// The approval carries the card number, never the track.
 int SaveVanRecord(CardState& d, const VanRecordValues& v);
 // A manual approval ("CS") or a simple return ("DS") from the manual panel.
 int SaveManualRecord(CardState& d);
 int SaveReturnRecord(CardState& d);
+
+// The sub-item texts of an approval's LV2 row (caption "신용카드"); the
+// track column stays empty.
+QStringList ApprovalListTexts(const sale::CardApproval& a);
 
 // Splash shown while an approval is stored; the forms install a widget.
 using SplashHook = void (*)(const QString& text, bool show);

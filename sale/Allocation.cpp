@@ -18,12 +18,12 @@ ld ratio(std::int64_t num, std::int64_t den) {
 
 bool AllocatePayments(Bill& bill, const BillSettings& s) {
     // Start from the figures before any earlier allocation of this bill.
-    for (BillRow& row : bill.rows) {
+    for (BillLine& row : bill.rows) {
         if (row.isPayment()) continue;
-        if (row.beforeAllocation.isEmpty())
-            row.beforeAllocation = row.sub;
+        if (!row.beforeAllocation)
+            row.beforeAllocation = row.figures();
         else
-            row.sub = row.beforeAllocation;
+            row.figures() = *row.beforeAllocation;
     }
 
     const std::int64_t T = bill.lSaleTotal;
@@ -44,23 +44,21 @@ bool AllocatePayments(Bill& bill, const BillSettings& s) {
     ld pointTotal = 0;
 
     for (int i = 0; i < bill.rows.size(); ++i) {
-        BillRow& row = bill.rows[i];
+        BillLine& row = bill.rows[i];
         if (row.isPayment()) continue;
         const bool isLast = i == last;
-        std::int64_t A = moneyRound(row.at(SubAmount));
-        const std::int64_t p = moneyRound(row.at(SubPrice));
-        const std::int64_t d = moneyRound(row.at(SubDiscount));
+        std::int64_t A = row.amount;
+        const std::int64_t d = row.discount;
 
         if (spreadLoyalty) {
             std::int64_t share = T != 0 ? RoundHalfEven(loyalty * ratio(A, T)) : 0;
             loySum += share;
             if (isLast && ld(loySum) != loyalty) share += RoundHalfEven(loyalty - ld(loySum));
             A -= share;
-            row.sub[SubPrice] = formatMoney(p);
-            row.sub[SubAmount] = formatMoney(A);
-            row.sub[SubDiscount] = formatMoney(share + d);
-            row.sub[SubDcKind] = QStringLiteral("1");
-            if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = formatMoney(A / 11);
+            row.amount = A;
+            row.discount = share + d;
+            row.dcKind = 1;
+            if (row.taxKind() == TaxKind::Taxable) row.vat = A / 11;
         }
 
         std::int64_t c = C != 0 ? cutFraction(ld(A) * rc) : 0;
@@ -71,19 +69,19 @@ bool AllocatePayments(Bill& bill, const BillSettings& s) {
             if (C != cashSum) c += C - cashSum;
             if (K != cardSum) k += K - cardSum;
         }
-        row.sub[SubCash] = QString::number(c);
-        row.sub[SubCredit] = QString::number(k);
+        row.cash = c;
+        row.card = k;
 
         std::int64_t r = RoundHalfEven(ld(A) * rp);
         pointSum += r;
 
-        if (moneyRound(row.at(SubUsePoint)) == 0) {
+        if (row.usePoint == 0) {
             const ld e1 = s.cashRate > 0 && c > 0 ? ld(s.cashRate) / 100 * ld(c) : 0;
             const ld e2 = s.cardRate > 0 && k > 0 ? ld(s.cardRate) / 100 * ld(k) : 0;
-            row.sub[SubJrPoint] = QString::number(RoundHalfEven(e1 + e2));
+            row.jrPoint = RoundHalfEven(e1 + e2);
             pointTotal += e1 + e2;
         } else {
-            pointTotal += MoneyToFloat(row.at(SubJrPoint));
+            pointTotal += ld(row.jrPoint);
         }
 
         std::int64_t gi = GI > 0 ? RoundHalfEven(ld(A) * rgi) : 0;
@@ -112,10 +110,10 @@ bool AllocatePayments(Bill& bill, const BillSettings& s) {
             if (giSum != GI) gi += GI - giSum;
             if (goSum != GO) go += GO - goSum;
         }
-        row.sub[SubUsePoint] = QString::number(r);
-        row.sub[SubIGift] = QString::number(gi);
-        row.sub[SubOGift] = QString::number(go);
-        row.sub[SubGift] = QString::number(gi + go);
+        row.usePoint = r;
+        row.giftIn = gi;
+        row.giftOut = go;
+        row.gift = gi + go;
     }
 
     bill.lAddPoint = double(pointTotal);

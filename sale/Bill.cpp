@@ -4,8 +4,84 @@
 
 namespace sale {
 
-BillRow::BillRow() {
-    for (int i = 0; i < SubCount; ++i) sub << QString();
+TaxKind BillLine::taxKind() const {
+    if (payment) return TaxKind::Payment;
+    return goodsKind == kTaxable ? TaxKind::Taxable : TaxKind::Exempt;
+}
+
+namespace {
+
+QString number(std::int64_t v) {
+    return QString::number(v);
+}
+
+// Sub-items 11 to 19 of a payment row: the record behind it.
+void paymentTexts(const BillLine& l, QStringList& t) {
+    const QString zero = QStringLiteral("0");
+    for (int k = SubJrPoint; k < SubCount; ++k) t[k] = zero;
+    if (const auto& c = l.cardApproval) {
+        t[SubDcKind] = number(c->seq);
+        t[SubJrPoint] = c->trs;
+        t[SubUsePoint] = c->approvalNo;
+        t[SubCash] = c->issuer;
+        t[SubCredit] = c->cardKind;
+        t[SubPoint] = c->merchantNo;
+        t[SubGift] = c->notice;
+        t[SubAdv] = c->message1;
+        t[SubDiv] = c->message2;
+        t[SubBigo] = c->cardNo;
+    } else if (const auto& r = l.cashReceipt) {
+        t[SubDcKind] = number(r->seq);
+        t[SubJrPoint] = r->apprGb;
+        t[SubUsePoint] = r->approvalNo;
+        t[SubCash] = r->purpose;
+        t[SubAdv] = r->msg1;
+        t[SubDiv] = r->msg2;
+        t[SubBigo] = r->customerNo;
+    } else if (!l.giftKind.isEmpty()) {
+        t[SubJrPoint] = l.giftKind;
+        t[SubUsePoint] = number(l.giftCode);
+    }
+}
+
+}  // namespace
+
+QString BillLine::at(int sub) const {
+    return lineTexts(*this).value(sub);
+}
+
+QStringList lineTexts(const BillLine& l) {
+    QStringList t(SubCount);
+    t[SubName] = l.name;
+    t[SubPrice] = formatMoney(l.price);
+    t[SubQty] = formatMoney(l.qty);
+    t[SubAmount] = formatMoney(l.amount);
+    t[SubDiscount] = formatMoney(l.discount);
+    t[SubVat] = formatMoney(l.vat);
+    t[SubTime] = l.time;
+    t[SubCode] = l.code;
+    t[SubDcKind] = number(l.dcKind);
+    t[SubJrKind] = l.jrKind;
+    if (l.isPayment()) {
+        t[SubTaxKind] = kPaymentMark;
+        // A card row shows its instalment months, a cash receipt its kind.
+        if (l.cardApproval) t[SubQty] = l.cardApproval->months;
+        if (l.cashReceipt) t[SubQty] = QStringLiteral("발행");
+        paymentTexts(l, t);
+        return t;
+    }
+    t[SubTaxKind] = l.goodsKind;
+    t[SubJrPoint] = number(l.jrPoint);
+    t[SubUsePoint] = number(l.usePoint);
+    t[SubCash] = number(l.cash);
+    t[SubCredit] = number(l.card);
+    t[SubPoint] = number(l.point);
+    t[SubGift] = number(l.gift);
+    t[SubAdv] = t[SubDiv] = QStringLiteral("0");
+    t[SubBigo] = l.bigo;
+    t[SubIGift] = number(l.giftIn);
+    t[SubOGift] = number(l.giftOut);
+    return t;
 }
 
 void Bill::resetMemberPanel(const QString& posNo) {
@@ -36,7 +112,7 @@ void Bill::clear(const QString& posNo) {
 
 int Bill::itemCount() const {
     int n = 0;
-    for (const BillRow& r : rows)
+    for (const BillLine& r : rows)
         if (!r.isPayment()) ++n;
     return n;
 }
@@ -49,13 +125,11 @@ int Bill::lastItemIndex() const {
 
 void Bill::RecalcTotals(const BillSettings& s) {
     std::int64_t gross = 0, discount = 0, vat = 0;
-    for (const BillRow& r : rows) {
+    for (const BillLine& r : rows) {
         if (r.isPayment()) continue;
-        const std::int64_t amount = moneyRound(r.at(SubAmount));
-        const std::int64_t dc = moneyRound(r.at(SubDiscount));
-        gross += amount + dc;
-        discount += dc;
-        vat += moneyRound(r.at(SubVat));
+        gross += r.amount + r.discount;
+        discount += r.discount;
+        vat += r.vat;
     }
     lSaleTotal = gross;
     lSaleAmt = discount;
@@ -73,16 +147,16 @@ void Bill::RecalcTotals(const BillSettings& s) {
 
 void Bill::RecountItems() {
     std::int64_t qty = 0, n = 0;
-    for (const BillRow& r : rows) {
+    for (const BillLine& r : rows) {
         if (r.isPayment()) continue;
-        qty += moneyRound(r.at(SubQty));
+        qty += r.qty;
         ++n;
     }
     lCount = qty;
     lSqty = n;
 }
 
-void Bill::appendRow(BillRow row) {
+void Bill::appendRow(BillLine row) {
     row.caption = QString::number(rows.size() + 1);
     rows.append(std::move(row));
     selected = int(rows.size()) - 1;

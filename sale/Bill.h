@@ -1,11 +1,14 @@
 #pragma once
-// The open bill of the sale screen: the rows of the bill list with their
-// text sub-items, the money labels, the per-bill counters and the card and
+// The open bill of the sale screen: its typed rows (the list draws their
+// texts), the money labels, the per-bill counters and the card and
 // cash-receipt records the receipt reads. The screen only draws it.
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "sale/Approvals.h"
 
 namespace sale {
 
@@ -43,43 +46,48 @@ inline const QString kTaxable = QStringLiteral("과세");
 inline const QString kGiftOther = QStringLiteral("타사");
 inline const QString kGiftOwn = QStringLiteral("자사");
 
-struct BillRow {
-    QString caption;
-    QStringList sub;  // always SubCount entries
-    // Item values as they were before the first allocation, so that a
-    // repeated allocation starts from the same figures.
-    QStringList beforeAllocation;
+enum class TaxKind { Taxable, Exempt, Payment };
 
-    BillRow();
-    bool isPayment() const { return sub.value(SubTaxKind) == kPaymentMark; }
-    QString at(int i) const { return sub.value(i); }
+// The figures the payment allocation rewrites, in whole won; kept as they
+// were before the first allocation so that a repeated one starts from them.
+struct LineFigures {
+    std::int64_t amount = 0, discount = 0, vat = 0;
+    int dcKind = 0;                          // 1 once a loyalty share was taken off
+    std::int64_t jrPoint = 0, usePoint = 0;  // points earned; paid with points
+    std::int64_t cash = 0, card = 0, point = 0, gift = 0, giftIn = 0, giftOut = 0;
 };
 
-struct TCredit {
-    QString approvalNo;
-    std::int32_t amount = 0;  // free while 0
-    QString issuer;
-    QString cardNo;
-    QString dateTime;
-    QString trs;
-    QString months;
-    QString cardKind;
-    QString merchantNo;
-    QString notice;
-    QString message1;
-    QString message2;
-    std::int32_t loyaltyDiscount = 0;
+// One row of the bill: an item, or a payment with the record behind it.
+struct BillLine : LineFigures {
+    QString caption;  // the row number
+    QString name;
+    QString code;  // item code; the ISEQ of a card or cash-receipt payment
+    std::int64_t price = 0, qty = 0;
+    QString goodsKind;  // VATGB of an item: "과세", "면세", ...
+    QString time;       // "HH:MM" of an item, the record's stamp on a payment
+    QString jrKind;     // JRGB of an item; CANGB of a payment ("1" cancelled)
+    QString bigo;       // BIGO of an item
+    bool payment = false;
+    // What a payment row stands for (at most one).
+    std::optional<CardApproval> cardApproval;
+    std::optional<CashReceipt> cashReceipt;
+    QString giftKind;  // kGiftOther or kGiftOwn on a gift-certificate row
+    int giftCode = 0;
+    std::optional<LineFigures> beforeAllocation;
+
+    bool isPayment() const { return payment; }
+    TaxKind taxKind() const;
+    // The text the list shows in a sub-item (lineTexts); for showing only.
+    QString at(int sub) const;
+    LineFigures& figures() { return *this; }
 };
 
-struct TCashR {
-    QString apprGb;
-    QString approvalNo;
-    std::int32_t amount = 0;
-    QString purpose;
-    QString customerNo;
-    QString dateTime;
-    QString msg1, msg2, msg3, msg4;
-};
+// The sub-item texts of a row, as the list shows them (SubCount entries).
+QStringList lineTexts(const BillLine& line);
+
+// The system's names of the bill's approval records.
+using TCredit = CardApproval;
+using TCashR = CashReceipt;
 
 struct BillSettings {
     QString qzSaleGb = QStringLiteral("0");
@@ -95,7 +103,7 @@ inline const QString kAmountTooLarge = QStringLiteral("금액이 너무 큽니�
 
 class Bill {
 public:
-    QList<BillRow> rows;
+    QList<BillLine> rows;
     int selected = -1;
 
     // Money labels (whole won).
@@ -134,7 +142,7 @@ public:
     void RecountItems();
 
     // Appends a row, numbers it and selects it.
-    void appendRow(BillRow row);
+    void appendRow(BillLine row);
     void renumber();
 };
 

@@ -73,6 +73,91 @@ std::int64_t CardTotal(const Bill& bill) {
     return total;
 }
 
+namespace {
+
+// The loyalty discount line of an approval (sp_saveDC). A failed call keeps
+// the discount in the bill; the cashier learns that its line is missing
+// from the store's records.
+void sendDiscountLine(Bill& bill, SaleHost& host, const BillSettings& s,
+                      const CardApproval& a, const DiscountSaver& saveDiscount) {
+    DiscountLine line;
+    line.iseq = bill.DiscountSeq;
+    line.billNo = bill.BillNo;
+    line.saleDate = SaleDate;
+    line.name = s.qzSaleGb == QStringLiteral("0") ? QStringLiteral("QZ파트너스로열티할인")
+                                                  : QStringLiteral("QZ파트너스로열티상품");
+    line.apprAmt = a.amount;
+    line.dcAmt = a.loyaltyDiscount;
+    line.amount = a.amount + a.loyaltyDiscount;
+    // A note in the store database: the card number only masked.
+    line.bigo = QStringLiteral("카드번호:") + MaskCardNo(a.cardNo.left(16));
+    const int seq = saveDiscount ? saveDiscount(line) : -1;
+    if (seq < 0)
+        host.notice(QStringLiteral("로열티 할인 저장중 오류가 발생했습니다."));
+    else
+        bill.DiscountSeq = seq;
+}
+
+// One approval into the first free CreditList slot, with its payment row;
+// false when all ten slots are taken.
+bool bookApproval(Bill& bill, SaleHost& host, const BillSettings& s, bool qz,
+                  const CardApproval& a, const DiscountSaver& saveDiscount) {
+    TCredit* slot = freeCreditSlot(bill);
+    if (!slot) return false;
+    *slot = a;
+    if (a.loyaltyDiscount >= 1) {
+        bill.LoyaltyDiscount += static_cast<double>(a.loyaltyDiscount);
+        sendDiscountLine(bill, host, s, a, saveDiscount);
+    }
+    BillLine pay;
+    pay.payment = true;
+    pay.name = QStringLiteral("신용카드");
+    pay.price = pay.amount = a.amount;
+    pay.discount = qz ? a.loyaltyDiscount : 0;
+    pay.time = a.dateTime;
+    pay.code = QString::number(bill.CardSeq);
+    pay.jrKind = QStringLiteral("0");
+    pay.cardApproval = a;
+    bill.appendRow(pay);
+    bill.lMsg = QStringLiteral("신용카드승인");
+    return true;
+}
+
+// The loyalty discounts of the approvals as one negative payment row.
+void appendLoyaltyLine(Bill& bill) {
+    WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
+    BillLine dc;
+    dc.payment = true;
+    dc.name = QStringLiteral("QZ파트너스로열티할인");
+    dc.price = dc.amount = -cutFraction(static_cast<long double>(bill.LoyaltyDiscount));
+    dc.qty = 1;
+    dc.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    dc.code = dc.jrKind = QStringLiteral("0");
+    bill.appendRow(dc);
+    WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
+}
+
+// The card total on the pole display.
+void showCardTotal(SaleHost& host, std::int64_t cardTotal) {
+    const QString credit = formatMoney(cardTotal);
+    const int len = DspLen.toInt();
+    if (DspType == 1) {
+        host.showPoleLine(1,
+                          (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
+        host.showPoleLine(2, QString(20, QLatin1Char(' ')));
+        return;
+    }
+    const QString head = useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
+    // The width counts bytes: the two Korean characters take two each, and a
+    // type 6 pole gets those two columns added.
+    const int width = (useHangulDsp && DspType != 6) ? len - 2 : len;
+    host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
+    if (DspType != 3)
+        host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
+}
+
+}  // namespace
+
 CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s,
                                bool useCashButton, bool qz, const CardDialogOpener& open,
                                const DiscountSaver& saveDiscount) {
@@ -100,91 +185,13 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     bill.LoyaltyDiscount = 0;
     if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
     out.signedOnPad = r.signedOnPad;
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const QStringList& row = r.rows.at(i);
-        TCredit* slot = freeCreditSlot(bill);
-        if (slot) {
-            const std::int64_t charged = moneyRound(row.value(1));
-            const std::int64_t discount = moneyRound(row.value(15));
-            slot->approvalNo = row.value(0);
-            slot->amount = static_cast<std::int32_t>(charged);
-            slot->issuer = row.value(2);
-            slot->cardNo = row.value(3);
-            slot->dateTime = row.value(4);
-            slot->trs = row.value(5);
-            slot->months = row.value(8);
-            slot->cardKind = row.value(9);
-            slot->merchantNo = row.value(10);
-            slot->notice = row.value(11);
-            slot->message1 = row.value(12);
-            slot->message2 = row.value(13);
-            slot->loyaltyDiscount = static_cast<std::int32_t>(discount);
-            if (discount >= 1) {
-                bill.LoyaltyDiscount += static_cast<double>(discount);
-                DiscountLine line;
-                line.iseq = bill.DiscountSeq;
-                line.billNo = bill.BillNo;
-                line.saleDate = SaleDate;
-                line.name = s.qzSaleGb == QStringLiteral("0")
-                                ? QStringLiteral("QZ파트너스로열티할인")
-                                : QStringLiteral("QZ파트너스로열티상품");
-                line.apprAmt = charged;
-                line.dcAmt = discount;
-                line.amount = charged + discount;
-                // A note in the store database: the card number only masked.
-                line.bigo = QStringLiteral("카드번호:") + MaskCardNo(row.value(3).left(16));
-                const int seq = saveDiscount ? saveDiscount(line) : -1;
-                if (seq < 0)
-                    // The discount is booked in the bill all the same; the cashier
-                    // learns that its line is missing from the store's records.
-                    host.notice(QStringLiteral("로열티 할인 저장중 오류가 발생했습니다."));
-                else
-                    bill.DiscountSeq = seq;
-            }
-            BillRow pay;
-            pay.sub[SubName] = QStringLiteral("신용카드");
-            pay.sub[SubPrice] = row.value(1);
-            pay.sub[SubQty] = row.value(8);
-            pay.sub[SubAmount] = row.value(1);
-            pay.sub[SubDiscount] = qz ? row.value(15) : QStringLiteral("0");
-            pay.sub[SubVat] = QStringLiteral("0");
-            pay.sub[SubTaxKind] = kPaymentMark;
-            pay.sub[SubTime] = row.value(4);
-            pay.sub[SubCode] = QString::number(bill.CardSeq);
-            pay.sub[SubDcKind] = row.value(14);
-            pay.sub[SubJrKind] = QStringLiteral("0");
-            pay.sub[SubJrPoint] = row.value(5);
-            pay.sub[SubUsePoint] = row.value(0);
-            pay.sub[SubCash] = row.value(2);
-            pay.sub[SubCredit] = row.value(9);
-            pay.sub[SubPoint] = row.value(10);
-            pay.sub[SubGift] = row.value(11);
-            pay.sub[SubAdv] = row.value(12);
-            pay.sub[SubDiv] = row.value(13);
-            pay.sub[SubBigo] = row.value(3);
-            for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
-            bill.appendRow(pay);
-            bill.lMsg = QStringLiteral("신용카드승인");
-        }
+    for (int i = 0; i < r.approvals.size(); ++i) {
+        bookApproval(bill, host, s, qz, r.approvals.at(i), saveDiscount);
         WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
     }
     bill.lCredit = CardTotal(bill);
     if (bill.LoyaltyDiscount > 0 && s.qzSaleGb == QStringLiteral("0")) {
-        WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
-        BillRow dc;
-        const QString neg =
-            formatMoney(-cutFraction(static_cast<long double>(bill.LoyaltyDiscount)));
-        dc.sub[SubName] = QStringLiteral("QZ파트너스로열티할인");
-        dc.sub[SubPrice] = neg;
-        dc.sub[SubQty] = QStringLiteral("1");
-        dc.sub[SubAmount] = neg;
-        dc.sub[SubDiscount] = QStringLiteral("0");
-        dc.sub[SubVat] = QStringLiteral("0");
-        dc.sub[SubTaxKind] = kPaymentMark;
-        dc.sub[SubTime] = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-        for (int k = 8; k < SubCount; ++k) dc.sub[k] = QStringLiteral("0");
-        bill.appendRow(dc);
-        WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
+        appendLoyaltyLine(bill);
     } else if (bill.LoyaltyDiscount > 0) {
         bill.lCalc = formatMoney(static_cast<double>(bill.LoyaltyDiscount));
         out.giftVoucher = true;
@@ -192,25 +199,7 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     bill.RecalcTotals(s);
     if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
     out.poleUpdate = DspUse;
-    if (DspUse) {
-        // The card total on the pole display.
-        const QString credit = formatMoney(bill.lCredit);
-        const int len = DspLen.toInt();
-        if (DspType == 1) {
-            host.showPoleLine(
-                1, (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
-            host.showPoleLine(2, QString(20, QLatin1Char(' ')));
-        } else {
-            const QString head =
-                useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
-            // The width counts bytes: the two Korean characters take two each,
-            // and a type 6 pole gets those two columns added.
-            const int width = (useHangulDsp && DspType != 6) ? len - 2 : len;
-            host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
-            if (DspType != 3)
-                host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
-        }
-    }
+    if (DspUse) showCardTotal(host, bill.lCredit);
     if (bill.lSend2 <= 0)
         out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
     else

@@ -19,7 +19,7 @@ struct CardDialogResult {
     bool approved = false;
     int cardSeq = 0;
     bool signedOnPad = false;
-    QList<QStringList> rows;  // LV2 sub-items (16 each)
+    QList<CardApproval> approvals;  // in the order they were stored
 };
 
 // Opens the dialog modally with the amount text, the bill number and the

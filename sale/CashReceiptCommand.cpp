@@ -45,43 +45,19 @@ CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings&
         return {};
     }
     if (r.cashSeq > 0) bill.CashSeq = r.cashSeq;
-    for (const QStringList& row : r.rows) {
-        // row[0] is the caption (SEQ); sub-item k is row[k + 1].
-        auto sub = [&row](int k) { return row.value(k + 1); };
+    for (const CashReceipt& receipt : r.receipts) {
         TCashR* slot = freeCashSlot(bill);
         if (!slot) continue;
+        *slot = receipt;
         slot->apprGb = QStringLiteral("01");
-        slot->approvalNo = sub(0);
-        slot->amount = static_cast<std::int32_t>(moneyRound(sub(1)));
-        slot->purpose = sub(10);
-        slot->customerNo = sub(3);
-        slot->dateTime = sub(4);
-        slot->msg1 = sub(6);
-        slot->msg2 = sub(7);
-        slot->msg3 = sub(8);
-        slot->msg4 = sub(9);
-        BillRow pay;
-        pay.sub[SubName] = QStringLiteral("현금영수증");
-        pay.sub[SubPrice] = sub(1);
-        pay.sub[SubQty] = sub(2);
-        pay.sub[SubAmount] = sub(1);
-        pay.sub[SubDiscount] = QStringLiteral("0");
-        pay.sub[SubVat] = QStringLiteral("0");
-        pay.sub[SubTaxKind] = kPaymentMark;
-        pay.sub[SubTime] = sub(4);
-        pay.sub[SubCode] = QString::number(bill.CashSeq);
-        pay.sub[SubDcKind] = row.value(0);
-        pay.sub[SubJrKind] = QStringLiteral("0");
-        pay.sub[SubJrPoint] = QStringLiteral("01");
-        pay.sub[SubUsePoint] = sub(0);
-        pay.sub[SubCash] = sub(10);
-        pay.sub[SubCredit] = QStringLiteral("0");
-        pay.sub[SubPoint] = QStringLiteral("0");
-        pay.sub[SubGift] = QStringLiteral("0");
-        pay.sub[SubAdv] = sub(6);
-        pay.sub[SubDiv] = sub(7);
-        pay.sub[SubBigo] = sub(3);
-        for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
+        BillLine pay;
+        pay.payment = true;
+        pay.name = QStringLiteral("현금영수증");
+        pay.price = pay.amount = receipt.amount;
+        pay.time = receipt.dateTime;
+        pay.code = QString::number(bill.CashSeq);
+        pay.jrKind = QStringLiteral("0");
+        pay.cashReceipt = *slot;
         bill.appendRow(pay);
         bill.lMsg = QStringLiteral("현금영수증승인");
     }

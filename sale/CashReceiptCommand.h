@@ -16,8 +16,7 @@ namespace sale {
 struct CashDialogResult {
     int modalResult = 2;
     int cashSeq = 0;
-    // LV2 rows: caption (SEQ) first, then the 11 sub-items.
-    QList<QStringList> rows;
+    QList<CashReceipt> receipts;  // issued while the dialog was open, in order
 };
 using CashDialogOpener =
     std::function<CashDialogResult(const QString& amount, const QString& billNo, int cashSeq)>;

@@ -160,19 +160,15 @@ CommandResult EnterItem(Bill& bill, const MasterData& md, SaleHost& host, const 
                              ? QTime::currentTime().toString(QStringLiteral("HHmmss"))
                              : ctx.timeHHNNSS;
 
-    BillRow row;
-    row.sub[SubName] = stock.name;
-    row.sub[SubPrice] = formatMoney(price);
-    row.sub[SubQty] = QStringLiteral("1");
-    row.sub[SubAmount] = formatMoney(price);
-    row.sub[SubDiscount] = QStringLiteral("0");
-    row.sub[SubVat] = stock.vatGb == kTaxable ? formatMoney(price / 11) : QStringLiteral("0");
-    row.sub[SubTaxKind] = stock.vatGb;
-    row.sub[SubTime] = FormatMask(time, QStringLiteral("@@:@@"));
-    row.sub[SubCode] = code;
-    row.sub[SubDcKind] = QStringLiteral("0");
-    for (int i = SubJrPoint; i <= SubDiv; ++i) row.sub[i] = QStringLiteral("0");
-    row.sub[SubIGift] = row.sub[SubOGift] = QStringLiteral("0");
+    BillLine row;
+    row.name = stock.name;
+    row.price = price;
+    row.qty = 1;
+    row.amount = price;
+    row.goodsKind = stock.vatGb;
+    row.vat = row.taxKind() == TaxKind::Taxable ? price / 11 : 0;
+    row.time = FormatMask(time, QStringLiteral("@@:@@"));
+    row.code = code;
     bill.appendRow(row);
 
     if (ctx.pole.dspUse) host.showPoleLine(1, PoleItemLine(ctx.pole, stock.name, price));

@@ -20,14 +20,14 @@ CommandResult changed() {
 
 }  // namespace
 
-bool setLineFigures(BillRow& row, std::int64_t price, std::int64_t qty, bool qtyAsMoney) {
+bool setLineFigures(BillLine& row, std::int64_t price, std::int64_t qty) {
     const std::int64_t amount = price * qty;  // both bounded by the caller
     if (amount > kMaxLineAmount || amount < -kMaxLineAmount) return false;
-    row.sub[SubPrice] = formatMoney(price);
-    row.sub[SubQty] = qtyAsMoney ? formatMoney(qty) : QString::number(qty);
-    row.sub[SubAmount] = formatMoney(amount);
-    if (row.at(SubTaxKind) == kTaxable) row.sub[SubVat] = formatMoney(amount / 11);
-    row.beforeAllocation.clear();
+    row.price = price;
+    row.qty = qty;
+    row.amount = amount;
+    if (row.taxKind() == TaxKind::Taxable) row.vat = amount / 11;
+    row.beforeAllocation.reset();
     return true;
 }
 
@@ -38,7 +38,7 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
         return message(kSelectItem);
     }
     const int i = bill.selected;
-    BillRow& row = bill.rows[i];
+    BillLine& row = bill.rows[i];
     if (row.isPayment()) {
         // A payment row leaves the selection on the row that takes its place.
         const auto removePayment = [&] {
@@ -47,13 +47,13 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
             bill.RecalcTotals(s);
             return changed();
         };
-        if (row.at(SubJrKind) == QLatin1String("1"))
+        if (row.jrKind == QLatin1String("1"))
             return notice(QStringLiteral("취소된 결제입니다."));
-        const QString kind = row.at(SubJrPoint);
+        const QString kind = row.giftKind;
         if (kind == kGiftOther || kind == kGiftOwn) {
-            if (row.at(SubName).contains(QLatin1String("QZ")))
+            if (row.name.contains(QLatin1String("QZ")))
                 return notice(QStringLiteral("QZ로열티할인은 신용카드 취소시에만 취소됩니다."));
-            const std::int64_t amount = moneyRound(row.at(SubAmount));
+            const std::int64_t amount = row.amount;
             if (kind == kGiftOther)
                 bill.loGift -= amount;
             else
@@ -68,7 +68,7 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
             bill.lGiftRepay = std::min(bill.lGiftRepay, excess);
             return removePayment();
         }
-        if (row.at(SubName) == QStringLiteral("포인트사용")) {
+        if (row.name == QStringLiteral("포인트사용")) {
             bill.lPoint = 0;
             bill.PointUsed = 0;
             return removePayment();
@@ -107,16 +107,13 @@ CommandResult setUnitPrice(Bill& bill, const BillSettings& s, bool mayReturn) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
     }
-    BillRow& row = bill.rows[bill.selected];
+    BillLine& row = bill.rows[bill.selected];
     // A tender row has no price: repricing it would rewrite the paid amount.
     if (row.isPayment()) return {};
     if (p < 0 && !mayReturn) return notice(kNoRight);
     if (p > kMaxLineAmount || p < -kMaxLineAmount) return notice(kAmountTooLarge);
-    const std::int64_t q = moneyRound(row.at(SubQty));
-    // The quantity text stays as it was; only price, amount and VAT change.
-    const QString qtyText = row.at(SubQty);
-    if (!setLineFigures(row, p, q, false)) return notice(kAmountTooLarge);
-    row.sub[SubQty] = qtyText;
+    // Only price, amount and VAT change.
+    if (!setLineFigures(row, p, row.qty)) return notice(kAmountTooLarge);
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
     CommandResult r = checkPaidUp(bill);
@@ -129,13 +126,12 @@ CommandResult setQuantity(Bill& bill, const BillSettings& s, bool mayReturn) {
         bill.lMsg = kSelectItem;
         return message(kSelectItem);
     }
-    BillRow& row = bill.rows[bill.selected];
+    BillLine& row = bill.rows[bill.selected];
     if (row.isPayment()) return {};
     const std::int64_t q = moneyRound(bill.lCalc);
     if (q < 0 && !mayReturn) return notice(kNoRight);
     if (q > kMaxLineAmount || q < -kMaxLineAmount) return notice(kAmountTooLarge);
-    const std::int64_t p = moneyRound(row.at(SubPrice));
-    if (!setLineFigures(row, p, q, true)) return notice(kAmountTooLarge);
+    if (!setLineFigures(row, row.price, q)) return notice(kAmountTooLarge);
     bill.RecalcTotals(s);
     bill.lCalc = QStringLiteral("0");
     return changed();
@@ -162,10 +158,12 @@ CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardBu
         return notice(QStringLiteral("결제승인정보가 있으면 반품이 처리되지않습니다."));
     for (int i = int(bill.rows.size()) - 1; i >= 0; --i)
         if (bill.rows[i].isPayment()) bill.rows.removeAt(i);
-    for (BillRow& row : bill.rows) {
-        for (int k : {int(SubQty), int(SubAmount), int(SubDiscount), int(SubVat)})
-            row.sub[k] = formatMoney(-MoneyToFloat(row.at(k)));
-        row.beforeAllocation.clear();
+    for (BillLine& row : bill.rows) {
+        row.qty = -row.qty;
+        row.amount = -row.amount;
+        row.discount = -row.discount;
+        row.vat = -row.vat;
+        row.beforeAllocation.reset();
     }
     if (bill.selected >= bill.rows.size()) bill.selected = bill.rows.isEmpty() ? -1 : 0;
     // Payments of the bill are gone with their rows.

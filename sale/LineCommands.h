@@ -40,6 +40,6 @@ CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardBu
 
 // Sets price and quantity of an item row, with the VAT of a taxable line.
 // False when the line amount is beyond what the screen holds.
-bool setLineFigures(BillRow& row, std::int64_t price, std::int64_t qty, bool qtyAsMoney);
+bool setLineFigures(BillLine& row, std::int64_t price, std::int64_t qty);
 
 }  // namespace sale

@@ -24,25 +24,17 @@ std::optional<QSqlQuery> billRecords(Db& db, const QString& sql, const QString& 
     return q;
 }
 
-// The bill list's payment row of a restored record: shown amount as price
-// and amount, no discount or VAT, the record's ISEQ, SEQ and CANGB, and the
-// columns past the note at "0". The caller fills the columns of its table.
-BillRow restoredPayment(const QSqlQuery& record, const QString& name, const QString& shown,
-                        const QString& qty, const QString& time) {
-    const auto v = [&](const char* field) { return record.value(QLatin1String(field)).toString(); };
-    BillRow pay;
-    pay.sub[SubName] = name;
-    pay.sub[SubPrice] = shown;
-    pay.sub[SubQty] = qty;
-    pay.sub[SubAmount] = shown;
-    pay.sub[SubDiscount] = QStringLiteral("0");
-    pay.sub[SubVat] = QStringLiteral("0");
-    pay.sub[SubTaxKind] = kPaymentMark;
-    pay.sub[SubTime] = time;
-    pay.sub[SubCode] = v("ISEQ");
-    pay.sub[SubDcKind] = v("SEQ");
-    pay.sub[SubJrKind] = v("CANGB");
-    for (int k = 20; k < SubCount; ++k) pay.sub[k] = QStringLiteral("0");
+// The bill list's payment row of a restored record: its amount as price
+// and amount, no discount or VAT, the record's stamp, ISEQ and CANGB.
+BillLine restoredPayment(const QSqlQuery& record, const QString& name, std::int64_t amount,
+                         const QString& time) {
+    BillLine pay;
+    pay.payment = true;
+    pay.name = name;
+    pay.price = pay.amount = amount;
+    pay.time = time;
+    pay.code = record.value(QStringLiteral("ISEQ")).toString();
+    pay.jrKind = record.value(QStringLiteral("CANGB")).toString();
     return pay;
 }
 
@@ -71,37 +63,27 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         const QString trs = v("TRS");
         const bool positive = trs == QStringLiteral("CB") || trs == QStringLiteral("CS");
         const std::int64_t amount = RoundHalfEven(cards.value(QStringLiteral("TOTAMOUNT")).toDouble());
-        if (n <= 10) {
-            TCredit& c = bill.CreditList[static_cast<std::size_t>(n - 1)];
-            c.approvalNo = v("PASSNO").trimmed();
-            c.amount = static_cast<std::int32_t>(amount);
-            c.issuer = v("RCVNAM");
-            c.cardNo = v("TRKDATA");
-            c.dateTime = v("SALEDATE");
-            c.trs = trs;
-            c.months = v("MONTHDIV");
-            c.cardKind = v("CRDKND");
-            c.merchantNo = v("SHOPNO");
-            c.notice = v("NOTICE");
-            c.message1 = v("MESSAGE1");
-            c.message2 = v("MESSAGE2");
-            c.loyaltyDiscount = static_cast<std::int32_t>(
-                RoundHalfEven(cards.value(QStringLiteral("SRVAMOUNT")).toDouble()));
-        }
+        TCredit c;
+        c.approvalNo = v("PASSNO").trimmed();
+        c.amount = amount;
+        c.issuer = v("RCVNAM");
+        c.cardNo = v("TRKDATA");
+        c.dateTime = v("SALEDATE");
+        c.trs = trs;
+        c.months = v("MONTHDIV");
+        c.cardKind = v("CRDKND");
+        c.merchantNo = v("SHOPNO");
+        c.notice = v("NOTICE");
+        c.message1 = v("MESSAGE1");
+        c.message2 = v("MESSAGE2");
+        c.seq = cards.value(QStringLiteral("SEQ")).toInt();
+        c.loyaltyDiscount = RoundHalfEven(cards.value(QStringLiteral("SRVAMOUNT")).toDouble());
+        if (n <= 10) bill.CreditList[static_cast<std::size_t>(n - 1)] = c;
         cardSum += positive ? amount : -amount;
-        const QString shown = (positive ? QString() : QStringLiteral("-")) + formatMoney(amount);
-        BillRow pay = restoredPayment(
-            cards, positive ? QStringLiteral("신용카드") : QStringLiteral("신용취소"), shown,
-            v("MONTHDIV"), v("SALEDATE"));
-        pay.sub[SubJrPoint] = trs;
-        pay.sub[SubUsePoint] = v("PASSNO");
-        pay.sub[SubCash] = v("RCVNAM");
-        pay.sub[SubCredit] = v("CRDKND");
-        pay.sub[SubPoint] = v("SHOPNO");
-        pay.sub[SubGift] = v("NOTICE");
-        pay.sub[SubAdv] = v("MESSAGE1");
-        pay.sub[SubDiv] = v("MESSAGE2");
-        pay.sub[SubBigo] = v("TRKDATA");
+        BillLine pay = restoredPayment(
+            cards, positive ? QStringLiteral("신용카드") : QStringLiteral("신용취소"),
+            positive ? amount : -amount, v("SALEDATE"));
+        pay.cardApproval = c;
         bill.appendRow(pay);
         bill.CardSeq = cards.value(QStringLiteral("ISEQ")).toInt();
     }
@@ -122,31 +104,23 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
         ++m;
         const auto v = [&](const char* name) { return cash.value(QLatin1String(name)).toString(); };
         const std::int64_t amount = RoundHalfEven(cash.value(QStringLiteral("POINT")).toDouble());
-        if (m <= 10) {
-            TCashR& c = bill.CashRList[static_cast<std::size_t>(m - 1)];
-            c.apprGb = v("APPRGB");
-            c.approvalNo = v("APPRNO").trimmed();
-            c.amount = static_cast<std::int32_t>(amount);
-            c.purpose = QString::number(cash.value(QStringLiteral("OGPOINT")).toInt());
-            c.customerNo = v("TRACKII");
-            c.dateTime = v("SENDDT") + v("SENDTM");
-            c.msg1 = v("MSG1");
-            c.msg2 = v("MSG2");
-            c.msg3 = v("MSG3");
-            c.msg4 = v("MSG4");
-        }
+        TCashR c;
+        c.apprGb = v("APPRGB");
+        c.approvalNo = v("APPRNO").trimmed();
+        c.amount = amount;
+        c.purpose = QString::number(cash.value(QStringLiteral("OGPOINT")).toInt());
+        c.customerNo = v("TRACKII");
+        c.dateTime = v("SENDDT") + v("SENDTM");
+        c.msg1 = v("MSG1");
+        c.msg2 = v("MSG2");
+        c.msg3 = v("MSG3");
+        c.msg4 = v("MSG4");
+        c.seq = cash.value(QStringLiteral("SEQ")).toInt();
+        c.iseq = cash.value(QStringLiteral("ISEQ")).toInt();
+        if (m <= 10) bill.CashRList[static_cast<std::size_t>(m - 1)] = c;
         cashSum += amount;
-        BillRow pay = restoredPayment(cash, QStringLiteral("현금영수증"), formatMoney(amount),
-                                      QStringLiteral("발행"), v("SENDDT") + v("SENDTM"));
-        pay.sub[SubJrPoint] = v("APPRGB");
-        pay.sub[SubUsePoint] = v("APPRNO");
-        pay.sub[SubCash] = QString::number(cash.value(QStringLiteral("OGPOINT")).toInt());
-        pay.sub[SubCredit] = QStringLiteral("0");
-        pay.sub[SubPoint] = QStringLiteral("0");
-        pay.sub[SubGift] = QStringLiteral("0");
-        pay.sub[SubAdv] = v("MSG1");
-        pay.sub[SubDiv] = v("MSG2");
-        pay.sub[SubBigo] = v("TRACKII");
+        BillLine pay = restoredPayment(cash, QStringLiteral("현금영수증"), amount, c.dateTime);
+        pay.cashReceipt = c;
         bill.appendRow(pay);
         bill.CashSeq = cash.value(QStringLiteral("ISEQ")).toInt();
     }

@@ -46,15 +46,15 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
                cp949::bytes(QStringLiteral("수량   단가     금 액 "));
     out << rule(cols, '-');
 
-    for (const BillRow& row : bill.rows) {
+    for (const BillLine& row : bill.rows) {
         if (row.isPayment()) continue;  // tenders have their own lines below the totals
-        out << ' ' + padRight(cp949::bytes(row.at(SubName)), cols - 1);
+        out << ' ' + padRight(cp949::bytes(row.name), cols - 1);
         const QByteArray mark =
-            s.vatGB > 0 && row.at(SubTaxKind) == QStringLiteral("면세") ? "@" : " ";
-        const std::int64_t qty = wonOf(row.at(SubQty));
-        const std::int64_t price = wonOf(row.at(SubPrice));
-        const std::int64_t amount = s.optRecType == 1 ? price * qty : wonOf(row.at(SubAmount));
-        out << mark + padRight(cp949::bytes(row.at(SubCode)), lineLen) + padLeft(QByteArray::number(qty), 3) +
+            s.vatGB > 0 && row.goodsKind == QStringLiteral("면세") ? "@" : " ";
+        const std::int64_t qty = row.qty;
+        const std::int64_t price = row.price;
+        const std::int64_t amount = s.optRecType == 1 ? price * qty : row.amount;
+        out << mark + padRight(cp949::bytes(row.code), lineLen) + padLeft(QByteArray::number(qty), 3) +
                    ' ' + moneyField(price, 7) + ' ' + moneyField(amount, 9);
     }
     out << rule(cols, '-');
@@ -67,12 +67,11 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
     out << total(QStringLiteral("거 스 름 : "), bill.lSendAmt);
     out << kBody;
     std::int64_t cashReceipts = 0;
-    for (const BillRow& row : bill.rows) {
+    for (const BillLine& row : bill.rows) {
         if (!row.isPayment()) continue;
-        out << padLeft(cp949::bytes(row.at(SubName)), lineLen) + QByteArray(9, ' ') +
-                   padLeft(cp949::bytes(row.at(SubAmount)), 13);
-        if (row.at(SubName) == QStringLiteral("현금영수증"))
-            cashReceipts += moneyRound(row.at(SubAmount));
+        out << padLeft(cp949::bytes(row.name), lineLen) + QByteArray(9, ' ') +
+                   moneyField(row.amount, 13);
+        if (row.name == QStringLiteral("현금영수증")) cashReceipts += row.amount;
     }
     if (bill.lCash - cashReceipts != 0)
         out << padLeft(cp949::bytes(QStringLiteral("현금")), lineLen) + QByteArray(9, ' ') +

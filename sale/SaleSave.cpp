@@ -107,13 +107,9 @@ namespace {
 bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
     bill.GiftSeq = 1;
     for (int i = 0; i < bill.rows.size(); ++i) {
-        const BillRow& row = bill.rows[i];
-        const QString kind = row.at(SubJrPoint);
+        const BillLine& row = bill.rows[i];
+        const QString kind = row.giftKind;
         if (!row.isPayment() || (kind != kGiftOther && kind != kGiftOwn)) continue;
-        bool codeOk = false;
-        const int code = row.at(SubUsePoint).trimmed().toInt(&codeOk);
-        bool qtyOk = false;
-        const int qty = RemoveComma(row.at(SubQty)).trimmed().toInt(&qtyOk);
         const int n = db.execute(
             QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, "
                            "GCODE, GNAME, GUBUN, "
@@ -129,12 +125,12 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
              {QStringLiteral("SEQ"), i},
              {QStringLiteral("MJDT"), ctx.saleDate},
              {QStringLiteral("GCODE"),
-              QString::number(codeOk ? code : 0).rightJustified(2, QLatin1Char('0'))},
-             {QStringLiteral("GNAME"), row.at(SubName)},
+              QString::number(row.giftCode).rightJustified(2, QLatin1Char('0'))},
+             {QStringLiteral("GNAME"), row.name},
              {QStringLiteral("GUBUN"), kind == kGiftOther ? QStringLiteral("1") : QStringLiteral("0")},
-             {QStringLiteral("QTY"), qtyOk ? qty : 1},
-             {QStringLiteral("DANGA"), qint64(moneyRound(row.at(SubPrice)))},
-             {QStringLiteral("AMOUNT"), qint64(moneyRound(row.at(SubAmount)))},
+             {QStringLiteral("QTY"), int(row.qty)},
+             {QStringLiteral("DANGA"), qint64(row.price)},
+             {QStringLiteral("AMOUNT"), qint64(row.amount)},
              {QStringLiteral("RATE"), 0.0},
              {QStringLiteral("REPAY"), 0.0},
              {QStringLiteral("SMAN"), ctx.loginId}});
@@ -256,8 +252,9 @@ bool prepareLineInsert(Db& db, QSqlQuery& q) {
 bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
                 const QString& saleKind, const QString& payKind, const QString& saleStamp,
                 const QString& startStamp, Failure& f) {
-    const BillRow& row = bill.rows[i];
-    auto num = [&](int sub) { return MoneyToFloat(row.at(sub)); };
+    const BillLine& row = bill.rows[i];
+    // The figures are bound as the floating values the columns always took.
+    auto num = [](std::int64_t v) { return double(v); };
     const QVariantMap p{
         {"COMPNO", ctx.compCode},
         {"GMZNO", ctx.gmzno},
@@ -268,31 +265,31 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
         {"ISEQ", i + 1},
         {"CLOSEDT", saleStamp},
         {"PNTM", startStamp},
-        {"STOCKCODE", row.at(SubCode)},
-        {"STOCKNAME", row.at(SubName)},
-        {"QTY", num(SubQty)},
-        {"DANGA", num(SubPrice)},
-        {"AMOUNT", num(SubAmount)},
-        {"JRGB", row.at(SubJrKind)},
-        {"DCGB", row.at(SubDcKind)},
-        {"DCAMT", num(SubDiscount)},
-        {"VATGB", row.at(SubTaxKind)},
-        {"VAT", num(SubVat)},
+        {"STOCKCODE", row.code},
+        {"STOCKNAME", row.name},
+        {"QTY", num(row.qty)},
+        {"DANGA", num(row.price)},
+        {"AMOUNT", num(row.amount)},
+        {"JRGB", row.jrKind},
+        {"DCGB", QString::number(row.dcKind)},
+        {"DCAMT", num(row.discount)},
+        {"VATGB", row.goodsKind},
+        {"VAT", num(row.vat)},
         {"PANMEGB", saleKind},
         {"GJGB", payKind},
-        {"JRAMT", num(SubJrPoint)},
-        {"JRUSEAMT", num(SubUsePoint)},
+        {"JRAMT", num(row.jrPoint)},
+        {"JRUSEAMT", num(row.usePoint)},
         {"SMAN", ctx.loginId},
         {"OTIME", startStamp},
-        {"CASH", num(SubCash)},
-        {"CREDIT", num(SubCredit)},
-        {"POINT", num(SubPoint)},
-        {"GIFTAMT", num(SubGift)},
-        {"IGIFT", num(SubIGift)},
-        {"OGIFT", num(SubOGift)},
+        {"CASH", num(row.cash)},
+        {"CREDIT", num(row.card)},
+        {"POINT", num(row.point)},
+        {"GIFTAMT", num(row.gift)},
+        {"IGIFT", num(row.giftIn)},
+        {"OGIFT", num(row.giftOut)},
         {"GGNO", bill.memberNo},
         {"UPID", ctx.loginId},
-        {"BIGO", row.at(SubBigo)},
+        {"BIGO", row.bigo},
     };
     // Blank texts (JRGB, BIGO, a walk-in's GGNO) are stored as ''.
     for (auto it = p.cbegin(); it != p.cend(); ++it)

@@ -106,7 +106,7 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
     lReg = PlaceLabel(this, QString(), 20, 440, 500, 30);
     lMsg = PlaceLabel(this, st.lMsg, 20, 560, 760, 30);
     LV2 = new QTreeWidget(this);
-    LV2->setGeometry(20, 600, 760, 100);  // below the visible area: a data carrier
+    LV2->setGeometry(20, 600, 760, 100);  // drawn from st.receipts; holds nothing of its own
     QStringList heads{"SEQ", "승인번호", "결제금액 ", "구분", "카드번호", "거래일자"};
     for (int i = 5; i < 11; ++i) heads << QString();
     LV2->setHeaderLabels(heads);
@@ -195,9 +195,9 @@ void TfmCashRecp3::push() {
     lRegNo->setText(st.lRegNo);
     lReg->setText(st.lReg);
     LV2->clear();
-    for (const payments::ListRow& r : st.LV2) {
-        QStringList cols{r.caption};
-        cols << r.sub;
+    for (const sale::CashReceipt& r : st.receipts) {
+        QStringList cols{QString::number(r.seq)};
+        cols << payments::CashReceiptListTexts(r);
         LV2->addTopLevelItem(new QTreeWidgetItem(cols));
     }
     if (st.selectedRow >= 0 && st.selectedRow < LV2->topLevelItemCount())

@@ -19,6 +19,7 @@
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
+#include "payments/VanRecord.h"
 
 TfmCredit2* fmCredit2 = nullptr;
 
@@ -140,7 +141,7 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     for (QRadioButton* rb : {rb1, rb2, rb3}) rb->setGeometry(-300, -300, 10, 10);
 
     LV2 = new QTreeWidget(this);
-    LV2->setGeometry(20, 480, 600, 100);  // below the visible area: a data carrier
+    LV2->setGeometry(20, 480, 600, 100);  // drawn from st.approvals; holds nothing of its own
     QStringList heads{"구분", "승인번호", "결제금액 ", "매입사 ", "카드번호", "거래일자"};
     for (int i = 5; i < 16; ++i) heads << QString();
     LV2->setHeaderLabels(heads);
@@ -268,7 +269,12 @@ void TfmCredit2::push() {
         QSignalBlocker block(LV);
         fillList(LV, st.couponRows);
     }
-    fillList(LV2, st.LV2);
+    LV2->clear();
+    for (const sale::CardApproval& a : st.approvals) {
+        QStringList cols{QStringLiteral("신용카드")};
+        cols << payments::ApprovalListTexts(a);
+        LV2->addTopLevelItem(new QTreeWidgetItem(cols));
+    }
 }
 
 void TfmCredit2::finish() {

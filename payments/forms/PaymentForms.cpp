@@ -45,7 +45,7 @@ sale::CardDialogResult openCard(const QString& amount, const QString& billNo, in
     r.approved = f.Approved == 1;
     r.cardSeq = f.CardSeq;
     r.signedOnPad = f.Signed == 1;
-    for (const payments::ListRow& row : f.st.LV2) r.rows << row.sub;
+    r.approvals = f.st.approvals;
     fmCredit2 = nullptr;
     return r;
 }
@@ -61,11 +61,7 @@ sale::CashDialogResult openCash(const QString& amount, const QString& billNo, in
     sale::CashDialogResult r;
     r.modalResult = f.exec();
     r.cashSeq = f.CashSeq;
-    for (const payments::ListRow& row : f.st.LV2) {
-        QStringList cols{row.caption};
-        cols << row.sub;
-        r.rows << cols;
-    }
+    r.receipts = f.st.receipts;
     fmCashRecp3 = nullptr;
     return r;
 }

@@ -397,9 +397,10 @@ void TfmMain_O::refreshView() {
             for (int c : {2, 3, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             item->setSizeHint(0, QSize(kColumns[0].width, m_rowHeight));
         }
-        const BillRow& row = bill.rows[i];
+        const BillLine& row = bill.rows[i];
+        const QStringList texts = lineTexts(row);
         item->setText(0, row.caption);
-        for (int c = 1; c < LV->columnCount(); ++c) item->setText(c, row.sub.value(c - 1));
+        for (int c = 1; c < LV->columnCount(); ++c) item->setText(c, texts.value(c - 1));
     }
     if (bill.selected >= 0 && bill.selected < n) {
         LV->setCurrentItem(LV->topLevelItem(bill.selected));

@@ -192,10 +192,9 @@ TEST_F(CardFlowTest, UnionPaySwitchNeedsTheStoreSetting) {
 
 TEST_F(CardFlowTest, ApproveButtonAsksForACardAlreadyListed) {
     CardState d = readyDialog("5,000");
-    ListRow row;
-    row.sub = QStringList(16, QString());
-    row.sub[3] = "9410123456789012";
-    d.LV2 << row;
+    sale::CardApproval listed;
+    listed.cardNo = "9410123456789012";
+    d.approvals << listed;
     answers << "mrCancel";
     EXPECT_FALSE(ApproveButton(d));
     EXPECT_TRUE(routed.empty());
@@ -282,7 +281,7 @@ TEST_F(CardFlowTest, ManualApprovalChecksInOrder) {
     EXPECT_EQ(d.Approved, 1);
     EXPECT_EQ(rows("SELECT TRS FROM W_VAN")[0]["TRS"].toString(), "DS");
     CardState m = d;
-    m.LV2.clear();
+    m.approvals.clear();
     ManualApproval(m, false);
     EXPECT_EQ(m.modalResult, mrOk);
     EXPECT_EQ(rows("SELECT TRS FROM W_VAN ORDER BY SEQ").last()["TRS"].toString(), "CS");

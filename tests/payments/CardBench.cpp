@@ -68,12 +68,10 @@ void BM_CardPayment(benchmark::State& state) {
     for (auto _ : state) {
         sale::Bill bill;
         bill.BillNo = QString("Z01BENCH%1").arg(++n, 6, 10, QChar('0'));
-        sale::BillRow item;
-        item.sub[sale::SubName] = "불고기";
-        item.sub[sale::SubTaxKind] = sale::kTaxable;
-        item.sub[sale::SubAmount] = "10,000";
-        item.sub[sale::SubDiscount] = "0";
-        item.sub[sale::SubVat] = "0";
+        sale::BillLine item;
+        item.name = "불고기";
+        item.goodsKind = sale::kTaxable;
+        item.amount = 10000;
         bill.appendRow(item);
         sale::BillSettings s;
         bill.RecalcTotals(s);
@@ -92,7 +90,7 @@ void BM_CardPayment(benchmark::State& state) {
                 r.modalResult = d.modalResult;
                 r.approved = d.Approved == 1;
                 r.cardSeq = d.CardSeq;
-                for (const auto& row : d.LV2) r.rows << row.sub;
+                r.approvals = d.approvals;
                 return r;
             },
             [](const sale::DiscountLine&) { return 1; });

@@ -7,12 +7,31 @@
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
 #include "core/ErrorLog.h"
+#include "core/Money.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 
 namespace {
 
 using namespace payments;
+
+// A receipt as the dialog lists it, from the texts of its row.
+sale::CashReceipt listed(const QString& seq, const QStringList& t) {
+    sale::CashReceipt r;
+    r.seq = seq.toInt();
+    r.approvalNo = t.value(0);
+    r.amount = wonOf(t.value(1));
+    r.apprGb = t.value(2) == QStringLiteral("취소") ? QStringLiteral("02") : QStringLiteral("01");
+    r.customerNo = t.value(3);
+    r.dateTime = t.value(4);
+    r.iseq = t.value(5).toInt();
+    r.msg1 = t.value(6);
+    r.msg2 = t.value(7);
+    r.msg3 = t.value(8);
+    r.msg4 = t.value(9);
+    r.purpose = t.value(10);
+    return r;
+}
 
 class CashTest : public paytest::EngineTerminal {
 protected:
@@ -63,9 +82,9 @@ TEST_P(CashTest, FirstAndSecondReceiptOfABill) {
     EXPECT_EQ(a["MSG1"].toString(), "정상");
     EXPECT_EQ(a["CANGB"].toString(), "0");
     EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
-    ASSERT_EQ(d.LV2.size(), 2);
-    EXPECT_EQ(d.LV2[0].caption, "1");
-    EXPECT_EQ(d.LV2[0].sub, (QStringList{"CR0000000001", "10,000", "발행", "01012345678",
+    ASSERT_EQ(d.receipts.size(), 2);
+    EXPECT_EQ(QString::number(d.receipts[0].seq), "1");
+    EXPECT_EQ(CashReceiptListTexts(d.receipts[0]), (QStringList{"CR0000000001", "10,000", "발행", "01012345678",
                                          "20261217101500", "1", "정상", "국세청", "", "", "1"}));
 }
 
@@ -100,7 +119,7 @@ TEST_P(CashTest, CardNumberCutAndPurpose) {
     EXPECT_EQ(r[0]["CARDNO"].toString(), "9410123456789012");
     EXPECT_EQ(r[0]["TRACKII"].toString(), "941012345678901234567890123456");
     EXPECT_EQ(r[0]["OGPOINT"].toInt(), 2);
-    EXPECT_EQ(d.LV2[0].sub.value(10), "2");
+    EXPECT_EQ(CashReceiptListTexts(d.receipts[0]).value(10), "2");
     EXPECT_EQ(r[1]["CARDNO"].toString(), "9410123456789012");
     EXPECT_EQ(r[1]["TRACKII"].toString(), "9410123456789012");
 }
@@ -119,15 +138,15 @@ TEST_P(CashTest, WholeSaleCancelMarksExactlyTheRow) {
         c.CashSeq = 1;
         c.OrgSeq = seq;
         CashFormShow(c);
-        ASSERT_EQ(c.LV2.size(), 1);
+        ASSERT_EQ(c.receipts.size(), 1);
         EXPECT_TRUE(c.panel1);
         EXPECT_TRUE(c.panel3);
         EXPECT_EQ(c.Edit1, "01012345678");
         EXPECT_EQ(c.Edit2, "3,000");
         EXPECT_EQ(record(c, "2", QString("CN%1").arg(seq)), seq - 1);
         EXPECT_EQ(c.BillNo, "-B");
-        EXPECT_EQ(c.LV2[0].caption, QString::number(seq - 1));
-        EXPECT_EQ(c.LV2[0].sub.value(2), "취소");
+        EXPECT_EQ(QString::number(c.receipts[0].seq), QString::number(seq - 1));
+        EXPECT_EQ(CashReceiptListTexts(c.receipts[0]).value(2), "취소");
     }
     const auto orig = rows("SELECT SEQ, CANGB, CANNO FROM W_CASHR WHERE BILLNO = 'B' ORDER BY SEQ");
     ASSERT_EQ(orig.size(), 3);
@@ -155,7 +174,7 @@ TEST_P(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
     EXPECT_EQ(d.modalResult, mrOk);
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_TRUE(notices.last().endsWith("\r오류로 저장하지못하였습니다"));
-    EXPECT_EQ(d.LV2.size(), 1);
+    EXPECT_EQ(d.receipts.size(), 1);
 }
 
 TEST_P(CashTest, CancelMarkAndRowAreOneTransaction) {
@@ -212,7 +231,7 @@ TEST_P(CashTest, AmountChecks) {
         fakes.link.calls.clear();
         fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
         CashState d = issueDialog("01012345678", c.amount);
-        d.LV2 << ListRow{"1", {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"}};
+        d.receipts << listed("1", {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"});
         if (c.cancel)
             CashCancel(d);
         else
@@ -297,7 +316,7 @@ TEST_P(CashTest, VansWithoutAStepSendNothing) {
 
 TEST_P(CashTest, ACancelRowCannotBeCancelled) {
     CashState d;
-    d.LV2 << ListRow{"1", {"A", "3,000", "취소", "0101", "", "1", "", "", "", "", "2"}};
+    d.receipts << listed("1", {"A", "3,000", "취소", "0101", "", "1", "", "", "", "", "2"});
     d.selectedRow = 0;
     CashRowSelected(d);
     EXPECT_TRUE(d.panel2);
@@ -364,8 +383,8 @@ TEST_P(CashTest, TorviCashCancelRequestAndRefusal) {
     d.OrgApprNo = "CR1";
     d.OrgApprDate = "20261216";
     d.cancelReason = 2;
-    d.LV2 << ListRow{"1",
-                     {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"}};
+    d.receipts << listed("1",
+                     {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"});
     fakes.link.reply = paytest::Reply(192).put(62, "7001").put(92, "REFUSED").bytes;
     CashCancel(d);
     EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});

@@ -5,6 +5,7 @@
 #include "PaymentTestSupport.h"
 #include "payments/CardApproval.h"
 #include "payments/Loyalty.h"
+#include "payments/VanRecord.h"
 #include "text/Cp949.h"
 #include "text/Fields.h"
 
@@ -226,9 +227,9 @@ TEST_F(LoyaltyTest, CouponApprovalChargesTheRestAndWarnsWhenTheHostRefusedTheCou
             "☆ 전표에는 할인된 금액으로 승인처리 되었습니다. ☆\r"
             "캐셔에서 매출을 취소하신 후 다시 거래하십시요.");
         EXPECT_EQ(notices.contains(warning), c.warned) << notices.join("|").toStdString();
-        ASSERT_EQ(d.LV2.size(), 1);
-        EXPECT_EQ(d.LV2[0].sub.value(1), "7,000");
-        EXPECT_EQ(d.LV2[0].sub.value(15), "000003000");
+        ASSERT_EQ(d.approvals.size(), 1);
+        EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(1), "7,000");
+        EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(15), "000003000");
     }
     const auto stored = rows("SELECT TOTAMOUNT, SRVAMOUNT, STRS FROM W_VAN ORDER BY SEQ");
     ASSERT_EQ(stored.size(), 2);

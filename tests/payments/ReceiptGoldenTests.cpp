@@ -97,14 +97,11 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     Bill bill;
     bill.clear("01");
     bill.BillNo = d.BillNo;
-    BillRow item;
-    item.sub[SubName] = QStringLiteral("불고기");
-    item.sub[SubTaxKind] = kTaxable;
-    item.sub[SubPrice] = QStringLiteral("10,000");
-    item.sub[SubQty] = QStringLiteral("1");
-    item.sub[SubAmount] = QStringLiteral("10,000");
-    item.sub[SubDiscount] = QStringLiteral("0");
-    item.sub[SubVat] = QStringLiteral("0");
+    BillLine item;
+    item.name = QStringLiteral("불고기");
+    item.goodsKind = kTaxable;
+    item.price = item.amount = 10000;
+    item.qty = 1;
     bill.appendRow(item);
     BillSettings settings;
     settings.qzSaleGb = QStringLiteral("0");
@@ -115,7 +112,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
         r.modalResult = d.modalResult;
         r.approved = d.Approved == 1;
         r.cardSeq = d.CardSeq;
-        for (const payments::ListRow& row : d.LV2) r.rows << row.sub;
+        r.approvals = d.approvals;
         return r;
     };
     const auto out = CardCommand(bill, host, settings, false, true, opened,
@@ -156,14 +153,11 @@ TEST_F(ReceiptGoldenTest, CashReceiptSaleReceiptEndsWithTheCashReceiptSlip) {
     Bill bill;
     bill.clear("01");
     bill.BillNo = "Z012612170002";
-    BillRow item;
-    item.sub[SubName] = QStringLiteral("냉면");
-    item.sub[SubTaxKind] = kTaxable;
-    item.sub[SubPrice] = QStringLiteral("10,000");
-    item.sub[SubQty] = QStringLiteral("1");
-    item.sub[SubAmount] = QStringLiteral("10,000");
-    item.sub[SubDiscount] = QStringLiteral("0");
-    item.sub[SubVat] = QStringLiteral("0");
+    BillLine item;
+    item.name = QStringLiteral("냉면");
+    item.goodsKind = kTaxable;
+    item.price = item.amount = 10000;
+    item.qty = 1;
     bill.appendRow(item);
     BillSettings settings;
     bill.RecalcTotals(settings);
@@ -181,7 +175,7 @@ TEST_F(ReceiptGoldenTest, CashReceiptSaleReceiptEndsWithTheCashReceiptSlip) {
         CashDialogResult r;
         r.modalResult = d.modalResult;
         r.cashSeq = d.CashSeq;
-        for (const payments::ListRow& row : d.LV2) r.rows << (QStringList{row.caption} + row.sub);
+        r.receipts = d.receipts;
         return r;
     };
     const CommandResult out = CashReceiptCommand(bill, host, settings, opened);

@@ -31,36 +31,30 @@ public:
     void writeFixedLog(const QString&) override {}
 };
 
-BillRow item(std::int64_t amount) {
-    BillRow r;
-    r.sub[SubName] = QStringLiteral("불고기");
-    r.sub[SubTaxKind] = kTaxable;
-    r.sub[SubPrice] = formatMoney(amount);
-    r.sub[SubQty] = QStringLiteral("1");
-    r.sub[SubAmount] = formatMoney(amount);
-    r.sub[SubDiscount] = QStringLiteral("0");
-    r.sub[SubVat] = QStringLiteral("0");
+BillLine item(std::int64_t amount) {
+    BillLine r;
+    r.name = QStringLiteral("불고기");
+    r.goodsKind = kTaxable;
+    r.price = r.amount = amount;
+    r.qty = 1;
     return r;
 }
 
-QStringList cardRow(const QString& passNo, std::int64_t charged, const QString& trs,
-                    std::int64_t discount = 0, int seq = 1) {
-    return {passNo,
-            formatMoney(charged),
-            "큐지카드",
-            "9410123456789012",
-            "20261217101500",
-            trs,
-            "9410123456789012=2812101123456789012",
-            trs,
-            "00",
-            "큐지카드",
-            "123456789",
-            "",
-            "정상승인",
-            "",
-            QString::number(seq),
-            QStringLiteral("%1").arg(discount, 9, 10, QLatin1Char('0'))};
+CardApproval cardRow(const QString& passNo, std::int64_t charged, const QString& trs,
+                     std::int64_t discount = 0, int seq = 1) {
+    CardApproval a;
+    a.approvalNo = passNo;
+    a.amount = charged;
+    a.issuer = a.cardKind = "큐지카드";
+    a.cardNo = "9410123456789012";
+    a.dateTime = "20261217101500";
+    a.trs = trs;
+    a.months = "00";
+    a.merchantNo = "123456789";
+    a.message1 = "정상승인";
+    a.seq = seq;
+    a.loyaltyDiscount = discount;
+    return a;
 }
 
 class SaleCommandTest : public paytest::Terminal {
@@ -126,14 +120,14 @@ TEST_F(SaleCommandTest, TwoApprovalsSaveThePaidBill) {
     r.modalResult = 1;
     r.approved = true;
     r.cardSeq = 1;
-    r.rows = {cardRow("1111", 20000, "CB"), cardRow("2222", 10000, "CB", 0, 2)};
+    r.approvals = {cardRow("1111", 20000, "CB"), cardRow("2222", 10000, "CB", 0, 2)};
     const auto out = card(r);
     EXPECT_EQ(bill.lCredit, 30000);
     EXPECT_EQ(bill.CreditList[0].approvalNo, "1111");
     EXPECT_EQ(bill.CreditList[1].amount, 10000);
     EXPECT_EQ(bill.CardSeq, 1);
     ASSERT_EQ(bill.rows.size(), 3);
-    const QStringList pay = bill.rows[1].sub;
+    const QStringList pay = lineTexts(bill.rows[1]);
     EXPECT_EQ(pay[SubName], "신용카드");
     EXPECT_EQ(pay[SubAmount], "20,000");
     EXPECT_EQ(pay[SubTaxKind], "결제");
@@ -160,7 +154,7 @@ TEST_F(SaleCommandTest, LoyaltyDiscountBookedBySetting) {
         bill.DiscountSeq = 3;
         CardDialogResult r;
         r.modalResult = 1;
-        r.rows = {cardRow("1111", 28500, "CB", 1500)};
+        r.approvals = {cardRow("1111", 28500, "CB", 1500)};
         const auto out = card(r);
         ASSERT_EQ(discounts.size(), 1u);
         EXPECT_EQ(discounts[0].iseq, 3);
@@ -172,10 +166,10 @@ TEST_F(SaleCommandTest, LoyaltyDiscountBookedBySetting) {
         EXPECT_EQ(discounts[0].billNo, "Z012612170001");
         EXPECT_EQ(bill.DiscountSeq, 7);
         EXPECT_EQ(bill.LoyaltyDiscount, 1500);
-        const bool hasRow = bill.rows.last().sub[SubName] == "QZ파트너스로열티할인";
+        const bool hasRow = bill.rows.last().at(SubName) == "QZ파트너스로열티할인";
         EXPECT_EQ(hasRow, c.discountRow);
         if (c.discountRow) {
-            EXPECT_EQ(bill.rows.last().sub[SubAmount], "-1,500");
+            EXPECT_EQ(bill.rows.last().at(SubAmount), "-1,500");
             EXPECT_EQ(out.result.kind, CommandResult::Save);  // 30,000 - 1,500 paid by 28,500
         } else {
             EXPECT_TRUE(out.giftVoucher);
@@ -190,7 +184,7 @@ TEST_F(SaleCommandTest, FailedDiscountLineKeepsTheSequence) {
     discountResult = -1;
     CardDialogResult r;
     r.modalResult = 1;
-    r.rows = {cardRow("1111", 28500, "CB", 1500)};
+    r.approvals = {cardRow("1111", 28500, "CB", 1500)};
     card(r);
     EXPECT_EQ(bill.DiscountSeq, 4);
     ASSERT_EQ(host.notices.size(), 1);
@@ -202,7 +196,7 @@ TEST_F(SaleCommandTest, ReturnGoesTheReturnPathOnly) {
     CardDialogResult r;
     r.modalResult = 6;
     r.approved = true;
-    r.rows = {cardRow("1111", 30000, "DS")};
+    r.approvals = {cardRow("1111", 30000, "DS")};
     const auto out = card(r);
     EXPECT_TRUE(out.returnPath);
     EXPECT_EQ(bill.rows.size(), 1);
@@ -215,7 +209,7 @@ TEST_F(SaleCommandTest, ApprovedButClosedIsStillBookedAndDsCountsNothing) {
     CardDialogResult r;
     r.modalResult = 2;
     r.approved = true;
-    r.rows = {cardRow("1111", 10000, "CB"), cardRow("2222", 3000, "DS", 0, 2)};
+    r.approvals = {cardRow("1111", 10000, "CB"), cardRow("2222", 3000, "DS", 0, 2)};
     r.signedOnPad = true;
     const auto first = card(r);
     EXPECT_TRUE(first.booked);
@@ -257,8 +251,16 @@ TEST_F(SaleCommandTest, CashReceiptAmounts) {
                 CashDialogResult res;
                 res.modalResult = 1;
                 res.cashSeq = 1;
-                res.rows = {{"1", "CR1", amount, "발행", "01012345678", "20261217101500", "1",
-                             "정상", "", "", "", "2"}};
+                CashReceipt issued;
+                issued.seq = 1;
+                issued.approvalNo = "CR1";
+                issued.amount = wonOf(amount);
+                issued.customerNo = "01012345678";
+                issued.dateTime = "20261217101500";
+                issued.iseq = 1;
+                issued.msg1 = "정상";
+                issued.purpose = "2";
+                res.receipts = {issued};
                 return res;
             });
         EXPECT_EQ(amountSeen, c.dialogAmount) << c.typed;
@@ -267,7 +269,7 @@ TEST_F(SaleCommandTest, CashReceiptAmounts) {
         EXPECT_EQ(bill.lSend2, c.send2) << c.typed;
         EXPECT_EQ(r.kind == CommandResult::Save, c.save) << c.typed;
         EXPECT_EQ(bill.CashSeq, 1);
-        const QStringList pay = bill.rows.last().sub;
+        const QStringList pay = lineTexts(bill.rows.last());
         EXPECT_EQ(pay[SubName], "현금영수증");
         EXPECT_EQ(pay[SubQty], "발행");
         EXPECT_EQ(pay[SubDcKind], "1");
@@ -343,12 +345,12 @@ TEST_F(RestoreTest, CardAndCashReceiptComeBack) {
     cashReceipt(5000);
     EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
     ASSERT_EQ(bill.rows.size(), 2);
-    EXPECT_EQ(bill.rows[0].sub[SubName], "신용카드");
-    EXPECT_EQ(bill.rows[0].sub[SubAmount], "15,000");
-    EXPECT_EQ(bill.rows[0].sub[SubCode], "1");
-    EXPECT_EQ(bill.rows[0].sub[SubDcKind], "1");
-    EXPECT_EQ(bill.rows[1].sub[SubName], "현금영수증");
-    EXPECT_EQ(bill.rows[1].sub[SubAmount], "5,000");
+    EXPECT_EQ(bill.rows[0].at(SubName), "신용카드");
+    EXPECT_EQ(bill.rows[0].at(SubAmount), "15,000");
+    EXPECT_EQ(bill.rows[0].at(SubCode), "1");
+    EXPECT_EQ(bill.rows[0].at(SubDcKind), "1");
+    EXPECT_EQ(bill.rows[1].at(SubName), "현금영수증");
+    EXPECT_EQ(bill.rows[1].at(SubAmount), "5,000");
     EXPECT_EQ(bill.lCredit, 15000);
     EXPECT_EQ(bill.lCash, 5000);
     EXPECT_EQ(bill.CardSeq, 1);
@@ -368,8 +370,8 @@ TEST_F(RestoreTest, ReturnRowIsNegativeAndTheSumIsClamped) {
     approval("DS", 3000);
     RestorePendingApprovals(bill, host, settings, true);
     ASSERT_EQ(bill.rows.size(), 2);
-    EXPECT_EQ(bill.rows[1].sub[SubName], "신용취소");
-    EXPECT_EQ(bill.rows[1].sub[SubAmount], "-3,000");
+    EXPECT_EQ(bill.rows[1].at(SubName), "신용취소");
+    EXPECT_EQ(bill.rows[1].at(SubAmount), "-3,000");
     EXPECT_EQ(bill.lCredit, 7000);
     Bill only;
     only.BillNo = "Z012612170009";
@@ -420,7 +422,7 @@ TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
     withItems(30000);
     CardDialogResult r;
     r.modalResult = 1;
-    r.rows = {cardRow("1111", 30000, "CB")};
+    r.approvals = {cardRow("1111", 30000, "CB")};
     CardCommand(
         bill, pole, settings, false, false, [&](const QString&, const QString&, int) { return r; },
         [](const DiscountLine&) { return 1; });

@@ -12,6 +12,7 @@
 #include "approval_link/Draskel.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
+#include "payments/VanRecord.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 #include "tools/vanhost/VanHost.h"
@@ -91,8 +92,8 @@ TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
     EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
     EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
     EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
-    ASSERT_EQ(d.LV2.size(), 1);
-    EXPECT_EQ(d.LV2[0].sub.value(15), "000000000");
+    ASSERT_EQ(d.approvals.size(), 1);
+    EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(15), "000000000");
 }
 
 TEST_F(TorviRouteTest, LoyaltyDiscountComesBackFromTheReply) {
@@ -115,8 +116,8 @@ TEST_F(TorviRouteTest, LoyaltyDiscountComesBackFromTheReply) {
     EXPECT_EQ(r[0]["SERINO"].toString(), "LOY000000001");
     EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 9000);
     EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 1000);
-    EXPECT_EQ(d.LV2[0].sub.value(1), "9,000");
-    EXPECT_EQ(d.LV2[0].sub.value(15), "000001000");
+    EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(1), "9,000");
+    EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(15), "000001000");
 }
 
 TEST_F(TorviRouteTest, LoyaltyApprovalWithTheRealRuleEngine) {
@@ -176,7 +177,7 @@ TEST_F(TorviRouteTest, ApprovalLostOnTheWayIsCancelledAndNothingRecorded) {
     EXPECT_EQ(notices.last(), "카드사와의 통신오류-2");
     EXPECT_EQ(d.modalResult, mrNone);
     EXPECT_EQ(d.Approved, 0);
-    EXPECT_TRUE(d.LV2.isEmpty());
+    EXPECT_TRUE(d.approvals.isEmpty());
     EXPECT_EQ(count("W_VAN"), 0);
     ASSERT_TRUE(m_host->waitForConnections(2, 3000));
     const auto requests = m_host->requests();
@@ -256,8 +257,8 @@ TEST_F(TorviRouteTest, ReplyFieldsLandInTheirColumns) {
         EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
         EXPECT_EQ(d.ReplyShopNo, "MERCHANT0000015");
         EXPECT_EQ(d.ReplySaleDate, "20261217093011");
-        EXPECT_EQ(d.LV2[0].sub.value(0), "APPR00000077");
-        EXPECT_EQ(d.LV2[0].sub.value(8), "03");
+        EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(0), "APPR00000077");
+        EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(8), "03");
     }
 }
 

@@ -59,14 +59,14 @@ TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
     EXPECT_EQ(r[0]["MJDT"].toString(), "20261217");
     EXPECT_EQ(r[0]["POSNO"].toString(), "01");
     EXPECT_EQ(d.Approved, 1);
-    ASSERT_EQ(d.LV2.size(), 2);
+    ASSERT_EQ(d.approvals.size(), 2);
     const QStringList expected = {"11111111",
                                   "15,000",
                                   "큐지카드",
                                   "9410123456789012",
                                   "20261217101500",
                                   "CB",
-                                  "9410123456789012=2812101123456789012",
+                                  "",
                                   "CB",
                                   "00",
                                   "큐지카드",
@@ -76,9 +76,9 @@ TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
                                   "",
                                   "1",
                                   "000000000"};
-    EXPECT_EQ(d.LV2[0].caption, "신용카드");
-    EXPECT_EQ(d.LV2[0].sub, expected);
-    EXPECT_EQ(d.LV2[1].sub.value(14), "2");
+    // The track stays in the dialog: the approval carries the card number.
+    EXPECT_EQ(ApprovalListTexts(d.approvals[0]), expected);
+    EXPECT_EQ(ApprovalListTexts(d.approvals[1]).value(14), "2");
 }
 
 TEST_P(VanRecordTest, StoredTrackCases) {
@@ -101,7 +101,7 @@ TEST_P(VanRecordTest, InsertFailureStillListsTheApproval) {
     StoreDb().execute("DROP TABLE W_VAN");
     EXPECT_EQ(SaveVanRecord(d, approval("33333333")), 1);
     EXPECT_EQ(d.Approved, 1);
-    ASSERT_EQ(d.LV2.size(), 1);
+    ASSERT_EQ(d.approvals.size(), 1);
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_TRUE(notices.last().startsWith(
         "승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다."));

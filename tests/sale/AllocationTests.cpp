@@ -12,21 +12,18 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-BillRow item(std::int64_t amount) {
-    BillRow r;
-    r.sub[SubName] = QStringLiteral("x");
-    r.sub[SubTaxKind] = kTaxable;
-    setLineFigures(r, amount, 1, false);
-    r.sub[SubDiscount] = QStringLiteral("0");
-    for (int i = SubDcKind; i <= SubIGift + 1; ++i)
-        if (i != SubJrKind && i != SubBigo) r.sub[i] = QStringLiteral("0");
+BillLine item(std::int64_t amount) {
+    BillLine r;
+    r.name = QStringLiteral("x");
+    r.goodsKind = kTaxable;
+    setLineFigures(r, amount, 1);
     return r;
 }
 
-BillRow paymentRow() {
-    BillRow r;
-    r.sub[SubName] = QStringLiteral("신용카드");
-    r.sub[SubTaxKind] = kPaymentMark;
+BillLine paymentRow() {
+    BillLine r;
+    r.name = QStringLiteral("신용카드");
+    r.payment = true;
     return r;
 }
 
@@ -44,7 +41,7 @@ struct AllocCase {
 
 std::vector<std::int64_t> column(const Bill& b, int sub) {
     std::vector<std::int64_t> v;
-    for (const BillRow& r : b.rows)
+    for (const BillLine& r : b.rows)
         if (!r.isPayment()) v.push_back(moneyRound(r.at(sub)));
     return v;
 }
@@ -256,6 +253,6 @@ TEST(Allocation, EdgeCasesAndRepeatedRun) {
     const auto first = bill.rows;
     const double firstPoints = bill.lAddPoint;
     AllocatePayments(bill, s);
-    for (int i = 0; i < bill.rows.size(); ++i) EXPECT_EQ(bill.rows[i].sub, first[i].sub) << i;
+    for (int i = 0; i < bill.rows.size(); ++i) EXPECT_EQ(lineTexts(bill.rows[i]), lineTexts(first[i])) << i;
     EXPECT_EQ(bill.lAddPoint, firstPoints);
 }

@@ -13,29 +13,24 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-BillRow item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true) {
-    BillRow r;
-    r.sub[SubName] = name;
-    r.sub[SubTaxKind] = taxable ? kTaxable : QStringLiteral("면세");
-    r.sub[SubVat] = QStringLiteral("0");
-    setLineFigures(r, price, qty, false);
-    r.sub[SubDiscount] = QStringLiteral("0");
-    r.sub[SubCode] = name.toUpper();
-    for (int i = SubJrPoint; i <= SubDiv; ++i) r.sub[i] = QStringLiteral("0");
-    r.sub[SubIGift] = r.sub[SubOGift] = QStringLiteral("0");
+BillLine item(const QString& name, std::int64_t price, std::int64_t qty, bool taxable = true) {
+    BillLine r;
+    r.name = name;
+    r.goodsKind = taxable ? kTaxable : QStringLiteral("면세");
+    setLineFigures(r, price, qty);
+    r.code = name.toUpper();
     return r;
 }
 
-BillRow payment(const QString& name, std::int64_t amount, const QString& kind = {},
-                const QString& cancel = {}) {
-    BillRow r;
-    r.sub[SubName] = name;
-    r.sub[SubPrice] = formatMoney(amount);
-    r.sub[SubQty] = QStringLiteral("1");
-    r.sub[SubAmount] = formatMoney(amount);
-    r.sub[SubTaxKind] = kPaymentMark;
-    r.sub[SubJrKind] = cancel;
-    r.sub[SubJrPoint] = kind;
+BillLine payment(const QString& name, std::int64_t amount, const QString& kind = {},
+                 const QString& cancel = {}) {
+    BillLine r;
+    r.payment = true;
+    r.name = name;
+    r.price = r.amount = amount;
+    r.qty = 1;
+    r.jrKind = cancel;
+    r.giftKind = kind;
     return r;
 }
 
@@ -134,7 +129,7 @@ TEST(BillLines, DeleteSelectionFollowsTheRule) {
 TEST(BillLines, DeletePaymentRows) {
     struct Case {
         const char* what;
-        BillRow row;
+        BillLine row;
         bool removed;
         QString notice;
     };
@@ -153,8 +148,8 @@ TEST(BillLines, DeletePaymentRows) {
         bill.clear("01");
         bill.appendRow(item("a", 10000, 1));
         bill.appendRow(c.row);
-        bill.loGift = bill.lGift = c.row.at(SubJrPoint) == "타사" ? 5000 : 0;
-        bill.lPoint = c.row.at(SubName) == "포인트사용" ? 300 : 0;
+        bill.loGift = bill.lGift = c.row.giftKind == "타사" ? 5000 : 0;
+        bill.lPoint = c.row.name == "포인트사용" ? 300 : 0;
         bill.PointUsed = double(bill.lPoint);
         bill.selected = 1;
         const CommandResult r = deleteLine(bill, BillSettings{});
@@ -227,7 +222,7 @@ TEST(BillLines, UnitPriceAndQuantity) {
     EXPECT_EQ(setUnitPrice(bill, s, true).kind, CommandResult::Notice);
     bill.lCalc = "100,000";
     bill.selected = 1;
-    bill.rows[1].sub[SubQty] = "100,000";
+    bill.rows[1].qty = 100000;
     EXPECT_EQ(setUnitPrice(bill, s, true).kind, CommandResult::Notice);
     EXPECT_EQ(bill.rows[1].at(SubPrice), "4,000");
 
@@ -250,11 +245,11 @@ TEST(BillLines, PaymentRowsKeepTheirFigures) {
         bill.appendRow(payment("신용카드", 5000, "CB", "0"));
         bill.lCredit = 5000;
         bill.RecalcTotals(BillSettings{});
-        const BillRow before = bill.rows[1];
+        const BillLine before = bill.rows[1];
         bill.selected = 1;
         bill.lCalc = "3,000";
         EXPECT_EQ(c.command(bill, BillSettings{}, true).kind, CommandResult::Nothing);
-        EXPECT_EQ(bill.rows[1].sub, before.sub);
+        EXPECT_EQ(lineTexts(bill.rows[1]), lineTexts(before));
         EXPECT_EQ(bill.lCredit, 5000);
         EXPECT_EQ(bill.lSend2, 0);
     }

@@ -59,7 +59,7 @@ TEST(ItemEntry, CaseInsensitiveMatchStoresTheCodeUpperCase) {
     Fixture f;
     f.type("abc123");
     ASSERT_EQ(f.bill.rows.size(), 1);
-    const BillRow& r = f.bill.rows[0];
+    const BillLine& r = f.bill.rows[0];
     EXPECT_EQ(r.caption, "1");
     EXPECT_EQ(r.at(SubCode), "ABC123");
     EXPECT_EQ(r.at(SubName), "불고기");
@@ -67,7 +67,7 @@ TEST(ItemEntry, CaseInsensitiveMatchStoresTheCodeUpperCase) {
     EXPECT_EQ(r.at(SubQty), "1");
     EXPECT_EQ(r.at(SubVat), "1,090");
     EXPECT_EQ(r.at(SubTime), "12:34");
-    EXPECT_EQ(r.sub.size(), SubCount);
+    EXPECT_EQ(lineTexts(r).size(), SubCount);
     EXPECT_EQ(f.bill.lAccept, 12000);
     EXPECT_EQ(f.bill.BillNo, "Z012503140001");
     EXPECT_EQ(f.bill.lCalc, "");
@@ -249,10 +249,10 @@ TEST(CashTender, WorkedCases) {
         FakeHost host;
         Bill b;
         b.clear("01");
-        BillRow r;
-        r.sub[SubTaxKind] = kTaxable;
-        r.sub[SubAmount] = "32,000";
-        r.sub[SubQty] = "1";
+        BillLine r;
+        r.goodsKind = kTaxable;
+        r.amount = 32000;
+        r.qty = 1;
         b.appendRow(r);
         b.RecalcTotals(BillSettings{});
         b.lCalc = c.typed;

@@ -63,15 +63,13 @@ ReceiptSettings store() {
     return s;
 }
 
-BillRow item(const QString& name, const QString& code, std::int64_t price, std::int64_t qty,
+BillLine item(const QString& name, const QString& code, std::int64_t price, std::int64_t qty,
              const QString& tax = kTaxable) {
-    BillRow r;
-    r.sub[SubName] = name;
-    r.sub[SubCode] = code;
-    r.sub[SubTaxKind] = tax;
-    r.sub[SubVat] = "0";
-    r.sub[SubDiscount] = "0";
-    setLineFigures(r, price, qty, false);
+    BillLine r;
+    r.name = name;
+    r.code = code;
+    r.goodsKind = tax;
+    setLineFigures(r, price, qty);
     return r;
 }
 
@@ -117,7 +115,7 @@ TEST(SaleReceipt, FiguresLineColumnsAt48AndPrinterVariants) {
     s.recPrnType = 3;
     Bill b = cashBill();
     b.rows[1] = item("김치찌개", "B002", 7000, 1, "면세");
-    b.rows[1].sub[SubAmount] = "6,500";  // a discounted line: type 1 prints price x qty
+    b.rows[1].amount = 6500;  // a discounted line: type 1 prints price x qty
     const PrintLines r = BuildSaleReceipt(b, s, {}).receipt;
     EXPECT_EQ(r[0], QByteArray("\x1c"
                                "C\x01"));
@@ -138,10 +136,10 @@ TEST(SaleReceipt, FiguresLineColumnsAt48AndPrinterVariants) {
 
 TEST(SaleReceipt, CashReceiptRowReducesTheCashLine) {
     Bill b = cashBill();
-    BillRow pay;
-    pay.sub[SubName] = "현금영수증";
-    pay.sub[SubAmount] = "5,000";
-    pay.sub[SubTaxKind] = kPaymentMark;
+    BillLine pay;
+    pay.name = "현금영수증";
+    pay.amount = 5000;
+    pay.payment = true;
     b.appendRow(pay);
     const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
     const QByteArray cashLine = QByteArray(16, ' ') + qtext::toCp949("현금").c_str() +
@@ -294,10 +292,10 @@ TEST(SaleReceipt, CardSaleWithMemberAt48ColumnsMatchesTheGoldenFile) {
     b.BillNo = "Z012503140001";
     b.appendRow(item("갈비탕", "B004", 13000, 2));
     b.appendRow(item("생수", "E003", 1000, 1, "면세"));
-    BillRow card;
-    card.sub[SubName] = "신용카드";
-    card.sub[SubAmount] = "20,000";
-    card.sub[SubTaxKind] = kPaymentMark;
+    BillLine card;
+    card.name = "신용카드";
+    card.amount = 20000;
+    card.payment = true;
     b.appendRow(card);
     b.lCash = 7000;
     b.lCredit = 20000;
@@ -314,7 +312,7 @@ TEST(SaleReceipt, CardSaleWithMemberAt48ColumnsMatchesTheGoldenFile) {
 
 TEST(SaleReceipt, LongHangulNamesArePaddedNeverCut) {
     Bill b = cashBill();
-    b.rows[0].sub[SubName] = QString(30, QChar(0xAC00));  // 60 bytes, over the 41 of the field
+    b.rows[0].name = QString(30, QChar(0xAC00));  // 60 bytes, over the 41 of the field
     const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
     EXPECT_TRUE(r.contains(
         " " + QByteArray::fromStdString(qtext::toCp949(QString(30, QChar(0xAC00)).toStdString()))));

@@ -162,14 +162,13 @@ Bill thirtyLines() {
     b.clear(QStringLiteral("01"));
     b.billSeqHint = QStringLiteral("1");
     for (int i = 0; i < 30; ++i) {
-        BillRow r;
-        r.sub[SubName] = QStringLiteral("메뉴");
-        r.sub[SubCode] = QStringLiteral("G%1").arg(i);
-        r.sub[SubTaxKind] = kTaxable;
-        r.sub[SubPrice] = r.sub[SubAmount] = QStringLiteral("1,000");
-        r.sub[SubQty] = QStringLiteral("1");
-        r.sub[SubVat] = QStringLiteral("90");
-        r.sub[SubDiscount] = QStringLiteral("0");
+        BillLine r;
+        r.name = QStringLiteral("메뉴");
+        r.code = QStringLiteral("G%1").arg(i);
+        r.goodsKind = kTaxable;
+        r.price = r.amount = 1000;
+        r.qty = 1;
+        r.vat = 90;
         b.appendRow(r);
     }
     b.lCash = 30000;

@@ -36,30 +36,24 @@ public:
     void writeFixedLog(const QString&) override {}
 };
 
-BillRow item(const QString& code, std::int64_t price, std::int64_t qty) {
-    BillRow r;
-    r.sub[SubName] = QStringLiteral("메뉴") + code;
-    r.sub[SubCode] = code;
-    r.sub[SubTaxKind] = kTaxable;
-    r.sub[SubVat] = QStringLiteral("0");
-    r.sub[SubDiscount] = QStringLiteral("0");
-    r.sub[SubDcKind] = QStringLiteral("0");
-    for (int i = SubJrPoint; i <= SubDiv; ++i) r.sub[i] = QStringLiteral("0");
-    r.sub[SubIGift] = r.sub[SubOGift] = QStringLiteral("0");
-    setLineFigures(r, price, qty, false);
+BillLine item(const QString& code, std::int64_t price, std::int64_t qty) {
+    BillLine r;
+    r.name = QStringLiteral("메뉴") + code;
+    r.code = code;
+    r.goodsKind = kTaxable;
+    setLineFigures(r, price, qty);
     return r;
 }
 
-BillRow payment(const QString& name, std::int64_t amount, const QString& kind,
+BillLine payment(const QString& name, std::int64_t amount, const QString& kind,
                 const QString& code = {}) {
-    BillRow r;
-    r.sub[SubName] = name;
-    r.sub[SubPrice] = formatMoney(amount);
-    r.sub[SubQty] = QStringLiteral("1");
-    r.sub[SubAmount] = formatMoney(amount);
-    r.sub[SubTaxKind] = kPaymentMark;
-    r.sub[SubJrPoint] = kind;
-    r.sub[SubUsePoint] = code;
+    BillLine r;
+    r.payment = true;
+    r.name = name;
+    r.price = r.amount = amount;
+    r.qty = 1;
+    r.giftKind = kind;
+    r.giftCode = code.toInt();
     return r;
 }
 
