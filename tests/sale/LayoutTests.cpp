@@ -212,7 +212,9 @@ TEST_F(Layout, SaleScreenShowsEveryFigure) {
         for (int i = 0; i < 20; ++i) {
             f.bill.appendRow({});
             f.bill.rows.last().caption = QString::number(i + 1);
-            f.bill.rows.last().sub = QStringList(sale::SubCount, QStringLiteral("-99,999,999"));
+            sale::BillLine& row = f.bill.rows.last();
+            row.name = QStringLiteral("-99,999,999");
+            row.price = row.qty = row.amount = -99999999;
         }
         f.bill.selected = 19;
         for (std::int64_t* v : {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2,
@@ -241,7 +243,9 @@ TEST_F(Layout, BillListShowsWholeRowsAndKeepsItsSelection) {
     for (int i = 0; i < 30; ++i) {
         f.bill.appendRow({});
         f.bill.rows.last().caption = QString::number(i + 1);
-        f.bill.rows.last().sub = QStringList(sale::SubCount, QStringLiteral("1"));
+        sale::BillLine& row = f.bill.rows.last();
+        row.name = QStringLiteral("1");
+        row.price = row.qty = row.amount = 1;
     }
     f.bill.selected = 29;
     f.refreshView();
