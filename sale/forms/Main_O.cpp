@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "core/BusinessDay.h"
@@ -55,6 +56,16 @@ constexpr int kFormWidth = 1024;
 constexpr int kFormHeight = 732;
 
 const QString kLocked = QStringLiteral("결제완료 저장중입니다. 결제키로 다시 저장하십시요.");
+
+// A name or figure wider than its column is drawn smaller rather than cut.
+void fitCell(QTreeWidget* list, QTreeWidgetItem* item, int column) {
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->columnWidth(column) - 2 * margin;
+    QFont f = list->font();
+    while (QFontMetrics(f).horizontalAdvance(item->text(column)) > room && f.pointSizeF() > 10)
+        f.setPointSizeF(f.pointSizeF() - 1);
+    item->setFont(column, f);
+}
 
 // The loading splash of the sale screen with its two progress bars.
 class LoadSplash : public QWidget {
@@ -401,6 +412,8 @@ void TfmMain_O::refreshView() {
         const QStringList texts = lineTexts(row);
         item->setText(0, row.caption);
         for (int c = 1; c < LV->columnCount(); ++c) item->setText(c, texts.value(c - 1));
+        for (int c = 0; c < LV->columnCount(); ++c)
+            if (!LV->isColumnHidden(c)) fitCell(LV, item, c);
     }
     if (bill.selected >= 0 && bill.selected < n) {
         LV->setCurrentItem(LV->topLevelItem(bill.selected));

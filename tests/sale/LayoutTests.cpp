@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -213,18 +214,29 @@ TEST_F(Layout, SaleScreenShowsEveryFigure) {
             f.bill.appendRow({});
             f.bill.rows.last().caption = QString::number(i + 1);
             sale::BillLine& row = f.bill.rows.last();
-            row.name = QStringLiteral("-99,999,999");
-            row.price = row.qty = row.amount = -99999999;
+            row.name = QStringLiteral("-2,147,483,647");
+            row.price = row.amount = -2147483647;
+            row.qty = -99999;
         }
         f.bill.selected = 19;
         for (std::int64_t* v : {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2,
                                 &f.bill.lCash, &f.bill.lCredit, &f.bill.lPoint, &f.bill.lGift,
                                 &f.bill.lREcvAmt, &f.bill.lSendAmt})
-            *v = -99999999;
+            *v = -9999999999;
         f.bill.lCount = 9999;
         f.bill.lSqty = 9999;
         f.bill.lCalc = QStringLiteral("99,999,999");
         f.refreshView();
+        // Names and figures in the list fit their columns.
+        const int margin =
+            f.LV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.LV) + 1;
+        for (int c = 0; c < f.LV->columnCount(); ++c) {
+            if (f.LV->isColumnHidden(c)) continue;
+            const QTreeWidgetItem* item = f.LV->topLevelItem(0);
+            EXPECT_LE(QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + 2 * margin,
+                      f.LV->columnWidth(c))
+                << "column " << c;
+        }
         for (int group = 2; group <= 5; ++group) {
             f.ShowMenuButtons(group);
             QApplication::processEvents();
