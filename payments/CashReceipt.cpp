@@ -178,6 +178,135 @@ void CashRowSelected(CashState& d) {
     d.purpose = row.purpose == QStringLiteral("2") ? 2 : 1;
 }
 
+namespace {
+
+// What the VAN answered for one receipt.
+struct CashReply {
+    QString sendComp, apprNo, sendDate, sendTime;
+    QStringList msgs;  // MSG1..MSG4
+    QString stamp() const { return sendDate + sendTime; }
+};
+
+// The W_CASHR row of a receipt under the bill's keys, in column order.
+DbRow cashRow(const CashState& d, const CashReply& r, double amount, int seq,
+              const QString& apprGb) {
+    const QString number = CardNumberOf(d.Edit1);
+    return {{QStringLiteral("COMPNO"), CompCode},
+            {QStringLiteral("GMZNO"), gmzno},
+            {QStringLiteral("POSNO"), PosNo},
+            {QStringLiteral("BILLNO"), d.BillNo},
+            {QStringLiteral("ISEQ"), d.CashSeq},
+            {QStringLiteral("SEQ"), seq},
+            {QStringLiteral("MJDT"), SaleDate},
+            {QStringLiteral("INPUTDT"), r.stamp()},
+            {QStringLiteral("TERMNO"), CashTermNO},
+            {QStringLiteral("CARDNO"), number.left(16)},
+            {QStringLiteral("SERIALNO"), r.sendTime},
+            {QStringLiteral("SENDCOMP"), r.sendComp},
+            {QStringLiteral("SENDDT"), r.sendDate},
+            {QStringLiteral("SENDTM"), r.sendTime},
+            {QStringLiteral("APPRNO"), r.apprNo},
+            {QStringLiteral("RTNCD"), QStringLiteral("00")},
+            {QStringLiteral("GRDT"), SaleDate},
+            {QStringLiteral("GRTM"), r.sendTime},
+            {QStringLiteral("APPRGB"), apprGb},
+            {QStringLiteral("WCC"), QStringLiteral("S")},
+            {QStringLiteral("TRACKII"), number.left(30)},
+            {QStringLiteral("POINT"), amount},
+            {QStringLiteral("OREGDT"), QStringLiteral("")},
+            {QStringLiteral("OREGNO"), LoginID},
+            {QStringLiteral("OGPOINT"), d.Purpose.toInt()},
+            {QStringLiteral("ONPOINT"), 0},
+            {QStringLiteral("MSG1"), r.msgs.value(0)},
+            {QStringLiteral("MSG2"), r.msgs.value(1)},
+            {QStringLiteral("MSG3"), r.msgs.value(2)},
+            {QStringLiteral("MSG4"), r.msgs.value(3)}};
+}
+
+// The bill's next SEQ: one more than its receipts so far.
+int nextSeq(Db& db, const QString& billNo, bool* ok) {
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_CASHR") + PosWhere +
+                                     QStringLiteral(" AND BILLNO = :BILLNO"),
+                                 {{QStringLiteral("BILLNO"), billNo}}, ok);
+    return n.toInt() + 1;
+}
+
+void reportStoreFailure(Db& db) {
+    ShowMsgBox(MaskCardNumbersInText(db.lastError()) + QLatin1Char('\r') +
+                   QStringLiteral("오류로 저장하지못하였습니다"),
+               kMsgNotice);
+}
+
+// An issue: the bill's first receipt takes ISEQ 1 and SEQ 1, later ones the
+// counted SEQ. The receipt exists at the VAN: the dialog lists it even when
+// storing it failed (the cashier was told).
+int recordIssue(CashState& d, Db& db, const CashReply& r, double amount) {
+    WriteErrLog(QStringLiteral("CashR-Save-Start"));
+    bool ok = true;
+    int seq = 1;
+    const bool counted = d.CashSeq != 0;
+    if (!counted)
+        d.CashSeq = 1;
+    else
+        seq = nextSeq(db, d.BillNo, &ok);
+    WriteErrLog(QStringLiteral("CashR-iSEQ-Read") + QString::number(d.CashSeq));
+    if (!ok) {
+        reportStoreFailure(db);
+    } else {
+        if (counted) WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
+        if (db.insert(QStringLiteral("W_CASHR"), cashRow(d, r, amount, seq, QStringLiteral("01"))) != 1)
+            reportStoreFailure(db);
+        else
+            WriteErrLog(QStringLiteral("CashR-Save"));
+    }
+    d.receipts.append(result(d, seq, r.apprNo, amount, QStringLiteral("01"), r.stamp(), r.msgs));
+    return seq;
+}
+
+// A cancel of the selected receipt: its mark and the cancel row commit
+// together; the cancel replaces it in the dialog's list.
+int recordCancel(CashState& d, Db& db, const CashReply& r, double amount) {
+    d.OrgBillNo = d.BillNo;
+    const int rowIndex =
+        (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
+    const int orgIseq = d.CashSeq;
+    const int orgSeq = d.receipts.isEmpty() ? 0 : d.receipts.at(rowIndex).seq;
+    if (d.Tag == 3) {
+        d.BillNo = d.CancelBillNo;
+        d.CashSeq = d.CancelCashSeq;
+    }
+    int seq = 1;
+    DbTransaction tx(db);
+    bool ok = tx.active();
+    if (ok)
+        ok = db.execute(
+                 QStringLiteral("UPDATE W_CASHR SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO") +
+                     SiteWhere +
+                     QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ AND ISEQ = :ISEQ"),
+                 {{QStringLiteral("CANDT"),
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+                  {QStringLiteral("CANNO"), LoginID},
+                  {QStringLiteral("BILLNO"), d.OrgBillNo},
+                  {QStringLiteral("SEQ"), orgSeq},
+                  {QStringLiteral("ISEQ"), orgIseq}}) >= 0;
+    if (ok) seq = nextSeq(db, d.BillNo, &ok);
+    if (ok) {
+        DbRow row = cashRow(d, r, amount, seq, QStringLiteral("02"));
+        row << std::pair<QString, QVariant>{QStringLiteral("OBILLNO"), d.OrgBillNo}
+            << std::pair<QString, QVariant>{QStringLiteral("OISEQ"), orgIseq}
+            << std::pair<QString, QVariant>{QStringLiteral("OSEQ"), orgSeq};
+        ok = db.insert(QStringLiteral("W_CASHR"), row) == 1;
+    }
+    if (ok) ok = tx.commit();
+    if (!ok) reportStoreFailure(db);
+    if (!d.receipts.isEmpty())
+        d.receipts[rowIndex] =
+            result(d, seq, r.apprNo, amount, QStringLiteral("02"), r.stamp(), r.msgs);
+    return seq;
+}
+
+}  // namespace
+
 int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString& ApprNo,
                             const QString& SendDate, const QString& SendTime, const QString& Msg1,
                             const QString& Msg2, const QString& Msg3, const QString& Msg4,
@@ -185,133 +314,10 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
     CheckServer(false);
     d.Purpose = d.purpose == 2 ? QStringLiteral("2") : QStringLiteral("1");
     const double amount = MoneyToFloat(d.Edit2);
-    const QStringList msgs = {Msg1, Msg2, Msg3, Msg4};
-    const QString stamp = SendDate + SendTime;
-    const QString number = CardNumberOf(d.Edit1);
+    const CashReply reply{SendComp, ApprNo, SendDate, SendTime, {Msg1, Msg2, Msg3, Msg4}};
     Db& db = StoreDb();
-    int seq = 1;
-    auto failed = [&]() {
-        ShowMsgBox(MaskCardNumbersInText(db.lastError()) + QLatin1Char('\r') +
-                       QStringLiteral("오류로 저장하지못하였습니다"),
-                   kMsgNotice);
-    };
-    QVariantMap p = {{QStringLiteral("COMPNO"), CompCode},
-                     {QStringLiteral("GMZNO"), gmzno},
-                     {QStringLiteral("POSNO"), PosNo},
-                     {QStringLiteral("MJDT"), SaleDate},
-                     {QStringLiteral("INPUTDT"), stamp},
-                     {QStringLiteral("TERMNO"), CashTermNO},
-                     {QStringLiteral("CARDNO"), number.left(16)},
-                     {QStringLiteral("SERIALNO"), SendTime},
-                     {QStringLiteral("SENDCOMP"), SendComp},
-                     {QStringLiteral("SENDDT"), SendDate},
-                     {QStringLiteral("SENDTM"), SendTime},
-                     {QStringLiteral("APPRNO"), ApprNo},
-                     {QStringLiteral("RTNCD"), QStringLiteral("00")},
-                     {QStringLiteral("GRDT"), SaleDate},
-                     {QStringLiteral("GRTM"), SendTime},
-                     {QStringLiteral("WCC"), QStringLiteral("S")},
-                     {QStringLiteral("TRACKII"), number.left(30)},
-                     {QStringLiteral("POINT"), amount},
-                     {QStringLiteral("OREGNO"), LoginID},
-                     {QStringLiteral("OGPOINT"), d.Purpose.toInt()},
-                     {QStringLiteral("MSG1"), Msg1},
-                     {QStringLiteral("MSG2"), Msg2},
-                     {QStringLiteral("MSG3"), Msg3},
-                     {QStringLiteral("MSG4"), Msg4}};
-    const QString columns = QStringLiteral(
-        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, INPUTDT, TERMNO, CARDNO, SERIALNO, "
-        "SENDCOMP, SENDDT, SENDTM, "
-        "APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, POINT, OREGDT, OREGNO, OGPOINT, ONPOINT, "
-        "MSG1, MSG2, MSG3, "
-        "MSG4");
-    const QString values = QStringLiteral(
-        ":COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, :SEQ, :MJDT, :INPUTDT, :TERMNO, :CARDNO, "
-        ":SERIALNO, :SENDCOMP, "
-        ":SENDDT, :SENDTM, :APPRNO, :RTNCD, :GRDT, :GRTM, :APPRGB, :WCC, :TRACKII, :POINT, '', "
-        ":OREGNO, :OGPOINT, 0, "
-        ":MSG1, :MSG2, :MSG3, :MSG4");
-    auto countSeq = [&](bool* ok) {
-        const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_CASHR") + PosWhere +
-                                         QStringLiteral(" AND BILLNO = :BILLNO"),
-                                     {{QStringLiteral("BILLNO"), d.BillNo}}, ok);
-        return n.toInt() + 1;
-    };
-
-    if (Kind != QStringLiteral("2")) {
-        WriteErrLog(QStringLiteral("CashR-Save-Start"));
-        bool ok = true;
-        const bool counted = d.CashSeq != 0;
-        if (!counted) {
-            d.CashSeq = 1;
-            seq = 1;
-        } else {
-            seq = countSeq(&ok);
-        }
-        WriteErrLog(QStringLiteral("CashR-iSEQ-Read") + QString::number(d.CashSeq));
-        if (!ok) {
-            failed();
-        } else {
-            if (counted) WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
-            p.insert(QStringLiteral("BILLNO"), d.BillNo);
-            p.insert(QStringLiteral("ISEQ"), d.CashSeq);
-            p.insert(QStringLiteral("SEQ"), seq);
-            p.insert(QStringLiteral("APPRGB"), QStringLiteral("01"));
-            if (db.execute(QStringLiteral("INSERT INTO W_CASHR (") + columns +
-                               QStringLiteral(") VALUES (") + values + QStringLiteral(")"),
-                           p) != 1) {
-                failed();
-            } else {
-                WriteErrLog(QStringLiteral("CashR-Save"));
-            }
-        }
-        // The receipt exists at the VAN: the bill takes it even when storing
-        // it failed (the cashier was told).
-        d.receipts.append(result(d, seq, ApprNo, amount, QStringLiteral("01"), stamp, msgs));
-    } else {
-        d.OrgBillNo = d.BillNo;
-        const int rowIndex =
-            (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
-        const int orgIseq = d.CashSeq;
-        const int orgSeq = d.receipts.isEmpty() ? 0 : d.receipts.at(rowIndex).seq;
-        if (d.Tag == 3) {
-            d.BillNo = d.CancelBillNo;
-            d.CashSeq = d.CancelCashSeq;
-        }
-        // The mark of the cancelled row and the cancel row commit together.
-        DbTransaction tx(db);
-        bool ok = tx.active();
-        if (ok)
-            ok = db.execute(
-                     QStringLiteral(
-                         "UPDATE W_CASHR SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO") +
-                         SiteWhere +
-                         QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ AND ISEQ = :ISEQ"),
-                     {{QStringLiteral("CANDT"),
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
-                      {QStringLiteral("CANNO"), LoginID},
-                      {QStringLiteral("BILLNO"), d.OrgBillNo},
-                      {QStringLiteral("SEQ"), orgSeq},
-                      {QStringLiteral("ISEQ"), orgIseq}}) >= 0;
-        if (ok) seq = countSeq(&ok);
-        if (ok) {
-            p.insert(QStringLiteral("BILLNO"), d.BillNo);
-            p.insert(QStringLiteral("ISEQ"), d.CashSeq);
-            p.insert(QStringLiteral("SEQ"), seq);
-            p.insert(QStringLiteral("APPRGB"), QStringLiteral("02"));
-            p.insert(QStringLiteral("OBILLNO"), d.OrgBillNo);
-            p.insert(QStringLiteral("OISEQ"), orgIseq);
-            p.insert(QStringLiteral("OSEQ"), orgSeq);
-            ok = db.execute(QStringLiteral("INSERT INTO W_CASHR (") + columns +
-                                QStringLiteral(", OBILLNO, OISEQ, OSEQ) VALUES (") + values +
-                                QStringLiteral(", :OBILLNO, :OISEQ, :OSEQ)"),
-                            p) == 1;
-        }
-        if (ok) ok = tx.commit();
-        if (!ok) failed();
-        if (!d.receipts.isEmpty())
-            d.receipts[rowIndex] = result(d, seq, ApprNo, amount, QStringLiteral("02"), stamp, msgs);
-    }
+    const int seq = Kind != QStringLiteral("2") ? recordIssue(d, db, reply, amount)
+                                                : recordCancel(d, db, reply, amount);
     d.OrgSeq = seq;
     d.modalResult = mrOk;
     return seq;

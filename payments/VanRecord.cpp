@@ -77,7 +77,7 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
         WriteErrLog(QStringLiteral("VAN-SEQ Read:") + QString::number(seq));
     }
     const QString track = StoredTrack(v.TRKDATA);
-    const QVariantMap params = {
+    const DbRow columns = {
         {QStringLiteral("COMPNO"), CompCode},
         {QStringLiteral("GMZNO"), gmzno},
         {QStringLiteral("BILLNO"), d.BillNo},
@@ -111,20 +111,7 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
         {QStringLiteral("TOTAMOUNT"), v.TOTAMOUNT.trimmed().toLongLong()},
         {QStringLiteral("SRVAMOUNT"), v.SRVAMOUNT.trimmed().toLongLong()},
     };
-    const int rows = db.execute(QStringLiteral("INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, "
-                                               "ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, "
-                                               "STATUS, SALEDATE, MESSAGE1, MESSAGE2, PASSNO, "
-                                               "CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, "
-                                               "WRKKEY, STRS, NOTICE, USERINFO, SAFEGRD, FILLER, "
-                                               "TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT) "
-                                               "VALUES (:COMPNO, :GMZNO, :BILLNO, :POSNO, :ISEQ, "
-                                               ":SEQ, :MJDT, :TRS, :TERMNO, :CUSTNO, :SERINO, "
-                                               ":STATUS, :SALEDATE, :MESSAGE1, :MESSAGE2, :PASSNO, "
-                                               ":CRDKND, :SNDCOD, :RCVNAM, :RCVCOD, :SHOPNO, "
-                                               ":WRKINDEX, :WRKKEY, :STRS, :NOTICE, :USERINFO, "
-                                               ":SAFEGRD, :FILLER, :TRKDATA, :MONTHDIV, "
-                                               ":TOTAMOUNT, :SRVAMOUNT)"),
-                                params);
+    const int rows = db.insert(QStringLiteral("W_VAN"), columns);
     if (rows != 1) {
         // The approval exists at the VAN: tell the cashier with its number and
         // keep listing it so the sale takes the payment.

@@ -51,7 +51,7 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
     bill.lGAYONG = formatMoney(now);
     bill.PointSeq = 1;
 
-    const QVariantMap p{
+    const DbRow p{
         {QStringLiteral("COMPNO"), ctx.compCode},
         {QStringLiteral("GMZNO"), ctx.gmzno},
         {QStringLiteral("POSNO"), ctx.posNo},
@@ -76,7 +76,7 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
         {QStringLiteral("CREDIT"), double(pk)},
         {QStringLiteral("ETC"), 0.0},
         {QStringLiteral("POINT"), double(cash + card)},
-        {QStringLiteral("USE"), bill.PointUsed},
+        {QStringLiteral("USEPOINT"), bill.PointUsed},
         {QStringLiteral("BPOINT"), double(pc + pk)},
         {QStringLiteral("GPOINT"), double(now)},
         {QStringLiteral("NPOINT"), 0.0},
@@ -84,20 +84,7 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
         {QStringLiteral("ONPOINT"), double(old)},
         {QStringLiteral("GGNAME"), bill.lGGNAME},
     };
-    const int inserted = db.execute(
-        QStringLiteral(
-            " INSERT INTO W_POINT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, INPUTDT, OGMZNO, "
-            "CARDNO, SERIALNO, "
-            " SENDCOMP, SENDDT, SENDTM, APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, CASH, "
-            "CREDIT, ETC, "
-            " POINT, USEPOINT, BPOINT, GPOINT, NPOINT, OGPOINT, ONPOINT, GGNAME) VALUES ( "
-            " :COMPNO, :GMZNO, :POSNO, :BILLNO, :ISEQ, :SEQ, :INPUTDT, :OGMZNO, :CARDNO, "
-            ":SERIALNO, "
-            " :SENDCOMP, :SENDDT, :SENDTM, :APPRNO, :RTNCD, :GRDT, :GRTM, :APPRGB, :WCC, :TRACKII, "
-            ":CASH, "
-            " :CREDIT, :ETC, :POINT, :USE, :BPOINT, :GPOINT, :NPOINT, :OGPOINT, :ONPOINT, "
-            ":GGNAME) "),
-        p);
+    const int inserted = db.insert(QStringLiteral("W_POINT"), p);
     if (inserted != 1) return fail(db.lastError());
     return true;
 }

@@ -1,8 +1,5 @@
 #include "sale/SaleSave.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "core/Common.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
@@ -18,13 +15,11 @@ QString stamp14(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-// An INSERT naming the columns in the given order, each bound by its own name.
-QString insertStatement(const QString& table, const QStringList& columns) {
-    QStringList params;
-    for (const QString& c : columns) params << QLatin1Char(':') + c;
-    return QStringLiteral(" INSERT INTO ") + table + QStringLiteral(" (") +
-           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-           params.join(QStringLiteral(", ")) + QStringLiteral(") ");
+// Blank texts (a walk-in's POINTCARD, CARDNO, ADVCARD, AREGNO, GGNO; empty
+// JRGB and BIGO) are stored as '', which is what the readers test for.
+DbRow emptyTexts(DbRow row) {
+    for (auto& column : row) column.second = EmptyTextIfNull(column.second);
+    return row;
 }
 
 struct Failure {
@@ -32,6 +27,13 @@ struct Failure {
     QString stepWord;
     int maxBytes = 60;
     QString error;
+    bool inPoints = false;  // the member's points failed: the cashier may go on without them
+};
+
+// The stamps of one save.
+struct SaveStamps {
+    QDateTime pc;
+    QString startTime, startStamp, saleStamp;
 };
 
 }  // namespace
@@ -110,13 +112,8 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
         const BillLine& row = bill.rows[i];
         const QString kind = row.giftKind;
         if (!row.isPayment() || (kind != kGiftOther && kind != kGiftOwn)) continue;
-        const int n = db.execute(
-            QStringLiteral(" INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, "
-                           "GCODE, GNAME, GUBUN, "
-                           " QTY, DANGA, AMOUNT, RATE, REPAY, SMAN) VALUES (:COMPNO, :GMZNO, "
-                           ":POSNO, :BILLNO, :ISEQ, "
-                           " :SEQ, :MJDT, :GCODE, :GNAME, :GUBUN, :QTY, :DANGA, :AMOUNT, :RATE, "
-                           ":REPAY, :SMAN) "),
+        const int n = db.insert(
+            QStringLiteral("W_GIFT"),
             {{QStringLiteral("COMPNO"), ctx.compCode},
              {QStringLiteral("GMZNO"), ctx.gmzno},
              {QStringLiteral("POSNO"), ctx.posNo},
@@ -144,8 +141,9 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
 }
 
 bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QString& saleKind,
-                  const QString& payKind, const QString& saleStamp, const QString& startTime,
-                  const QString& startStamp, const QDateTime& pc, Failure& f) {
+                  const QString& payKind, const SaveStamps& t, Failure& f) {
+    const QString &saleStamp = t.saleStamp, &startTime = t.startTime, &startStamp = t.startStamp;
+    const QDateTime& pc = t.pc;
     bool seqOk = false;
     const int pseq = bill.billSeqHint.trimmed().toInt(&seqOk);
     if (!seqOk) {
@@ -153,7 +151,7 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
         f = {QStringLiteral("합계자료 등록중오류") + e, QStringLiteral("합계"), 60, e};
         return false;
     }
-    const QVariantMap p{
+    const DbRow row{
         {"COMPNO", ctx.compCode},
         {"GMZNO", ctx.gmzno},
         {"BILLNO", bill.BillNo},
@@ -209,21 +207,7 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
         {"ASEQ", bill.DiscountSeq},
         {"DIVSEQ", 0},
     };
-    // Keep the order of the layout for whoever reads the statement log.
-    static const QStringList order{
-        "COMPNO",   "GMZNO",     "BILLNO",    "MJDT",    "POSNO",   "PSEQ",     "CLOSEDT",
-        "TOTALAMT", "CASH",      "CREDIT",    "ADVAMT",  "GIFTAMT", "POINTAMT", "DIVAMT",
-        "SALEAMT",  "ACCEPTAMT", "RECVAMT",   "SENDAMT", "VATGB",   "VAT",      "SVCAMT",
-        "PANMEGB",  "GJGB",      "CUT",       "GAKSU",   "CHECKIN", "CHECKOUT", "CARDNO",
-        "REGNO",    "REGSEQ",    "POINTCARD", "PREGNO",  "PREGSEQ", "ADVCARD",  "AREGNO",
-        "AREGSEQ",  "GOREPAY",   "GREPAY",    "GREGSEQ", "INPUTID", "INPUTDT",  "ADDPOINT",
-        "GAKSUSEQ", "IGIFT",     "OGIFT",     "ETC",     "CASHSEQ", "SMAN",     "DTIME",
-        "ITIME",    "OTIME",     "DSEQ",      "ASEQ",    "DIVSEQ"};
-    // Blank texts (a walk-in's POINTCARD, CARDNO, ADVCARD, AREGNO) are
-    // stored as '', which is what the readers test for.
-    QVariantMap values = p;
-    for (QVariant& v : values) v = EmptyTextIfNull(v);
-    const int n = db.execute(insertStatement(QStringLiteral("W_WHSALETOTAL"), order), values);
+    const int n = db.insert(QStringLiteral("W_WHSALETOTAL"), emptyTexts(row));
     if (n != 1) {
         f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60,
              db.lastError()};
@@ -232,30 +216,13 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
     return true;
 }
 
-const QStringList& lineColumns() {
-    static const QStringList order{"COMPNO", "GMZNO",   "BILLNO", "MJDT",      "POSNO",     "PSEQ",
-                                   "ISEQ",   "CLOSEDT", "PNTM",   "STOCKCODE", "STOCKNAME", "QTY",
-                                   "DANGA",  "AMOUNT",  "JRGB",   "DCGB",      "DCAMT",     "VATGB",
-                                   "VAT",    "PANMEGB", "GJGB",   "JRAMT",     "JRUSEAMT",  "SMAN",
-                                   "OTIME",  "CASH",    "CREDIT", "POINT",     "GIFTAMT",   "IGIFT",
-                                   "OGIFT",  "GGNO",    "UPID",   "BIGO"};
-    return order;
-}
-
-// The line insert, prepared once per save: a bill's lines differ only in
-// their values.
-bool prepareLineInsert(Db& db, QSqlQuery& q) {
-    if (!db.isOpen()) return false;
-    return q.prepare(insertStatement(QStringLiteral("W_WHSALE"), lineColumns()));
-}
-
-bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
-                const QString& saleKind, const QString& payKind, const QString& saleStamp,
-                const QString& startStamp, Failure& f) {
+bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx,
+                const QString& saleKind, const QString& payKind, const SaveStamps& t, Failure& f) {
+    const QString &saleStamp = t.saleStamp, &startStamp = t.startStamp;
     const BillLine& row = bill.rows[i];
     // The figures are bound as the floating values the columns always took.
     auto num = [](std::int64_t v) { return double(v); };
-    const QVariantMap p{
+    const DbRow p{
         {"COMPNO", ctx.compCode},
         {"GMZNO", ctx.gmzno},
         {"BILLNO", bill.BillNo},
@@ -291,13 +258,90 @@ bool insertLine(QSqlQuery& q, const Bill& bill, int i, const SaveContext& ctx,
         {"UPID", ctx.loginId},
         {"BIGO", row.bigo},
     };
-    // Blank texts (JRGB, BIGO, a walk-in's GGNO) are stored as ''.
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), EmptyTextIfNull(it.value()));
-    if (!q.exec() || q.numRowsAffected() != 1) {
-        const QString e = q.lastError().text();
+    if (db.insert(QStringLiteral("W_WHSALE"), emptyTexts(p)) != 1) {
+        const QString e = db.lastError();
         f = {QStringLiteral("매출자료 등록중오류") + QString::number(i) + e,
              QStringLiteral("매출") + QString::number(i), 56, e};
+        return false;
+    }
+    return true;
+}
+
+// Every stamp of the bill (close, start, input, the member's points) takes
+// the server's clock whenever the server answers, so that the terminals of
+// a store agree; the PC's clock only when it does not.
+SaveStamps stampsOf(Db& db, const SaveContext& ctx) {
+    const QDateTime server = db.serverNow();
+    if (server.isValid()) WriteErrLog(QStringLiteral("SALE-getdate"));
+    SaveStamps t;
+    t.pc = server.isValid()      ? server
+           : ctx.pcNow.isValid() ? ctx.pcNow
+                                 : QDateTime::currentDateTime();
+    t.startTime = t.pc.toString(QStringLiteral("HHmmss"));
+    t.startStamp = t.pc.toString(QStringLiteral("yyyyMMdd")) + t.startTime;
+    t.saleStamp = stamp14(t.pc);
+    return t;
+}
+
+// Stage 1: the member's points (a bill without a member has none).
+bool accruePoints(Db& db, Bill& bill, const SaveContext& ctx, const SaveStamps& t,
+                  bool skipPoints, int& saveStage, Failure& f) {
+    if (skipPoints) {
+        saveStage = 1;
+        return true;
+    }
+    if (!bill.hasMember()) return true;
+    PointContext pctx{ctx.compCode, ctx.gmzno,    ctx.posNo, ctx.siteWhere,
+                      ctx.cashRate, ctx.cardRate, t.pc};
+    QString error;
+    if (!AccrueMemberPoints(db, bill, pctx, &error)) {
+        f = {error + QStringLiteral("\r오류로 취소되었습니다."), QStringLiteral("고객"), 60, error,
+             true};
+        return false;
+    }
+    WriteErrLog(QStringLiteral("SALE-포인트처리"));
+    saveStage = 1;
+    return true;
+}
+
+// Stages 3+10n: the item lines; payment rows count a stage without a row.
+bool insertLines(Db& db, const Bill& bill, const SaveContext& ctx, const QString& saleKind,
+                 const QString& payKind, const SaveStamps& t, int& saveStage, Failure& f) {
+    for (int i = 0; i < bill.rows.size(); ++i) {
+        if (!bill.rows[i].isPayment()) {
+            if (!insertLine(db, bill, i, ctx, saleKind, payKind, t, f)) return false;
+            WriteErrLog(QStringLiteral("SALE-W_WHSALE-Save:") + QString::number(i));
+        }
+        saveStage += 10;
+    }
+    return true;
+}
+
+// One attempt in one transaction: points, certificates, header, lines. On
+// a failure nothing of it stays stored and f says where it stopped.
+bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKind,
+               const QString& payKind, const SaveStamps& t, bool skipPoints, int& saveStage,
+               Failure& f) {
+    DbTransaction tx(db);
+    if (!tx.active()) {
+        f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"), 60,
+             db.lastError()};
+        return false;
+    }
+    if (!accruePoints(db, bill, ctx, t, skipPoints, saveStage, f)) return false;
+    if (bill.lGift > 0) {
+        WriteErrLog(QStringLiteral("SALE-상품권SEQ-read"));
+        if (!insertGifts(db, bill, ctx, f)) return false;
+        WriteErrLog(QStringLiteral("SALE-상품권Save"));
+        saveStage = 2;
+    }
+    if (!insertHeader(db, bill, ctx, saleKind, payKind, t, f)) return false;
+    WriteErrLog(QStringLiteral("SALE-W_WHSALETOTAL-Save"));
+    saveStage = 3;
+    if (!insertLines(db, bill, ctx, saleKind, payKind, t, saveStage, f)) return false;
+    if (!tx.commit()) {
+        f = {QStringLiteral("매출자료 등록중오류") + db.lastError(), QStringLiteral("매출"), 56,
+             db.lastError()};
         return false;
     }
     return true;
@@ -311,17 +355,7 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     const QString payKind = PayKindOf(bill);
     if (payKindOut) *payKindOut = payKind;
     WriteErrLog(QStringLiteral("SALE-Save-start"));
-    // Every stamp of the bill (close, start, input, the member's points)
-    // takes the server's clock whenever the server answers, so that the
-    // terminals of a store agree; the PC's clock only when it does not.
-    const QDateTime server = db.serverNow();
-    if (server.isValid()) WriteErrLog(QStringLiteral("SALE-getdate"));
-    const QDateTime pc = server.isValid()      ? server
-                         : ctx.pcNow.isValid() ? ctx.pcNow
-                                               : QDateTime::currentDateTime();
-    const QString startTime = pc.toString(QStringLiteral("HHmmss"));
-    const QString startStamp = pc.toString(QStringLiteral("yyyyMMdd")) + startTime;
-    const QString saleStamp = stamp14(pc);
+    const SaveStamps t = stampsOf(db, ctx);
     // What the point step writes into the bill goes back with a rollback.
     const int pointSeqBefore = bill.PointSeq;
     const QString gayongBefore = bill.lGAYONG;
@@ -330,76 +364,14 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     for (;;) {
         saveStage = 0;
         Failure f;
-        bool pointsFailed = false;
-        {
-            DbTransaction tx(db);
-            bool ok = tx.active();
-            if (!ok)
-                f = {QStringLiteral("합계자료 등록중오류") + db.lastError(), QStringLiteral("합계"),
-                     60, db.lastError()};
-            if (ok && bill.hasMember() && !skipPoints) {
-                PointContext pctx{ctx.compCode, ctx.gmzno,    ctx.posNo, ctx.siteWhere,
-                                  ctx.cashRate, ctx.cardRate, pc};
-                QString error;
-                if (!AccrueMemberPoints(db, bill, pctx, &error)) {
-                    ok = false;
-                    pointsFailed = true;
-                    f = {error + QStringLiteral("\r오류로 취소되었습니다."), QStringLiteral("고객"),
-                         60, error};
-                } else {
-                    WriteErrLog(QStringLiteral("SALE-포인트처리"));
-                    saveStage = 1;
-                }
-            } else if (ok && skipPoints) {
-                saveStage = 1;
-            }
-            if (ok && bill.lGift > 0) {
-                WriteErrLog(QStringLiteral("SALE-상품권SEQ-read"));
-                ok = insertGifts(db, bill, ctx, f);
-                if (ok) {
-                    WriteErrLog(QStringLiteral("SALE-상품권Save"));
-                    saveStage = 2;
-                }
-            }
-            if (ok) {
-                ok = insertHeader(db, bill, ctx, saleKind, payKind, saleStamp, startTime,
-                                  startStamp, pc, f);
-                if (ok) {
-                    WriteErrLog(QStringLiteral("SALE-W_WHSALETOTAL-Save"));
-                    saveStage = 3;
-                }
-            }
-            QSqlQuery lineInsert(db.handle());
-            if (ok && !prepareLineInsert(db, lineInsert)) {
-                ok = false;
-                f = {QStringLiteral("매출자료 등록중오류0") + lineInsert.lastError().text(),
-                     QStringLiteral("매출0"), 56, lineInsert.lastError().text()};
-            }
-            for (int i = 0; ok && i < bill.rows.size(); ++i) {
-                if (!bill.rows[i].isPayment()) {
-                    ok = insertLine(lineInsert, bill, i, ctx, saleKind, payKind, saleStamp,
-                                    startStamp, f);
-                    if (!ok) break;
-                    WriteErrLog(QStringLiteral("SALE-W_WHSALE-Save:") + QString::number(i));
-                }
-                saveStage += 10;
-            }
-            if (ok && !tx.commit()) {
-                ok = false;
-                f = {QStringLiteral("매출자료 등록중오류") + db.lastError(), QStringLiteral("매출"),
-                     56, db.lastError()};
-            }
-            if (ok) {
-                saveStage = 0;
-                return true;
-            }
-        }  // the transaction rolls back here
+        const bool stored = storeOnce(db, bill, ctx, saleKind, payKind, t, skipPoints, saveStage, f);
         saveStage = 0;
+        if (stored) return true;
         bill.PointSeq = pointSeqBefore;
         bill.lGAYONG = gayongBefore;
         InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes, ctx.alertPhoneNo);
         host.notice(f.notice);
-        if (!pointsFailed) return false;
+        if (!f.inPoints) return false;
         if (!host.askOk(
                 QStringLiteral("포인트를 적립하지못하였습니다.\r결제를 계속 진행하시겠습니까?")))
             return false;
