@@ -13,6 +13,7 @@
 #include "core/Rights.h"
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
+#include "payments/routes/RouteCommon.h"
 
 namespace payments {
 
@@ -227,8 +228,7 @@ CardRoute CardRouteFor(int vanGB, bool unionPay) {
         case 5:
             return unionPay ? CardRoute(ApproveTorviUnionPay) : CardRoute(ApproveTorvi);
         default:
-            // The other VANs' routes come with their own client libraries.
-            return {};
+            return routes::BuiltInCardRoute(vanGB);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/QtCp949.h"
 #include "payments/Loyalty.h"
 #include "payments/TorviRoute.h"
+#include "payments/routes/RouteCommon.h"
 
 namespace payments {
 namespace {
@@ -69,7 +70,7 @@ CancelRoute CancelRouteFor(int vanGB) {
     auto it = routeOverrides().constFind(vanGB);
     if (it != routeOverrides().constEnd()) return *it;
     if (vanGB == 5) return CancelTorvi;
-    return {};
+    return routes::BuiltInCancelRoute(vanGB);
 }
 
 void setCancelRoute(int vanGB, CancelRoute route) {

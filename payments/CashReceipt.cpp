@@ -10,6 +10,7 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "payments/TorviRoute.h"
+#include "payments/routes/RouteCommon.h"
 
 namespace payments {
 namespace {
@@ -19,10 +20,11 @@ QMap<int, CashRoute>& routeOverrides() {
     return m;
 }
 
-// The pad read of VanGB 5 (the other VANs' pads come with their routes).
+// The pad read of the customer number on the VAN's own pad.
 bool padRead(CashState& d, bool cancel) {
     if (!d.Edit1.isEmpty() || !SignPadUse) return true;
     if (VanGB == 5) return ReadPadNumberTorvi(d, cancel);
+    if (const routes::PadNumberRead read = routes::BuiltInPadRead(VanGB)) return read(d, cancel);
     return true;
 }
 
@@ -377,7 +379,7 @@ CashRoute CashRouteFor(int cashVanGB) {
     auto it = routeOverrides().constFind(cashVanGB);
     if (it != routeOverrides().constEnd()) return *it;
     if (cashVanGB == 5) return SendTorviCashReceipt;
-    return {};
+    return routes::BuiltInCashRoute(cashVanGB);
 }
 
 void setCashRoute(int cashVanGB, CashRoute route) {

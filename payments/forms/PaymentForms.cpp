@@ -13,6 +13,7 @@
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/QZDown.h"
+#include "payments/forms/SignPad_KS_S.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 
@@ -72,6 +73,7 @@ void RegisterPaymentForms() {
     sale::setCardDialogOpener(&openCard);
     sale::setCashDialogOpener(&openCash);
     payments::setApprovalSplash(&approvalSplash);
+    RegisterKsnetPadForm();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
     RegisterFormOpener(QStringLiteral("TfmQZDown"), [](QWidget* owner) {
         TfmQZDown f(owner);

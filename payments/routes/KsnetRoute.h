@@ -1,0 +1,56 @@
+#pragma once
+// The route of VanGB 1: card approvals and cancels, cash receipts and the
+// cheque inquiry through the KSNET client library's RequestApproval, with
+// the KSNET pad for signatures and customer numbers.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "payments/CardState.h"
+
+namespace payments::routes {
+
+class OutsideLibrary;
+
+// A built request and where its signature data starts (for the log).
+struct VanRequest {
+    std::string bytes;
+    std::size_t signatureAt = std::string::npos;
+};
+
+// The card request ("NA" approval, "NC" cancel) with its 4-digit length
+// prefix. Texts are UTF-8; the amounts are the 9-digit texts the Part
+// writes (the approval's zero-filled, the cancel's as stored).
+struct KsnetCardFields {
+    bool cancel = false;
+    QString termNo, track, months, amount, service, apprNo, apprDate;
+    QString signData;
+};
+VanRequest KsnetCardRequest(const KsnetCardFields& f);
+// The cash-receipt request of the dialog's KSNET case ("bq" issue, "bs"
+// cancel), framing 1.
+std::string KsnetCashRequest(const CashState& d, const QString& kind);
+// The cheque request ("DK"), framing 1.
+struct ChequeFields {
+    QString number, kindCode, issueDate;
+    double amount = 0;
+};
+std::string KsnetChequeRequest(const ChequeFields& c);
+
+void ApproveKSNET(CardState& d, const QString& track, int months, std::int64_t amount);
+void MapKsnetReply(CardState& d, const std::string& reply);
+bool CancelKSNET(CancelState& d);
+bool ReadPinKSNET(CashState& d, bool cancel);
+// The dialog's KSNET case: builds RequestText and sends it.
+void KsnetCashStep(CashState& d, const QString& kind);
+void SendKsnetCashReceipt(CashState& d, const std::string& request, const QString& kind);
+void ParseKsnetCashReply(CashState& d, const std::string& reply, const QString& kind);
+// Sends the cheque request and shows the answer; the answer's lMsg text, or
+// an empty text when the exchange failed.
+QString InquireChequeKsnet(const std::string& request);
+
+// The library the route loads ("KSNet_ADSL"); tests put another in its place
+// (nullptr puts the usual one back).
+void setKsnetLibrary(OutsideLibrary* library);
+
+}  // namespace payments::routes

@@ -1,0 +1,57 @@
+#include "payments/routes/RouteCommon.h"
+
+#include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "payments/routes/KsnetRoute.h"
+
+namespace payments::routes {
+
+void CompleteApproval(CardState& d, int status, const QString& requestLog) {
+    d.RemainAmount -= static_cast<std::int64_t>(MoneyToFloat(d.Edit2));
+    d.Edit2 = formatMoney(d.RemainAmount);
+    d.Edit1.clear();
+    WriteErrLog(QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
+                requestLog);
+    if (d.RemainAmount < 1) {
+        WriteErrLog(QStringLiteral("VAN-닫기버튼"));
+        d.modalResult = mrCancel;
+    }
+}
+
+CardRoute BuiltInCardRoute(int vanGB) {
+    switch (vanGB) {
+        case 1:
+            return ApproveKSNET;
+        default:
+            return {};
+    }
+}
+
+CancelRoute BuiltInCancelRoute(int vanGB) {
+    switch (vanGB) {
+        case 1:
+            return CancelKSNET;
+        default:
+            return {};
+    }
+}
+
+CashRoute BuiltInCashRoute(int cashVanGB) {
+    switch (cashVanGB) {
+        case 1:
+            return KsnetCashStep;
+        default:
+            return {};
+    }
+}
+
+PadNumberRead BuiltInPadRead(int vanGB) {
+    switch (vanGB) {
+        case 1:
+            return ReadPinKSNET;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace payments::routes

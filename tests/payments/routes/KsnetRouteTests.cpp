@@ -1,0 +1,408 @@
+// The VanGB 1 route: request bytes written from the KSNET layouts, the
+// reply mapping into W_VAN / W_CASHR, and the failures, end to end through
+// the client library's stand-in and the pad control's stand-in.
+#include <gtest/gtest.h>
+
+#include "RouteTestSupport.h"
+#include "core/ErrorLog.h"
+#include "core/QtCp949.h"
+#include "payments/CardApproval.h"
+#include "payments/CardCancel.h"
+#include "payments/CashReceipt.h"
+#include "payments/Links.h"
+#include "payments/routes/KsnetRoute.h"
+#include "payments/routes/KsnetSignPad.h"
+#include "payments/routes/OutsideLibrary.h"
+#include "platform/SystemClock.h"
+#include "text/Cp949.h"
+
+namespace {
+
+using namespace payments;
+using namespace payments::routes;
+using routetest::capturedBytes;
+using routetest::hex;
+
+const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+const std::string kStoredTrack = "9410123456789012=2812";
+const std::string kLib = "KSNET_ADSL_SCENARIO";
+const std::string kPad = "KSNET_PAD_SCENARIO";
+constexpr int kCaptureWords = 5;  // RequestApproval host= port= framing= length=
+
+std::string sp(std::size_t n) {
+    return std::string(n, ' ');
+}
+std::string pad37(const std::string& s) {
+    return s + sp(37 - s.size());
+}
+
+TEST(KsnetRequest, CardRequestsFollowTheLayout) {
+    struct Case {
+        const char* name;
+        KsnetCardFields fields;
+        std::string expected;
+    };
+    KsnetCardFields approval;
+    approval.termNo = "1234567890";
+    approval.track = QString::fromStdString(kStoredTrack);
+    approval.months = "00";
+    approval.amount = "000015000";
+    approval.service = "000000000";
+    KsnetCardFields shortTerm = approval;
+    shortTerm.termNo = "12345";
+    KsnetCardFields signedApproval = approval;
+    signedApproval.signData = "SIG123";
+    KsnetCardFields cancel = approval;
+    cancel.cancel = true;
+    cancel.months = "03";
+    cancel.amount = "000020000";
+    cancel.apprNo = "87654321";
+    cancel.apprDate = "261217153045";
+    const std::string head = "\x02NA";
+    const std::string tail = "83" "00" + sp(18);
+    const std::string end = "\x1C\x03\x0D";
+    const std::string body = sp(8) + sp(6) + "S" + pad37(kStoredTrack) + "\x1C" + "00" +
+                             "000015000" + "000000000" + "AA" + std::string(16, '0') + sp(98);
+    const Case cases[] = {
+        {"approval without pad", approval, "0227" + head + "1234567890" + body + tail + end},
+        {"terminal id of 5", shortTerm, "0222" + head + "12345" + body + tail + end},
+        {"signed approval", signedApproval,
+         "0233" + head + "1234567890" + body + tail + "SIG123" + end},
+        {"cancel", cancel,
+         "0173\x02NC1234567890" + sp(8) + sp(6) + "S" + pad37(kStoredTrack) + "\x1C" + "03" +
+             "000020000" + "000000000" + "AA" + std::string(16, '0') + "87654321" + "261217" +
+             sp(30) + tail + end},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VanRequest r = KsnetCardRequest(c.fields);
+        EXPECT_EQ(hex(r.bytes), hex(c.expected));
+        EXPECT_EQ(std::stoi(r.bytes.substr(0, 4)), static_cast<int>(r.bytes.size() - 4));
+        EXPECT_EQ(r.bytes.substr(r.signatureAt, c.fields.signData.size()),
+                  c.fields.signData.toStdString());
+    }
+}
+
+TEST(KsnetRequest, CashAndChequeRequestsFollowTheLayout) {
+    CashTermNO = "CASH000001";
+    TermNO = "1234567890";
+    CashState d;
+    d.Edit1 = "9410123456789012";
+    d.idKind = 10;
+    d.purpose = 2;
+    d.Edit2 = "11,000";
+    d.SupplyAmount = 10000;
+    d.VatAmount = 1000;
+    const std::string issue = std::string("\x02") + "bq" + "CASH000001" + sp(8) + sp(6) + "0" +
+                              "S" + pad37("9410123456789012") + "\x1C" + "000010000" +
+                              "000001000" + "000000000" + "000011000" + "1" + sp(38) + "\x1C" +
+                              sp(105) + "\x03\x0D";
+    EXPECT_EQ(hex(KsnetCashRequest(d, "1")), hex(issue));
+    d.idKind = 13;
+    d.purpose = 1;
+    d.Edit1 = "01012345678";
+    d.OrgApprNo = "999888777";
+    d.OrgApprDate = "20261201";
+    const std::string cancel = std::string("\x02") + "bs" + "CASH000001" + sp(8) + sp(6) + "0" +
+                               "K" + pad37("01012345678") + "\x1C" + "000010000" + "000001000" +
+                               "000000000" + "000011000" + "0" + sp(38) + "\x1C" + sp(105) +
+                               "\x03\x0D";
+    EXPECT_EQ(hex(KsnetCashRequest(d, "2")), hex(cancel));
+
+    ChequeFields c;
+    c.number = "12345678901234";
+    c.kindCode = "13";
+    c.amount = 100000.4;
+    c.issueDate = "261201";
+    const std::string cheque = std::string("\x02") + "DK" + "1234567890" + sp(8) + "000001" +
+                               "12345678" + "901234" + "13" + "0000100000" + "261201" +
+                               "000000" + sp(20) + "\x03\x0D";
+    EXPECT_EQ(hex(KsnetChequeRequest(c)), hex(cheque));
+}
+
+class KsnetRouteTest : public routetest::RouteTerminal {
+protected:
+    void SetUp() override {
+        RouteTerminal::SetUp();
+        VanGB = 1;
+        CashVanGB = 1;
+        VanIP = "10.1.2.3";
+        VanPort = 9562;
+        CashVanPort = 0;
+        SignPadNO = 3;
+        scenario(kLib, "");
+        scenario(kPad, "");
+    }
+    void TearDown() override {
+        setKsnetLibrary(nullptr);
+        setKsnetPadRunner({});
+        RouteTerminal::TearDown();
+    }
+    CardState approve(const QString& amount) {
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = kTrack;
+        d.Edit2 = amount;
+        LastTrack.clear();
+        EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
+        EXPECT_TRUE(ApproveButton(d));
+        return d;
+    }
+    CancelState cancelOf() {
+        CancelState d;
+        d.CardTrack = QString::fromStdString(pad37(kStoredTrack));
+        d.CancelAmount = "000020000";
+        d.CancelApprNo = "87654321";
+        d.CancelApprDate = "2612171530";
+        d.CancelMonths = "00";
+        return d;
+    }
+    CashState cashIssue(const QString& number) {
+        CashState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = number;
+        d.Edit2 = "11,000";
+        return d;
+    }
+};
+
+TEST_F(KsnetRouteTest, ApprovalIsRecordedFromTheReplyPositions) {
+    // A reply with a distinct value in every field, laid out by the table.
+    const std::string reply = std::string("0167") + "\x02NA" + std::string(18, 'h') + "SER001" +
+                              "O" + "2612171530" + "MSG1aaaaaaaaaaaa" + "MSG2bbbbbbbbbbbb" +
+                              "APR00001" + "CARDKINDcardkind" + "SC" + "RCVNAMErcvname.." +
+                              "RC" + "SHOP00000000001" + "WI" + "WRKKEY0000000001" + "ST" +
+                              "NOTICE............" + "\x03\x0D";
+    ASSERT_EQ(reply.size(), 173u);
+    std::string escaped;
+    for (char c : reply)
+        escaped += c == '\x02' ? "\\x02" : c == '\x03' ? "\\x03" : c == '\x0D' ? "\\x0D"
+                                                                              : std::string(1, c);
+    scenario(kLib, "reply=" + escaped);
+    CardState d = approve("15,000");
+    EXPECT_EQ(d.modalResult, mrCancel) << notices.join("|").toStdString();
+    EXPECT_EQ(d.Approved, 1);
+    const auto r = rows("SELECT * FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    const QVariantMap expected = {
+        {"TRS", "CB"},           {"TERMNO", "1234567890"},
+        {"CUSTNO", "20261217"},  {"SERINO", "SER001"},
+        {"STATUS", "O"},         {"SALEDATE", "2612171530"},
+        {"MESSAGE1", "MSG1aaaaaaaaaaaa"}, {"MESSAGE2", "MSG2bbbbbbbbbbbb"},
+        {"PASSNO", "APR00001"},  {"CRDKND", "CARDKINDcardkind"},
+        {"SNDCOD", "SC"},        {"RCVNAM", "RCVNAMErcvname.."},
+        {"RCVCOD", "RC"},        {"SHOPNO", "SHOP00000000001"},
+        {"WRKINDEX", "WI"},      {"WRKKEY", "WRKKEY0000000001"},
+        {"STRS", "ST"},          {"NOTICE", "NOTICE............"},
+        {"USERINFO", "1001"},    {"FILLER", "20261217"},
+        {"TRKDATA", QString::fromStdString(pad37(kStoredTrack))},
+        {"MONTHDIV", "00"},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(r[0][it.key()].toString(), it.value().toString());
+    }
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toLongLong(), 15000);
+    EXPECT_EQ(r[0]["SRVAMOUNT"].toLongLong(), 0);
+    EXPECT_EQ(d.ReplySerial, "SER001");
+    EXPECT_EQ(d.ReplyShopNo, "SHOP00000000001");
+    EXPECT_EQ(d.LV2.size(), 1);
+    EXPECT_EQ(d.RemainAmount, -15000);
+    EXPECT_TRUE(d.Edit1.isEmpty());
+    EXPECT_TRUE(d.lMsg.isEmpty());
+}
+
+TEST_F(KsnetRouteTest, LoyaltyApprovalsUsePort9531AndTheirCancelsTheVanPort) {
+    QZ = true;
+    CardState d = approve("15,000");
+    ASSERT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
+    CancelState c = cancelOf();
+    EXPECT_EQ(CancelApproval(c), 1) << notices.join("|").toStdString();
+    const QStringList calls = captured(kLib);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_TRUE(calls[0].startsWith("RequestApproval host=10.1.2.3 port=9531 framing=4 "));
+    EXPECT_TRUE(calls[1].startsWith("RequestApproval host=10.1.2.3 port=9562 framing=4 "));
+    // The capture stars the card number in place: the positions still count.
+    const std::string sent = capturedBytes(calls[0], kCaptureWords);
+    EXPECT_EQ(sent.substr(4, 3), "\x02NA");
+    EXPECT_EQ(sent.substr(32, 16), "94101234********");
+    EXPECT_EQ(capturedBytes(calls[1], kCaptureWords).substr(4, 3), "\x02NC");
+}
+
+TEST_F(KsnetRouteTest, FailuresRecordNothing) {
+    struct Case {
+        const char* scenario;
+        QString notice;  // message box text, empty for none
+        QString lMsg;
+    };
+    const Case cases[] = {
+        {"mode=decline\nmessage=한도초과", "", "한도초과"},
+        {"mode=timeout", "카드사와의 통신오류", ""},
+        {"mode=error", "카드사와의 통신오류", ""},
+        {"mode=short", "", ""},
+        {"mode=garbage", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        scenario(kLib, c.scenario);
+        notices.clear();
+        CardState d = approve("15,000");
+        EXPECT_EQ(count("W_VAN"), 0);
+        EXPECT_TRUE(d.LV2.isEmpty());
+        EXPECT_EQ(d.modalResult, mrNone);
+        EXPECT_EQ(notices.join("|"), c.notice);
+        EXPECT_EQ(d.lMsg, c.lMsg);
+    }
+}
+
+TEST_F(KsnetRouteTest, AMissingLibraryIsNamedAndNothingIsSent) {
+    OutsideLibrary missing(QStringLiteral("NoSuchKsnetModule"));
+    setKsnetLibrary(&missing);
+    CardState d = approve("15,000");
+    EXPECT_EQ(notices, QStringList{"KSNET 모듈이 없습니다."});
+    EXPECT_EQ(count("W_VAN"), 0);
+    CancelState c = cancelOf();
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_TRUE(captured(kLib).isEmpty());
+}
+
+TEST_F(KsnetRouteTest, CancelReportsRefusalsAndFailures) {
+    scenario(kLib, "mode=decline\nmessage=원거래없음");
+    CancelState c = cancelOf();
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_EQ(c.lMsg, "원거래없음");
+    scenario(kLib, "mode=timeout\nreply=T/O");
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_EQ(notices.last(), "카드사와의 통신오류T/O");
+    // The cancel date is the first 6 characters of the stored approval date.
+    const std::string sent = capturedBytes(captured(kLib).first(), kCaptureWords);
+    EXPECT_EQ(sent.substr(4 + 104, 14), "87654321261217");
+}
+
+TEST_F(KsnetRouteTest, CashReceiptsAreRecordedAsKs) {
+    qplatform::FakeClock clock(QDateTime(QDate(2026, 12, 17), QTime(15, 30, 45)));
+    qplatform::SystemClock::install(&clock);
+    scenario(kLib, "approval=123456789");
+    CashState d = cashIssue("01012345678");
+    CashIssue(d, false);
+    qplatform::SystemClock::install(nullptr);
+    EXPECT_EQ(d.modalResult, mrOk) << notices.join("|").toStdString() << d.lMsg.toStdString();
+    EXPECT_EQ(d.lRegNo, "123456789");
+    const auto r = rows("SELECT SENDCOMP, APPRNO, SENDDT, SENDTM, MSG1, MSG2, APPRGB FROM W_CASHR");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["SENDCOMP"].toString(), "KS");
+    EXPECT_EQ(r[0]["APPRNO"].toString(), "123456789");
+    EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["SENDTM"].toString(), "153045");
+    EXPECT_EQ(r[0]["MSG1"].toString(), "현금영수증 승인");
+    EXPECT_EQ(r[0]["MSG2"].toString(), "국세청 126");
+    EXPECT_EQ(r[0]["APPRGB"].toString(), "01");
+    const QStringList calls = captured(kLib);
+    ASSERT_EQ(calls.size(), 1);
+    // CashVanIP and CashVanPort stay empty and 0 for KSNET.
+    EXPECT_TRUE(calls[0].startsWith("RequestApproval host= port=0 framing=1 length=250 "));
+}
+
+TEST_F(KsnetRouteTest, CashCancelCarriesNoOriginalData) {
+    CashState d = cashIssue("01012345678");
+    d.OrgApprNo = "999888777";
+    d.OrgApprDate = "20261201";
+    KsnetCashStep(d, "2");
+    const std::string sent = capturedBytes(captured(kLib).first(), kCaptureWords);
+    EXPECT_EQ(sent.substr(1, 2), "bs");
+    EXPECT_EQ(sent.find("999888777"), std::string::npos);
+    EXPECT_EQ(sent.find("261201"), std::string::npos);
+}
+
+TEST_F(KsnetRouteTest, CashRefusalsAndFailuresRecordNothing) {
+    scenario(kLib, "mode=decline\nmessage=식별번호 오류");
+    CashState d = cashIssue("01012345678");
+    CashIssue(d, false);
+    EXPECT_EQ(d.lMsg, "식별번호 오류");
+    scenario(kLib, "mode=timeout");
+    CashIssue(d, false);
+    EXPECT_EQ(notices, QStringList{"카드사와의 통신오류"});
+    EXPECT_EQ(count("W_CASHR"), 0);
+    EXPECT_EQ(d.modalResult, mrNone);
+}
+
+TEST_F(KsnetRouteTest, ThePadNumberBecomesTheCustomerNumber) {
+    SignPadUse = true;
+    scenario(kPad, "number=01099998888");
+    CashState d = cashIssue("");
+    CashIssue(d, false);
+    EXPECT_EQ(d.Edit1, "01099998888");
+    EXPECT_EQ(d.idKind, 13);
+    ASSERT_EQ(count("W_CASHR"), 1) << notices.join("|").toStdString();
+    EXPECT_EQ(capturedBytes(captured(kLib).first(), kCaptureWords).substr(28, 12), "K01099998888");
+    EXPECT_EQ(captured(kPad).mid(0, 5), (QStringList{"6 2", "3 3", "9 0", "4", "15 금액:11,000|식별ID입력"}));
+}
+
+TEST_F(KsnetRouteTest, AnEmptyPadNumberStopsTheCashReceipt) {
+    SignPadUse = true;
+    scenario(kPad, "number=");
+    CashState d = cashIssue("");
+    CashIssue(d, false);
+    EXPECT_EQ(d.lMsg, "ID를 입력하십시요");
+    EXPECT_TRUE(captured(kLib).isEmpty());
+}
+
+TEST_F(KsnetRouteTest, TheSignatureTravelsInTheRequestButNotInTheLog) {
+    SignPadUse = true;
+    useSignPrint = true;
+    scenario(kPad, "signature=SIGNATURE0123456789");
+    CardState d = approve("15,000");
+    ASSERT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
+    const std::string sent = capturedBytes(captured(kLib).first(), kCaptureWords);
+    EXPECT_EQ(sent.substr(sent.size() - 22), "SIGNATURE0123456789\x1C\x03\x0D");
+    EXPECT_EQ(std::stoi(sent.substr(0, 4)), static_cast<int>(sent.size() - 4));
+    EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
+    QFile log(ErrLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = cp949::decode(log.readAll());
+    EXPECT_TRUE(text.contains("신용승인[1]"));
+    EXPECT_FALSE(text.contains("SIGNATURE"));
+    EXPECT_FALSE(text.contains("3456789012"));
+}
+
+TEST_F(KsnetRouteTest, ACancelledPadSendsNothing) {
+    SignPadUse = true;
+    setKsnetPadRunner([](KsnetPadSession& s) {
+        s.FormShow();
+        s.BitBtn2Click();
+        return s.modalResult;
+    });
+    CardState d = approve("15,000");
+    CancelState c = cancelOf();
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_TRUE(captured(kLib).isEmpty());
+    EXPECT_EQ(count("W_VAN"), 0);
+}
+
+TEST_F(KsnetRouteTest, PadFailuresKeepTheFormOpen) {
+    scenario(kPad, "open5=-1\nread13=-3\nevent=none");
+    KsnetPadSession s(MakeKsnetPadControl());
+    s.FormShow();
+    s.Timer2Timer();
+    EXPECT_EQ(notices, QStringList{"싸인패드 초기화실패:-1"});
+    EXPECT_TRUE(s.bitBtn3Enabled);
+    s.BitBtn1Click();
+    EXPECT_EQ(notices.last(), "전자서명 저장 실패1!!-3");
+    EXPECT_EQ(s.modalResult, mrNone);
+    s.BitBtn2Click();
+    EXPECT_EQ(s.modalResult, mrCancel);
+}
+
+TEST_F(KsnetRouteTest, ChequeAnswersAreShownNotStored) {
+    scenario(kLib, "message=정상수표");
+    ChequeFields c;
+    c.number = "12345678901234";
+    c.amount = 100000;
+    EXPECT_TRUE(InquireChequeKsnet(KsnetChequeRequest(c)).startsWith("정상:O/정상수표"));
+    scenario(kLib, "mode=decline");
+    EXPECT_TRUE(InquireChequeKsnet(KsnetChequeRequest(c)).startsWith("비정상:X/사고수표"));
+    EXPECT_EQ(notices.last().left(6), "비정상:X\r");
+    EXPECT_EQ(count("W_VAN") + count("W_CASHR"), 0);
+}
+
+}  // namespace

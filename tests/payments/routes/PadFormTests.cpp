@@ -1,0 +1,56 @@
+// The VAN pad forms on screen: they follow their sessions and close with
+// the session's result.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "RouteTestSupport.h"
+#include "core/forms/FormUtil.h"
+#include "payments/forms/SignPad_KS_S.h"
+
+namespace {
+
+using namespace payments;
+using namespace payments::routes;
+
+class PadFormTest : public routetest::RouteTerminal {
+protected:
+    void SetUp() override {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        RouteTerminal::SetUp();
+    }
+};
+
+TEST_F(PadFormTest, KsnetNumberEntryClosesWithTheNumber) {
+    scenario("KSNET_PAD_SCENARIO", "number=01055556666");
+    KsnetPadSession s(MakeKsnetPadControl());
+    s.NumberMode = true;
+    s.AmountText = "11,000";
+    TfmSignPad_KS_S f(s);
+    EXPECT_EQ(f.size(), QSize(580, 430));
+    EXPECT_EQ(f.exec(), mrOk);
+    EXPECT_EQ(s.PadNumber, "01055556666");
+    EXPECT_EQ(f.Label1->text(), "01055556666");
+    EXPECT_FALSE(f.BitBtn1->isVisible());
+}
+
+TEST_F(PadFormTest, KsnetCancelButtonClosesTheForm) {
+    scenario("KSNET_PAD_SCENARIO", "event=none");
+    KsnetPadSession s(MakeKsnetPadControl());
+    TfmSignPad_KS_S f(s);
+    QTimer::singleShot(1200, &f, [&f] {
+        EXPECT_TRUE(f.BitBtn1->isEnabled());  // signature mode after the pad opened
+        f.BitBtn2->click();
+    });
+    EXPECT_EQ(f.exec(), mrCancel);
+    EXPECT_TRUE(s.SignData.isEmpty());
+}
+
+}  // namespace
