@@ -206,7 +206,7 @@ TEST_F(KsnetRouteTest, ApprovalIsRecordedFromTheReplyPositions) {
     EXPECT_EQ(r[0]["SRVAMOUNT"].toLongLong(), 0);
     EXPECT_EQ(d.ReplySerial, "SER001");
     EXPECT_EQ(d.ReplyShopNo, "SHOP00000000001");
-    EXPECT_EQ(d.LV2.size(), 1);
+    EXPECT_EQ(d.approvals.size(), 1);
     EXPECT_EQ(d.RemainAmount, -15000);
     EXPECT_TRUE(d.Edit1.isEmpty());
     EXPECT_TRUE(d.lMsg.isEmpty());
@@ -248,7 +248,7 @@ TEST_F(KsnetRouteTest, FailuresRecordNothing) {
         notices.clear();
         CardState d = approve("15,000");
         EXPECT_EQ(count("W_VAN"), 0);
-        EXPECT_TRUE(d.LV2.isEmpty());
+        EXPECT_TRUE(d.approvals.isEmpty());
         EXPECT_EQ(d.modalResult, mrNone);
         EXPECT_EQ(notices.join("|"), c.notice);
         EXPECT_EQ(d.lMsg, c.lMsg);
