@@ -134,7 +134,10 @@ void TDM::DB2AfterDisconnect() {
 }
 
 void TDM::tConnTimer() {
-    if (hooks.saleScreenBusy && hooks.saleScreenBusy()) return;
+    // An open bill is left alone, but not a paid one that waits for the
+    // store: it needs the connection back.
+    const bool awaiting = hooks.billAwaitingSave && hooks.billAwaitingSave();
+    if (!awaiting && hooks.saleScreenBusy && hooks.saleScreenBusy()) return;
     if (CheckServer(false)) return;
     DB2->close();
     // A failed reopen is reported; the timer tries again in 30 minutes.

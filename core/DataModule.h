@@ -23,6 +23,7 @@ public:
         std::function<void()> saleDeviceForms;     // second monitor, pad forms (for a sale)
         std::function<void()> displayHolderForms;  // OPOS display holders (DspType 5, 7)
         std::function<bool()> saleScreenBusy;      // the sale screen is active with bill rows
+        std::function<bool()> billAwaitingSave;    // a paid bill there waits to be stored
     };
 
     explicit TDM(QObject* parent = nullptr);

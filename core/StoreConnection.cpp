@@ -97,6 +97,20 @@ bool ConnectDatabase() {
   return true;
 }
 
+bool ReopenIfDropped(Db& db) {
+  const auto answers = [&db] {
+    bool ok = false;
+    if (db.isOpen()) db.scalar(QStringLiteral(" SELECT Getdate() "), {}, &ok);
+    return ok;
+  };
+  if (answers()) return true;
+  // A new connection would lose what an open transaction holds; without a
+  // configuration there is nothing to open again.
+  if (db.inTransaction() || db.config().database.isEmpty()) return false;
+  db.close();
+  return db.open() && answers();
+}
+
 bool CheckServer(bool CloseOnFail) {
   bool ok = false;
   StoreDb().scalar(QStringLiteral(" SELECT Getdate() "), {}, &ok);

@@ -34,6 +34,12 @@ bool ConnectDatabase();
 // reconnect timer from StoreDb()'s disconnected signal).
 bool CheckServer(bool CloseOnFail);
 
+// Before a bill is stored: a connection that a failed check closed, or that
+// the server dropped (a restart, a terminated backend), is opened again
+// without a word. True when the server answers; a connection inside a
+// transaction is only checked.
+bool ReopenIfDropped(Db& db);
+
 // The site filters exactly as the SQL texts append them, from CompCode,
 // gmzno and PosNo (checked to be plain codes when Quorin.ini is loaded).
 QString MakeSiteWhere();

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         return fmMain_O && QApplication::activeWindow() == fmMain_O &&
                fmMain_O->LV->topLevelItemCount() > 0;
     };
+    dm.hooks.billAwaitingSave = [] { return fmMain_O && fmMain_O->saveFailing(); };
     dm.hooks.ruleDownload = [] { OpenRegisteredForm(QStringLiteral("TfmQZDown"), nullptr); };
     if (!dm.DataModuleCreate()) {
         delete fmSplash;

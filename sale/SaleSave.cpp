@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/ErrorLog.h"
+#include "core/StoreConnection.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
 #include "sale/ItemEntry.h"
@@ -351,6 +352,10 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
 
 bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind,
                int& saveStage, QString* payKindOut) {
+    // A connection dropped since the last bill, or closed by the check of a
+    // failed save, is opened again first: a paid bill is stored as soon as
+    // the server is back.
+    ReopenIfDropped(db);
     if (!host.checkServer(true)) return false;
     const QString payKind = PayKindOf(bill);
     if (payKindOut) *payKindOut = payKind;

@@ -22,6 +22,8 @@ class TfmMain_O : public QDialog, public sale::SaleHost {
 public:
     explicit TfmMain_O(QWidget* parent = nullptr);
     ~TfmMain_O() override;
+    // A paid bill waits to be stored (BitBtn1 shown): editing is locked.
+    bool saveFailing() const;
 
     // Fixed controls.
     QLabel* Image1;
@@ -98,7 +100,6 @@ private:
     ImageButton* button(const QString& name, const QString& caption, int x, int y, int w, int h);
     QLabel* moneyLabel(const QString& name, const QString& caption, int x, int y);
     void apply(const sale::CommandResult& r);
-    bool saveFailing() const;
     void refuseLocked();
     bool sendJob(const PrintLines& lines, QString* error);
 

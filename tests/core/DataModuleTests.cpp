@@ -79,6 +79,14 @@ TEST_F(DataModuleTest, ReconnectTimer) {
     ASSERT_EQ(notices().size(), 1);
     EXPECT_TRUE(notices()[0].startsWith("서버체크오류"));
     EXPECT_TRUE(StoreDb().isOpen());
+    // A paid bill waiting to be stored does not hold the reconnect back.
+    busy = true;
+    dm().hooks.billAwaitingSave = [] { return true; };
+    StoreDb().close();
+    notices().clear();
+    dm().tConnTimer();
+    EXPECT_EQ(notices().size(), 1);
+    EXPECT_TRUE(StoreDb().isOpen());
     // A passing check does nothing more.
     notices().clear();
     dm().tConnTimer();

@@ -436,6 +436,63 @@ TEST_P(SaveTest, ServerDownStoresNothing) {
     EXPECT_EQ(count("MSG_DATA"), 0);
 }
 
+// The program's own server check, on the program's connection.
+class ProgramCheckHost : public FakeHost {
+public:
+    bool checkServer(bool closeOnFail) override { return CheckServer(closeOnFail); }
+};
+
+// A save that failed on a dropped connection can be completed: the retry
+// opens the connection again once the server takes it.
+TEST_P(SaveTest, APaidBillIsStoredOnceTheServerIsBack) {
+    ASSERT_TRUE(StoreDb().open(m_config)) << StoreDb().lastError().toStdString();
+    struct CloseAtEnd {
+        ~CloseAtEnd() { StoreDb().close(); }
+    } closeAtEnd;
+    ProgramCheckHost checking;
+    auto store = [&](const char* billNo) {
+        bill.clear("01");
+        bill.BillNo = billNo;
+        bill.billSeqHint = QString(billNo).right(1);
+        bill.appendRow(item("A001", 3000, 1));
+        bill.lCash = 3000;
+        bill.RecalcTotals(settings());
+        AllocatePayments(bill, settings());
+        return StoreSale(bill, StoreDb(), checking, ctx, "판매", stage);
+    };
+    // A failed check closed the connection; the server is fine.
+    StoreDb().close();
+    ASSERT_TRUE(store("Z012503140001")) << m_folder.notices.join('|').toStdString();
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    if (GetParam() != DbEngine::Postgres) return;
+
+    // The server drops the connection and takes no new one for a while.
+    const QString name = m_config.database;
+    Db admin("pg-admin-block");
+    ASSERT_TRUE(admin.open(datatest::postgresConfig(qEnvironmentVariable("QUORIN_PG_DB", "postgres"))))
+        << admin.lastError().toStdString();
+    const int pid = StoreDb().scalar("SELECT pg_backend_pid()").toInt();
+    ASSERT_GE(admin.execute("ALTER DATABASE " + name + " ALLOW_CONNECTIONS false"), 0)
+        << admin.lastError().toStdString();
+    ASSERT_TRUE(db->scalar("SELECT pg_terminate_backend(:PID)", {{"PID", pid}}).toBool());
+    EXPECT_FALSE(store("Z012503140002"));
+    EXPECT_FALSE(m_folder.notices.isEmpty());
+    EXPECT_FALSE(StoreDb().isOpen()) << "the failed check closed it";
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    // Back: the cashier's retry stores the bill, once.
+    ASSERT_GE(admin.execute("ALTER DATABASE " + name + " ALLOW_CONNECTIONS true"), 0)
+        << admin.lastError().toStdString();
+    EXPECT_TRUE(store("Z012503140002")) << m_folder.notices.join('|').toStdString();
+    EXPECT_EQ(count("W_WHSALETOTAL"), 2);
+    // A dropped connection alone does not even fail the save.
+    m_folder.notices.clear();
+    const int pid2 = StoreDb().scalar("SELECT pg_backend_pid()").toInt();
+    ASSERT_TRUE(db->scalar("SELECT pg_terminate_backend(:PID)", {{"PID", pid2}}).toBool());
+    EXPECT_TRUE(store("Z012503140003"));
+    EXPECT_TRUE(m_folder.notices.isEmpty());
+    EXPECT_EQ(count("W_WHSALETOTAL"), 3);
+}
+
 TEST_P(SaveTest, BillSequencePerTerminalAndDay) {
     resetGlobals();
     CompCode = "1000";
