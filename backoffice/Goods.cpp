@@ -4,8 +4,7 @@
 #include <QSqlRecord>
 
 #include "backoffice/LikePattern.h"
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/Xls.h"
@@ -270,6 +269,18 @@ void WriteGoodsSheet(QIODevice& out, const QList<GoodsItem>& goods) {
         if (++row == 0) break;  // a BIFF sheet ends at row 65535
     }
     XlsWriteEof(out);
+}
+
+QString EAN13CheckDigit(const QString& code) {
+    int sum = 0;
+    int pos = 1;  // from the right
+    for (int i = static_cast<int>(code.size()) - 1; i >= 0; --i, ++pos) {
+        const QChar c = code[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
+        const int d = c.unicode() - '0';
+        sum += (pos % 2 == 1) ? 3 * d : d;
+    }
+    return QString::number((10 - sum % 10) % 10);
 }
 
 }  // namespace backoffice

@@ -93,4 +93,8 @@ bool FindSuppliers(Db& db, const QString& text, QList<Supplier>* out);
 // captions, then one row per item.
 void WriteGoodsSheet(QIODevice& out, const QList<GoodsItem>& goods);
 
+// One check digit "0".."9" for a 12-digit code; empty when the code holds a
+// character that is not a digit.
+QString EAN13CheckDigit(const QString& code);
+
 }  // namespace backoffice

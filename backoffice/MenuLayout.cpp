@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "backoffice/LikePattern.h"
-#include "core/Common.h"
-#include "core/Globals.h"
-#include "core/Money.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/QtCp949.h"
+#include "core/Money.h"
 
 namespace backoffice {
 
@@ -314,6 +314,27 @@ bool MenuLayout::removeGoods() {
     m.caption.clear();
     m.hint.clear();
     return true;
+}
+
+QString WrapMenuCaption(const QString& text) {
+    QString out = text;
+    int made = 0;
+    if (cp949::width(text) >= 13) {
+        for (QChar& c : out) {
+            if (c == QLatin1Char(' ')) {
+                c = QLatin1Char('\r');
+                ++made;
+            }
+        }
+    }
+    for (; made < 3; ++made) out += QLatin1Char('\r');
+    return out;
+}
+
+QString WrapGiftCaption(const QString& text) {
+    QString out = text;
+    if (cp949::width(text) > 12) out.replace(QLatin1Char(' '), QLatin1Char('\r'));
+    return out;
 }
 
 }  // namespace backoffice

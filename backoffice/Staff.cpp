@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "core/Common.h"
-#include "core/Globals.h"
-#include "core/Password.h"
+#include "core/Fields.h"
+#include "core/session/Globals.h"
+#include "core/session/Password.h"
 #include "platform/ProfileFile.h"
 
 namespace backoffice {

@@ -2,7 +2,7 @@
 // Staff members of the store (W_Staff) and the screen rights of each staff
 // level (W_AUTHORITY), without a window. Every statement carries the site
 // filter; typed values are bound. Passwords are written as salted hashes
-// (core/Password) and never read back into a list.
+// (core/session/Password) and never read back into a list.
 #include <QList>
 #include <QPair>
 #include <QString>

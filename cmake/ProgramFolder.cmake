@@ -1,10 +1,15 @@
-# quorin_program_folder(NAME DEPENDS...)
-# A folder of the program: its *.cpp files are widget-free units (library
-# quorin_NAME: QtCore, Sql, SerialPort, Network), its forms/*.cpp files are the
-# forms (library quorin_NAME_forms: Widgets). Tests link the units alone.
+# quorin_program_folder(NAME [SUBDIRS dir...] [UNIT_LIBS lib...] [FORM_LIBS lib...])
+# A folder of the program: its *.cpp files, and those of its SUBDIRS, are
+# widget-free units (library quorin_NAME: QtCore, Sql, SerialPort, Network),
+# its forms/*.cpp files are the forms (library quorin_NAME_forms: Widgets).
+# Tests link the units alone.
 function(quorin_program_folder name)
-  cmake_parse_arguments(QP "" "" "UNIT_LIBS;FORM_LIBS" ${ARGN})
+  cmake_parse_arguments(QP "" "" "SUBDIRS;UNIT_LIBS;FORM_LIBS" ${ARGN})
   file(GLOB units CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(dir ${QP_SUBDIRS})
+    file(GLOB sub CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND units ${sub})
+  endforeach()
   file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h)
   if(NOT units)
     set(units ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/Globals.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalSettings.h"
 
 QUrl BackOfficeUrl() {
     QString scheme = ReadTerminalString(QStringLiteral("BackOfficeScheme"), QStringLiteral("http"));

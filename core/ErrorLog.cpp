@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/QtCp949.h"
 #include "platform/PrivateFile.h"
 

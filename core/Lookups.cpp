@@ -1,8 +1,8 @@
 #include "core/Lookups.h"
 
-#include "core/Common.h"
+#include "core/db/Db.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/QtCp949.h"
 
 namespace {

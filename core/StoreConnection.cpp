@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "core/db/DbSchema.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "platform/OdbcStore.h"
 #include "platform/ProfileFile.h"

@@ -3,14 +3,14 @@
 #include <QMap>
 #include <algorithm>
 
-#include "core/BusinessDay.h"
-#include "core/Common.h"
+#include "core/session/BusinessDay.h"
+#include "core/CardNumber.h"
 #include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"

@@ -3,10 +3,9 @@
 #include <QDateTime>
 #include <QMap>
 
-#include "core/Common.h"
 #include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "payments/TorviRoute.h"

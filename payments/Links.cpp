@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "approval_link/Draskel.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/QtCp949.h"
 #include "rule_engine/Vantri.h"
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/QtCp949.h"
 #include "payments/Links.h"
 

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Common.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"

@@ -30,3 +30,9 @@ void SystemClock::install(SystemClock* clock) {
 }
 
 }  // namespace qplatform
+
+bool SetPCClock(const QString& stamp) {
+    const QDateTime when = QDateTime::fromString(stamp.left(14), QStringLiteral("yyyyMMddHHmmss"));
+    if (!when.isValid()) return false;
+    return qplatform::SystemClock::instance().setLocalTime(when);
+}

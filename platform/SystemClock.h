@@ -2,6 +2,7 @@
 // The PC clock. Reading and setting go through one replaceable object so the
 // date logic can be tested with a fixed "now" and without privileges.
 #include <QDateTime>
+#include <QString>
 #include <utility>
 
 namespace qplatform {
@@ -40,3 +41,7 @@ private:
 };
 
 }  // namespace qplatform
+
+// Sets the PC clock from "YYYYMMDDHHNNSS"; false when the stamp is not a
+// valid time or the clock cannot be set (no privilege).
+bool SetPCClock(const QString& stamp);

@@ -6,9 +6,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/TerminalSettings.h"
+#include "core/devices/CardRouting.h"
+#include "core/devices/DataModule.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalSettings.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     fmSplash->repaint();
 
     TDM dm;
+    AttachCardRouting(&dm);
     dm.hooks.login = &startupLogin;
     dm.hooks.registerFonts = &RegisterProgramFonts;
     // The reconnect check leaves an open bill on the sale screen alone.

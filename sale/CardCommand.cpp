@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-#include "core/Common.h"
+#include "core/CardNumber.h"
 #include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 
 namespace sale {

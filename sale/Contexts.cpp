@@ -1,7 +1,7 @@
 #include "sale/Contexts.h"
 
-#include "core/Globals.h"
-#include "core/Rights.h"
+#include "core/session/Globals.h"
+#include "core/session/Rights.h"
 
 namespace sale {
 

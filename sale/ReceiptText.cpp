@@ -1,6 +1,6 @@
 #include "sale/ReceiptText.h"
 
-#include "core/Common.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 
 namespace sale {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "sale/Bill.h"
 
 namespace sale {

@@ -1,6 +1,6 @@
 #include "sale/SaleSave.h"
 
-#include "core/Common.h"
+#include "core/db/Db.h"
 #include "core/ErrorLog.h"
 #include "core/StoreConnection.h"
 #include "core/Money.h"

@@ -1,5 +1,5 @@
 // Card and cash-receipt slips: inside the receipt and as separate jobs.
-#include "core/Common.h"
+#include "core/CardNumber.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
 #include "sale/ReceiptText.h"

@@ -5,11 +5,11 @@
 #include <QSaveFile>
 
 #include "backoffice/forms/CustFind.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
+#include "core/StoreConnection.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
-#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
 

@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QProcess>
 
-#include "core/Globals.h"
-#include "core/MsgBox.h"
+#include "core/session/Globals.h"
 #include "core/StoreConnection.h"
+#include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
 #include "platform/SystemClock.h"
 

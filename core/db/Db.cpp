@@ -58,6 +58,13 @@ QString DbDialect::translate(const QString& sql) const {
   return out;
 }
 
+// ---- values ----
+
+QVariant EmptyTextIfNull(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QStringLiteral("");
+  return value;
+}
+
 // ---- connection ----
 
 Db::Db(const QString& connectionName, QObject* parent) : QObject(parent), m_name(connectionName) {}

@@ -51,6 +51,10 @@ class DbDialect {
 // value bound to it.
 using DbRow = QList<std::pair<QString, QVariant>>;
 
+// A null QString binds as NULL; text columns the readers compare with ''
+// take an empty text instead. Other values pass unchanged.
+QVariant EmptyTextIfNull(const QVariant& value);
+
 class Db : public QObject {
   Q_OBJECT
  public:

@@ -6,11 +6,11 @@
 #include <QSqlQuery>
 
 #include "core/StoreConnection.h"
-#include "core/EnvSettings.h"
-#include "core/Globals.h"
+#include "core/settings/EnvSettings.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/Rights.h"
-#include "core/TerminalDownload.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalDownload.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "platform/OdbcStore.h"

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 
 QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent) {
     QRegion region;

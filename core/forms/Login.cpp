@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <QUrl>
 
-#include "core/BusinessDay.h"
+#include "core/session/BusinessDay.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
-#include "core/LoginCheck.h"
+#include "core/session/Globals.h"
+#include "core/session/LoginCheck.h"
 #include "core/Money.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 #include "platform/SystemClock.h"
 
 namespace {

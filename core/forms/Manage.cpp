@@ -3,13 +3,13 @@
 #include <QDateTime>
 
 #include "core/BackOffice.h"
-#include "core/BusinessDay.h"
-#include "core/DataModule.h"
+#include "core/session/BusinessDay.h"
+#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/Rights.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalSettings.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Login.h"

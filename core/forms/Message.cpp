@@ -1,6 +1,6 @@
 #include "core/forms/Message.h"
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 
 namespace {

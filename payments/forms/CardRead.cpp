@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/CardNumber.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
 #include "payments/CardCancel.h"

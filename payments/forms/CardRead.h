@@ -3,7 +3,7 @@
 // (read a card for a search). The flow lives in payments/CardCancel.
 #include <QDialog>
 
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 #include "payments/CardState.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/forms/FormUtil.h"
 
 TfmCashRecp3* fmCashRecp3 = nullptr;

@@ -3,7 +3,7 @@
 // cancel (tag above 1). The flow lives in payments/CashReceipt.
 #include <QDialog>
 
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 #include "payments/CashReceipt.h"
 
 class QLabel;

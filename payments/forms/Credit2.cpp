@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/forms/FormUtil.h"
 #include "payments/CardApproval.h"

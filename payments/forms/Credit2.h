@@ -4,7 +4,7 @@
 // back around each handler.
 #include <QDialog>
 
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 #include "payments/CardState.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QSerialPort>
 
-#include "core/DataModule.h"
+#include "core/devices/DataModule.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Splash.h"
 #include "payments/CardApproval.h"

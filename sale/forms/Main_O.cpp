@@ -8,16 +8,16 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/BusinessDay.h"
-#include "core/CardRouting.h"
-#include "core/DataModule.h"
+#include "core/session/BusinessDay.h"
+#include "core/devices/CardRouting.h"
+#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "sale/Allocation.h"

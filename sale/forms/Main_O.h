@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "sale/Bill.h"
 #include "sale/LineCommands.h"
 #include "sale/MasterData.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "approval_link/Draskel.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/TerminalDownload.h"
+#include "core/settings/TerminalDownload.h"
 #include "core/forms/ENV.h"
 #include "tools/vanhost/VanHost.h"
 

@@ -286,4 +286,20 @@ TEST(GoodsRules, GoodsSheetReadsBack) {
     EXPECT_EQ(s.labels.value({2, 7}), "대");
 }
 
+TEST(Ean13, CheckDigits) {
+    const struct {
+        const char* code;
+        const char* digit;
+    } cases[] = {
+        {"880123456789", "3"},  // weighted sum 127
+        {"400638133393", "1"}, {"978014300723", "4"},
+        {"000000000055", "0"},                        // sum 20: "0", never "10"
+        {"000000000000", "0"}, {"12345678901a", ""},  // not a code
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(EAN13CheckDigit(c.code), c.digit);
+    }
+}
+
 }  // namespace

@@ -258,4 +258,16 @@ TEST(MenuLayoutRules, PositionsPricesAndPatterns) {
     EXPECT_EQ(LikeContains("a%b_c\\"), "%a\\%b\\_c\\\\%");
 }
 
+TEST(Captions, MenuAndGift) {
+    EXPECT_EQ(WrapMenuCaption("비빔밥"), "비빔밥\r\r\r");  // 6 bytes
+    // 14 bytes with one blank: the blank breaks, two CRs follow.
+    EXPECT_EQ(WrapMenuCaption("돌솥 비빔밥정식"), "돌솥\r비빔밥정식\r\r");
+    // A short text keeps its blanks.
+    EXPECT_EQ(WrapMenuCaption("김 밥"), "김 밥\r\r\r");
+    // Four blanks in a long text: no CR appended.
+    EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
+    EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
+    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
+}
+
 }  // namespace

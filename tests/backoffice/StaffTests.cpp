@@ -3,9 +3,9 @@
 
 #include "StoreFixture.h"
 #include "backoffice/Staff.h"
-#include "core/LoginCheck.h"
-#include "core/Password.h"
-#include "core/Rights.h"
+#include "core/session/LoginCheck.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
 
 using namespace backoffice;
 

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 #include "tests/support/PtyPair.h"
 
 namespace {

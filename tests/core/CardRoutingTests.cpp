@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();

@@ -1,12 +1,14 @@
-// Common routines: money and mask texts, card formats, reply fields, the
-// EAN-13 digit, receipt centring, caption wrapping, rights and BIFF records.
+// Core routines: card formats, reply fields, receipt centring, rights and
+// BIFF records.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 
-#include "core/Common.h"
-#include "core/Globals.h"
-#include "core/Rights.h"
+#include "core/CardNumber.h"
+#include "core/Fields.h"
+#include "core/devices/ReceiptPrinter.h"
+#include "core/session/Globals.h"
+#include "core/session/Rights.h"
 #include "core/Xls.h"
 
 namespace {
@@ -50,22 +52,6 @@ TEST(FieldSplit, FsAndCommaFields) {
     EXPECT_EQ(GetCommaField("40007, 40009", 2), "");
 }
 
-TEST(Ean13, CheckDigits) {
-    const struct {
-        const char* code;
-        const char* digit;
-    } cases[] = {
-        {"880123456789", "3"},  // weighted sum 127
-        {"400638133393", "1"}, {"978014300723", "4"},
-        {"000000000055", "0"},                        // sum 20: "0", never "10"
-        {"000000000000", "0"}, {"12345678901a", ""},  // not a code
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(EAN13CheckDigit(c.code), c.digit);
-    }
-}
-
 TEST(CenterText, NormalAndBold) {
     resetGlobals();
     RecColCnt = 42;
@@ -80,18 +66,6 @@ TEST(CenterText, NormalAndBold) {
     EXPECT_EQ(CenterBlanks(21, 42, true), 0);
     EXPECT_EQ(CenterBlanks(11, 42, true), 5);
     EXPECT_EQ(CenterBlanks(41, 42, false), 0);
-}
-
-TEST(Captions, MenuAndGift) {
-    EXPECT_EQ(WrapMenuCaption("비빔밥"), "비빔밥\r\r\r");  // 6 bytes
-    // 14 bytes with one blank: the blank breaks, two CRs follow.
-    EXPECT_EQ(WrapMenuCaption("돌솥 비빔밥정식"), "돌솥\r비빔밥정식\r\r");
-    // A short text keeps its blanks.
-    EXPECT_EQ(WrapMenuCaption("김 밥"), "김 밥\r\r\r");
-    // Four blanks in a long text: no CR appended.
-    EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
-    EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
-    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
 }
 
 TEST(ScreenRights, ParseAndCheck) {

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/DataModule.h"
+#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalSettings.h"
 #include "tests/support/PtyPair.h"
 
 namespace {

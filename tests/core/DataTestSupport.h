@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 
 namespace datatest {

@@ -8,10 +8,10 @@
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/Password.h"
-#include "core/Rights.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "text/Cp949.h"
 

@@ -4,14 +4,14 @@
 #include <QSqlQuery>
 
 #include "DataTestSupport.h"
-#include "core/BusinessDay.h"
+#include "core/session/BusinessDay.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
-#include "core/LoginCheck.h"
+#include "core/session/Globals.h"
+#include "core/session/LoginCheck.h"
 #include "core/Lookups.h"
-#include "core/Password.h"
-#include "core/Rights.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalSettings.h"
 #include "platform/SystemClock.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "DataTestSupport.h"
 #include "core/BackOffice.h"
-#include "core/EnvSettings.h"
-#include "core/Globals.h"
-#include "core/TerminalDownload.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/EnvSettings.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalDownload.h"
+#include "core/settings/TerminalSettings.h"
 #include "platform/ProfileFile.h"
 
 namespace {

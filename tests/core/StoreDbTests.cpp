@@ -8,8 +8,8 @@
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
-#include "core/Password.h"
-#include "core/StoreSettings.h"
+#include "core/session/Password.h"
+#include "core/settings/StoreSettings.h"
 #include "platform/OdbcStore.h"
 #include "platform/ProfileFile.h"
 

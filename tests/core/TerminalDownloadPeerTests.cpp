@@ -9,8 +9,8 @@
 
 #include "DataTestSupport.h"
 #include "approval_link/Draskel.h"
-#include "core/Globals.h"
-#include "core/TerminalDownload.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalDownload.h"
 #include "core/forms/ENV.h"
 
 namespace {

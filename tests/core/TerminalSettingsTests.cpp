@@ -5,7 +5,7 @@
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 #include "platform/ProfileFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
-#include "core/Common.h"
+#include "core/CardNumber.h"
 #include "payments/CardApproval.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "approval_link/Draskel.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "payments/CardApproval.h"
 #include "sale/CardCommand.h"

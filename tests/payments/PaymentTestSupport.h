@@ -14,7 +14,7 @@
 
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "tests/core/DataTestSupport.h"
 

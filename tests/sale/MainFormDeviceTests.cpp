@@ -8,10 +8,10 @@
 #include <QSerialPort>
 
 #include "DataTestSupport.h"
-#include "core/DataModule.h"
+#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
-#include "core/ReceiptPrinter.h"
+#include "core/session/Globals.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/PtyPair.h"

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "sale/SaleReceipt.h"
 #include "tests/support/PtyPair.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/db/Db.h"
 #include "core/db/DbSchema.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "sale/Allocation.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"

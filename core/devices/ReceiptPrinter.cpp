@@ -1,12 +1,13 @@
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <cmath>
 
-#include "core/Common.h"
 #include "core/ErrorLog.h"
+#include "core/Money.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "text/Fields.h"
 
 namespace {
@@ -141,4 +142,18 @@ PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int r
     }
     // A last line without its LF is not printed.
     return out;
+}
+
+int CenterBlanks(int textBytes, int columns, bool bold) {
+    const double f = bold ? 2.0 : 1.0;
+    const long long width = RoundHalfEven(textBytes * f);
+    // Trunc(Trunc((columns - width) / 2) / f): both cuts go toward zero.
+    const double half = std::trunc(static_cast<double>(columns - width) / 2.0);
+    const long long blanks = static_cast<long long>(std::trunc(half / f));
+    return blanks > 0 ? static_cast<int>(blanks) : 0;
+}
+
+QString CenterText(const QString& text, const QString& style) {
+    const bool bold = style == QLatin1String("ftBold");
+    return QString(CenterBlanks(cp949::width(text), RecColCnt, bold), QLatin1Char(' ')) + text;
 }

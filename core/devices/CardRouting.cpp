@@ -1,10 +1,10 @@
-#include "core/CardRouting.h"
+#include "core/devices/CardRouting.h"
 
 #include <QSerialPort>
 #include <QTimer>
 
-#include "core/Common.h"
-#include "core/DataModule.h"
+#include "core/CardNumber.h"
+#include "core/devices/DataModule.h"
 #include "core/ErrorLog.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Password.h"
+#include "core/session/Password.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,7 +1,7 @@
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/Fields.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 
 bool HasScreenRight(const QString& id) {

@@ -109,5 +109,6 @@ class TDM;
 // The program's one router, fed by the data module's ports.
 CardRouter& TheCardRouter();
 // Feeds TheCardRouter() from DM's billComm and comReader data and runs its
-// tCredit tick; the card traces go to the error log.
+// tCredit tick; the card traces go to the error log. The program calls it
+// once, after creating DM.
 void AttachCardRouting(TDM* dm);

@@ -1,14 +1,14 @@
-#include "core/StoreSettings.h"
+#include "core/settings/StoreSettings.h"
 
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 
 #ifdef QUORIN_HAVE_DRASKEL
 #include "approval_link/Draskel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Quorin.ini: the terminal's identity and device settings in the program
 // folder (section "Quorin"; section "SMARTRO" for one VAN's pad keys).
-// LoadTerminalSettings reads it into the globals of core/Globals.h; the
+// LoadTerminalSettings reads it into the globals of core/session/Globals.h; the
 // writers (settings dialog, login, member search, day closing) go through
 // the functions below so every rewrite is atomic and every identity code is
 // checked before it can reach a site filter.
@@ -18,7 +18,7 @@ QString ProgramFolder();
 // AppPath + "Quorin.ini" (AppPath set by LoadTerminalSettings).
 QString TerminalSettingsPath();
 
-// Reads Quorin.ini into the terminal globals (see core/Globals.h). Creates
+// Reads Quorin.ini into the terminal globals (see core/session/Globals.h). Creates
 // the file with the four empty identity keys when missing; shows the
 // settings dialog (through the hook below) while an identity key is empty.
 // An identity code that is not a plain code is refused with a notice and

@@ -1,9 +1,9 @@
-#include "core/EnvSettings.h"
+#include "core/settings/EnvSettings.h"
 
 #include <QList>
 #include <QPair>
 
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 
 namespace {
 

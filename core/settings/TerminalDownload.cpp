@@ -1,14 +1,14 @@
-#include "core/TerminalDownload.h"
+#include "core/settings/TerminalDownload.h"
 
 #include <dlfcn.h>
 
 #include <QFile>
 
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/Fields.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 #include "text/Fields.h"
 
 #ifdef QUORIN_HAVE_DRASKEL

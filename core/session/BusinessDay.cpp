@@ -1,13 +1,13 @@
-#include "core/BusinessDay.h"
+#include "core/session/BusinessDay.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
-#include "core/Password.h"
+#include "core/session/Password.h"
 #include "platform/SystemClock.h"
 
 namespace {

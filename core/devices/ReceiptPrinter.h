@@ -44,3 +44,9 @@ bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm
 // chooses what an empty text line becomes (LF there, an empty line on LPT1).
 // recColCnt centres the title.
 PrintLines FormatLoyaltyReceipt(int len, const char* buf, bool serialPath, int recColCnt = 42);
+
+// Text preceded by the blanks that centre it on a receipt line of RecColCnt
+// columns; style "ftBold" counts double width. Widths are CP949 bytes.
+QString CenterText(const QString& text, const QString& style);
+// The blank count alone, for a width given in bytes.
+int CenterBlanks(int textBytes, int columns, bool bold);

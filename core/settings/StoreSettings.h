@@ -1,6 +1,6 @@
 #pragma once
 // W_ENV: the store's settings as code/value pairs, loaded once at start-up
-// into EnvList and copied into the store globals of core/Globals.h.
+// into EnvList and copied into the store globals of core/session/Globals.h.
 #include <QList>
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "core/LoginCheck.h"
+#include "core/session/LoginCheck.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/Password.h"
-#include "core/Rights.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalSettings.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "core/DataModule.h"
+#include "core/devices/DataModule.h"
 
-#include "core/CardRouting.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/StoreSettings.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/StoreSettings.h"
+#include "core/settings/TerminalSettings.h"
 #include "text/Fields.h"
 
 TDM* DM = nullptr;
@@ -33,7 +32,6 @@ TDM::TDM(QObject* parent)
     connect(tConn, &QTimer::timeout, this, &TDM::tConnTimer);
     connect(billComm, &QSerialPort::readyRead, this, &TDM::onBillCommReady);
     connect(comReader, &QSerialPort::readyRead, this, &TDM::onComReaderReady);
-    AttachCardRouting(this);
 }
 
 TDM::~TDM() {

@@ -1,11 +1,11 @@
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "platform/ProfileFile.h"
 

@@ -1,4 +1,4 @@
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 
 #include <vector>
 

@@ -1,0 +1,17 @@
+#pragma once
+// Card-number texts for screens, slips and records: the formats with and
+// without the masked middle, and the bare digits of a read or typed number.
+#include <QString>
+
+// "1234-5678-9012-3456" from a track: the number cut at '='.
+QString FormatCardNo(const QString& track);
+// "1234-5678-****-3456".
+QString MaskCardNo(const QString& track);
+// "12345678****3456".
+QString MaskCardNoPlain(const QString& track);
+// The digits of the card number that starts at the first digit of a text
+// (a sentinel, "%B" or noise before it is skipped); blanks and '-' between
+// digits are left out, and the number ends at any other character ('=',
+// '^', '?') or after 19 digits, so no name, expiry or service code follows.
+QString CardNumberDigits(const QString& text);
+
