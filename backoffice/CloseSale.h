@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/db/Db.h"
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 
 namespace backoffice {
 

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 
 namespace backoffice {

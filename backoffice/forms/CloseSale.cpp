@@ -4,14 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/DataModule.h"
+#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/TerminalSettings.h"
+#include "core/settings/TerminalSettings.h"
 
 using namespace backoffice;
 

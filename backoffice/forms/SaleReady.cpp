@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/forms/Login.h"

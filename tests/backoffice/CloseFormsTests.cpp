@@ -10,10 +10,10 @@
 #include "backoffice/forms/SaleReady.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
-#include "core/Globals.h"
-#include "core/Password.h"
-#include "core/Rights.h"
-#include "core/TerminalSettings.h"
+#include "core/session/Globals.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalSettings.h"
 #include "core/forms/Login.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "CloseFixture.h"
 #include "backoffice/SaleReady.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 
 using namespace backoffice;
 using closetest::DayTest;
