@@ -4,7 +4,7 @@
 #include <QSqlRecord>
 
 #include "backoffice/MemberSearch.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"

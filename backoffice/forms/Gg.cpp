@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "backoffice/MemberExport.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
