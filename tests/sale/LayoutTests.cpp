@@ -21,7 +21,7 @@
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
