@@ -1,7 +1,7 @@
 #include "payments/routes/KsnetRoute.h"
 
 #include "core/ErrorLog.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"

@@ -2,7 +2,7 @@
 
 #include <QEventLoop>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "payments/Links.h"
 

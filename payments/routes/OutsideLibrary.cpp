@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 
 namespace payments::routes {
 
