@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "core/QtCp949.h"
 #include "backoffice/CloseSale.h"
 #include "backoffice/SaleReady.h"
 #include "text/Cp949.h"
@@ -31,7 +32,7 @@ PrintLines loadGolden(const char* name) {
                 bytes += line[i];
             }
         }
-        out << QByteArray::fromStdString(qtext::toCp949(bytes.toStdString()));
+        out << cp949::bytes(bytes);
     }
     return out;
 }

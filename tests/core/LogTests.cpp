@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "core/QtCp949.h"
 #include "core/ErrorLog.h"
 #include "core/session/Globals.h"
 #include "core/MsgBox.h"
@@ -19,7 +20,7 @@ QString readLog(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray b = f.readAll();
-    return QString::fromStdString(qtext::fromCp949(b.toStdString()));
+    return cp949::decode(b);
 }
 
 class LogTest : public ::testing::Test {

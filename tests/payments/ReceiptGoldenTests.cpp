@@ -40,7 +40,7 @@ PrintLines loadGolden(const char* name) {
                 bytes += line[i];
             }
         }
-        out << QByteArray::fromStdString(qtext::toCp949(bytes.toStdString()));
+        out << cp949::bytes(bytes);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/QtCp949.h"
 #include "sale/LineCommands.h"
 #include "sale/SaleReceipt.h"
 #include "text/Cp949.h"
@@ -33,7 +34,7 @@ PrintLines loadGolden(const char* name) {
                 bytes += line[i];
             }
         }
-        out << QByteArray::fromStdString(qtext::toCp949(bytes.toStdString()));
+        out << cp949::bytes(bytes);
     }
     return out;
 }
@@ -179,7 +180,7 @@ TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix) {
         ASSERT_EQ(jobs.cardJobs.size(), c.separateCopies.size());
         for (int i = 0; i < jobs.cardJobs.size(); ++i)
             EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(
-                QByteArray::fromStdString(qtext::toCp949(c.separateCopies[i].toStdString()))));
+                cp949::bytes(c.separateCopies[i])));
     }
 }
 
@@ -315,5 +316,5 @@ TEST(SaleReceipt, LongHangulNamesArePaddedNeverCut) {
     b.rows[0].name = QString(30, QChar(0xAC00));  // 60 bytes, over the 41 of the field
     const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
     EXPECT_TRUE(r.contains(
-        " " + QByteArray::fromStdString(qtext::toCp949(QString(30, QChar(0xAC00)).toStdString()))));
+        " " + cp949::bytes(QString(30, QChar(0xAC00)))));
 }
