@@ -1,6 +1,7 @@
 #include "program/ProgramForms.h"
 
 #include "backoffice/forms/CloseForms.h"
+#include "backoffice/forms/HistoryForms.h"
 #include "backoffice/forms/MasterForms.h"
 #include "core/forms/FormRegistry.h"
 #include "payments/forms/PaymentForms.h"
@@ -14,4 +15,5 @@ void RegisterProgramForms() {
     RegisterPaymentForms();
     RegisterMasterForms();
     RegisterCloseForms();
+    RegisterHistoryForms();
 }

@@ -220,6 +220,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton16, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton16Click);
     connect(SpeedButton17, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton17Click);
     connect(SpeedButton18, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton18Click);
+    connect(SpeedButton24, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton24Click);
     connect(SpeedButton25, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton25Click);
 
     Timer1 = new QTimer(this);
@@ -579,6 +580,15 @@ void TfmMain_O::SpeedButton2Click() {
     if (!CheckScreenRight(QStringLiteral("40045"))) return;
     if (!CheckServer(false)) return;
     OpenRegisteredForm(QStringLiteral("TfrmSaleReady"), this);
+}
+
+void TfmMain_O::SpeedButton24Click() {
+    if (!bill.isEmpty() || bill.CardSeq > 0 || bill.CashSeq > 0 || bill.GiftSeq > 0) {
+        notice(QStringLiteral("입력중 자료를 먼저 완료하십시요."));
+        return;
+    }
+    if (CheckScreenRight(QStringLiteral("90012"))) OpenRegisteredForm(QStringLiteral("TfmSaleDel"), this);
+    NewBill();
 }
 
 void TfmMain_O::SpeedButton16Click() {

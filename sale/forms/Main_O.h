@@ -61,6 +61,7 @@ public:
     void FormKeyDown(int key);
     void SpeedButton87Click(QAbstractButton* Sender);
     void SpeedButton2Click();  // cash float
+    void SpeedButton24Click();  // sale history
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
