@@ -12,6 +12,7 @@
 #include "payments/VanRecord.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
+#include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/SignPad_KS_S.h"
 #include "sale/CardCommand.h"
@@ -74,6 +75,7 @@ void RegisterPaymentForms() {
     sale::setCashDialogOpener(&openCash);
     payments::setApprovalSplash(&approvalSplash);
     RegisterKsnetPadForm();
+    RegisterKisPadForms();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
     RegisterFormOpener(QStringLiteral("TfmQZDown"), [](QWidget* owner) {
         TfmQZDown f(owner);

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
 
 namespace payments::routes {
@@ -22,6 +23,10 @@ CardRoute BuiltInCardRoute(int vanGB) {
     switch (vanGB) {
         case 1:
             return ApproveKSNET;
+        case 6:
+        case 16:
+        case 26:
+            return ApproveKIS;
         default:
             return {};
     }
@@ -31,6 +36,10 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
     switch (vanGB) {
         case 1:
             return CancelKSNET;
+        case 6:
+        case 16:
+        case 26:
+            return CancelKIS;
         default:
             return {};
     }
@@ -40,6 +49,10 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
     switch (cashVanGB) {
         case 1:
             return KsnetCashStep;
+        case 6:
+        case 16:
+        case 26:
+            return KisCashStep;
         default:
             return {};
     }

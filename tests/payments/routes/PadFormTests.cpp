@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
 #include "RouteTestSupport.h"
 #include "core/forms/FormUtil.h"
+#include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/SignPad_KS_S.h"
+#include "payments/Links.h"
 
 namespace {
 
@@ -51,6 +54,29 @@ TEST_F(PadFormTest, KsnetCancelButtonClosesTheForm) {
     });
     EXPECT_EQ(f.exec(), mrCancel);
     EXPECT_TRUE(s.SignData.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace payments;
+using namespace payments::routes;
+
+TEST_F(PadFormTest, KisPadFormEnablesApproveAfterSetUpAndCloses) {
+    scenario("KIS_PAD_SCENARIO", "");
+    KisSignPadSession s(true, std::make_unique<qplatform::KisSignStandIn>(
+                                  qplatform::KisSignStandIn::Model::MS3));
+    TfmSignPad_Sign10 f(s, true);
+    EXPECT_EQ(f.size(), QSize(580, 430));
+    EXPECT_FALSE(f.RbButton1->isEnabled());
+    QTimer::singleShot(1500, &f, [&f] {
+        EXPECT_TRUE(f.BitBtn1->isEnabled());
+        EXPECT_EQ(f.Label1->text(), "고객서명을 입력받으세요");
+        f.BitBtn1->click();
+    });
+    EXPECT_EQ(f.exec(), mrOk);
+    EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
 }
 
 }  // namespace
