@@ -4,7 +4,7 @@
 #include <QSqlRecord>
 
 #include "backoffice/LikePattern.h"
-#include "core/Globals.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 
 namespace backoffice {

@@ -1,7 +1,7 @@
 #include "backoffice/SaleReprint.h"
 
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/CardNumber.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
 #include "sale/ReceiptText.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "backoffice/SaleHistory.h"
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 
 namespace backoffice {
 

@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
+#include "core/devices/DataModule.h"
+#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"

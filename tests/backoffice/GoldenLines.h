@@ -7,7 +7,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "core/ReceiptPrinter.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "text/Cp949.h"
 
 namespace goldentest {
