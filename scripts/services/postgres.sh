@@ -70,12 +70,20 @@ start() {
     }
   mkdir -p "$cluster/socket"
   [[ $(id -u) -eq 0 ]] && chown postgres: "$cluster/socket"
-  if ! as_server "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 start \
-      -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" >/dev/null; then
-    cat "$cluster/server.log" >&2 || true
-    stop
-    return 1
-  fi
+  # A port that looked free can be taken before the server binds it (another
+  # cluster starting at the same moment): try the next ones.
+  local tries=0
+  until as_server "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 start \
+      -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" >/dev/null; do
+    tries=$((tries + 1))
+    if ((tries >= 5)) || ! grep -q 'could not bind\|could not create any TCP/IP sockets' "$cluster/server.log"; then
+      cat "$cluster/server.log" >&2 || true
+      stop
+      return 1
+    fi
+    port=$((port + 1 + RANDOM % 20))
+    while port_in_use "$port"; do port=$((port + 1)); done
+  done
   PGPASSWORD="$password" "$bin/psql" -h 127.0.0.1 -p "$port" -U quorin -d postgres -qAt \
     -c "CREATE DATABASE quorin_test" >/dev/null
 
