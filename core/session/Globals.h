@@ -1,128 +1,257 @@
 #pragma once
 // The session globals of the program: who is logged in, the business day,
 // the terminal settings of Quorin.ini, the store settings of W_ENV and the
-// site filters. Every form and unit reads them; the units named beside each
-// group write them. resetGlobals() puts everything back to its start value
-// (tests call it between cases); units with globals of their own register a
-// reset hook so one call resets the whole program.
+// site filters, kept as a few value structs with their start values. Every
+// form and unit reads them by the system's names; the units named beside
+// each group write them. resetGlobals() puts everything back to its start
+// value (tests call it between cases); units with globals of their own
+// register a reset hook so one call resets the whole program.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// ---- program folder and database naming (start-up, connection) ----
-extern QString AppPath;        // program folder, always ending in '/'
-extern QString DBName;         // name given to every query: "QUORIN", then "Quorin"/"quorin"
-extern bool FirstConnect;      // true until the first connect
-extern bool DBReconnected;     // set by every later connect
-extern bool ReceiptPrinterOn;
-extern bool PrintToLpt;
-extern QString CutCommand;     // ESC "i" LF; ESC "iAP" for RecPrnType 7
-extern QStringList LoyaltyReceipt;
-extern QString ImagePrefix;    // picture-set prefix: "" or "e_"
-
-// ---- login and screen rights ----
-extern QString LoginID;
-extern QString LoginName;
-extern QString LoginLevel;     // LVL as text
-extern QString LoginPwd;       // the typed password; in memory only
-extern QStringList ScreenRights;  // always 100 entries after a login
 inline constexpr int kScreenRightCount = 100;
 
+// ---- program folder and database naming (start-up, connection) ----
+struct ProgramState {
+  QString AppPath;  // program folder, always ending in '/'
+  QString DBName = QStringLiteral("QUORIN");  // name given to every query: "QUORIN", then "Quorin"/"quorin"
+  bool FirstConnect = true;  // true until the first connect
+  bool DBReconnected = false;  // set by every later connect
+  bool ReceiptPrinterOn = false;
+  bool PrintToLpt = false;
+  QString CutCommand = QStringLiteral("\x1bi\n");  // ESC "i" LF; ESC "iAP" for RecPrnType 7
+  QStringList LoyaltyReceipt;
+  QString ImagePrefix;  // picture-set prefix: "" or "e_"
+};
+
+// ---- login and screen rights ----
+struct LoginSession {
+  QString LoginID;
+  QString LoginName;
+  QString LoginLevel;  // LVL as text
+  QString LoginPwd;  // the typed password; in memory only
+  QStringList ScreenRights = QStringList(kScreenRightCount, QString());  // always 100 entries after a login
+};
+
 // ---- business day ----
-extern QString OpenState;      // "1" open, anything else closed
-extern QString SaleDate;       // YYYYMMDD
-extern QString LastSaleDate;
-extern QString CloseDay;
-extern bool SaleDateConfirmed;
+struct BusinessDayState {
+  QString OpenState;  // "1" open, anything else closed
+  QString SaleDate;  // YYYYMMDD
+  QString LastSaleDate;
+  QString CloseDay;
+  bool SaleDateConfirmed = false;
+};
 
 // ---- site filters, built once at start ----
-extern QString SiteWhere;
-extern QString SiteAnd;
-extern QString PosWhere;
-extern QString PosAnd;
+struct SiteFilters {
+  QString SiteWhere;
+  QString SiteAnd;
+  QString PosWhere;
+  QString PosAnd;
+};
 
 // ---- terminal settings (Quorin.ini, section Quorin) ----
-extern QString PosNo;
-extern QString CompCode;
-extern QString gmzno;
-extern QString DBIP;
-extern int RECPRT;
-extern int optRecType;
-extern int RecPrnType;
-extern int Serial;
-extern int DSP;
-extern int DspType;
-extern int SignPadNO;
-extern int TorviSignStr;
-extern QString TorviSignModel;
-extern bool useCashDrawPwd;
-extern bool AutoOpenDrawer;
-extern bool useSignPrint;
-extern bool useDualMonitor;
-extern bool DualMonitorOn;     // the sale screen's copy of useDualMonitor
-extern bool useSignPadOnly;
-extern bool UseLogoPrn1;
-extern int LogoNo;             // 1 when UseLogoPrn1, else 0
-extern int RecColCnt;
-extern int RecBotCnt;
-extern bool useHangulDsp;
-extern QString DspLen;
-extern bool CreditPrn1;
-extern bool CreditPrn2ST;
-extern bool useCashButton;
-extern int CashSlipCnt;
-extern QStringList DualDisplayFile;  // 10 entries, [0] is DualDisplayFile1
-extern bool Msr3Track;
-extern bool DspChangeDate;
-extern QString Windex;         // section SMARTRO
-extern QString Wkey;
-// derived by the loader
-extern bool DspUse;            // sticky: never cleared by a reload
-extern bool SignPadUse;        // sticky: never cleared by a reload
-extern int LineLen;
-extern QString LineDash;
-extern QString LineBlank;
-extern QString LineDouble;
-// database engine and place (our own keys; the login is an installation setting)
-extern QString DBEngine;       // "sqlite" (default) or "postgres"
-extern QString DBFile;         // SQLite file; empty = AppPath + "KALDRA.db"
-extern int DBPort;             // PostgreSQL port, default 5432
-extern QString DBDatabase;     // PostgreSQL database, default "kaldra"
-extern QString FixedLogDir;    // folder of the fixed second error log
+struct TerminalConfig {
+  QString PosNo;
+  QString CompCode;
+  QString gmzno;
+  QString DBIP;
+  int RECPRT = 0;
+  int optRecType = 0;
+  int RecPrnType = 0;
+  int Serial = 0;
+  int DSP = 0;
+  int DspType = 0;
+  int SignPadNO = 0;
+  int TorviSignStr = 0;
+  QString TorviSignModel;
+  bool useCashDrawPwd = false;
+  bool AutoOpenDrawer = true;
+  bool useSignPrint = false;
+  bool useDualMonitor = false;
+  bool DualMonitorOn = false;  // the sale screen's copy of useDualMonitor
+  bool useSignPadOnly = false;
+  bool UseLogoPrn1 = false;
+  int LogoNo = 0;  // 1 when UseLogoPrn1, else 0
+  int RecColCnt = 42;
+  int RecBotCnt = 4;
+  bool useHangulDsp = false;
+  QString DspLen = QStringLiteral("9");
+  bool CreditPrn1 = true;
+  bool CreditPrn2ST = false;
+  bool useCashButton = false;
+  int CashSlipCnt = 2;
+  QStringList DualDisplayFile = QStringList(10, QString());  // 10 entries, [0] is DualDisplayFile1
+  bool Msr3Track = false;
+  bool DspChangeDate = false;
+  QString Windex;  // section SMARTRO
+  QString Wkey;  // derived by the loader
+  bool DspUse = false;  // sticky: never cleared by a reload
+  bool SignPadUse = false;  // sticky: never cleared by a reload
+  int LineLen = 20;
+  QString LineDash = QString(22, QLatin1Char('-'));
+  QString LineBlank = QString(20, QLatin1Char(' '));
+  QString LineDouble = QString(22, QLatin1Char('='));  // database engine and place (our own keys; the login is an installation setting)
+  QString DBEngine = QStringLiteral("sqlite");  // "sqlite" (default) or "postgres"
+  QString DBFile;  // SQLite file; empty = AppPath + "KALDRA.db"
+  int DBPort = 5432;  // PostgreSQL port, default 5432
+  QString DBDatabase = QStringLiteral("kaldra");  // PostgreSQL database, default "kaldra"
+  QString FixedLogDir;  // folder of the fixed second error log
+};
 
 // ---- store settings (W_ENV) ----
-extern QString GmzName;
-extern QString Tel;
-extern QString regno;
-extern QString Boss;
-extern QString Addr1;
-extern QString Addr2;
-extern QStringList RECMSG;     // 20 entries: RECMSG[0] is RECMSG1
-extern double CashRate;
-extern double CardRate;
-extern bool StockPoint;
-extern int useGiftRepay;
-extern bool noGiftRepay;
-extern bool QZ;
-extern QString QZSALEGB;
-extern QString WorkingKey;
-extern bool CHINESSCARD;
-extern bool QZCOUPON;
-extern QString TermNO;
-extern QString CashTermNO;
-extern QString VanIP;
-extern int VanPort;
-extern int VanGB;
-extern int CashVanGB;
-extern QString CashVanIP;
-extern int CashVanPort;
-extern int ReceiptPrn;
-extern bool recCardSlip;
-extern bool CreditPrnRev;
-extern bool useCardCancel;
-extern int vatGB;
-extern int usePointMin;
-extern QString AlertPhoneNo;   // MSG_DATA receiver of save alerts
+struct StoreConfig {
+  QString GmzName;
+  QString Tel;
+  QString regno;
+  QString Boss;
+  QString Addr1;
+  QString Addr2;
+  QStringList RECMSG = QStringList(20, QString());  // 20 entries: RECMSG[0] is RECMSG1
+  double CashRate = 5.0;
+  double CardRate = 2.0;
+  bool StockPoint = false;
+  int useGiftRepay = 1;
+  bool noGiftRepay = false;
+  bool QZ = false;
+  QString QZSALEGB = QStringLiteral("0");
+  QString WorkingKey;
+  bool CHINESSCARD = false;
+  bool QZCOUPON = false;
+  QString TermNO;
+  QString CashTermNO;
+  QString VanIP;
+  int VanPort = 0;
+  int VanGB = 0;
+  int CashVanGB = 0;
+  QString CashVanIP;
+  int CashVanPort = 0;
+  int ReceiptPrn = 0;
+  bool recCardSlip = false;
+  bool CreditPrnRev = false;
+  bool useCardCancel = false;
+  int vatGB = 0;
+  int usePointMin = 5000;
+  QString AlertPhoneNo;  // MSG_DATA receiver of save alerts
+};
+
+// The session globals as one value: each part goes back to its start
+// values by assigning {}.
+struct SessionState {
+  ProgramState program;
+  LoginSession login;
+  BusinessDayState day;
+  SiteFilters site;
+  TerminalConfig terminal;
+  StoreConfig store;
+};
+
+// The program's one session (defined in Globals.cpp).
+extern SessionState Session;
+
+// The system's names for the members: forms and units read and write them
+// by these names.
+inline QString& AppPath = Session.program.AppPath;
+inline QString& DBName = Session.program.DBName;
+inline bool& FirstConnect = Session.program.FirstConnect;
+inline bool& DBReconnected = Session.program.DBReconnected;
+inline bool& ReceiptPrinterOn = Session.program.ReceiptPrinterOn;
+inline bool& PrintToLpt = Session.program.PrintToLpt;
+inline QString& CutCommand = Session.program.CutCommand;
+inline QStringList& LoyaltyReceipt = Session.program.LoyaltyReceipt;
+inline QString& ImagePrefix = Session.program.ImagePrefix;
+inline QString& LoginID = Session.login.LoginID;
+inline QString& LoginName = Session.login.LoginName;
+inline QString& LoginLevel = Session.login.LoginLevel;
+inline QString& LoginPwd = Session.login.LoginPwd;
+inline QStringList& ScreenRights = Session.login.ScreenRights;
+inline QString& OpenState = Session.day.OpenState;
+inline QString& SaleDate = Session.day.SaleDate;
+inline QString& LastSaleDate = Session.day.LastSaleDate;
+inline QString& CloseDay = Session.day.CloseDay;
+inline bool& SaleDateConfirmed = Session.day.SaleDateConfirmed;
+inline QString& SiteWhere = Session.site.SiteWhere;
+inline QString& SiteAnd = Session.site.SiteAnd;
+inline QString& PosWhere = Session.site.PosWhere;
+inline QString& PosAnd = Session.site.PosAnd;
+inline QString& PosNo = Session.terminal.PosNo;
+inline QString& CompCode = Session.terminal.CompCode;
+inline QString& gmzno = Session.terminal.gmzno;
+inline QString& DBIP = Session.terminal.DBIP;
+inline int& RECPRT = Session.terminal.RECPRT;
+inline int& optRecType = Session.terminal.optRecType;
+inline int& RecPrnType = Session.terminal.RecPrnType;
+inline int& Serial = Session.terminal.Serial;
+inline int& DSP = Session.terminal.DSP;
+inline int& DspType = Session.terminal.DspType;
+inline int& SignPadNO = Session.terminal.SignPadNO;
+inline int& TorviSignStr = Session.terminal.TorviSignStr;
+inline QString& TorviSignModel = Session.terminal.TorviSignModel;
+inline bool& useCashDrawPwd = Session.terminal.useCashDrawPwd;
+inline bool& AutoOpenDrawer = Session.terminal.AutoOpenDrawer;
+inline bool& useSignPrint = Session.terminal.useSignPrint;
+inline bool& useDualMonitor = Session.terminal.useDualMonitor;
+inline bool& DualMonitorOn = Session.terminal.DualMonitorOn;
+inline bool& useSignPadOnly = Session.terminal.useSignPadOnly;
+inline bool& UseLogoPrn1 = Session.terminal.UseLogoPrn1;
+inline int& LogoNo = Session.terminal.LogoNo;
+inline int& RecColCnt = Session.terminal.RecColCnt;
+inline int& RecBotCnt = Session.terminal.RecBotCnt;
+inline bool& useHangulDsp = Session.terminal.useHangulDsp;
+inline QString& DspLen = Session.terminal.DspLen;
+inline bool& CreditPrn1 = Session.terminal.CreditPrn1;
+inline bool& CreditPrn2ST = Session.terminal.CreditPrn2ST;
+inline bool& useCashButton = Session.terminal.useCashButton;
+inline int& CashSlipCnt = Session.terminal.CashSlipCnt;
+inline QStringList& DualDisplayFile = Session.terminal.DualDisplayFile;
+inline bool& Msr3Track = Session.terminal.Msr3Track;
+inline bool& DspChangeDate = Session.terminal.DspChangeDate;
+inline QString& Windex = Session.terminal.Windex;
+inline QString& Wkey = Session.terminal.Wkey;
+inline bool& DspUse = Session.terminal.DspUse;
+inline bool& SignPadUse = Session.terminal.SignPadUse;
+inline int& LineLen = Session.terminal.LineLen;
+inline QString& LineDash = Session.terminal.LineDash;
+inline QString& LineBlank = Session.terminal.LineBlank;
+inline QString& LineDouble = Session.terminal.LineDouble;
+inline QString& DBEngine = Session.terminal.DBEngine;
+inline QString& DBFile = Session.terminal.DBFile;
+inline int& DBPort = Session.terminal.DBPort;
+inline QString& DBDatabase = Session.terminal.DBDatabase;
+inline QString& FixedLogDir = Session.terminal.FixedLogDir;
+inline QString& GmzName = Session.store.GmzName;
+inline QString& Tel = Session.store.Tel;
+inline QString& regno = Session.store.regno;
+inline QString& Boss = Session.store.Boss;
+inline QString& Addr1 = Session.store.Addr1;
+inline QString& Addr2 = Session.store.Addr2;
+inline QStringList& RECMSG = Session.store.RECMSG;
+inline double& CashRate = Session.store.CashRate;
+inline double& CardRate = Session.store.CardRate;
+inline bool& StockPoint = Session.store.StockPoint;
+inline int& useGiftRepay = Session.store.useGiftRepay;
+inline bool& noGiftRepay = Session.store.noGiftRepay;
+inline bool& QZ = Session.store.QZ;
+inline QString& QZSALEGB = Session.store.QZSALEGB;
+inline QString& WorkingKey = Session.store.WorkingKey;
+inline bool& CHINESSCARD = Session.store.CHINESSCARD;
+inline bool& QZCOUPON = Session.store.QZCOUPON;
+inline QString& TermNO = Session.store.TermNO;
+inline QString& CashTermNO = Session.store.CashTermNO;
+inline QString& VanIP = Session.store.VanIP;
+inline int& VanPort = Session.store.VanPort;
+inline int& VanGB = Session.store.VanGB;
+inline int& CashVanGB = Session.store.CashVanGB;
+inline QString& CashVanIP = Session.store.CashVanIP;
+inline int& CashVanPort = Session.store.CashVanPort;
+inline int& ReceiptPrn = Session.store.ReceiptPrn;
+inline bool& recCardSlip = Session.store.recCardSlip;
+inline bool& CreditPrnRev = Session.store.CreditPrnRev;
+inline bool& useCardCancel = Session.store.useCardCancel;
+inline int& vatGB = Session.store.vatGB;
+inline int& usePointMin = Session.store.usePointMin;
+inline QString& AlertPhoneNo = Session.store.AlertPhoneNo;
 
 // Puts every global above (and every registered unit's globals) back to its
 // start value.
