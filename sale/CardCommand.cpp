@@ -78,13 +78,13 @@ namespace {
 // The loyalty discount line of an approval (sp_saveDC). A failed call keeps
 // the discount in the bill; the cashier learns that its line is missing
 // from the store's records.
-void sendDiscountLine(Bill& bill, SaleHost& host, const BillSettings& s,
+void sendDiscountLine(Bill& bill, SaleHost& host, const CardContext& ctx,
                       const CardApproval& a, const DiscountSaver& saveDiscount) {
     DiscountLine line;
     line.iseq = bill.DiscountSeq;
     line.billNo = bill.BillNo;
-    line.saleDate = SaleDate;
-    line.name = s.qzSaleGb == QStringLiteral("0") ? QStringLiteral("QZ파트너스로열티할인")
+    line.saleDate = ctx.saleDate;
+    line.name = ctx.bill.qzSaleGb == QStringLiteral("0") ? QStringLiteral("QZ파트너스로열티할인")
                                                   : QStringLiteral("QZ파트너스로열티상품");
     line.apprAmt = a.amount;
     line.dcAmt = a.loyaltyDiscount;
@@ -100,20 +100,20 @@ void sendDiscountLine(Bill& bill, SaleHost& host, const BillSettings& s,
 
 // One approval into the first free CreditList slot, with its payment row;
 // false when all ten slots are taken.
-bool bookApproval(Bill& bill, SaleHost& host, const BillSettings& s, bool qz,
-                  const CardApproval& a, const DiscountSaver& saveDiscount) {
+bool bookApproval(Bill& bill, SaleHost& host, const CardContext& ctx, const CardApproval& a,
+                  const DiscountSaver& saveDiscount) {
     TCredit* slot = freeCreditSlot(bill);
     if (!slot) return false;
     *slot = a;
     if (a.loyaltyDiscount >= 1) {
         bill.LoyaltyDiscount += static_cast<double>(a.loyaltyDiscount);
-        sendDiscountLine(bill, host, s, a, saveDiscount);
+        sendDiscountLine(bill, host, ctx, a, saveDiscount);
     }
     BillLine pay;
     pay.payment = true;
     pay.name = QStringLiteral("신용카드");
     pay.price = pay.amount = a.amount;
-    pay.discount = qz ? a.loyaltyDiscount : 0;
+    pay.discount = ctx.qz ? a.loyaltyDiscount : 0;
     pay.time = a.dateTime;
     pay.code = QString::number(bill.CardSeq);
     pay.jrKind = QStringLiteral("0");
@@ -138,33 +138,33 @@ void appendLoyaltyLine(Bill& bill) {
 }
 
 // The card total on the pole display.
-void showCardTotal(SaleHost& host, std::int64_t cardTotal) {
+void showCardTotal(SaleHost& host, const PoleSettings& p, std::int64_t cardTotal) {
     const QString credit = formatMoney(cardTotal);
-    const int len = DspLen.toInt();
-    if (DspType == 1) {
+    const int len = p.dspLen.toInt();
+    if (p.dspType == 1) {
         host.showPoleLine(1,
                           (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
         host.showPoleLine(2, QString(20, QLatin1Char(' ')));
         return;
     }
-    const QString head = useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
+    const QString head = p.useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
     // The width counts bytes: the two Korean characters take two each, and a
     // type 6 pole gets those two columns added.
-    const int width = (useHangulDsp && DspType != 6) ? len - 2 : len;
+    const int width = (p.useHangulDsp && p.dspType != 6) ? len - 2 : len;
     host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
-    if (DspType != 3)
+    if (p.dspType != 3)
         host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
 }
 
 }  // namespace
 
-CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s,
-                               bool useCashButton, bool qz, const CardDialogOpener& open,
-                               const DiscountSaver& saveDiscount) {
+CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ctx,
+                               const CardDialogOpener& open, const DiscountSaver& saveDiscount) {
+    const BillSettings& s = ctx.bill;
     CardCommandOutcome out;
     if (bill.lAccept == 0) return out;
     const std::int64_t typed = moneyRound(bill.lCalc);
-    std::int64_t amount = (host.hasRight(QStringLiteral("40015")) && useCashButton && typed > 0)
+    std::int64_t amount = (host.hasRight(QStringLiteral("40015")) && ctx.useCashButton && typed > 0)
                               ? typed
                               : bill.lSend2;
     if (amount > bill.lSend2) amount = bill.lSend2;
@@ -186,7 +186,7 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
     out.signedOnPad = r.signedOnPad;
     for (int i = 0; i < r.approvals.size(); ++i) {
-        bookApproval(bill, host, s, qz, r.approvals.at(i), saveDiscount);
+        bookApproval(bill, host, ctx, r.approvals.at(i), saveDiscount);
         WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
     }
     bill.lCredit = CardTotal(bill);
@@ -198,8 +198,8 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s
     }
     bill.RecalcTotals(s);
     if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
-    out.poleUpdate = DspUse;
-    if (DspUse) showCardTotal(host, bill.lCredit);
+    out.poleUpdate = ctx.pole.dspUse;
+    if (ctx.pole.dspUse) showCardTotal(host, ctx.pole, bill.lCredit);
     if (bill.lSend2 <= 0)
         out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
     else

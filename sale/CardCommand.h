@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sale/Bill.h"
+#include "sale/ItemEntry.h"
 #include "sale/LineCommands.h"
 #include "sale/SaleHost.h"
 
@@ -38,6 +39,15 @@ using DiscountSaver = std::function<int(const DiscountLine&)>;
 // The store procedure call of the program's database.
 int SaveDiscountLine(const DiscountLine& line);
 
+// What the card command takes besides the bill.
+struct CardContext {
+    BillSettings bill;
+    bool useCashButton = false;  // a typed amount (with the right "40015") goes to the card
+    bool qz = false;             // the loyalty programme: the discount shows on the card row
+    QString saleDate;            // of the loyalty discount lines
+    PoleSettings pole;
+};
+
 struct CardCommandOutcome {
     CommandResult result;
     bool opened = false;       // the dialog was shown
@@ -49,9 +59,8 @@ struct CardCommandOutcome {
 };
 
 // SpeedButton17Click.
-CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const BillSettings& s,
-                               bool useCashButton, bool qz, const CardDialogOpener& open,
-                               const DiscountSaver& saveDiscount);
+CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ctx,
+                               const CardDialogOpener& open, const DiscountSaver& saveDiscount);
 
 // The dialog opener the program installs (the payment forms); empty until
 // then, and the card button then opens nothing.

@@ -28,6 +28,16 @@ EntryContext currentEntryContext() {
     return ctx;
 }
 
+CardContext currentCardContext() {
+    CardContext ctx;
+    ctx.bill = currentBillSettings();
+    ctx.useCashButton = useCashButton;
+    ctx.qz = QZ;
+    ctx.saleDate = SaleDate;
+    ctx.pole = currentPoleSettings();
+    return ctx;
+}
+
 SaveContext currentSaveContext(bool signedOnPad) {
     SaveContext ctx;
     ctx.compCode = CompCode;

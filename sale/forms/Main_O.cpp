@@ -607,8 +607,8 @@ void TfmMain_O::SpeedButton17Click() {
         CheckServer(false);
         return;
     }
-    const CardCommandOutcome out = CardCommand(bill, *this, currentBillSettings(), useCashButton, QZ,
-                                               cardDialogOpener(), &SaveDiscountLine);
+    const CardCommandOutcome out =
+        CardCommand(bill, *this, currentCardContext(), cardDialogOpener(), &SaveDiscountLine);
     // A card return takes the whole-bill return from the card button.
     if (out.returnPath) return SpeedButton8Click(SpeedButton17);
     if (!out.opened) return;

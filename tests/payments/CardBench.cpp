@@ -77,7 +77,7 @@ void BM_CardPayment(benchmark::State& state) {
         bill.RecalcTotals(s);
         payments::LastTrack.clear();
         const auto out = sale::CardCommand(
-            bill, host, s, false, false,
+            bill, host, {s, false, false, SaleDate, {}},
             [](const QString& amount, const QString& billNo, int cardSeq) {
                 payments::CardState d;
                 d.BillNo = billNo;

@@ -115,7 +115,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
         r.approvals = d.approvals;
         return r;
     };
-    const auto out = CardCommand(bill, host, settings, false, true, opened,
+    const auto out = CardCommand(bill, host, {settings, false, true, SaleDate, {}}, opened,
                                  [](const DiscountLine&) { return 1; });
     ASSERT_EQ(out.result.kind, CommandResult::Save);
 

@@ -76,7 +76,7 @@ protected:
 
     CardCommandOutcome card(const CardDialogResult& r, bool useCashButton = false, bool qz = true) {
         return CardCommand(
-            bill, host, settings, useCashButton, qz,
+            bill, host, {settings, useCashButton, qz, SaleDate, {}},
             [&](const QString& amount, const QString&, int) {
                 openedAmount = amount;
                 return r;
@@ -416,15 +416,17 @@ public:
 };
 
 TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
-    DspUse = true;
-    DspType = 1;
+    PoleSettings display;
+    display.dspUse = true;
+    display.dspType = 1;
     PoleHost pole;
     withItems(30000);
     CardDialogResult r;
     r.modalResult = 1;
     r.approvals = {cardRow("1111", 30000, "CB")};
     CardCommand(
-        bill, pole, settings, false, false, [&](const QString&, const QString&, int) { return r; },
+        bill, pole, {settings, false, false, SaleDate, display},
+        [&](const QString&, const QString&, int) { return r; },
         [](const DiscountLine&) { return 1; });
     ASSERT_EQ(pole.lines.size(), 2);
     EXPECT_EQ(pole.lines[0], "1:Card : 30,000       ");
