@@ -3,9 +3,7 @@
 #include <QSqlQuery>
 #include <optional>
 
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 
 namespace sale {
@@ -40,12 +38,11 @@ BillLine restoredPayment(const QSqlQuery& record, const QString& name, std::int6
 
 }  // namespace
 
-bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, bool qz) {
-    (void)qz;
-    Db& db = StoreDb();
+bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& siteWhere,
+                             const BillSettings& s) {
     std::optional<QSqlQuery> cardRecords =
         billRecords(db,
-                    QStringLiteral(" SELECT * FROM W_VAN ") + SiteWhere +
+                    QStringLiteral(" SELECT * FROM W_VAN ") + siteWhere +
                         QStringLiteral("  AND ( CANGB <> '1' AND TRS <> 'CD' ) ") +
                         QStringLiteral(" AND   BILLNO = :BILLNO  order by SEQ  "),
                     bill.BillNo);
@@ -91,7 +88,7 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, const BillSettings& s, 
 
     std::optional<QSqlQuery> cashRecords =
         billRecords(db,
-                    QStringLiteral(" SELECT * FROM W_CASHR ") + SiteWhere +
+                    QStringLiteral(" SELECT * FROM W_CASHR ") + siteWhere +
                         QStringLiteral("  AND ( CANGB = '0' AND APPRGB = '01' ) ") +
                         QStringLiteral(" AND BILLNO = :BILLNO   order by SEQ "),
                     bill.BillNo);

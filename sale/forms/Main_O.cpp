@@ -337,7 +337,7 @@ void TfmMain_O::FormShow() {
     }
     ShowMenuButtons(1);
     NewBill();
-    RestorePendingApprovals(bill, *this, currentBillSettings(), QZ);
+    RestorePendingApprovals(bill, *this, StoreDb(), SiteWhere, currentBillSettings());
     refreshView();
 }
 

@@ -333,7 +333,7 @@ protected:
 };
 
 TEST_F(RestoreTest, NothingFound) {
-    EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
+    EXPECT_TRUE(RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings));
     EXPECT_TRUE(bill.rows.isEmpty());
     EXPECT_TRUE(host.notices.isEmpty());
     EXPECT_EQ(bill.lCredit, 0);
@@ -343,7 +343,7 @@ TEST_F(RestoreTest, NothingFound) {
 TEST_F(RestoreTest, CardAndCashReceiptComeBack) {
     approval("CB", 15000);
     cashReceipt(5000);
-    EXPECT_TRUE(RestorePendingApprovals(bill, host, settings, true));
+    EXPECT_TRUE(RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings));
     ASSERT_EQ(bill.rows.size(), 2);
     EXPECT_EQ(bill.rows[0].at(SubName), "신용카드");
     EXPECT_EQ(bill.rows[0].at(SubAmount), "15,000");
@@ -368,7 +368,7 @@ TEST_F(RestoreTest, CardAndCashReceiptComeBack) {
 TEST_F(RestoreTest, ReturnRowIsNegativeAndTheSumIsClamped) {
     approval("CB", 10000);
     approval("DS", 3000);
-    RestorePendingApprovals(bill, host, settings, true);
+    RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings);
     ASSERT_EQ(bill.rows.size(), 2);
     EXPECT_EQ(bill.rows[1].at(SubName), "신용취소");
     EXPECT_EQ(bill.rows[1].at(SubAmount), "-3,000");
@@ -378,7 +378,7 @@ TEST_F(RestoreTest, ReturnRowIsNegativeAndTheSumIsClamped) {
     bill = only;
     m_cardSeq = 0;
     approval("DS", 3000);
-    RestorePendingApprovals(bill, host, settings, true);
+    RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings);
     EXPECT_EQ(bill.lCredit, 0);
 }
 
@@ -389,7 +389,7 @@ TEST_F(RestoreTest, CancelledAndCancelCopiesAreLeftOut) {
     StoreDb().execute("UPDATE W_VAN SET CANGB = '1' WHERE TOTAMOUNT = 20000 AND TRS = 'CB'");
     cashReceipt(5000);
     StoreDb().execute("UPDATE W_CASHR SET CANGB = '1'");
-    RestorePendingApprovals(bill, host, settings, true);
+    RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings);
     ASSERT_EQ(bill.rows.size(), 1);
     EXPECT_EQ(bill.lCredit, 10000);
     EXPECT_EQ(bill.lCash, 0);
@@ -397,7 +397,7 @@ TEST_F(RestoreTest, CancelledAndCancelCopiesAreLeftOut) {
 
 TEST_F(RestoreTest, ElevenApprovalsGiveElevenRowsAndTenRecords) {
     for (int i = 1; i <= 11; ++i) approval("CB", 1000 * i);
-    RestorePendingApprovals(bill, host, settings, true);
+    RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings);
     EXPECT_EQ(bill.rows.size(), 11);
     EXPECT_EQ(bill.CreditList[9].amount, 10000);
     EXPECT_EQ(bill.lCredit, 66000);
