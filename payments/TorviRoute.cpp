@@ -28,9 +28,7 @@ std::string at(const std::string& r, std::size_t pos, std::size_t len) {
 
 // The discount a loyalty reply carries: 12 bytes at 368, commas allowed.
 std::int64_t loyaltyDiscountOf(const std::string& r) {
-    std::string n = at(r, 368, 12);
-    n.erase(std::remove(n.begin(), n.end(), ','), n.end());
-    return QString::fromStdString(qtext::trim(n)).toLongLong();
+    return wonOf(QString::fromStdString(qtext::trim(at(r, 368, 12))));
 }
 
 std::string digits(std::int64_t v, int width) {

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <algorithm>
 
+#include "core/QtCp949.h"
 #include "core/devices/ReceiptPrinter.h"
-#include "text/Cp949.h"
 
 namespace goldentest {
 
@@ -29,7 +29,7 @@ inline PrintLines loadGolden(const char* name) {
                 bytes += line[i];
             }
         }
-        out << QByteArray::fromStdString(qtext::toCp949(bytes.toStdString()));
+        out << cp949::bytes(bytes);
     }
     return out;
 }
