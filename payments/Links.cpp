@@ -45,6 +45,11 @@ public:
                                 a.taxAmt.c_str(), a.insYn.c_str(), a.swipe.c_str(), a.auNo.c_str(),
                                 a.auDate.c_str(), a.cancelCode.c_str(), 0);
     }
+    int billRequest(char* reply, const ChequeRequestArgs& a) override {
+        return BillRequestA(reply, a.termId.c_str(), a.mchData.c_str(), a.chkType.c_str(),
+                            a.chkNoHead.c_str(), a.chkNoTail.c_str(), a.chkKind.c_str(),
+                            a.chkAmt.c_str(), a.issueDate.c_str(), a.chkExtra.c_str());
+    }
     int royalRule2(char* reply, const std::string& trdType, const std::string& termId,
                    const std::string& mchData, const std::string& bizNo, const std::string& dir,
                    char* lastFile) override {

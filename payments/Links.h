@@ -32,6 +32,12 @@ struct CashRequestArgs {
         auDate, cancelCode;
 };
 
+// The cheque inquiry (BillRequest).
+struct ChequeRequestArgs {
+    std::string termId, mchData, chkType, chkNoHead, chkNoTail, chkKind, chkAmt, issueDate,
+        chkExtra;
+};
+
 class ApprovalLink {
 public:
     virtual ~ApprovalLink() = default;
@@ -41,6 +47,7 @@ public:
     virtual int authDesc(char* reply, const CardRequestArgs& a) = 0;   // AuthDescRequestA
     virtual int cup(char* reply, const CardRequestArgs& a) = 0;        // CUPRequestA
     virtual int cashBill4(char* reply, const CashRequestArgs& a) = 0;  // CashBillRequest4
+    virtual int billRequest(char* reply, const ChequeRequestArgs& a) = 0;  // BillRequestA
     virtual int royalRule2(char* reply, const std::string& trdType, const std::string& termId,
                            const std::string& mchData, const std::string& bizNo,
                            const std::string& dir,

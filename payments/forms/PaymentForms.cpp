@@ -11,6 +11,7 @@
 #include "payments/CardApproval.h"
 #include "payments/VanRecord.h"
 #include "payments/forms/CashRecp3.h"
+#include "payments/forms/CheckCash.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/QZDown.h"
@@ -77,6 +78,10 @@ void RegisterPaymentForms() {
     RegisterKsnetPadForm();
     RegisterKisPadForms();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
+    RegisterFormOpener(QStringLiteral("TfmCheckCash"), [](QWidget* owner) {
+        TfmCheckCash f(owner);
+        f.exec();
+    });
     RegisterFormOpener(QStringLiteral("TfmQZDown"), [](QWidget* owner) {
         TfmQZDown f(owner);
         f.exec();

@@ -20,6 +20,7 @@
 #include "core/session/Rights.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
+#include "core/forms/Numbering.h"
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
 #include "sale/CardCommand.h"
@@ -210,6 +211,10 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     BitBtn1->hide();
 
     connect(SpeedButton2, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton2Click);
+    connect(SpeedButton3, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton3Click);
+    connect(SpeedButton4, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton4Click);
+    connect(SpeedButton23, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton23Click);
+    connect(SpeedButton32, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton32Click);
     connect(SpeedButton5, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton5Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton6Click);
     connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton7Click);
@@ -226,6 +231,12 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);
     connect(Timer1, &QTimer::timeout, this, &TfmMain_O::Timer1Timer);
+    askNumber = [this](bool masked) -> std::optional<QString> {
+        TfmNumbering pad(this);
+        pad.Masked = masked;
+        if (pad.exec() != QDialog::Accepted) return std::nullopt;
+        return pad.EnteredText;
+    };
     fmMain_O = this;
     TheCardRouter().setBeeper([] { QApplication::beep(); });
 }
@@ -274,6 +285,25 @@ std::int64_t TfmMain_O::nextPSeq(const QString&) {
 }
 void TfmMain_O::writeFixedLog(const QString& text) {
     WriteFixedLog(QStringLiteral("1"), text);
+}
+
+// The display follows the model and port the data module has now.
+sale::CustomerDisplay& TfmMain_O::display() {
+    QIODevice* port = DM ? DM->DspComm : nullptr;
+    if (!m_display || m_display->dspType() != DspType || m_displayPort != port) {
+        m_display.reset();
+        m_display = std::make_unique<CustomerDisplay>(
+            DspType, port, lineDisplayFactory,
+            [](const QString& t) { ShowMsgBox(t, kMsgNotice); });
+        m_displayPort = port;
+    }
+    return *m_display;
+}
+void TfmMain_O::clearPole() {
+    display().ClearPole();
+}
+void TfmMain_O::showPoleLine(int line, const QString& text) {
+    display().ShowPoleLine(1, line, text);
 }
 
 // ---- showing ----
@@ -582,13 +612,48 @@ void TfmMain_O::SpeedButton2Click() {
     OpenRegisteredForm(QStringLiteral("TfrmSaleReady"), this);
 }
 
+void TfmMain_O::SpeedButton3Click() {
+    if (ReprintLines.isEmpty()) return;
+    QString error;
+    if (!sendJob(ReprintLines, &error)) notice(kReceiptFailed + error);
+}
+
+void TfmMain_O::SpeedButton4Click() {
+    if (saveFailing()) return refuseLocked();
+    const std::optional<int> times = AskRepeatCount(bill, *this, askNumber);
+    if (!times) return;
+    RepeatSaleMode = true;
+    if (PrepareRepeatSale(bill, currentBillSettings()) &&
+        AllocatePayments(bill, currentBillSettings())) {
+        refreshView();
+        // A save that fails keeps its bill on the screen for the retry; the
+        // repetitions after it are not run.
+        for (int i = 0; i < *times && !saveFailing(); ++i) SaveSale(QStringLiteral("판매"));
+    }
+    RepeatSaleMode = false;
+    if (saveFailing()) return refreshView();
+    NewBill();
+}
+
+void TfmMain_O::SpeedButton23Click() {
+    OpenDrawer(*this, useCashDrawPwd, LoginPwd, askNumber, [this] {
+        QString ignored;
+        sendJob({DrawerKick()}, &ignored);
+    });
+}
+
 void TfmMain_O::SpeedButton24Click() {
-    if (!bill.isEmpty() || bill.CardSeq > 0 || bill.CashSeq > 0 || bill.GiftSeq > 0) {
-        notice(QStringLiteral("입력중 자료를 먼저 완료하십시요."));
+    if (SaleHistoryBlocked(bill)) {
+        notice(kFinishBillFirst);
         return;
     }
-    if (CheckScreenRight(QStringLiteral("90012"))) OpenRegisteredForm(QStringLiteral("TfmSaleDel"), this);
+    if (CheckScreenRight(QStringLiteral("90012")))
+        OpenRegisteredForm(QStringLiteral("TfmSaleDel"), this);
     NewBill();
+}
+
+void TfmMain_O::SpeedButton32Click() {
+    OpenRegisteredForm(QStringLiteral("TfmCheckCash"), this);
 }
 
 void TfmMain_O::SpeedButton16Click() {

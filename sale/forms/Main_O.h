@@ -10,9 +10,11 @@
 
 #include "core/devices/ReceiptPrinter.h"
 #include "sale/Bill.h"
+#include "sale/CustomerDisplay.h"
 #include "sale/LineCommands.h"
 #include "sale/MasterData.h"
 #include "sale/SaleHost.h"
+#include "sale/ScreenCommands.h"
 
 class ImageButton;
 class QAbstractButton;
@@ -61,7 +63,11 @@ public:
     void FormKeyDown(int key);
     void SpeedButton87Click(QAbstractButton* Sender);
     void SpeedButton2Click();  // cash float
+    void SpeedButton3Click();  // reprint
+    void SpeedButton4Click();  // repeat sale
+    void SpeedButton23Click();  // cash drawer
     void SpeedButton24Click();  // sale history
+    void SpeedButton32Click();  // cheque inquiry
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
@@ -88,6 +94,13 @@ public:
     QString saleDate() override;
     std::int64_t nextPSeq(const QString& saleDate) override;
     void writeFixedLog(const QString& text) override;
+    void clearPole() override;
+    void showPoleLine(int line, const QString& text) override;
+
+    // The keypad dialog TfmNumbering; tests answer it themselves.
+    sale::AskNumber askNumber;
+    // The OPOS control the display of models 5 and 7 uses; tests put a fake.
+    sale::CustomerDisplay::ControlFactory lineDisplayFactory = &sale::MakeLineDisplayControl;
 
     // The bill drawn again from the model.
     void refreshView();
@@ -103,12 +116,15 @@ private:
     void apply(const sale::CommandResult& r);
     void refuseLocked();
     bool sendJob(const PrintLines& lines, QString* error);
+    sale::CustomerDisplay& display();
 
     QList<ImageButton*> m_groupButtons;
     QList<ImageButton*> m_menuButtons;
     QString m_lastSaleKind;
     bool m_shownOnce = false;
     int m_rowHeight = 0;
+    std::unique_ptr<sale::CustomerDisplay> m_display;
+    QIODevice* m_displayPort = nullptr;
 };
 
 extern TfmMain_O* fmMain_O;

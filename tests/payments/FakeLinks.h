@@ -28,6 +28,7 @@ public:
     std::vector<std::string> calls;  // "RA", "D7", "CA", "CB", "H1", ...
     payments::CardRequestArgs lastCard;
     payments::CashRequestArgs lastCash;
+    payments::ChequeRequestArgs lastCheque;
     std::string serverHost;
     int serverPort = 0;
     std::string compCode;
@@ -55,6 +56,13 @@ public:
     int cashBill4(char* out, const payments::CashRequestArgs& a) override {
         calls.push_back(a.trdType);
         lastCash = a;
+        std::memcpy(out, reply.data(),
+                    std::min<std::size_t>(reply.size(), payments::kReplyRoom - 1));
+        return status;
+    }
+    int billRequest(char* out, const payments::ChequeRequestArgs& a) override {
+        calls.push_back("HK");
+        lastCheque = a;
         std::memcpy(out, reply.data(),
                     std::min<std::size_t>(reply.size(), payments::kReplyRoom - 1));
         return status;

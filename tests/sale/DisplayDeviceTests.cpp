@@ -1,0 +1,88 @@
+// The sale screen drives a pole display on a pty (socat): an item rung up
+// clears the display and writes the item and the total, byte for byte.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+#include "DataTestSupport.h"
+#include "core/devices/DataModule.h"
+#include "core/session/Globals.h"
+#include "core/StoreConnection.h"
+#include "core/forms/FormUtil.h"
+#include "sale/forms/Main_O.h"
+#include "tests/support/PtyPair.h"
+
+namespace {
+
+QApplication* app() {
+    static int argc = 1;
+    static char name[] = "sale-display-device-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return a;
+}
+
+QByteArray drain(QSerialPort& port) {
+    QByteArray got;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (port.waitForReadyRead(10)) {
+            got += port.readAll();
+            quiet.restart();
+        }
+    }
+    return got + port.readAll();
+}
+
+}  // namespace
+
+TEST(SaleScreenPole, AnItemRungUpReachesTheTwoLineDisplay) {
+    app();
+    datatest::ProgramFolder folder;
+    testsupport::PtyPair pty;
+    if (!pty.start(folder.path("."))) GTEST_SKIP() << "socat pty pair not available";
+    DbConfig c;
+    c.database = folder.path("store.db");
+    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+    QString error;
+    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+    ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+    CompCode = "1000";
+    gmzno = "1001";
+    PosNo = "01";
+    LoginID = "1001";
+    MakeSiteFilters();
+    ScreenRights = QStringList{"40007"};
+    DspUse = true;
+    DspType = 1;
+
+    TDM dm;
+    dm.DspComm->setPortName(pty.a);
+    ASSERT_TRUE(dm.DspComm->open(QIODevice::ReadWrite));
+    QSerialPort pole(pty.b);
+    ASSERT_TRUE(pole.open(QIODevice::ReadWrite));
+    {
+        TfmMain_O f;
+        f.show();
+        drain(pole);
+        QAbstractButton* item = nullptr;
+        for (auto* b : f.findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith("sbM") && b->property("hint") == "A001") item = b;
+        ASSERT_NE(item, nullptr);
+        item->click();
+        // Model 1: both lines cleared (cursor, CAN), then each line at its
+        // cursor with ESC DC2 after it.
+        const QByteArray want = QByteArray::fromHex(
+                                    "1b6c010118"
+                                    "1b6c010218") +
+                                QByteArray::fromHex("1b6c0101") + "Stock :        9,000" +
+                                QByteArray::fromHex("1b12") + QByteArray::fromHex("1b6c0102") +
+                                "Total :        9,000" + QByteArray::fromHex("1b12");
+        EXPECT_EQ(drain(pole).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+    }
+    StoreDb().close();
+}

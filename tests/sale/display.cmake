@@ -1,0 +1,12 @@
+# The customer display: pole bytes per model (golden files), the OPOS calls,
+# the second monitor's rotation; the small sale-screen commands.
+quorin_test(sale_display_tests
+  SOURCES DisplayTests.cpp ScreenCommandTests.cpp
+  LIBS quorin_sale
+  LABELS unit)
+quorin_test(sale_display_device_tests
+  SOURCES DisplayDeviceTests.cpp
+  LIBS quorin_sale_forms
+  LABELS gui sqlite device
+  TIMEOUT 120)
+target_include_directories(sale_display_device_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
