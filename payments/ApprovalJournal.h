@@ -1,0 +1,76 @@
+#pragma once
+// The terminal's own approval journal: a small append-only file in the
+// program folder that keeps every approval request from the moment it is
+// sent until its outcome is settled (recorded in the store database,
+// declined, or shown to the cashier). Each entry is written, flushed and
+// fsync'ed before the caller goes on, so an approval the host gave survives
+// a crash, a closed window or a busy store database. Card numbers enter it
+// masked only; the file is created 0600.
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+
+namespace payments {
+
+// What is known of one request.
+enum class JournalState {
+    Sent,      // sent; no outcome known yet
+    Approved,  // the host approved; the store record may still be missing
+    Unknown,   // the exchange failed or the reply was damaged: may have been charged
+    Settled,   // recorded, declined, or shown to the cashier
+};
+
+struct JournalEntry {
+    QString id;
+    QString kind;     // "card" or "cash"
+    QString trdType;  // the request's trade type (D7, RA, CA, H1)
+    QString sentAt;   // yyyyMMddHHmmss of the sending
+    std::int64_t amount = 0;
+    QString card;  // masked card or customer number
+    QString billNo, saleDate, posNo;
+    JournalState state = JournalState::Sent;
+    QString note;         // why it is unknown, or how it was settled
+    QVariantMap record;  // the store row of an approval (column -> text)
+};
+
+class ApprovalJournal {
+public:
+    // The journal of the program folder (AppPath) as it is now.
+    static ApprovalJournal& instance();
+    // A journal on a file of its own (tests, tools).
+    explicit ApprovalJournal(QString path);
+
+    QString path() const { return m_path; }
+
+    // Appends the sending of e; e.id is assigned. False when the entry could
+    // not be made durable: the request must not be sent then.
+    bool sent(JournalEntry& e);
+    // The host approved; record holds the store row to write. Card values in
+    // the record are kept masked.
+    bool approved(const QString& id, const QVariantMap& record);
+    // The outcome cannot be known (failed exchange, damaged reply).
+    bool unknown(const QString& id, const QString& why);
+    // Nothing is left to do for the request.
+    bool settled(const QString& id, const QString& how);
+
+    // The entries not yet settled, in the order they were sent. A torn last
+    // line (a crash in the middle of a write) is ignored.
+    QList<JournalEntry> pending() const;
+    // Rewrites the file with the unsettled entries only (atomic replace).
+    bool prune();
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool append(const QString& op, const QString& id, const QVariantMap& fields);
+
+    QString m_path;
+    QString m_lastError;
+};
+
+// The masked form of a card number kept in the journal: the first eight
+// digits, "****" and the rest of the number (cut at '=').
+QString JournalCardText(const QString& track);
+
+}  // namespace payments

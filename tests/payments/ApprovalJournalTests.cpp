@@ -1,0 +1,139 @@
+// The approval journal file: what comes back after a crash, what is pruned,
+// and that no card number is kept in the clear.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "payments/ApprovalJournal.h"
+
+namespace {
+
+using payments::ApprovalJournal;
+using payments::JournalEntry;
+using payments::JournalState;
+
+const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.path() + QStringLiteral("/approvals.journal"); }
+    QByteArray bytes() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    JournalEntry sendOne(ApprovalJournal& j, std::int64_t amount) {
+        JournalEntry e;
+        e.kind = QStringLiteral("card");
+        e.trdType = QStringLiteral("D7");
+        e.amount = amount;
+        e.card = kTrack;
+        e.billNo = QStringLiteral("Z012612170001");
+        e.saleDate = QStringLiteral("20261217");
+        EXPECT_TRUE(j.sent(e)) << j.lastError().toStdString();
+        return e;
+    }
+    QTemporaryDir m_dir;
+};
+
+// What each sequence of events leaves pending.
+struct Sequence {
+    const char* name;
+    QStringList events;  // a approved, u unknown, x settled
+    bool pending;
+    JournalState state;
+};
+
+TEST_F(JournalTest, EachEntryEndsInTheStateOfItsLastEvent) {
+    const Sequence cases[] = {
+        {"sent only", {}, true, JournalState::Sent},
+        {"approved", {"a"}, true, JournalState::Approved},
+        {"approved then recorded", {"a", "x"}, false, JournalState::Settled},
+        {"failed exchange", {"u"}, true, JournalState::Unknown},
+        {"unknown then shown", {"u", "x"}, false, JournalState::Settled},
+        {"declined", {"x"}, false, JournalState::Settled},
+    };
+    ApprovalJournal j(path());
+    QStringList pendingIds;
+    for (const Sequence& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalEntry e = sendOne(j, 1000);
+        for (const QString& ev : c.events) {
+            bool written = true;
+            if (ev == "a") written = j.approved(e.id, {{"PASSNO", "87654321"}, {"TRKDATA", kTrack}});
+            if (ev == "u") written = j.unknown(e.id, "통신오류-2");
+            if (ev == "x") written = j.settled(e.id, "done");
+            EXPECT_TRUE(written);
+        }
+        if (c.pending) pendingIds << e.id;
+        const auto open = j.pending();
+        const auto it = std::find_if(open.begin(), open.end(), [&](const JournalEntry& p) { return p.id == e.id; });
+        ASSERT_EQ(it != open.end(), c.pending);
+        if (c.pending) {
+            EXPECT_EQ(it->state, c.state);
+        }
+    }
+    // Pruning keeps exactly the unsettled ones with what they carry.
+    const auto before = j.pending();
+    ASSERT_TRUE(j.prune()) << j.lastError().toStdString();
+    const auto after = j.pending();
+    ASSERT_EQ(after.size(), pendingIds.size());
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, pendingIds[i]);
+        EXPECT_EQ(after[i].state, before[i].state);
+        EXPECT_EQ(after[i].record, before[i].record);
+        EXPECT_EQ(after[i].note, before[i].note);
+        EXPECT_EQ(after[i].amount, 1000);
+    }
+    EXPECT_FALSE(bytes().contains("done"));
+}
+
+TEST_F(JournalTest, CardNumbersAreMaskedAndTheFileIsTheOwnersOnly) {
+    ApprovalJournal j(path());
+    const JournalEntry e = sendOne(j, 15000);
+    ASSERT_TRUE(j.approved(e.id, {{"TRKDATA", kTrack}, {"SALEDATE", "20261217101500"}}));
+    const QByteArray all = bytes();
+    EXPECT_FALSE(all.contains("9410123456789012"));
+    EXPECT_FALSE(all.contains("2812"));  // no expiry, no track rest
+    EXPECT_TRUE(all.contains("20261217101500"));  // a date stamp is not a card number
+    const auto open = j.pending();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].card, "94101234****9012");
+    EXPECT_EQ(open[0].record.value("TRKDATA").toString(), "94101234****9012");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(j.prune());
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(JournalTest, ATornLastLineIsSkippedAndLaterEntriesStillRead) {
+    ApprovalJournal j(path());
+    const JournalEntry first = sendOne(j, 1000);
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("A\t" + first.id.toUtf8() + "\tr.PASSNO=1234");  // the crash hit here
+    }
+    EXPECT_EQ(j.pending().value(0).state, JournalState::Sent);
+    const JournalEntry second = sendOne(j, 2000);
+    const QString odd = QStringLiteral("tab\there\nand\\ra\r") + QChar(0) + QStringLiteral("x");
+    ASSERT_TRUE(j.approved(second.id, {{"MESSAGE1", odd}}));
+    const auto open = j.pending();
+    ASSERT_EQ(open.size(), 2) << bytes().toStdString();
+    EXPECT_EQ(open[0].state, JournalState::Sent);
+    EXPECT_EQ(open[1].state, JournalState::Approved);
+    EXPECT_EQ(open[1].record.value("MESSAGE1").toString(), odd);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenRefusesTheSending) {
+    ApprovalJournal j(m_dir.path() + "/missing/approvals.journal");
+    JournalEntry e;
+    EXPECT_FALSE(j.sent(e));
+    EXPECT_FALSE(j.lastError().isEmpty());
+}
+
+}  // namespace
