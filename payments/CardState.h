@@ -35,6 +35,7 @@ struct CardState {
     int Signed = 0;
     int Approved = 0;
     QString ReplySaleDate, ReplyShopNo, ReplySerial;
+    QString journalId;  // the approval journal's entry until W_VAN has the row
 
     // Controls.
     QString Edit1;                         // card field
@@ -91,6 +92,7 @@ struct CashState {
     QList<sale::CashReceipt> receipts;  // issued or loaded; LV2 draws them
     int selectedRow = -1;
     int modalResult = mrNone;
+    QString journalId;  // the approval journal's entry until W_CASHR has the row
 };
 
 // The track window the dialogs keep: 16 characters before the first '=',

@@ -8,6 +8,7 @@
 #include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/RouteCommon.h"
 
@@ -181,6 +182,13 @@ void CashRowSelected(CashState& d) {
 
 namespace {
 
+// The row is in: the journal has nothing left to keep for the request.
+void settleJournal(CashState& d) {
+    if (!d.journalId.isEmpty())
+        ApprovalJournal::instance().settled(d.journalId, QStringLiteral("W_CASHR"));
+    d.journalId.clear();
+}
+
 // What the VAN answered for one receipt.
 struct CashReply {
     QString sendComp, apprNo, sendDate, sendTime;
@@ -255,10 +263,12 @@ int recordIssue(CashState& d, Db& db, const CashReply& r, double amount) {
         reportStoreFailure(db);
     } else {
         if (counted) WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
-        if (db.insert(QStringLiteral("W_CASHR"), cashRow(d, r, amount, seq, QStringLiteral("01"))) != 1)
+        if (db.insert(QStringLiteral("W_CASHR"), cashRow(d, r, amount, seq, QStringLiteral("01"))) != 1) {
             reportStoreFailure(db);
-        else
+        } else {
             WriteErrLog(QStringLiteral("CashR-Save"));
+            settleJournal(d);
+        }
     }
     d.receipts.append(result(d, seq, r.apprNo, amount, QStringLiteral("01"), r.stamp(), r.msgs));
     return seq;
@@ -300,6 +310,7 @@ int recordCancel(CashState& d, Db& db, const CashReply& r, double amount) {
     }
     if (ok) ok = tx.commit();
     if (!ok) reportStoreFailure(db);
+    if (ok) settleJournal(d);
     if (!d.receipts.isEmpty())
         d.receipts[rowIndex] =
             result(d, seq, r.apprNo, amount, QStringLiteral("02"), r.stamp(), r.msgs);

@@ -11,6 +11,8 @@
 #include "core/QtCp949.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "payments/CashReceipt.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
 #include "payments/VanRecord.h"
@@ -143,6 +145,109 @@ void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_
                 cp949::decode(text));
 }
 
+
+// A reply as the host sent it: the library writes the family's reply length
+// and no NUL, into a buffer cleared before the call. A NUL inside it is
+// damage, not the end of the reply.
+struct HostReply {
+    std::string text;            // NULs inside read as blanks
+    bool damaged = false;        // a NUL before the last byte of the reply
+    bool numberDamaged = false;  // the approval number itself is unreadable
+};
+
+constexpr std::size_t kApprovalNoAt = 78, kApprovalNoLen = 12;
+
+HostReply readHostReply(const char* buf, std::size_t room) {
+    std::size_t len = room;
+    while (len > 0 && buf[len - 1] == '\0') --len;
+    HostReply h;
+    h.text.assign(buf, len);
+    for (std::size_t i = 0; i < len; ++i) {
+        if (h.text[i] != '\0') continue;
+        h.damaged = true;
+        h.text[i] = ' ';
+        if (i + 1 >= kApprovalNoAt && i + 1 < kApprovalNoAt + kApprovalNoLen) h.numberDamaged = true;
+    }
+    // An approval number cut short by the end of the reply is no number either.
+    if (len < kApprovalNoAt + kApprovalNoLen - 1) h.numberDamaged = true;
+    return h;
+}
+
+// The journal entry of a card request about to be sent.
+JournalEntry cardEntry(const CardState& d, const char* trdType, const QString& track,
+                       std::int64_t amount) {
+    JournalEntry e;
+    e.kind = QStringLiteral("card");
+    e.trdType = QString::fromLatin1(trdType);
+    e.amount = amount;
+    e.card = track;
+    e.billNo = d.BillNo;
+    e.saleDate = SaleDate;
+    e.posNo = PosNo;
+    return e;
+}
+
+// False (with the notice given) when the request cannot be made durable:
+// then it is not sent, so no approval can go unrecorded.
+bool journalSent(JournalEntry& e) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (j.sent(e)) return true;
+    WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    ShowMsgBox(QStringLiteral("승인기록 파일을 쓸 수 없어 승인요청을 하지 않았습니다.") +
+                   QLatin1Char('\r') + j.lastError(),
+               kMsgNotice);
+    return false;
+}
+
+// A failed exchange. The library cancels a plain approval itself; a loyalty
+// or UnionPay approval it cannot cancel, so that outcome is unknown: the
+// journal keeps it until the cashier was told it may have been charged.
+void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
+                    const QString& commError) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (status == -1 || !mayBeCharged) {
+        j.settled(e.id, QStringLiteral("failed ") + QString::number(status));
+        ShowMsgBox(commError, kMsgNotice);
+        return;
+    }
+    j.unknown(e.id, commError);
+    ShowMsgBox(UnknownOutcomeText(e, commError), kMsgNotice);
+    j.settled(e.id, QStringLiteral("reported"));
+}
+
+// An approval whose number cannot be read: nothing can be recorded or
+// cancelled from it, so the cashier is told to check it with the card company.
+void unreadableApproval(const JournalEntry& e) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    const QString why = QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.");
+    j.unknown(e.id, why);
+    WriteErrLog(why + QLatin1Char(' ') + e.id);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
+    j.settled(e.id, QStringLiteral("reported"));
+}
+
+void damagedReplyNotice(const VanRecordValues& v) {
+    ShowMsgBox(QStringLiteral("승인응답 일부가 손상되었습니다.") + QLatin1Char('\r') +
+                   QStringLiteral("승인번호 ") + v.PASSNO.trimmed() +
+                   QStringLiteral(" 로 기록하였습니다. 카드사에 승인내역을 확인하십시요."),
+               kMsgNotice);
+}
+
+// Side effects of a mapped reply on the dialog's fields.
+void keepReplyFields(CardState& d, const VanRecordValues& v) {
+    if (!QZ) d.ReplySerial = v.SERINO;
+    d.ReplySaleDate = v.SALEDATE;
+    d.ReplyShopNo = v.SHOPNO;
+}
+
+// The approval is made durable before anything else happens with it.
+void journalApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (!j.approved(e.id, VanRowValues(d, v)))
+        WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    d.journalId = e.id;
+}
+
 }  // namespace
 
 QString SignResultText(int code) {
@@ -191,7 +296,8 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
     Signature sig;
     if (!captureSignature(amount, sig, true)) return;
     d.Signed = sig.signedOnPad ? 1 : 0;
-    CardRequestArgs a = cardArgs(loyalty ? "RA" : "D7", track, months, d.SupplyAmount, d);
+    const char* trdType = loyalty ? "RA" : "D7";
+    CardRequestArgs a = cardArgs(trdType, track, months, d.SupplyAmount, d);
     a.signFlag = sig.signFlag;
     a.padData = sig.padText;
     a.signLen = sig.signLen;
@@ -201,27 +307,39 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         a.royalKind = "10";
         a.royalData = royalData;
     }
+    JournalEntry entry = cardEntry(d, trdType, track, amount);
+    if (!journalSent(entry)) return;
     char reply[kReplyRoom] = {};
     const int status = loyalty ? Link().royalAuth(reply, a) : Link().authDesc(reply, a);
     if (status != 0) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류") + QString::number(status), kMsgNotice);
+        failedExchange(entry, status, loyalty,
+                       QStringLiteral("카드사와의 통신오류") + QString::number(status));
         return;
     }
-    const std::string r =
-        loyalty ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
+    const HostReply host = readHostReply(reply, kReplyRoom - 1);
+    const std::string r = loyalty ? NulAsZero(reply, kReplyRoom) : host.text;
     if (at(r, 62, 4) != "0000") {
+        ApprovalJournal::instance().settled(entry.id, QStringLiteral("declined"));
         ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
+    if (host.numberDamaged) {
+        unreadableApproval(entry);
+        return;
+    }
     d.trackHint = track;
+    if (loyalty && at(r, 367, 1) == "1") {
+        d.LoyaltyDiscount = loyaltyDiscountOf(r);
+        if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
+    }
+    const VanRecordValues v = TorviVanValues(d, r);
+    journalApproved(d, entry, v);
+    if (host.damaged && !loyalty) damagedReplyNotice(v);
     if (loyalty) {
-        if (at(r, 367, 1) == "1") {
-            d.LoyaltyDiscount = loyaltyDiscountOf(r);
-            if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
+        if (at(r, 367, 1) == "1")
             WriteErrLog(MaskCardNumbersInText(cp949::decode(r.substr(0, 379))) + QLatin1Char('/') +
                         QString::number(d.LoyaltyDiscount) + QLatin1Char('/') +
                         QString::number(d.NetAmount));
-        }
         const bool discounted = d.LoyaltyDiscount > 0;
         const std::string response = LoyaltyResponseOf(r);
         if (!qtext::trim(response).empty())
@@ -234,14 +352,14 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
                            QStringLiteral("캐셔에서 매출을 취소하신 후 다시 거래하십시요."),
                        kMsgNotice);
     }
-    MapTorviReply(d, r);
+    keepReplyFields(d, v);
+    SaveVanRecord(d, v);
     d.lMsg = QStringLiteral("승인처리 완료");
     logApproval(status, r);
     d.modalResult = mrOk;
 }
 
 void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::int64_t amount) {
-    (void)amount;
     d.Signed = 0;
     if (SignPadNO <= 0) {
         ShowMsgBox(QStringLiteral("서명패드를 설정후 사용하세요."), kMsgNotice);
@@ -258,29 +376,40 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     CardRequestArgs a = cardArgs("CA", track, months, d.SupplyAmount, d);
     a.mchData = "TEST";
     a.pass = pass;
+    JournalEntry entry = cardEntry(d, "CA", track, amount);
+    if (!journalSent(entry)) return;
     std::string reply(kCupReplyRoom, '\0');
     const int status = Link().cup(reply.data(), a);
     if (status != 0) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        failedExchange(entry, status, true, QStringLiteral("카드사와의 통신오류"));
         return;
     }
+    const HostReply host = readHostReply(reply.data(), kCupReplyRoom - 1);
     std::string r = NulAsZero(reply.data(), kReplyRoom);
     const auto cr = r.find('\r');
     if (cr != std::string::npos) r.resize(cr);
     // Only the tail is trimmed: positions count from the reply's first byte.
     r.erase(r.find_last_not_of(' ') + 1);
     if (at(r, 62, 4) != "0000") {
+        ApprovalJournal::instance().settled(entry.id, QStringLiteral("declined"));
         ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
         return;
     }
+    if (host.numberDamaged) {
+        unreadableApproval(entry);
+        return;
+    }
     d.trackHint = track;
-    MapTorviReply(d, r);
+    const VanRecordValues v = TorviVanValues(d, r);
+    journalApproved(d, entry, v);
+    keepReplyFields(d, v);
+    SaveVanRecord(d, v);
     d.lMsg = QStringLiteral("승인처리 완료");
     logApproval(status, r);
     d.modalResult = mrOk;
 }
 
-void MapTorviReply(CardState& d, const std::string& r) {
+VanRecordValues TorviVanValues(const CardState& d, const std::string& r) {
     VanRecordValues v;
     v.TRS = QStringLiteral("CB");
     v.TERMNO = TermNO;
@@ -289,11 +418,9 @@ void MapTorviReply(CardState& d, const std::string& r) {
         v.SERINO = cp949::decode(qtext::trim(at(r, 347, 12)));
     } else {
         v.SERINO = cp949::decode(at(r, 32, 10));
-        d.ReplySerial = v.SERINO;
     }
     v.STATUS = QStringLiteral("0");
     v.SALEDATE = cp949::decode(at(r, 18, 14));
-    d.ReplySaleDate = v.SALEDATE;
     v.MESSAGE1 = cp949::decode(at(r, 106, 32));
     v.PASSNO = cp949::decode(at(r, 78, 12));
     v.CRDKND = cp949::decode(at(r, 138, 12));
@@ -301,7 +428,6 @@ void MapTorviReply(CardState& d, const std::string& r) {
     v.RCVNAM = cp949::decode(at(r, 170, 8));
     v.RCVCOD = cp949::decode(at(r, 166, 2));
     v.SHOPNO = cp949::decode(at(r, 178, 15));
-    d.ReplyShopNo = v.SHOPNO;
     v.WRKINDEX = (d.unionPay && CHINESSCARD) ? QStringLiteral("은련") : QString();
     v.STRS = QZ ? QStringLiteral("QZ") : QString();
     v.USERINFO = LoginID;
@@ -319,6 +445,12 @@ void MapTorviReply(CardState& d, const std::string& r) {
     }
     v.SRVAMOUNT = Digits9(service);
     v.TOTAMOUNT = Digits9(static_cast<std::int64_t>(MoneyToFloat(d.Edit2)) - service);
+    return v;
+}
+
+void MapTorviReply(CardState& d, const std::string& r) {
+    const VanRecordValues v = TorviVanValues(d, r);
+    keepReplyFields(d, v);
     SaveVanRecord(d, v);
 }
 
@@ -433,18 +565,32 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
         a.svcAmt = digits(d.ServiceAmount, 9);
         a.taxAmt = digits(d.VatAmount, 9);
     }
+    JournalEntry entry;
+    entry.kind = QStringLiteral("cash");
+    entry.trdType = QString::fromStdString(a.trdType);
+    entry.amount = RoundHalfEven(MoneyToFloat(d.Edit2));
+    entry.card = d.Edit1;
+    entry.billNo = d.BillNo;
+    entry.saleDate = SaleDate;
+    entry.posNo = PosNo;
+    if (!journalSent(entry)) return;
     char reply[kReplyRoom] = {};
     const int status = Link().cashBill4(reply, a);
     if (status != 0) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        failedExchange(entry, status, true, QStringLiteral("카드사와의 통신오류"));
         return;
     }
-    const std::string r = qtext::boundedText(reply, kReplyRoom);
+    const std::string r = readHostReply(reply, kReplyRoom - 1).text;
     const std::string code = at(r, 62, 4);
-    if (code == "0000" || code == "8419")
+    if (code == "0000" || code == "8419") {
+        const QString apprNo = cp949::decode(qtext::trim(at(r, 80, 12)));
+        ApprovalJournal::instance().approved(entry.id, {{QStringLiteral("APPRNO"), apprNo}});
+        d.journalId = entry.id;
         ParseTorviCashReply(d, r, kind);
-    else
+    } else {
+        ApprovalJournal::instance().settled(entry.id, QStringLiteral("declined"));
         d.lMsg = cp949::decode(qtext::trim(at(r, 92, 40)));
+    }
 }
 
 void ParseTorviCashReply(CashState& d, const std::string& r, const QString& kind) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "payments/CardState.h"
+#include "payments/VanRecord.h"
 
 namespace payments {
 
@@ -14,6 +15,8 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
 void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::int64_t amount);
 // The reply mapping into W_VAN; reply is the reply text (CP949).
 void MapTorviReply(CardState& d, const std::string& reply);
+// The W_VAN values of an approved reply, without storing them.
+VanRecordValues TorviVanValues(const CardState& d, const std::string& reply);
 // The VanGB 5 cancel step; true when the VAN cancelled.
 bool CancelTorvi(CancelState& d);
 // The pad read of a cash-receipt customer number; false ends the press.

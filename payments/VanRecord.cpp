@@ -1,6 +1,7 @@
 #include "payments/VanRecord.h"
 
 #include <QDate>
+#include <QThread>
 
 #include "core/CardNumber.h"
 #include "core/StoreConnection.h"
@@ -8,6 +9,7 @@
 #include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "payments/ApprovalJournal.h"
 
 namespace payments {
 namespace {
@@ -55,35 +57,13 @@ void setApprovalSplash(SplashHook hook) {
     g_splash = hook;
 }
 
-int SaveVanRecord(CardState& d, const VanRecordValues& v) {
-    CheckServer(false);
-    splash(QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char('\r') +
-               QStringLiteral("카드종류:") + v.RCVNAM + QLatin1Char('\r') +
-               QStringLiteral("카드번호:") + MaskCardNo(d.trackHint.left(16)),
-           true);
-    WriteErrLog(QStringLiteral("VAN저장시작"));
-    Db& db = StoreDb();
-    int seq = 1;
-    if (d.CardSeq == 0) {
-        d.CardSeq = 1;
-        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
-    } else {
-        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
-        bool ok = false;
-        const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN") + PosWhere +
-                                         QStringLiteral(" AND BILLNO = :BILLNO"),
-                                     {{QStringLiteral("BILLNO"), d.BillNo}}, &ok);
-        seq = (ok && n.isValid() && !n.isNull()) ? n.toInt() + 1 : 1;
-        WriteErrLog(QStringLiteral("VAN-SEQ Read:") + QString::number(seq));
-    }
-    const QString track = StoredTrack(v.TRKDATA);
-    const DbRow columns = {
+QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v) {
+    return {
         {QStringLiteral("COMPNO"), CompCode},
         {QStringLiteral("GMZNO"), gmzno},
         {QStringLiteral("BILLNO"), d.BillNo},
         {QStringLiteral("POSNO"), PosNo},
-        {QStringLiteral("ISEQ"), d.CardSeq},
-        {QStringLiteral("SEQ"), seq},
+        {QStringLiteral("ISEQ"), d.CardSeq == 0 ? 1 : d.CardSeq},
         {QStringLiteral("MJDT"), SaleDate},
         {QStringLiteral("TRS"), v.TRS},
         {QStringLiteral("TERMNO"), v.TERMNO},
@@ -106,12 +86,69 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
         {QStringLiteral("USERINFO"), v.USERINFO},
         {QStringLiteral("SAFEGRD"), v.SAFEGRD},
         {QStringLiteral("FILLER"), v.FILLER},
-        {QStringLiteral("TRKDATA"), track},
+        {QStringLiteral("TRKDATA"), StoredTrack(v.TRKDATA)},
         {QStringLiteral("MONTHDIV"), v.MONTHDIV},
         {QStringLiteral("TOTAMOUNT"), v.TOTAMOUNT.trimmed().toLongLong()},
         {QStringLiteral("SRVAMOUNT"), v.SRVAMOUNT.trimmed().toLongLong()},
     };
-    const int rows = db.insert(QStringLiteral("W_VAN"), columns);
+}
+
+int InsertVanRow(Db& db, const QVariantMap& row) {
+    static const char* const kColumns[] = {
+        "COMPNO",   "GMZNO",   "BILLNO",  "POSNO",    "ISEQ",    "SEQ",      "MJDT",   "TRS",
+        "TERMNO",   "CUSTNO",  "SERINO",  "STATUS",   "SALEDATE", "MESSAGE1", "MESSAGE2",
+        "PASSNO",   "CRDKND",  "SNDCOD",  "RCVNAM",   "RCVCOD",  "SHOPNO",   "WRKINDEX",
+        "WRKKEY",   "STRS",    "NOTICE",  "USERINFO", "SAFEGRD", "FILLER",   "TRKDATA",
+        "MONTHDIV", "TOTAMOUNT", "SRVAMOUNT"};
+    DbRow columns;
+    for (const char* c : kColumns) {
+        const QString name = QString::fromLatin1(c);
+        columns.append({name, row.value(name)});
+    }
+    int rows = db.insert(QStringLiteral("W_VAN"), columns);
+    // Each try waits out the busy time-out; another terminal's long write
+    // must not cost the record of an approval the host already gave.
+    for (int tries = 1; rows < 0 && db.lastErrorBusy() && tries < kVanInsertTries; ++tries) {
+        WriteErrLog(QStringLiteral("VAN저장 재시도 ") + QString::number(tries));
+        QThread::msleep(200);
+        rows = db.insert(QStringLiteral("W_VAN"), columns);
+    }
+    return rows;
+}
+
+int NextVanSeq(Db& db, const QString& billNo) {
+    bool ok = false;
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN") + PosWhere +
+                                     QStringLiteral(" AND BILLNO = :BILLNO"),
+                                 {{QStringLiteral("BILLNO"), billNo}}, &ok);
+    return (ok && n.isValid() && !n.isNull()) ? n.toInt() + 1 : 1;
+}
+
+int SaveVanRecord(CardState& d, const VanRecordValues& v) {
+    CheckServer(false);
+    splash(QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char('\r') +
+               QStringLiteral("카드종류:") + v.RCVNAM + QLatin1Char('\r') +
+               QStringLiteral("카드번호:") + MaskCardNo(d.trackHint.left(16)),
+           true);
+    WriteErrLog(QStringLiteral("VAN저장시작"));
+    Db& db = StoreDb();
+    int seq = 1;
+    if (d.CardSeq == 0) {
+        d.CardSeq = 1;
+        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
+    } else {
+        WriteErrLog(QStringLiteral("VAN-ISEQ Read:") + QString::number(d.CardSeq));
+        seq = NextVanSeq(db, d.BillNo);
+        WriteErrLog(QStringLiteral("VAN-SEQ Read:") + QString::number(seq));
+    }
+    QVariantMap values = VanRowValues(d, v);
+    values.insert(QStringLiteral("SEQ"), seq);
+    const int rows = InsertVanRow(db, values);
+    // Recorded: the journal has nothing left to keep. Otherwise the entry
+    // stays and the next start writes the row.
+    if (rows == 1 && !d.journalId.isEmpty())
+        ApprovalJournal::instance().settled(d.journalId, QStringLiteral("W_VAN"));
+    d.journalId.clear();
     if (rows != 1) {
         // The approval exists at the VAN: tell the cashier with its number and
         // keep listing it so the sale takes the payment.

@@ -2,6 +2,9 @@
 // The approval record: one W_VAN row per card approval and the matching row
 // of the dialog's result list.
 #include <QString>
+#include <QVariantMap>
+
+#include "core/db/Db.h"
 
 #include "payments/CardState.h"
 
@@ -14,9 +17,23 @@ struct VanRecordValues {
         TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT;
 };
 
+// How often the W_VAN insert of an approval is tried while the store
+// database stays busy (each try waits the busy time-out).
+inline constexpr int kVanInsertTries = 6;
+
+// The W_VAN columns of an approval as the dialog would insert them, all but
+// SEQ (counted when the row is inserted).
+QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v);
+// Inserts one W_VAN row (every column bound), trying again while the store
+// database is busy; the rows inserted, -1 on failure.
+int InsertVanRow(Db& db, const QVariantMap& row);
+// SEQ of the next W_VAN row of a bill of this terminal.
+int NextVanSeq(Db& db, const QString& billNo);
+
 // SaveVanRecord: inserts the row (all values bound), adds the approval to
 // the dialog's list, sets Approved and answers the ISEQ. An insert failure
-// is reported and the approval still listed, since it exists at the VAN.
+// is reported and the approval still listed, since it exists at the VAN; the
+// journal entry of d.journalId is settled once the row is in.
 // The approval carries the card number, never the track.
 int SaveVanRecord(CardState& d, const VanRecordValues& v);
 // A manual approval ("CS") or a simple return ("DS") from the manual panel.

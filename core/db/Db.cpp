@@ -215,7 +215,24 @@ QVariantList procedureArgs(const QString& argText, const QVariantMap& params) {
 
 }  // namespace
 
+namespace {
+
+// SQLite: SQLITE_BUSY or SQLITE_LOCKED (with any extended code); PostgreSQL:
+// lock not available, deadlock, serialization failure.
+bool isBusyError(DbEngine engine, const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  if (engine == DbEngine::Sqlite) {
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+  }
+  return code == QStringLiteral("55P03") || code == QStringLiteral("40P01") || code == QStringLiteral("40001");
+}
+
+}  // namespace
+
 QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
+  m_lastBusy = false;
   // The program calls its stored procedures as "exec name args": a function
   // call on PostgreSQL, our own code on SQLite.
   const QRegularExpressionMatch call = procedureCall().match(sql);
@@ -250,6 +267,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
   } else {
     done = false;
   }
+  m_lastBusy = !done && isOpen() && isBusyError(m_config.engine, q.lastError());
   if (!done) {
     m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
     // A transaction with a failed statement is never committed: PostgreSQL

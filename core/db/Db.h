@@ -101,6 +101,9 @@ class Db : public QObject {
   QDateTime serverNow();
 
   QString lastError() const { return m_lastError; }
+  // The last failed statement waited out the busy time-out on a lock another
+  // connection held; trying again later may succeed.
+  bool lastErrorBusy() const { return m_lastBusy; }
 
   // Transactions; prefer DbTransaction. A begin() inside an open transaction
   // joins it; an inner rollback() or any failed statement makes the outer
@@ -119,6 +122,7 @@ class Db : public QObject {
   DbConfig m_config;
   DbDialect m_dialect{DbEngine::Sqlite};
   QString m_lastError;
+  bool m_lastBusy = false;
   bool m_connected = false;    // open() succeeded and close() has not run since
   int m_depth = 0;            // nested transactions join the outermost
   bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit

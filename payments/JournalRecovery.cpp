@@ -1,0 +1,100 @@
+#include "payments/JournalRecovery.h"
+
+#include "core/ErrorLog.h"
+#include "payments/VanRecord.h"
+#include "sale/MoneyText.h"
+
+namespace payments {
+namespace {
+
+QString stampText(const QString& s) {
+    if (s.size() < 14) return s;
+    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
+           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') +
+           s.mid(12, 2);
+}
+
+// The W_VAN row of an approval is in when the bill's row with its approval
+// number and reply time exists; a crash after the insert but before the
+// journal was told leaves exactly that.
+bool vanRowExists(Db& db, const QVariantMap& r, bool* ok) {
+    const QVariant n = db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM W_VAN WHERE COMPNO = :COMPNO AND GMZNO = :GMZNO "
+                       "AND POSNO = :POSNO AND BILLNO = :BILLNO AND PASSNO = :PASSNO "
+                       "AND SALEDATE = :SALEDATE AND TRS = :TRS"),
+        {{QStringLiteral("COMPNO"), r.value(QStringLiteral("COMPNO"))},
+         {QStringLiteral("GMZNO"), r.value(QStringLiteral("GMZNO"))},
+         {QStringLiteral("POSNO"), r.value(QStringLiteral("POSNO"))},
+         {QStringLiteral("BILLNO"), r.value(QStringLiteral("BILLNO"))},
+         {QStringLiteral("PASSNO"), r.value(QStringLiteral("PASSNO"))},
+         {QStringLiteral("SALEDATE"), r.value(QStringLiteral("SALEDATE"))},
+         {QStringLiteral("TRS"), r.value(QStringLiteral("TRS"))}},
+        ok);
+    return n.toInt() > 0;
+}
+
+// Writes the journal's W_VAN row; false leaves the entry for the next start.
+bool restoreVanRow(Db& db, const JournalEntry& e) {
+    QVariantMap row = e.record;
+    bool ok = false;
+    if (vanRowExists(db, row, &ok)) return true;
+    if (!ok) return false;
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN WHERE COMPNO = :C "
+                                                "AND GMZNO = :G AND POSNO = :P AND BILLNO = :B"),
+                                 {{QStringLiteral("C"), row.value(QStringLiteral("COMPNO"))},
+                                  {QStringLiteral("G"), row.value(QStringLiteral("GMZNO"))},
+                                  {QStringLiteral("P"), row.value(QStringLiteral("POSNO"))},
+                                  {QStringLiteral("B"), row.value(QStringLiteral("BILLNO"))}},
+                                 &ok);
+    if (!ok) return false;
+    row.insert(QStringLiteral("SEQ"), n.toInt() + 1);
+    return InsertVanRow(db, row) == 1;
+}
+
+}  // namespace
+
+QString JournalEntryText(const JournalEntry& e) {
+    return QStringLiteral("금액: ") + sale::formatMoney(e.amount) + QStringLiteral("원  일시: ") +
+           stampText(e.sentAt) + QStringLiteral("  카드: ") + e.card;
+}
+
+QString UnknownOutcomeText(const JournalEntry& e, const QString& why) {
+    return why + QLatin1Char('\r') +
+           QStringLiteral("승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
+                          "거래하십시요.") +
+           QLatin1Char('\r') + JournalEntryText(e);
+}
+
+int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
+                           const std::function<void(const QString&)>& notice) {
+    int written = 0;
+    for (const JournalEntry& e : journal.pending()) {
+        if (e.state == JournalState::Approved && e.kind == QStringLiteral("card")) {
+            if (!restoreVanRow(db, e)) {
+                WriteErrLog(QStringLiteral("승인기록 복구 실패: ") + e.id + QLatin1Char(' ') +
+                            MaskCardNumbersInText(db.lastError()));
+                continue;
+            }
+            ++written;
+            WriteErrLog(QStringLiteral("승인기록 복구: ") + e.id + QStringLiteral(" 승인번호:") +
+                        e.record.value(QStringLiteral("PASSNO")).toString());
+            journal.settled(e.id, QStringLiteral("W_VAN"));
+            continue;
+        }
+        if (e.state == JournalState::Approved) {
+            // An approved cash receipt whose W_CASHR row is missing.
+            notice(QStringLiteral("현금영수증 승인자료를 저장하지 못하였습니다.") +
+                   QLatin1Char('\r') + QStringLiteral("승인번호: ") +
+                   e.record.value(QStringLiteral("APPRNO")).toString() + QLatin1Char('\r') +
+                   JournalEntryText(e));
+        } else {
+            notice(UnknownOutcomeText(
+                e, e.note.isEmpty() ? QStringLiteral("승인결과를 받지 못한 거래가 있습니다.") : e.note));
+        }
+        journal.settled(e.id, QStringLiteral("reported"));
+    }
+    if (!journal.prune()) WriteErrLog(QStringLiteral("승인기록 정리 실패: ") + journal.lastError());
+    return written;
+}
+
+}  // namespace payments

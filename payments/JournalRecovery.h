@@ -1,0 +1,25 @@
+#pragma once
+// The start-up pass over the approval journal: approvals whose W_VAN row
+// never made it are written now (the restore then offers them to the bill
+// they belong to), and requests whose outcome was never known are shown to
+// the cashier once so they can be checked with the card company.
+#include <QString>
+#include <functional>
+
+#include "core/db/Db.h"
+#include "payments/ApprovalJournal.h"
+
+namespace payments {
+
+// "금액: 15,000원  일시: 2026-12-17 10:15:00  카드: 94101234****9012".
+QString JournalEntryText(const JournalEntry& e);
+
+// The notice of a request that may have been charged.
+QString UnknownOutcomeText(const JournalEntry& e, const QString& why);
+
+// Settles what can be settled and prunes the journal; notice shows a text
+// to the cashier. Returns the number of W_VAN rows written.
+int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
+                           const std::function<void(const QString&)>& notice);
+
+}  // namespace payments
