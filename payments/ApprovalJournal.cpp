@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/Common.h"
-#include "core/Globals.h"
+#include "core/CardNumber.h"
+#include "core/session/Globals.h"
 
 namespace payments {
 namespace {

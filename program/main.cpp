@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/devices/CardRouting.h"
 #include "core/devices/DataModule.h"
 #include "core/session/Globals.h"
@@ -17,6 +19,7 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Splash.h"
+#include "payments/JournalRecovery.h"
 #include "platform/SingleInstance.h"
 #include "program/ProgramForms.h"
 #include "sale/forms/Main_O.h"
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
     };
     dm.hooks.billAwaitingSave = [] { return fmMain_O && fmMain_O->saveFailing(); };
     dm.hooks.ruleDownload = [] { OpenRegisteredForm(QStringLiteral("TfmQZDown"), nullptr); };
+    dm.hooks.recoverApprovals = [] {
+        payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
+                                         [](const QString& text) { ShowMsgBox(text, kMsgNotice); });
+    };
     if (!dm.DataModuleCreate()) {
         delete fmSplash;
         fmSplash = nullptr;

@@ -129,4 +129,70 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& 
     return true;
 }
 
+namespace {
+
+QString stampText(const QString& s) {
+    if (s.size() < 12) return s;
+    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
+           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) +
+           (s.size() >= 14 ? QLatin1Char(':') + s.mid(12, 2) : QString());
+}
+
+constexpr int kStrayLinesShown = 10;
+
+}  // namespace
+
+int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const QString& saleDate) {
+    const QString unsaved = QStringLiteral(
+        " AND MJDT < :MJDT AND NOT EXISTS (SELECT 1 FROM W_WHSALETOTAL t WHERE t.COMPNO = "
+        "%1.COMPNO AND t.GMZNO = %1.GMZNO AND t.BILLNO = %1.BILLNO) ");
+    bool ok = false;
+    QSqlQuery cards = db.exec(QStringLiteral("SELECT TOTAMOUNT, SALEDATE, PASSNO, TRS FROM W_VAN") +
+                                  posWhere +
+                                  QStringLiteral(" AND CANGB <> '1' AND TRS <> 'CD' ") +
+                                  unsaved.arg(QStringLiteral("W_VAN")) +
+                                  QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
+                              {{QStringLiteral("MJDT"), saleDate}}, &ok);
+    if (!ok) {
+        WriteErrLog(QStringLiteral("ReportStrayApprovals: ") + db.lastError());
+        return -1;
+    }
+    QStringList lines;
+    while (cards.next()) {
+        const bool negative = cards.value(3).toString() == QStringLiteral("DS");
+        lines << QStringLiteral("신용카드 ") + stampText(cards.value(1).toString()) +
+                     QStringLiteral("  ") + (negative ? QStringLiteral("-") : QString()) +
+                     formatMoney(roundEven(cards.value(0).toDouble())) +
+                     QStringLiteral("원  승인번호 ") + cards.value(2).toString().trimmed();
+    }
+    QSqlQuery cash = db.exec(QStringLiteral("SELECT POINT, SENDDT, SENDTM, APPRNO FROM W_CASHR") +
+                                 posWhere +
+                                 QStringLiteral(" AND CANGB = '0' AND APPRGB = '01' ") +
+                                 unsaved.arg(QStringLiteral("W_CASHR")) +
+                                 QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
+                             {{QStringLiteral("MJDT"), saleDate}}, &ok);
+    if (!ok) {
+        WriteErrLog(QStringLiteral("ReportStrayApprovals: ") + db.lastError());
+        return -1;
+    }
+    while (cash.next())
+        lines << QStringLiteral("현금영수증 ") +
+                     stampText(cash.value(1).toString() + cash.value(2).toString()) +
+                     QStringLiteral("  ") + formatMoney(roundEven(cash.value(0).toDouble())) +
+                     QStringLiteral("원  승인번호 ") + cash.value(3).toString().trimmed();
+    if (lines.isEmpty()) return 0;
+    const int found = static_cast<int>(lines.size());
+    WriteErrLog(QStringLiteral("저장되지 않은 이전 승인내역 ") + QString::number(found) +
+                QStringLiteral("건: ") + lines.join(QStringLiteral(" / ")));
+    if (lines.size() > kStrayLinesShown) {
+        lines = lines.mid(0, kStrayLinesShown);
+        lines << QStringLiteral("외 ") + QString::number(found - kStrayLinesShown) +
+                     QStringLiteral("건");
+    }
+    host.notice(QStringLiteral("영수증이 저장되지 않은 이전 승인내역이 있습니다.\r"
+                               "승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다.\r") +
+                lines.join(QLatin1Char('\r')));
+    return found;
+}
+
 }  // namespace sale

@@ -13,4 +13,11 @@ namespace sale {
 bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& siteWhere,
                              const BillSettings& s);
 
+// ReportStrayApprovals: approvals and cash receipts of this terminal
+// (posWhere) from a sale date before saleDate whose bill was never saved are
+// told to the cashier (amount, time, approval number) so they can be
+// cancelled or checked with the card company. Returns how many were found;
+// -1 when a query failed.
+int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const QString& saleDate);
+
 }  // namespace sale

@@ -57,6 +57,8 @@ bool TDM::DataModuleCreate() {
     }
     if (hooks.registerFonts) hooks.registerFonts();
     if (endRequested) return false;
+    // Before anyone can start a bill, so the restore finds every approval.
+    if (hooks.recoverApprovals) hooks.recoverApprovals();
     if (hooks.login && !hooks.login(0)) return false;
     return true;
 }

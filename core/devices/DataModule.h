@@ -24,6 +24,7 @@ public:
         std::function<void()> displayHolderForms;  // OPOS display holders (DspType 5, 7)
         std::function<bool()> saleScreenBusy;      // the sale screen is active with bill rows
         std::function<bool()> billAwaitingSave;    // a paid bill there waits to be stored
+        std::function<void()> recoverApprovals;    // the approval journal's start-up pass
     };
 
     explicit TDM(QObject* parent = nullptr);

@@ -98,6 +98,7 @@ public:
     std::string lastListInput;
     int decideResult = 0;
     std::string decideText;
+    char afterFlag = '0';  // "1": the receipt needs the after-step ("후처리필요")
     std::vector<std::string> decided;
     int loadResult = 0;
     std::string configData;
@@ -124,9 +125,10 @@ public:
         std::memcpy(addMsg, tranField.data(), tranField.size());
         return tranResult;
     }
-    int procDecide(int, int, int, const std::string& response, char*, char*, char* printLen,
+    int procDecide(int, int, int, const std::string& response, char* after, char*, char* printLen,
                    char* printMsg, int) override {
         decided.push_back(response);
+        after[0] = afterFlag;
         if (decideResult == 0) {
             std::memcpy(printMsg, decideText.data(), decideText.size());
             const std::string n = std::to_string(decideText.size());

@@ -167,6 +167,8 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
                 s.code = val;
             } else if (key == "auth") {
                 s.auth = val;
+            } else if (key == "auth-seq") {
+                s.authSeq = true;
             } else if (key == "message") {
                 s.message = val;
             } else if (key == "date") {
@@ -424,7 +426,16 @@ void VanHost::serve(int fd, const Step& step, int index)
         return;
     }
     sleepMs(step.delayMs);
-    std::string reply = BuildReply(step, request);
+    std::string reply;
+    if (step.authSeq) {
+        Step numbered = step;
+        char n[16];
+        std::snprintf(n, sizeof n, "%08d", index % 100000000);
+        numbered.auth = n;
+        reply = BuildReply(numbered, request);
+    } else {
+        reply = BuildReply(step, request);
+    }
     std::size_t sent = 0;
     auto noteEarly = [&] {
         struct pollfd p {fd, POLLIN, 0};

@@ -17,6 +17,7 @@ namespace vanhost {
 struct Step {
     std::string code = "0000";       // result code at 61-64
     std::string auth = "12345678";   // approval number at 77-88
+    bool authSeq = false;            // approval number: the connection number, 8 digits
     std::string message = "OK";      // cashier message at 105-136
     std::string date;                // 14 digits at 17-30; empty: the request's own
     char direction = 'R';            // byte 6

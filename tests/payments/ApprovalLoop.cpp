@@ -1,0 +1,189 @@
+// A headless till for the crash tests: it approves cards through the real
+// approval-link library and stores bills in a SQLite store, one after the
+// other, the way the sale screen does (restore, card, save), until killed.
+//
+//   approval_loop run HOME PORT BILLS   (BILLS 0: until killed)
+//   approval_loop hold-lock DBFILE MS READYFILE
+//
+// Every notice the cashier would see is appended to HOME/notices.txt (and
+// made durable) before the program goes on.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <cstdio>
+
+#include "approval_link/Draskel.h"
+#include "core/StoreConnection.h"
+#include "core/db/DbSchema.h"
+#include "core/session/Globals.h"
+#include "core/MsgBox.h"
+#include "payments/CardApproval.h"
+#include "payments/JournalRecovery.h"
+#include "sale/Allocation.h"
+#include "sale/BillNumber.h"
+#include "sale/CardCommand.h"
+#include "sale/MoneyText.h"
+#include "sale/RestoreApprovals.h"
+#include "sale/SaleSave.h"
+
+namespace {
+
+const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+// Each bill its own amount, so a request the cashier is told about can be
+// told apart from every other.
+std::int64_t itemPrice() {
+    return 10000 + QRandomGenerator::global()->bounded(900000);
+}
+
+void appendDurably(const QString& path, const QString& text) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (fd < 0) return;
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size())
+        ::fsync(fd);
+    ::close(fd);
+}
+
+class Host : public sale::SaleHost {
+public:
+    explicit Host(QString noticeFile) : m_file(std::move(noticeFile)) {}
+    void notice(const QString& t) override { appendDurably(m_file, t); }
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return true; }
+    bool checkServer(bool) override { return true; }
+    QString saleDate() override { return SaleDate; }
+    std::int64_t nextPSeq(const QString&) override { return NextPSeq(); }
+    void writeFixedLog(const QString&) override {}
+
+private:
+    QString m_file;
+};
+
+sale::BillRow item(std::int64_t amount) {
+    sale::BillRow r;
+    r.sub[sale::SubName] = QStringLiteral("불고기");
+    r.sub[sale::SubCode] = QStringLiteral("A001");
+    r.sub[sale::SubTaxKind] = sale::kTaxable;
+    r.sub[sale::SubDiscount] = QStringLiteral("0");
+    r.sub[sale::SubVat] = QStringLiteral("0");
+    r.sub[sale::SubDcKind] = QStringLiteral("0");
+    for (int i = sale::SubJrPoint; i <= sale::SubDiv; ++i) r.sub[i] = QStringLiteral("0");
+    r.sub[sale::SubIGift] = r.sub[sale::SubOGift] = QStringLiteral("0");
+    sale::setLineFigures(r, amount, 1, false);
+    return r;
+}
+
+// The card dialog, headless: read the card, approve.
+sale::CardDialogResult cardDialog(const QString& amount, const QString& billNo, int cardSeq) {
+    payments::CardState d;
+    d.BillNo = billNo;
+    d.CardSeq = cardSeq;
+    d.Edit1 = kTrack;
+    d.Edit2 = amount;
+    payments::LastTrack.clear();
+    payments::CardRead(d, false);
+    payments::ApproveButton(d);
+    sale::CardDialogResult r;
+    r.modalResult = d.modalResult;
+    r.approved = d.Approved != 0;
+    r.cardSeq = d.CardSeq;
+    for (const payments::ListRow& row : d.LV2) r.rows << row.sub;
+    return r;
+}
+
+// One bill: what the restore brings back is paid for; otherwise a card pays it.
+bool oneBill(Host& host) {
+    sale::Bill bill;
+    bill.clear(PosNo);
+    if (!sale::newBill(bill, host, PosNo, SaleDate)) return false;
+    const sale::BillSettings s;
+    if (!sale::RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, s)) return false;
+    const std::int64_t restored = bill.lCredit;
+    bill.appendRow(item(restored > 0 ? restored : itemPrice()));
+    bill.RecalcTotals(s);
+    if (restored == 0) {
+        sale::CardContext card;
+        card.bill = s;
+        card.saleDate = SaleDate;
+        const sale::CardCommandOutcome out = sale::CardCommand(
+            bill, host, card, &cardDialog, [](const sale::DiscountLine&) { return 0; });
+        if (!out.booked) return false;
+    }
+    sale::AllocatePayments(bill, s);
+    sale::SaveContext ctx;
+    ctx.compCode = CompCode;
+    ctx.gmzno = gmzno;
+    ctx.posNo = PosNo;
+    ctx.saleDate = SaleDate;
+    ctx.loginId = LoginID;
+    ctx.siteWhere = SiteWhere;
+    int stage = 0;
+    return sale::StoreSale(bill, StoreDb(), host, ctx, QStringLiteral("판매"), stage);
+}
+
+int run(const QString& home, int port, int bills) {
+    AppPath = home + QLatin1Char('/');
+    CompCode = QStringLiteral("1000");
+    gmzno = QStringLiteral("1001");
+    PosNo = QStringLiteral("01");
+    SaleDate = QStringLiteral("20261217");
+    LoginID = QStringLiteral("1001");
+    TermNO = QStringLiteral("1234567890");
+    CashTermNO = TermNO;
+    VanGB = 5;
+    MakeSiteFilters();
+    const QString notices = AppPath + QStringLiteral("notices.txt");
+    setMsgBoxPresenter([notices](const QString& text, int) {
+        appendDurably(notices, text);
+        return QStringLiteral("mrOK");
+    });
+    DbConfig c;
+    c.engine = DbEngine::Sqlite;
+    c.database = AppPath + QStringLiteral("store.db");
+    if (!StoreDb().open(c)) return 2;
+    QString error;
+    if (!UpgradeSchema(StoreDb(), &error)) return 2;
+    SetServerA("127.0.0.1", port);
+    SetTimeoutA(2);
+    Host host(notices);
+    payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
+                                     [&](const QString& t) { host.notice(t); });
+    for (int n = 0; bills == 0 || n < bills; ++n)
+        if (!oneBill(host)) QThread::msleep(20);
+    return 0;
+}
+
+// Holds the write lock of a SQLite file for ms milliseconds.
+int holdLock(const QString& file, int ms, const QString& ready) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+    db.setDatabaseName(file);
+    if (!db.open()) return 2;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return 3;
+    QFile(ready).open(QIODevice::WriteOnly);
+    QThread::msleep(static_cast<unsigned long>(ms));
+    q.exec(QStringLiteral("COMMIT"));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() == 5 && a[1] == QStringLiteral("run"))
+        return run(a[2], a[3].toInt(), a[4].toInt());
+    if (a.size() == 5 && a[1] == QStringLiteral("hold-lock"))
+        return holdLock(a[2], a[3].toInt(), a[4]);
+    std::fprintf(stderr, "usage: approval_loop run HOME PORT BILLS | hold-lock DB MS READY\n");
+    return 1;
+}

@@ -1,0 +1,302 @@
+// The approval journal on the VanGB 5 road: damaged replies and failed
+// loyalty exchanges against the VAN host simulator, a store database held
+// locked by another process, and the start-up pass that writes what was
+// approved and tells the cashier what may have been charged.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "FakeLinks.h"
+#include "PaymentTestSupport.h"
+#include "approval_link/Draskel.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/CardApproval.h"
+#include "payments/JournalRecovery.h"
+#include "payments/VanRecord.h"
+#include "sale/RestoreApprovals.h"
+#include "tools/vanhost/VanHost.h"
+
+namespace {
+
+using namespace payments;
+
+const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+const QString kMaybeCharged = QStringLiteral("승인되었을 수 있습니다");
+
+class JournalRouteTest : public paytest::Terminal {
+protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        if (HasFatalFailure()) return;
+        setEngine(&m_engine);
+    }
+    void TearDown() override {
+        if (m_host) m_host->stop();
+        setEngine(nullptr);
+        Terminal::TearDown();
+    }
+    void startHost(const std::string& scenario) {
+        if (m_host) m_host->stop();
+        std::vector<vanhost::Step> steps;
+        std::string error;
+        ASSERT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
+        m_host = std::make_unique<vanhost::VanHost>(steps);
+        ASSERT_TRUE(m_host->start(0));
+        SetServerA("127.0.0.1", m_host->port());
+        SetTimeoutA(1);
+    }
+    CardState approve(const QString& amount = QStringLiteral("15,000")) {
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit1 = kTrack;
+        d.Edit2 = amount;
+        LastTrack.clear();
+        EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
+        EXPECT_TRUE(ApproveButton(d));
+        return d;
+    }
+    QList<JournalEntry> pending() { return ApprovalJournal::instance().pending(); }
+    int recover() {
+        return RecoverApprovalJournal(ApprovalJournal::instance(), StoreDb(),
+                                      [this](const QString& t) { notices << t; });
+    }
+    // Another process holding the store's write lock for ms.
+    void holdLock(int ms) {
+        const QString ready = AppPath + "locked";
+        QFile::remove(ready);
+        m_holder.start(QStringLiteral(QUORIN_BIN_DIR "/approval_loop"),
+                       {"hold-lock", AppPath + "store.db", QString::number(ms), ready});
+        ASSERT_TRUE(m_holder.waitForStarted());
+        for (int i = 0; i < 200 && !QFile::exists(ready); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(ready)) << "the lock holder did not start";
+    }
+    void reopenWithBusyTimeout(int seconds) {
+        DbConfig c = StoreDb().config();
+        StoreDb().close();
+        c.timeoutSeconds = seconds;
+        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+    }
+
+    paytest::FakeEngine m_engine;
+    std::unique_ptr<vanhost::VanHost> m_host;
+    QProcess m_holder;
+};
+
+TEST_F(JournalRouteTest, DamagedApprovedRepliesAreNeverReadAsDeclines) {
+    struct Case {
+        const char* name;
+        const char* scenario;
+        bool recorded;         // a W_VAN row with the approval number
+        const char* noticeHas;  // what the cashier is told
+    } cases[] = {
+        {"NUL at byte 30", "approve auth=87654321 at=30:\\0\n", true, "87654321"},
+        {"NUL at byte 30 and at the end", "approve auth=87654321 at=30:\\0 at=300:\\0\n", true,
+         "87654321"},
+        {"NUL inside the approval number", "approve auth=8765\\04321\n", false, "승인번호를 읽지"},
+        {"NUL at the approval number's start", "approve at=77:\\0\n", false, "승인번호를 읽지"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        notices.clear();
+        startHost(c.scenario);
+        const CardState d = approve();
+        ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+        EXPECT_TRUE(notices[0].contains(QString::fromUtf8(c.noticeHas)))
+            << notices[0].toStdString();
+        const auto r = rows("SELECT PASSNO, TOTAMOUNT FROM W_VAN");
+        if (c.recorded) {
+            EXPECT_EQ(d.modalResult, mrOk);
+            ASSERT_EQ(r.size(), 1);
+            EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), "87654321");
+            EXPECT_EQ(r[0]["TOTAMOUNT"].toLongLong(), 15000);
+        } else {
+            // Nothing readable to record or cancel: the cashier checks it with
+            // the card company, with what identifies the charge.
+            EXPECT_NE(d.modalResult, mrOk);
+            EXPECT_TRUE(r.isEmpty());
+            EXPECT_TRUE(notices[0].contains(kMaybeCharged));
+            EXPECT_TRUE(notices[0].contains("15,000"));
+            EXPECT_TRUE(notices[0].contains("94101234****9012"));
+        }
+        EXPECT_TRUE(pending().isEmpty()) << "settled: recorded or shown";
+    }
+}
+
+TEST_F(JournalRouteTest, AFailedLoyaltyOrUnionPayExchangeMayHaveBeenCharged) {
+    struct Case {
+        const char* name;
+        bool qz;
+        bool maybeCharged;
+    } cases[] = {
+        {"plain approval: the library cancels it", false, false},
+        {"loyalty approval: not cancelled", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QZ = c.qz;
+        notices.clear();
+        startHost("approve auth=55554444 close-after-reply\napprove\n");
+        const CardState d = approve("10,000");
+        EXPECT_EQ(d.modalResult, mrNone);
+        EXPECT_EQ(count("W_VAN"), 0);
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_TRUE(notices.last().startsWith("카드사와의 통신오류-2"));
+        EXPECT_EQ(notices.last().contains(kMaybeCharged), c.maybeCharged)
+            << notices.last().toStdString();
+        EXPECT_EQ(notices.last().contains("94101234****9012"), c.maybeCharged);
+        EXPECT_TRUE(pending().isEmpty());
+    }
+}
+
+TEST_F(JournalRouteTest, ACrashWhileTheOutcomeIsOnScreenIsShownOnceAtTheNextStart) {
+    QZ = true;
+    startHost("approve close-after-reply\napprove\n");
+    // The cashier's box never closes: the program dies with it open.
+    setMsgBoxPresenter([](const QString&, int) -> QString { throw std::runtime_error("killed"); });
+    EXPECT_THROW(approve("10,000"), std::runtime_error);
+    setMsgBoxPresenter([this](const QString& t, int) {
+        notices << t;
+        return QStringLiteral("mrOK");
+    });
+    ASSERT_EQ(pending().size(), 1);
+    EXPECT_EQ(pending()[0].state, JournalState::Unknown);
+    notices.clear();
+    EXPECT_EQ(recover(), 0);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(kMaybeCharged));
+    EXPECT_TRUE(notices[0].contains("10,000"));
+    notices.clear();
+    recover();
+    EXPECT_TRUE(notices.isEmpty()) << "shown once";
+}
+
+TEST_F(JournalRouteTest, AnApprovalIsDurableBeforeTheFirstBoxAndWrittenAtTheNextStart) {
+    // The "후처리필요" box of a loyalty approval: the program dies with it open.
+    QZ = true;
+    m_engine.decideText = "LOYALTY RECEIPT";
+    m_engine.afterFlag = '1';
+    startHost("approve auth=11112222 loyalty=RESP0000\n");
+    QString shown;
+    setMsgBoxPresenter([&](const QString& t, int) -> QString {
+        shown = t;
+        throw std::runtime_error("killed");
+    });
+    EXPECT_THROW(approve("10,000"), std::runtime_error);
+    EXPECT_EQ(shown, "후처리필요");
+    setMsgBoxPresenter([this](const QString& t, int) {
+        notices << t;
+        return QStringLiteral("mrOK");
+    });
+    EXPECT_EQ(count("W_VAN"), 0);
+    ASSERT_EQ(pending().size(), 1);
+    EXPECT_EQ(pending()[0].state, JournalState::Approved);
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(recover(), 0) << "written once";
+    const auto r = rows("SELECT BILLNO, PASSNO, TRKDATA, STRS FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["BILLNO"].toString(), "Z012612170001");
+    EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), "11112222");
+    EXPECT_EQ(r[0]["STRS"].toString(), "QZ");
+    EXPECT_EQ(r[0]["TRKDATA"].toString().trimmed(), "94101234****9012");
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(pending().isEmpty());
+}
+
+TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
+    reopenWithBusyTimeout(1);
+    startHost("approve auth-seq\n");
+    struct Case {
+        const char* name;
+        int lockMs;
+        bool recordedAtOnce;
+    } cases[] = {
+        {"longer than the busy time-out", 2500, true},
+        {"longer than every retry", (kVanInsertTries + 3) * 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        notices.clear();
+        holdLock(c.lockMs);
+        const CardState d = approve();
+        EXPECT_EQ(d.modalResult, mrOk) << "the approval is the bill's either way";
+        EXPECT_EQ(d.LV2.size(), 1);
+        ASSERT_TRUE(m_holder.waitForFinished(c.lockMs + 5000));
+        EXPECT_EQ(m_holder.exitCode(), 0);
+        if (c.recordedAtOnce) {
+            EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+            EXPECT_EQ(count("W_VAN"), 1);
+            EXPECT_TRUE(pending().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith("승인자료 저장중 오류"));
+        EXPECT_EQ(count("W_VAN"), 0);
+        ASSERT_EQ(pending().size(), 1);
+        EXPECT_EQ(recover(), 1);
+        const auto r = rows("SELECT PASSNO, BILLNO FROM W_VAN");
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), d.LV2[0].sub[0].trimmed());
+    }
+}
+
+TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
+    struct Row {
+        const char* bill;
+        const char* mjdt;
+        const char* passNo;
+        const char* cangb;
+        bool billSaved;
+        bool reported;
+    } table[] = {
+        {"Z012612160003", "20261216", "70000001", "0", false, true},
+        {"Z012612160002", "20261216", "70000002", "0", true, false},
+        {"Z012612160004", "20261216", "70000003", "1", false, false},
+        {"Z012612170001", "20261217", "70000004", "0", false, false},  // today's: the restore's
+        {"Z012611300009", "20261130", "70000005", "0", false, true},
+    };
+    for (const Row& r : table) {
+        ASSERT_EQ(StoreDb().execute(
+                      "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, TRS, PASSNO, "
+                      "SALEDATE, TOTAMOUNT, CANGB) VALUES ('1000', '1001', :B, '01', :M, 'CB', :P, "
+                      ":S, 12000, :C)",
+                      {{"B", r.bill}, {"M", r.mjdt}, {"P", r.passNo},
+                       {"S", QString(r.mjdt) + "101500"}, {"C", r.cangb}}),
+                  1)
+            << StoreDb().lastError().toStdString();
+        if (!r.billSaved) continue;
+        ASSERT_EQ(StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, "
+                                        "POSNO) VALUES ('1000', '1001', :B, :M, '01')",
+                                        {{"B", r.bill}, {"M", r.mjdt}}),
+                      1);
+    }
+    ASSERT_EQ(StoreDb().execute("INSERT INTO W_CASHR (COMPNO, GMZNO, POSNO, BILLNO, MJDT, APPRNO, "
+                                "SENDDT, SENDTM, POINT) VALUES ('1000', '1001', '01', "
+                                "'Z012612150001', '20261215', '80000001', '20261215', '093000', "
+                                "5000)"),
+              1);
+    struct Host : sale::SaleHost {
+        QStringList seen;
+        void notice(const QString& t) override { seen << t; }
+        bool askOk(const QString&) override { return true; }
+        bool hasRight(const QString&) override { return true; }
+        bool checkServer(bool) override { return true; }
+        QString saleDate() override { return SaleDate; }
+        std::int64_t nextPSeq(const QString&) override { return 1; }
+        void writeFixedLog(const QString&) override {}
+    } host;
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), PosWhere, SaleDate), 3);
+    ASSERT_EQ(host.seen.size(), 1);
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.passNo);
+        EXPECT_EQ(host.seen[0].contains(r.passNo), r.reported);
+    }
+    EXPECT_TRUE(host.seen[0].contains("2026-12-16 10:15:00  12,000원  승인번호 70000001"));
+    EXPECT_TRUE(host.seen[0].contains("80000001"));
+    EXPECT_TRUE(host.seen[0].contains("5,000원"));
+}
+
+}  // namespace
