@@ -2,7 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "payments/VanRecord.h"
-#include "sale/MoneyText.h"
+#include "core/Money.h"
 
 namespace payments {
 namespace {
@@ -54,7 +54,7 @@ bool restoreVanRow(Db& db, const JournalEntry& e) {
 }  // namespace
 
 QString JournalEntryText(const JournalEntry& e) {
-    return QStringLiteral("금액: ") + sale::formatMoney(e.amount) + QStringLiteral("원  일시: ") +
+    return QStringLiteral("금액: ") + formatMoney(e.amount) + QStringLiteral("원  일시: ") +
            stampText(e.sentAt) + QStringLiteral("  카드: ") + e.card;
 }
 

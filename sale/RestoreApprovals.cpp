@@ -162,7 +162,7 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const 
         const bool negative = cards.value(3).toString() == QStringLiteral("DS");
         lines << QStringLiteral("신용카드 ") + stampText(cards.value(1).toString()) +
                      QStringLiteral("  ") + (negative ? QStringLiteral("-") : QString()) +
-                     formatMoney(roundEven(cards.value(0).toDouble())) +
+                     formatMoney(RoundHalfEven(cards.value(0).toDouble())) +
                      QStringLiteral("원  승인번호 ") + cards.value(2).toString().trimmed();
     }
     QSqlQuery cash = db.exec(QStringLiteral("SELECT POINT, SENDDT, SENDTM, APPRNO FROM W_CASHR") +
@@ -178,7 +178,7 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const 
     while (cash.next())
         lines << QStringLiteral("현금영수증 ") +
                      stampText(cash.value(1).toString() + cash.value(2).toString()) +
-                     QStringLiteral("  ") + formatMoney(roundEven(cash.value(0).toDouble())) +
+                     QStringLiteral("  ") + formatMoney(RoundHalfEven(cash.value(0).toDouble())) +
                      QStringLiteral("원  승인번호 ") + cash.value(3).toString().trimmed();
     if (lines.isEmpty()) return 0;
     const int found = static_cast<int>(lines.size());

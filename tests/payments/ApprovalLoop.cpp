@@ -29,7 +29,6 @@
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
 #include "sale/CardCommand.h"
-#include "sale/MoneyText.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
 

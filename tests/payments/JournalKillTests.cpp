@@ -48,7 +48,8 @@ QMap<QString, QByteArray> hostApprovals(const QString& transcript) {
         const QList<QByteArray> head = all.mid(at, eol - at).split(' ');
         // "=== connection N request|ack LENGTH bytes"
         const qsizetype len = head.value(4).toLongLong();
-        if (head.value(3) == "request")
+        // A request cut short by the kill was never answered.
+        if (head.value(3) == "request" && vanhost::IsRequestLength(static_cast<std::size_t>(len)))
             out.insert(QStringLiteral("%1").arg(head.value(2).toInt(), 8, 10, QLatin1Char('0')),
                        all.mid(eol + 1, len));
         at = eol + 1 + len + 1;
@@ -140,6 +141,7 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
         ++missing;
         EXPECT_TRUE(reportedSupply.contains(requestSupply(it.value())))
             << "approval " << it.key().toStdString() << " of " << requestSupply(it.value())
+            << " (request of " << it.value().size() << " bytes)"
             << " neither recorded nor reported";
     }
     EXPECT_LE(reported, kKills);
