@@ -67,17 +67,12 @@ private:
     QString m_file;
 };
 
-sale::BillRow item(std::int64_t amount) {
-    sale::BillRow r;
-    r.sub[sale::SubName] = QStringLiteral("불고기");
-    r.sub[sale::SubCode] = QStringLiteral("A001");
-    r.sub[sale::SubTaxKind] = sale::kTaxable;
-    r.sub[sale::SubDiscount] = QStringLiteral("0");
-    r.sub[sale::SubVat] = QStringLiteral("0");
-    r.sub[sale::SubDcKind] = QStringLiteral("0");
-    for (int i = sale::SubJrPoint; i <= sale::SubDiv; ++i) r.sub[i] = QStringLiteral("0");
-    r.sub[sale::SubIGift] = r.sub[sale::SubOGift] = QStringLiteral("0");
-    sale::setLineFigures(r, amount, 1, false);
+sale::BillLine item(std::int64_t amount) {
+    sale::BillLine r;
+    r.name = QStringLiteral("불고기");
+    r.code = QStringLiteral("A001");
+    r.goodsKind = sale::kTaxable;
+    sale::setLineFigures(r, amount, 1);
     return r;
 }
 
@@ -95,7 +90,7 @@ sale::CardDialogResult cardDialog(const QString& amount, const QString& billNo, 
     r.modalResult = d.modalResult;
     r.approved = d.Approved != 0;
     r.cardSeq = d.CardSeq;
-    for (const payments::ListRow& row : d.LV2) r.rows << row.sub;
+    r.approvals = d.approvals;
     return r;
 }
 

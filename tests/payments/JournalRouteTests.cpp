@@ -223,7 +223,7 @@ TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
         holdLock(c.lockMs);
         const CardState d = approve();
         EXPECT_EQ(d.modalResult, mrOk) << "the approval is the bill's either way";
-        EXPECT_EQ(d.LV2.size(), 1);
+        EXPECT_EQ(d.approvals.size(), 1);
         ASSERT_TRUE(m_holder.waitForFinished(c.lockMs + 5000));
         EXPECT_EQ(m_holder.exitCode(), 0);
         if (c.recordedAtOnce) {
@@ -239,7 +239,7 @@ TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
         EXPECT_EQ(recover(), 1);
         const auto r = rows("SELECT PASSNO, BILLNO FROM W_VAN");
         ASSERT_EQ(r.size(), 1);
-        EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), d.LV2[0].sub[0].trimmed());
+        EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), d.approvals[0].approvalNo.trimmed());
     }
 }
 
