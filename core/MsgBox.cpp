@@ -1,20 +1,15 @@
 #include "core/MsgBox.h"
 
 #include "core/ErrorLog.h"
-
-namespace {
-MsgBoxPresenter& presenter() {
-    static MsgBoxPresenter p;
-    return p;
-}
-}  // namespace
+#include "core/Services.h"
 
 QString ShowMsgBox(const QString& text, int style) {
     WriteErrLog(text);
-    if (!presenter()) return QStringLiteral("mrOK");
-    return presenter()(text, style);
+    const MsgBoxPresenter& present = coreServices().msgBoxPresenter;
+    if (!present) return QStringLiteral("mrOK");
+    return present(text, style);
 }
 
 void setMsgBoxPresenter(MsgBoxPresenter p) {
-    presenter() = std::move(p);
+    coreServices().msgBoxPresenter = std::move(p);
 }

@@ -14,6 +14,7 @@
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/Services.h"
 
 namespace payments {
 
@@ -21,11 +22,7 @@ QString LastTrack;
 
 namespace {
 
-std::function<bool()> g_billCommOpen;
-QMap<int, CardRoute>& routeOverrides() {
-    static QMap<int, CardRoute> m;
-    return m;
-}
+QMap<int, CardRoute>& routeOverrides() { return paymentServices().cardRoutes; }
 
 const bool g_resetRegistered = [] {
     registerGlobalsReset([] { LastTrack.clear(); });
@@ -62,7 +59,7 @@ std::int64_t VatOf(std::int64_t amount) {
 }
 
 void setBillCommOpenProbe(std::function<bool()> probe) {
-    g_billCommOpen = std::move(probe);
+    paymentServices().billCommOpen = std::move(probe);
 }
 
 ReadFocus CardRead(CardState& d, bool edit2Enabled) {
@@ -85,7 +82,8 @@ ReadFocus CardRead(CardState& d, bool edit2Enabled) {
         d.Edit1.clear();
         return ReadFocus::None;
     }
-    if (g_billCommOpen && g_billCommOpen() && approvedToday(cardNo)) {
+    const auto& billCommOpen = paymentServices().billCommOpen;
+    if (billCommOpen && billCommOpen() && approvedToday(cardNo)) {
         if (ShowMsgBox(
                 QStringLiteral(
                     "해당 번호는 금일 본포스에서 승인된적 있는카드입니다. 계속 진행하시겠습니까?"),

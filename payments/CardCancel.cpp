@@ -9,14 +9,12 @@
 #include "payments/Loyalty.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/Services.h"
 
 namespace payments {
 namespace {
 
-QMap<int, CancelRoute>& routeOverrides() {
-    static QMap<int, CancelRoute> m;
-    return m;
-}
+QMap<int, CancelRoute>& routeOverrides() { return paymentServices().cancelRoutes; }
 
 }  // namespace
 

@@ -11,14 +11,12 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/Services.h"
 
 namespace payments {
 namespace {
 
-QMap<int, CashRoute>& routeOverrides() {
-    static QMap<int, CashRoute> m;
-    return m;
-}
+QMap<int, CashRoute>& routeOverrides() { return paymentServices().cashRoutes; }
 
 // The pad read of the customer number on the VAN's own pad.
 bool padRead(CashState& d, bool cancel) {

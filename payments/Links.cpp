@@ -8,6 +8,7 @@
 #include "core/session/Globals.h"
 #include "core/QtCp949.h"
 #include "rule_engine/Vantri.h"
+#include "payments/Services.h"
 
 namespace payments {
 namespace {
@@ -162,35 +163,36 @@ private:
     KeypadFn m_keypad = nullptr;
 };
 
-ApprovalLink* g_link = nullptr;
-RuleEngine* g_engine = nullptr;
-SignPad* g_pad = nullptr;
-
 }  // namespace
+
+PaymentServices& paymentServices() {
+    static PaymentServices services;
+    return services;
+}
 
 ApprovalLink& Link() {
     static DraskelLink real;
-    return g_link ? *g_link : real;
+    return paymentServices().link ? *paymentServices().link : real;
 }
 
 RuleEngine& Engine() {
     static VantriEngine real;
-    return g_engine ? *g_engine : real;
+    return paymentServices().engine ? *paymentServices().engine : real;
 }
 
 SignPad& Pad() {
     static TorviPadLibrary real;
-    return g_pad ? *g_pad : real;
+    return paymentServices().pad ? *paymentServices().pad : real;
 }
 
 void setLink(ApprovalLink* link) {
-    g_link = link;
+    paymentServices().link = link;
 }
 void setEngine(RuleEngine* engine) {
-    g_engine = engine;
+    paymentServices().engine = engine;
 }
 void setPad(SignPad* pad) {
-    g_pad = pad;
+    paymentServices().pad = pad;
 }
 
 }  // namespace payments

@@ -10,14 +10,13 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/Services.h"
 
 namespace payments {
 namespace {
 
-SplashHook g_splash = nullptr;
-
 void splash(const QString& text, bool show) {
-    if (g_splash) g_splash(text, show);
+    if (const SplashHook hook = paymentServices().approvalSplash) hook(text, show);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ QString Digits9(std::int64_t value) {
 }
 
 void setApprovalSplash(SplashHook hook) {
-    g_splash = hook;
+    paymentServices().approvalSplash = hook;
 }
 
 QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v) {

@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/session/Globals.h"
 #include "core/Money.h"
+#include "sale/Services.h"
 
 namespace sale {
 namespace {
@@ -20,18 +21,18 @@ TCredit* freeCreditSlot(Bill& bill) {
     return nullptr;
 }
 
-CardDialogOpener& openerSlot() {
-    static CardDialogOpener open;
-    return open;
-}
-
 }  // namespace
 
+SaleServices& saleServices() {
+    static SaleServices services;
+    return services;
+}
+
 void setCardDialogOpener(CardDialogOpener open) {
-    openerSlot() = std::move(open);
+    saleServices().cardDialog = std::move(open);
 }
 const CardDialogOpener& cardDialogOpener() {
-    return openerSlot();
+    return saleServices().cardDialog;
 }
 
 int SaveDiscountLine(const DiscountLine& l) {

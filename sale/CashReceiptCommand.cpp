@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "sale/CashTender.h"
+#include "sale/Services.h"
 
 namespace sale {
 namespace {
@@ -12,18 +13,13 @@ TCashR* freeCashSlot(Bill& bill) {
     return nullptr;
 }
 
-CashDialogOpener& openerSlot() {
-    static CashDialogOpener open;
-    return open;
-}
-
 }  // namespace
 
 void setCashDialogOpener(CashDialogOpener open) {
-    openerSlot() = std::move(open);
+    saleServices().cashDialog = std::move(open);
 }
 const CashDialogOpener& cashDialogOpener() {
-    return openerSlot();
+    return saleServices().cashDialog;
 }
 
 CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings& s,

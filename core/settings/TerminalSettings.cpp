@@ -7,14 +7,10 @@
 
 #include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/Services.h"
 #include "platform/ProfileFile.h"
 
 namespace {
-
-std::function<void()>& dialogHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 const QString kSmartro = QStringLiteral("SMARTRO");
 
@@ -131,7 +127,9 @@ QString ProgramFolder() {
 
 QString TerminalSettingsPath() { return (AppPath.isEmpty() ? ProgramFolder() : AppPath) + QStringLiteral("Quorin.ini"); }
 
-void setTerminalSettingsDialog(std::function<void()> showDialog) { dialogHook() = std::move(showDialog); }
+void setTerminalSettingsDialog(std::function<void()> showDialog) {
+  coreServices().terminalSettingsDialog = std::move(showDialog);
+}
 
 bool IsPlainCode(const QString& code, int maxLen) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
@@ -170,7 +168,7 @@ void LoadTerminalSettings() {
   ini.load();
   readIdentityKeys(ini);
   if (identityIncomplete()) {
-    if (dialogHook()) dialogHook()();
+    if (const auto& showDialog = coreServices().terminalSettingsDialog) showDialog();
     ini.load();
     readIdentityKeys(ini);
   }
