@@ -66,19 +66,19 @@ TfmCheckCash::TfmCheckCash(QWidget* parent) : QDialog(parent) {
                         {"SpeedButton3", "BACK", "지움"}, {"SpeedButton4", "ENTER", "다음"}};
     for (int i = 0; i < 12; ++i) {
         ImageButton* b = PlaceButton(this, QString::fromUtf8(keys[i].caption), 20 + (i % 3) * 72,
-                                     306 + (i / 3) * 56, 68, 52);
+                                     300 + (i / 3) * 50, 68, 46);
         b->setObjectName(QString::fromLatin1(keys[i].name));
         b->setProperty("hint", QString::fromLatin1(keys[i].hint));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton2Click(b); });
         keypad << b;
     }
-    SpeedButton1 = PlaceButton(this, QStringLiteral("조  회"), 260, 306, 150, 108);
-    SpeedButton6 = PlaceButton(this, QStringLiteral("닫  기"), 420, 306, 150, 108);
+    SpeedButton1 = PlaceButton(this, QStringLiteral("조  회"), 260, 300, 150, 96);
+    SpeedButton6 = PlaceButton(this, QStringLiteral("닫  기"), 420, 300, 150, 96);
     for (ImageButton* b : {SpeedButton1, SpeedButton6}) b->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TfmCheckCash::SpeedButton1Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &QDialog::reject);
-    lMsg = PlaceLabel(this, QString(), 20, 500, 560, 30);
+    lMsg = PlaceLabel(this, QString(), 20, 506, 560, 30);
     lMsg->setStyleSheet(QStringLiteral("color:red;"));
 
     setTabOrder(Edit1, Edit2);

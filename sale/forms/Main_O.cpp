@@ -34,6 +34,7 @@
 #include "sale/SaleReceipt.h"
 #include "sale/SaleSave.h"
 #include "sale/forms/RecvConfirm.h"
+#include "sale/forms/Sale.h"
 
 using namespace sale;
 
@@ -215,6 +216,8 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton4, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton4Click);
     connect(SpeedButton23, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton23Click);
     connect(SpeedButton32, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton32Click);
+    connect(SpeedButton33, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton33Click);
+    connect(SpeedButton34, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton34Click);
     connect(SpeedButton5, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton5Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton6Click);
     connect(SpeedButton7, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton7Click);
@@ -655,6 +658,21 @@ void TfmMain_O::SpeedButton24Click() {
 
 void TfmMain_O::SpeedButton32Click() {
     OpenRegisteredForm(QStringLiteral("TfmCheckCash"), this);
+}
+
+void TfmMain_O::SpeedButton33Click() {
+    TfmSale f(this);
+    f.move(0, 0);
+    f.exec();
+}
+
+void TfmMain_O::SpeedButton34Click() {
+    if (bill.memberNo.isEmpty()) return;
+    TfmSale f(this);
+    f.Tag = 1;
+    f.MemberNo = bill.memberNo;
+    f.move(0, 0);
+    f.exec();
 }
 
 void TfmMain_O::SpeedButton16Click() {

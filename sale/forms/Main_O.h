@@ -68,6 +68,8 @@ public:
     void SpeedButton23Click();  // cash drawer
     void SpeedButton24Click();  // sale history
     void SpeedButton32Click();  // cheque inquiry
+    void SpeedButton33Click();  // sales view
+    void SpeedButton34Click();  // sales view of the member
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();

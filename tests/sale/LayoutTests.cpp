@@ -34,7 +34,10 @@
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/QZDown.h"
+#include "payments/forms/CheckCash.h"
+#include "sale/forms/Calendar.h"
 #include "sale/forms/Main_O.h"
+#include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -309,6 +312,10 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         {"TfmNumbering", [](QWidget* o) { return new TfmNumbering(o); }},
         {"TfrmSTD", [](QWidget* o) { return new TfrmSTD(o); }},
         {"TfmSplash", [](QWidget*) { return new TfmSplash; }},
+        {"TfmCheckCash", [](QWidget* o) { return new TfmCheckCash(o); }},
+        {"TfmSale", [](QWidget* o) { return new TfmSale(o); }},
+        {"TfmCalendar2", [](QWidget* o) { return new TfmCalendar2(o); }},
+        {"TfmCalendar", [](QWidget* o) { return new TfmCalendar(o); }},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.form);

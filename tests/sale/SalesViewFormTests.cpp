@@ -1,0 +1,147 @@
+// The sales view on a demo store: the member view's dates, a search with
+// its totals, the export of the last search after the dates were changed,
+// and the range picker's buttons and fall-backs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "DataTestSupport.h"
+#include "core/StoreConnection.h"
+#include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
+#include "sale/forms/Calendar.h"
+#include "sale/forms/Sale.h"
+
+namespace {
+
+QApplication* app() {
+    static int argc = 1;
+    static char name[] = "sales-view-form-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return a;
+}
+
+class SalesViewForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        folder = std::make_unique<datatest::ProgramFolder>();
+        DbConfig c;
+        c.database = folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        SaleDate = "20240315";
+        MakeSiteFilters();
+        for (const auto& [bill, day, amount, kind] :
+             {std::tuple{"Z012403150001", "20240315", 30000, "판매"},
+              std::tuple{"Z012403150002", "20240315", -5000, "반품"},
+              std::tuple{"Z012403100001", "20240310", 9000, "판매"}})
+            ASSERT_EQ(StoreDb().insert("W_WHSALE", {{"COMPNO", "1000"},
+                                                    {"GMZNO", "1001"},
+                                                    {"BILLNO", bill},
+                                                    {"MJDT", day},
+                                                    {"POSNO", "01"},
+                                                    {"ISEQ", 1},
+                                                    {"CLOSEDT", QString(day) + "120000"},
+                                                    {"STOCKCODE", "A001"},
+                                                    {"AMOUNT", amount},
+                                                    {"PANMEGB", kind},
+                                                    {"GGNO", "0000000007"}}),
+                      1)
+                << StoreDb().lastError().toStdString();
+    }
+    void TearDown() override {
+        StoreDb().close();
+        folder.reset();
+    }
+    std::unique_ptr<datatest::ProgramFolder> folder;
+};
+
+int sheetRows(const QString& path) {
+    QProcess p;
+    p.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    EXPECT_TRUE(p.waitForFinished(10000));
+    return int(p.readAllStandardOutput().count("<row "));
+}
+
+}  // namespace
+
+TEST_F(SalesViewForm, SearchTotalsAndTheExportOfTheLastSearch) {
+    TfmSale f;
+    f.show();
+    EXPECT_EQ(f.Edit1->text(), "20240315");
+    EXPECT_EQ(f.Edit2->text(), "20240315");
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(f.Label4->text(), "30,000");
+    EXPECT_EQ(f.Label6->text(), "-5,000");
+    EXPECT_EQ(f.Label8->text(), "25,000");
+
+    // New dates typed but not searched: the sheet holds the last search.
+    f.Edit1->setText("20240301");
+    ASSERT_TRUE(f.ExportTo(folder->path("s.xlsx")));
+    EXPECT_EQ(sheetRows(folder->path("s.xlsx")), 1 + 2);
+    f.SpeedButton5->click();
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 3);
+    ASSERT_TRUE(f.ExportTo(folder->path("s.xlsx")));
+    EXPECT_EQ(sheetRows(folder->path("s.xlsx")), 1 + 3);
+    EXPECT_TRUE(folder->notices.isEmpty());
+}
+
+TEST_F(SalesViewForm, MemberViewRunsOverTheLastYear) {
+    TfmSale f;
+    f.Tag = 1;
+    f.MemberNo = "0000000007";
+    f.show();
+    EXPECT_EQ(f.Edit1->text(), "20230315");
+    EXPECT_EQ(f.Edit2->text(), "20240315");
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(f.Label8->text(), "34,000");
+    f.MemberNo = "0000000008";
+    f.SpeedButton5->click();
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(f.Label8->text(), "0");
+}
+
+TEST_F(SalesViewForm, RangePickerButtonsAndFallBacks) {
+    const int thisYear = QDate::currentDate().year();
+    TfmCalendar2 p;
+    p.StartDateText = "19991231";
+    p.EndDateText = "20240305";
+    p.show();
+    EXPECT_EQ(p.ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(p.Cal->selectedDate(), QDate(thisYear, 12, 31));
+    EXPECT_EQ(p.cal2->selectedDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(p.ComboBox3->currentText(), "2024");
+    EXPECT_EQ(p.ComboBox4->currentText(), "3");
+
+    p.SpeedButton2->click();  // 7 days
+    EXPECT_EQ(p.Cal->selectedDate(), QDate(2024, 2, 27));
+    EXPECT_EQ(p.ComboBox1->currentText(), "2024");
+    EXPECT_EQ(p.ComboBox2->currentText(), "2");
+    p.SpeedButton6->click();  // start := end
+    EXPECT_EQ(p.Cal->selectedDate(), QDate(2024, 3, 5));
+    p.ComboBox3->setCurrentText("2023");
+    EXPECT_EQ(p.cal2->selectedDate(), QDate(2023, 3, 5));
+    p.SpeedButton5->click();  // end := start
+    EXPECT_EQ(p.cal2->selectedDate(), QDate(2024, 3, 5));
+
+    TfmCalendar one;
+    one.Cal->setSelectedDate(QDate(2024, 2, 29));
+    one.show();
+    EXPECT_EQ(one.ComboBox1->currentText(), "2024");
+    one.ComboBox1->setCurrentText("2023");
+    EXPECT_EQ(one.Cal->selectedDate(), QDate(2023, 2, 28));
+}
