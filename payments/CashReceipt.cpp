@@ -9,6 +9,7 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/VanRecord.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/Services.h"
@@ -180,6 +181,15 @@ void CashRowSelected(CashState& d) {
 
 namespace {
 
+// The row the receipt is stored as, kept in the journal until it is in, so
+// the next start can write it.
+void journalRow(const CashState& d, const DbRow& row) {
+    if (d.journalId.isEmpty()) return;
+    QVariantMap values;
+    for (const auto& [column, value] : row) values.insert(column, value);
+    ApprovalJournal::instance().approved(d.journalId, values);
+}
+
 // The row is in: the journal has nothing left to keep for the request.
 void settleJournal(CashState& d) {
     if (!d.journalId.isEmpty())
@@ -261,7 +271,9 @@ int recordIssue(CashState& d, Db& db, const CashReply& r, double amount) {
         reportStoreFailure(db);
     } else {
         if (counted) WriteErrLog(QStringLiteral("CashR-SEQ-Read") + QString::number(seq));
-        if (db.insert(QStringLiteral("W_CASHR"), cashRow(d, r, amount, seq, QStringLiteral("01"))) != 1) {
+        const DbRow row = cashRow(d, r, amount, seq, QStringLiteral("01"));
+        journalRow(d, row);
+        if (InsertApprovalRow(db, QStringLiteral("W_CASHR"), row) != 1) {
             reportStoreFailure(db);
         } else {
             WriteErrLog(QStringLiteral("CashR-Save"));

@@ -51,6 +51,41 @@ bool restoreVanRow(Db& db, const JournalEntry& e) {
     return InsertVanRow(db, row) == 1;
 }
 
+// Writes the journal's W_CASHR row of an issued receipt; false leaves the
+// entry for the next start.
+bool restoreCashRow(Db& db, const JournalEntry& e) {
+    const QVariantMap& r = e.record;
+    const auto v = [&](const char* c) { return r.value(QString::fromLatin1(c)); };
+    bool ok = false;
+    const QVariant found = db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM W_CASHR WHERE COMPNO = :C AND GMZNO = :G AND POSNO = "
+                       ":P AND BILLNO = :B AND APPRNO = :A AND SENDDT = :D AND SENDTM = :T AND "
+                       "APPRGB = '01'"),
+        {{QStringLiteral("C"), v("COMPNO")}, {QStringLiteral("G"), v("GMZNO")},
+         {QStringLiteral("P"), v("POSNO")},  {QStringLiteral("B"), v("BILLNO")},
+         {QStringLiteral("A"), v("APPRNO")}, {QStringLiteral("D"), v("SENDDT")},
+         {QStringLiteral("T"), v("SENDTM")}},
+        &ok);
+    if (!ok) return false;
+    if (found.toInt() > 0) return true;
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_CASHR WHERE COMPNO = :C "
+                                                "AND GMZNO = :G AND POSNO = :P AND BILLNO = :B"),
+                                 {{QStringLiteral("C"), v("COMPNO")}, {QStringLiteral("G"), v("GMZNO")},
+                                  {QStringLiteral("P"), v("POSNO")}, {QStringLiteral("B"), v("BILLNO")}},
+                                 &ok);
+    if (!ok) return false;
+    DbRow row;
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        row.append({it.key(), it.key() == QStringLiteral("SEQ") ? QVariant(n.toInt() + 1) : it.value()});
+    return InsertApprovalRow(db, QStringLiteral("W_CASHR"), row) == 1;
+}
+
+// Whether the journal holds the whole W_CASHR row of an issued receipt.
+bool hasCashRow(const JournalEntry& e) {
+    return e.record.contains(QStringLiteral("BILLNO")) &&
+           e.record.value(QStringLiteral("APPRGB")).toString() == QStringLiteral("01");
+}
+
 }  // namespace
 
 QString JournalEntryText(const JournalEntry& e) {
@@ -69,20 +104,22 @@ int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice) {
     int written = 0;
     for (const JournalEntry& e : journal.pending()) {
-        if (e.state == JournalState::Approved && e.kind == QStringLiteral("card")) {
-            if (!restoreVanRow(db, e)) {
+        const bool card = e.kind == QStringLiteral("card");
+        if (e.state == JournalState::Approved && (card || hasCashRow(e))) {
+            if (!(card ? restoreVanRow(db, e) : restoreCashRow(db, e))) {
                 WriteErrLog(QStringLiteral("승인기록 복구 실패: ") + e.id + QLatin1Char(' ') +
                             MaskCardNumbersInText(db.lastError()));
                 continue;
             }
             ++written;
             WriteErrLog(QStringLiteral("승인기록 복구: ") + e.id + QStringLiteral(" 승인번호:") +
-                        e.record.value(QStringLiteral("PASSNO")).toString());
-            journal.settled(e.id, QStringLiteral("W_VAN"));
+                        e.record.value(card ? QStringLiteral("PASSNO") : QStringLiteral("APPRNO"))
+                            .toString());
+            journal.settled(e.id, card ? QStringLiteral("W_VAN") : QStringLiteral("W_CASHR"));
             continue;
         }
         if (e.state == JournalState::Approved) {
-            // An approved cash receipt whose W_CASHR row is missing.
+            // An approved cash receipt never listed (or a cancel): nothing to write.
             notice(QStringLiteral("현금영수증 승인자료를 저장하지 못하였습니다.") +
                    QLatin1Char('\r') + QStringLiteral("승인번호: ") +
                    e.record.value(QStringLiteral("APPRNO")).toString() + QLatin1Char('\r') +

@@ -1,6 +1,6 @@
 #pragma once
 // The start-up pass over the approval journal: approvals whose W_VAN row
-// never made it are written now (the restore then offers them to the bill
+// (or issued cash receipts whose W_CASHR row) never made it are written now (the restore then offers them to the bill
 // they belong to), and requests whose outcome was never known are shown to
 // the cashier once so they can be checked with the card company.
 #include <QString>
@@ -18,7 +18,7 @@ QString JournalEntryText(const JournalEntry& e);
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why);
 
 // Settles what can be settled and prunes the journal; notice shows a text
-// to the cashier. Returns the number of W_VAN rows written.
+// to the cashier. Returns the number of W_VAN and W_CASHR rows written.
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice);
 

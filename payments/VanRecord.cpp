@@ -104,13 +104,17 @@ int InsertVanRow(Db& db, const QVariantMap& row) {
         const QString name = QString::fromLatin1(c);
         columns.append({name, row.value(name)});
     }
-    int rows = db.insert(QStringLiteral("W_VAN"), columns);
+    return InsertApprovalRow(db, QStringLiteral("W_VAN"), columns);
+}
+
+int InsertApprovalRow(Db& db, const QString& table, const DbRow& row) {
+    int rows = db.insert(table, row);
     // Each try waits out the busy time-out; another terminal's long write
     // must not cost the record of an approval the host already gave.
     for (int tries = 1; rows < 0 && db.lastErrorBusy() && tries < kVanInsertTries; ++tries) {
-        WriteErrLog(QStringLiteral("VAN저장 재시도 ") + QString::number(tries));
+        WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries));
         QThread::msleep(200);
-        rows = db.insert(QStringLiteral("W_VAN"), columns);
+        rows = db.insert(table, row);
     }
     return rows;
 }

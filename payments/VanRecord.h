@@ -27,6 +27,9 @@ QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v);
 // Inserts one W_VAN row (every column bound), trying again while the store
 // database is busy; the rows inserted, -1 on failure.
 int InsertVanRow(Db& db, const QVariantMap& row);
+// Db::insert of an approval's row, tried again while the store database is
+// busy (kVanInsertTries in all).
+int InsertApprovalRow(Db& db, const QString& table, const DbRow& row);
 // SEQ of the next W_VAN row of a bill of this terminal.
 int NextVanSeq(Db& db, const QString& billNo);
 

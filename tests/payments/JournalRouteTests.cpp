@@ -13,6 +13,7 @@
 #include "approval_link/Draskel.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
+#include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
 #include "sale/RestoreApprovals.h"
@@ -241,6 +242,39 @@ TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), d.approvals[0].approvalNo.trimmed());
     }
+}
+
+TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextStart) {
+    vatGB = 1;
+    startHost("approve auth=123456789 message=ISSUED date=20261217101500\n");
+    ASSERT_GE(StoreDb().execute("CREATE TRIGGER refuse BEFORE INSERT ON W_CASHR BEGIN "
+                                "SELECT RAISE(ABORT, 'store refused'); END"),
+              0);
+    CashState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = "01012345678";
+    d.Edit2 = "10,000";
+    CashIssue(d, false);
+    EXPECT_EQ(d.modalResult, mrOk) << "the receipt exists at the VAN: the bill takes it";
+    EXPECT_EQ(count("W_CASHR"), 0);
+    ASSERT_EQ(pending().size(), 1);
+    EXPECT_EQ(pending()[0].state, JournalState::Approved);
+    ASSERT_GE(StoreDb().execute("DROP TRIGGER refuse"), 0);
+    notices.clear();
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(recover(), 0) << "written once";
+    EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+    const auto r = rows("SELECT BILLNO, APPRNO, APPRGB, SENDDT, SENDTM, POINT, CARDNO, SEQ FROM W_CASHR");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["BILLNO"].toString(), "Z012612170001");
+    EXPECT_EQ(r[0]["APPRNO"].toString(), "123456789");
+    EXPECT_EQ(r[0]["APPRGB"].toString(), "01");
+    EXPECT_EQ(r[0]["SENDDT"].toString(), "20261217");
+    EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
+    EXPECT_EQ(r[0]["POINT"].toInt(), 10000);
+    EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
+    EXPECT_FALSE(r[0]["CARDNO"].toString().contains("01012345678")) << "kept masked";
+    EXPECT_TRUE(pending().isEmpty());
 }
 
 TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
