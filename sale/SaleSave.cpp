@@ -5,7 +5,6 @@
 #include "core/StoreConnection.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
-#include "sale/ItemEntry.h"
 #include "sale/MemberPoints.h"
 
 namespace sale {
