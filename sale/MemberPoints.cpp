@@ -26,11 +26,14 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
             ctx.siteWhere + QStringLiteral(" AND GGNo = :GGNO "),
         {{QStringLiteral("GGNO"), bill.memberNo}}, &ok);
     if (!ok) return fail(db.lastError());
-    if (!q.next()) return fail(QStringLiteral("회원정보가 없습니다. ") + bill.memberNo);
-    const std::int64_t old = RoundHalfEven(q.value(0).toDouble());
+    // A member without a W_GG row reads as zero points, as an empty result
+    // reads; the update then changes nothing and the point row is written.
+    const bool found = q.next();
+    const auto column = [&](int i) { return found ? q.value(i).toDouble() : 0.0; };
+    const std::int64_t old = RoundHalfEven(column(0));
     const std::int64_t now = old - RoundHalfEven(bill.PointUsed) + pc + pk;
-    const std::int64_t visits = RoundHalfEven(q.value(2).toDouble()) + 1;
-    const std::int64_t spent = cash + RoundHalfEven(q.value(4).toDouble()) + card;
+    const std::int64_t visits = RoundHalfEven(column(2)) + 1;
+    const std::int64_t spent = cash + RoundHalfEven(column(4)) + card;
 
     const QString date = ctx.now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = ctx.now.toString(QStringLiteral("HHmmss"));
@@ -44,9 +47,8 @@ bool AccrueMemberPoints(Db& db, Bill& bill, const PointContext& ctx, QString* er
          {QStringLiteral("SPENT"), double(spent)},
          {QStringLiteral("LASTDT"), date},
          {QStringLiteral("GGNO"), bill.memberNo}});
-    if (updated != 1)
-        return fail(updated < 0 ? db.lastError()
-                                : QStringLiteral("회원정보를 갱신하지 못하였습니다."));
+    if (updated < 0) return fail(db.lastError());
+    if (found && updated != 1) return fail(QStringLiteral("회원정보를 갱신하지 못하였습니다."));
 
     bill.lGAYONG = formatMoney(now);
     bill.PointSeq = 1;

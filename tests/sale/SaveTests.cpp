@@ -339,6 +339,23 @@ TEST_P(SaveTest, BlankTextsAreStoredAsEmptyTextsNotNull) {
     }
 }
 
+// A member without a W_GG row (removed at the back office) reads zero
+// points: the bill and its point row are stored without a question.
+TEST_P(SaveTest, AMemberWithoutARowReadsZeroPoints) {
+    bill.memberNo = "10000099";
+    bill.appendRow(item("A001", 10000, 1));
+    bill.lCash = 10000;
+    ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_TRUE(host.notices.isEmpty());
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(value("SELECT OGPOINT FROM W_POINT").toDouble(), 0);
+    EXPECT_EQ(value("SELECT GPOINT FROM W_POINT").toDouble(), 500);
+    EXPECT_EQ(value("SELECT PREGSEQ FROM W_WHSALETOTAL").toInt(), 1);
+    EXPECT_EQ(bill.lGAYONG, "500");
+    EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), 1000) << "the other member is untouched";
+}
+
 TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
     struct Case {
         const char* what;
@@ -397,11 +414,13 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
 }
 
 TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo) {
-    bill.memberNo = "99999999";  // no such member: the point step fails
+    bill.memberNo = "10000001";
     bill.appendRow(item("A001", 5000, 1));
     bill.lCash = 5000;
     host.answer = true;
+    inject("W_POINT", "SEQ = 1");  // the point step fails
     ASSERT_TRUE(save());
+    heal();
     EXPECT_EQ(host.questions.size(), 1);
     EXPECT_EQ(count("W_POINT"), 0);
     EXPECT_EQ(count("W_WHSALETOTAL"), 1);
