@@ -46,7 +46,19 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& 
                         QStringLiteral("  AND ( CANGB <> '1' AND TRS <> 'CD' ) ") +
                         QStringLiteral(" AND   BILLNO = :BILLNO  order by SEQ  "),
                     bill.BillNo);
-    if (!cardRecords) return false;
+    std::optional<QSqlQuery> cashRecords =
+        billRecords(db,
+                    QStringLiteral(" SELECT * FROM W_CASHR ") + siteWhere +
+                        QStringLiteral("  AND ( CANGB = '0' AND APPRGB = '01' ) ") +
+                        QStringLiteral(" AND BILLNO = :BILLNO   order by SEQ "),
+                    bill.BillNo);
+    // Both tables are read before any row comes back, so a failed query
+    // leaves the bill as it was; the cashier is told, as the approvals may
+    // still be waiting in the store.
+    if (!cardRecords || !cashRecords) {
+        host.notice(QStringLiteral("미저장 승인내역을 읽지 못하였습니다.\r") + db.lastError());
+        return false;
+    }
     QSqlQuery& cards = *cardRecords;
     bool found = false;
     std::int64_t cardSum = 0;
@@ -86,13 +98,6 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& 
     }
     if (n > 0) bill.lCredit = cardSum < 0 ? 0 : cardSum;
 
-    std::optional<QSqlQuery> cashRecords =
-        billRecords(db,
-                    QStringLiteral(" SELECT * FROM W_CASHR ") + siteWhere +
-                        QStringLiteral("  AND ( CANGB = '0' AND APPRGB = '01' ) ") +
-                        QStringLiteral(" AND BILLNO = :BILLNO   order by SEQ "),
-                    bill.BillNo);
-    if (!cashRecords) return false;
     QSqlQuery& cash = *cashRecords;
     std::int64_t cashSum = 0;
     int m = 0;

@@ -365,6 +365,22 @@ TEST_F(RestoreTest, CardAndCashReceiptComeBack) {
     EXPECT_EQ(bill.lSend2, 0);
 }
 
+// A failed query at the opening of the sale screen: the cashier is told and
+// no card row comes back without the cash receipts beside it.
+TEST_F(RestoreTest, AFailedQueryRestoresNothingAndTellsTheCashier) {
+    approval("CB", 15000);
+    ASSERT_GE(StoreDb().execute("ALTER TABLE W_CASHR RENAME TO W_CASHR_AWAY"), 0)
+        << StoreDb().lastError().toStdString();
+    EXPECT_FALSE(RestorePendingApprovals(bill, host, StoreDb(), SiteWhere, settings));
+    StoreDb().execute("ALTER TABLE W_CASHR_AWAY RENAME TO W_CASHR");
+    EXPECT_TRUE(bill.rows.isEmpty());
+    EXPECT_EQ(bill.lCredit, 0);
+    EXPECT_EQ(bill.CardSeq, 0);
+    EXPECT_TRUE(bill.CreditList[0].approvalNo.isEmpty());
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].startsWith("미저장 승인내역을 읽지 못하였습니다.\r"));
+}
+
 TEST_F(RestoreTest, ReturnRowIsNegativeAndTheSumIsClamped) {
     approval("CB", 10000);
     approval("DS", 3000);
