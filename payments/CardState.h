@@ -52,6 +52,7 @@ struct CardState {
     // Coupon panel.
     bool couponPanelVisible = false;
     QList<ListRow> couponRows;  // LV
+    int couponInquiries = 0;    // each inquiry refills LV, even with as many rows
     QString edCNO, edRate, Edit8;
     std::int64_t edRateTag = 0;
     int couponKindButton = 0;  // 1 rb1 fixed, 2 rb2 percent, 3 rb3 other, 0 none

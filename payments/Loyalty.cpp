@@ -72,6 +72,7 @@ void CouponInquiry(CardState& d) {
     }
     d.couponPanelVisible = true;
     d.couponRows.clear();
+    ++d.couponInquiries;
     char tran[201] = {};
     const int tr = Engine().procTran(50, "0000000000", tran);
     tran[200] = '\0';

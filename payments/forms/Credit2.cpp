@@ -265,9 +265,13 @@ void TfmCredit2::push() {
     rb2->setChecked(st.couponKindButton == 2);
     rb3->setChecked(st.couponKindButton == 3);
     Panel3->setVisible(st.couponPanelVisible);
-    if (LV->topLevelItemCount() != st.couponRows.size()) {
+    // Refilled after every inquiry (the same count may bring other coupons),
+    // otherwise left alone so the cashier's choice stays selected.
+    if (LV->topLevelItemCount() != st.couponRows.size() ||
+        m_shownCouponInquiry != st.couponInquiries) {
         QSignalBlocker block(LV);
         fillList(LV, st.couponRows);
+        m_shownCouponInquiry = st.couponInquiries;
     }
     LV2->clear();
     for (const sale::CardApproval& a : st.approvals) {

@@ -68,6 +68,8 @@ private:
     void pull();
     void push();
     void finish();
+
+    int m_shownCouponInquiry = 0;  // the inquiry whose coupons LV shows
 };
 
 extern TfmCredit2* fmCredit2;

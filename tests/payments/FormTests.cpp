@@ -17,6 +17,7 @@
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/QZDown.h"
+#include "text/Fields.h"
 
 namespace {
 
@@ -63,6 +64,36 @@ TEST_F(FormTest, CardDialogApprovesThroughItsControls) {
     EXPECT_EQ(f.LV2->topLevelItem(0)->text(0), "신용카드");
     EXPECT_EQ(f.LV2->topLevelItem(0)->text(2), "10,000");
     EXPECT_EQ(count("W_VAN"), 1);
+}
+
+// A second inquiry that finds as many coupons as the first shows the new
+// ones, not the old list beside the coupon it applied.
+TEST_F(FormTest, EveryCouponInquiryRefreshesTheList) {
+    paytest::Reply r(690);
+    r.put(62, "0000").put(380, "LOYALTYRESPONSE\r");
+    fakes.link.reply = r.bytes;
+    auto coupons = [](const char* first, const char* second) {
+        return std::string(first) + " 32 " + qtext::leftFieldUtf8("1,000원 할인", 20) +
+               " 20261231     00008000\n" + second + " 32 " +
+               qtext::leftFieldUtf8("2,000원 할인", 20) + " 20261231     00008000\n";
+    };
+    TfmCredit2 f;
+    f.BillNo = "Z012612170001";
+    f.Edit2->setText("10,000");
+    f.show();
+    f.setEdit1(";9410123456789012=2812101123456789012?");
+    f.pressEnter();
+    fakes.engine.listCount = "2";
+    fakes.engine.list = coupons("1111111111", "2222222222");
+    f.BitBtn5Click();
+    ASSERT_EQ(f.LV->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV->topLevelItem(0)->text(0), "1111111111");
+    fakes.engine.list = coupons("3333333333", "4444444444");
+    f.BitBtn5Click();
+    ASSERT_EQ(f.LV->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV->topLevelItem(0)->text(0), "3333333333");
+    EXPECT_EQ(f.LV->topLevelItem(1)->text(0), "4444444444");
+    EXPECT_EQ(f.edCNO->text(), "3333333333");
 }
 
 TEST_F(FormTest, SwipesReachTheOpenDialogs) {
