@@ -215,7 +215,9 @@ void CouponApprove(CardState& d, bool use) {
         ApplyCoupon(d);
     }
     d.lMsg.clear();
-    RunApproval(d);
+    // The approve button's own steps: the already-listed card question, the
+    // log line, the button disabled for the request.
+    ApproveButton(d);
 }
 
 void CouponClose(CardState& d) {

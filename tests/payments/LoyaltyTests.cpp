@@ -131,6 +131,28 @@ TEST_F(LoyaltyTest, InquiryListsTheCoupons) {
     EXPECT_EQ(d.Edit8, "");  // no amount typed
 }
 
+// The coupon panel's approve goes through the approve button's steps.
+TEST_F(LoyaltyTest, CouponApproveAsksForACardAlreadyListedAndDisablesTheButton) {
+    fakes.link.reply = paytest::approvalReply(690);
+    CardState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = "9410123456789012=2812101123456789012";
+    d.Edit2 = "10,000";
+    LastTrack.clear();
+    CardRead(d, false);
+    sale::CardApproval listed;
+    listed.cardNo = "9410123456789012";
+    d.approvals << listed;
+    answers << "mrCancel";
+    CouponApprove(d, false);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_TRUE(d.approveEnabled);
+    answers << "mrOK";
+    CouponApprove(d, false);
+    EXPECT_EQ(fakes.link.calls.size(), 1u);
+    EXPECT_FALSE(d.approveEnabled);
+}
+
 TEST_F(LoyaltyTest, OtherVansAskTheListWithAnEmptyResponse) {
     VanGB = 1;
     CardState d;
