@@ -100,6 +100,11 @@ struct BillSettings {
 // stored integer columns are 32-bit.
 inline constexpr std::int64_t kMaxLineAmount = 2147483647;
 inline const QString kAmountTooLarge = QStringLiteral("금액이 너무 큽니다.");
+// A bill keeps ten card approvals and ten cash receipts.
+inline const QString kTooManyApprovals =
+    QStringLiteral("한 영수증의 카드승인은 10건까지입니다.\r영수증을 나누어 결제하십시요.");
+inline const QString kTooManyCashReceipts =
+    QStringLiteral("한 영수증의 현금영수증은 10건까지입니다.\r영수증을 나누어 결제하십시요.");
 
 class Bill {
 public:

@@ -170,6 +170,12 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
                               : bill.lSend2;
     if (amount > bill.lSend2) amount = bill.lSend2;
     if (!host.checkServer(false)) return out;
+    // A bill keeps ten approvals: an eleventh would be charged and stored but
+    // left off the bill, so it is never sent.
+    if (!freeCreditSlot(bill)) {
+        out.result = {CommandResult::Notice, kTooManyApprovals, {}};
+        return out;
+    }
     WriteErrLog(QStringLiteral("Credit Click : ") + QString::number(bill.CardSeq));
     out.opened = true;
     const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq);

@@ -27,6 +27,8 @@ CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings&
     if (!host.hasRight(QStringLiteral("40015"))) return {CommandResult::Notice, kNoRight, {}};
     if (!host.checkServer(false)) return {};
     if (bill.lAccept == 0) return {};
+    // Ten cash receipts per bill: an eleventh is never sent.
+    if (!freeCashSlot(bill)) return {CommandResult::Notice, kTooManyCashReceipts, {}};
     const std::int64_t typed = moneyRound(bill.lCalc);
     std::int64_t amount = typed > 0 ? typed : bill.lSend2;
     if (amount > bill.lSend2) amount = bill.lSend2;

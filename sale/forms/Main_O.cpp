@@ -695,7 +695,7 @@ void TfmMain_O::SpeedButton17Click() {
         CardCommand(bill, *this, currentCardContext(), cardDialogOpener(), &SaveDiscountLine);
     // A card return takes the whole-bill return from the card button.
     if (out.returnPath) return SpeedButton8Click(SpeedButton17);
-    if (!out.opened) return;
+    if (!out.opened) return apply(out.result);  // a refusal's notice, if any
     // A dialog closed without approvals leaves the earlier card's pad flag.
     if (out.booked) SignedOnPad = out.signedOnPad;
     apply(out.result);

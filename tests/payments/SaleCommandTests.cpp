@@ -282,6 +282,36 @@ TEST_F(SaleCommandTest, CashReceiptAmounts) {
     }
 }
 
+// A bill holds ten approvals and ten cash receipts: the eleventh is refused
+// with a notice before any dialog (and so any request) opens.
+TEST_F(SaleCommandTest, TheEleventhApprovalOrCashReceiptIsNeverSent) {
+    withItems(300000);
+    for (int i = 0; i < 10; ++i) {
+        bill.CreditList[static_cast<std::size_t>(i)].amount = 1000;
+        bill.CreditList[static_cast<std::size_t>(i)].trs = "CB";
+        bill.CashRList[static_cast<std::size_t>(i)].amount = 1000;
+    }
+    bill.lCredit = 10000;
+    bill.RecalcTotals(settings);
+    const CardCommandOutcome out = card(CardDialogResult{});
+    EXPECT_FALSE(out.opened);
+    EXPECT_TRUE(openedAmount.isEmpty());
+    EXPECT_EQ(out.result.kind, CommandResult::Notice);
+    EXPECT_EQ(out.result.text, kTooManyApprovals);
+    const std::int64_t cashBefore = bill.lCash;
+    const auto r = CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) {
+        ADD_FAILURE() << "an eleventh cash receipt was sent";
+        return CashDialogResult{};
+    });
+    EXPECT_EQ(r.kind, CommandResult::Notice);
+    EXPECT_EQ(r.text, kTooManyCashReceipts);
+    EXPECT_EQ(bill.lCash, cashBefore);
+    // A free slot opens the dialog again.
+    bill.CreditList[9] = TCredit{};
+    card(CardDialogResult{});
+    EXPECT_FALSE(openedAmount.isEmpty());
+}
+
 TEST_F(SaleCommandTest, CashReceiptCancelledRestoresTheCash) {
     withItems(30000);
     bill.lCash = 1000;
