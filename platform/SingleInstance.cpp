@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <cerrno>
 
 namespace qplatform {
 
@@ -22,8 +24,17 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::tryAcquire() {
     if (m_fd >= 0) return true;
     const QByteArray path = QFile::encodeName(m_path);
-    // 0644 and no truncation: the file is only a lock, its content is unused.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // One copy per machine: the file is shared by every user. flock needs no
+    // write access, so it is opened for reading (a file another user made
+    // stays usable) and made readable by all when it is new; opening an
+    // existing file without O_CREAT also passes the protection of files in
+    // sticky folders.
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) ::fchmod(fd, 0644);  // whatever the umask
+        else if (errno == EEXIST) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -34,10 +45,11 @@ bool SingleInstance::tryAcquire() {
 }
 
 QString SingleInstance::defaultLockDir() {
-    for (const char* var : {"QUORIN_LOCK_DIR", "XDG_RUNTIME_DIR"}) {
-        const QString dir = qEnvironmentVariable(var);
-        if (!dir.isEmpty() && QDir(dir).exists()) return dir;
-    }
+    const QString dir = qEnvironmentVariable("QUORIN_LOCK_DIR");
+    if (!dir.isEmpty() && QDir(dir).exists()) return dir;
+    // The machine's lock folder, the same for every user (never the user's
+    // runtime folder).
+    if (::access("/run/lock", W_OK | X_OK) == 0) return QStringLiteral("/run/lock");
     return QStringLiteral("/tmp");
 }
 

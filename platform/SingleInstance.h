@@ -22,7 +22,8 @@ public:
     bool held() const { return m_fd >= 0; }
     QString lockPath() const { return m_path; }
 
-    // $QUORIN_LOCK_DIR, else $XDG_RUNTIME_DIR, else /tmp.
+    // $QUORIN_LOCK_DIR, else the machine's /run/lock, else /tmp: one
+    // folder for all users.
     static QString defaultLockDir();
 
 private:

@@ -69,6 +69,37 @@ TEST(SingleInstance, DefaultPathUsesTheMutexName) {
     qunsetenv("QUORIN_LOCK_DIR");
 }
 
+// One copy per machine: the lock is where every user looks, not in a user's
+// runtime folder, and a lock file another user made (readable, not
+// writable) still locks.
+TEST(SingleInstance, TheLockIsSharedByAllUsers) {
+    QTemporaryDir runtime;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("QUORIN_LOCK_DIR");
+    const QString dir = qplatform::SingleInstance::defaultLockDir();
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    EXPECT_NE(dir, runtime.path());
+    EXPECT_TRUE(dir == "/run/lock" || dir == "/tmp") << dir.toStdString();
+
+    QTemporaryDir lockDir;
+    const QString path = lockDir.path() + "/Quorin-xMutex.lock";
+    const mode_t oldMask = ::umask(077);
+    {
+        qplatform::SingleInstance first("Quorin-xMutex", path);
+        ASSERT_TRUE(first.tryAcquire());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "others must be able to open it";
+        EXPECT_EQ(runProbe(path), 3);
+    }
+    ::umask(oldMask);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    qplatform::SingleInstance again("Quorin-xMutex", path);
+    EXPECT_TRUE(again.tryAcquire()) << "a read-only lock file still locks";
+    EXPECT_EQ(runProbe(path), 3);
+}
+
 TEST(SystemClock, FakeReplacesTheRealClock) {
     const QDateTime t(QDate(2026, 12, 17), QTime(10, 30, 0));
     qplatform::FakeClock fake(t);
