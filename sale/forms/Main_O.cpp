@@ -33,6 +33,7 @@
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleReceipt.h"
 #include "sale/SaleSave.h"
+#include "sale/forms/DUALS.h"
 #include "sale/forms/RecvConfirm.h"
 #include "sale/forms/Sale.h"
 
@@ -245,7 +246,21 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 }
 
 TfmMain_O::~TfmMain_O() {
+    FormClose();
     if (fmMain_O == this) fmMain_O = nullptr;
+}
+
+void TfmMain_O::OpenDualMonitor() {
+    if (!useDualMonitor || fmDUALS) return;
+    auto* dual = new TfmDUALS();
+    m_lastMirror = MirrorOf(Bill());
+    dual->show();
+}
+
+void TfmMain_O::FormClose() {
+    if (!fmDUALS) return;
+    fmDUALS->hide();
+    delete fmDUALS;
 }
 
 ImageButton* TfmMain_O::button(const QString& name, const QString& caption, int x, int y, int w,
@@ -322,11 +337,13 @@ void TfmMain_O::showEvent(QShowEvent* e) {
 
 void TfmMain_O::hideEvent(QHideEvent* e) {
     qApp->removeEventFilter(this);
+    FormClose();
     QDialog::hideEvent(e);
 }
 
 void TfmMain_O::FormShow() {
     Timer1Timer();
+    OpenDualMonitor();
     lUser->setText(QStringLiteral("포스번호 : [ ") + PosNo + QStringLiteral(" ]  담당자 : ") +
                    LoginName + QStringLiteral(" [ ") + LoginID + QStringLiteral(" ]"));
     move(0, 0);
@@ -476,6 +493,14 @@ void TfmMain_O::refreshView() {
     lCardNO->setToolTip(bill.memberNo);
     lGGNAME->setText(bill.lGGNAME);
     lGAYONG->setText(bill.lGAYONG);
+    // MirrorToDual: the first change of the bill takes the idle panel away.
+    if (useDualMonitor && fmDUALS) {
+        DualMirror mirror = MirrorOf(bill);
+        if (!(mirror == m_lastMirror)) {
+            fmDUALS->MirrorToDual(mirror);
+            m_lastMirror = std::move(mirror);
+        }
+    }
 }
 
 void TfmMain_O::NewBill() {
@@ -487,6 +512,7 @@ void TfmMain_O::NewBill() {
     LoyaltyReceipt.clear();
     newBill(bill, *this, PosNo, SaleDate);
     refreshView();
+    if (useDualMonitor && fmDUALS) fmDUALS->ResumeDualIdle();
 }
 
 void TfmMain_O::RefreshBillNo() {

@@ -11,6 +11,7 @@
 #include "core/devices/ReceiptPrinter.h"
 #include "sale/Bill.h"
 #include "sale/CustomerDisplay.h"
+#include "sale/DualDisplay.h"
 #include "sale/LineCommands.h"
 #include "sale/MasterData.h"
 #include "sale/SaleHost.h"
@@ -83,6 +84,9 @@ public:
     void Timer1Timer();
 
     void NewBill();
+    // The second monitor: opened with the screen, closed with it.
+    void OpenDualMonitor();
+    void FormClose();
     void RefreshBillNo();
     void ResetMemberPanel();
     void SaveSale(const QString& SaleKind);
@@ -126,6 +130,7 @@ private:
     bool m_shownOnce = false;
     int m_rowHeight = 0;
     std::unique_ptr<sale::CustomerDisplay> m_display;
+    sale::DualMirror m_lastMirror;  // what the second monitor shows
     QIODevice* m_displayPort = nullptr;
 };
 

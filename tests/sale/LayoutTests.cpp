@@ -36,6 +36,7 @@
 #include "payments/forms/QZDown.h"
 #include "payments/forms/CheckCash.h"
 #include "sale/forms/Calendar.h"
+#include "sale/forms/DUALS.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
@@ -316,6 +317,7 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         {"TfmSale", [](QWidget* o) { return new TfmSale(o); }},
         {"TfmCalendar2", [](QWidget* o) { return new TfmCalendar2(o); }},
         {"TfmCalendar", [](QWidget* o) { return new TfmCalendar(o); }},
+        {"TfmDUALS", [](QWidget*) { return new TfmDUALS; }},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.form);
