@@ -2,14 +2,17 @@
 // layouts; the copy set and order of card slips; what the receipt keeps out.
 #include <gtest/gtest.h>
 
-#include "GoldenLines.h"
 #include "backoffice/SaleReprint.h"
 #include "core/QtCp949.h"
 #include "sale/ReceiptText.h"
+#include "tests/support/GoldenLines.h"
 
 using namespace backoffice;
 using goldentest::expectLines;
-using goldentest::loadGolden;
+
+PrintLines loadGolden(const char* name) {
+    return goldentest::loadGolden("backoffice", name);
+}
 
 namespace {
 

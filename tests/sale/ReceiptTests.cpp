@@ -6,6 +6,7 @@
 #include "sale/LineCommands.h"
 #include "sale/SaleReceipt.h"
 #include "text/Cp949.h"
+#include "tests/support/GoldenLines.h"
 
 using namespace sale;
 
@@ -15,39 +16,10 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// Golden files: one list line per text line closed by "$", UTF-8 text
-// turned into CP949, "\xNN" for control bytes.
+using goldentest::expectLines;
+
 PrintLines loadGolden(const char* name) {
-    QFile f(QStringLiteral(QUORIN_SOURCE_DIR "/tests/sale/golden/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    PrintLines out;
-    for (QByteArray line : f.readAll().split('\n')) {
-        if (line.isEmpty()) continue;
-        EXPECT_TRUE(line.endsWith('$')) << line.toStdString();
-        line.chop(1);
-        QByteArray bytes;
-        for (int i = 0; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 3 < line.size() + 0 && line[i + 1] == 'x') {
-                bytes += char(line.mid(i + 2, 2).toInt(nullptr, 16));
-                i += 3;
-            } else {
-                bytes += line[i];
-            }
-        }
-        out << cp949::bytes(bytes);
-    }
-    return out;
-}
-
-std::string hex(const QByteArray& b) {
-    return b.toHex(' ').toStdString();
-}
-
-void expectLines(const PrintLines& got, const PrintLines& want) {
-    for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
-        const QByteArray g = got.value(i), w = want.value(i);
-        EXPECT_EQ(g, w) << "line " << i << "\n got:  " << hex(g) << "\n want: " << hex(w);
-    }
+    return goldentest::loadGolden("sale", name);
 }
 
 ReceiptSettings store() {
