@@ -115,6 +115,37 @@ QImage button(const QString& label, const QColor& color, int w = 186, int h = 70
     return img;
 }
 
+// The left panel of the second monitor: the titles of the amounts the
+// monitor writes beside them.
+QImage dualBillPanel() {
+    QImage img = canvas(300, 480, QColor(0xf4, 0xf7, 0xfa), QColor(0xd9, 0xe2, 0xea));
+    QPainter p(&img);
+    p.setPen(QColor(0x2f, 0x3d, 0x4a));
+    p.setFont(nanum(16));
+    // Each title sits level with its amount (top y, text size px).
+    const struct {
+        int y, px;
+        const char* title;
+    } rows[] = {{57, 32, "합계금액"}, {122, 24, "할인"},   {172, 32, "받을금액"}, {227, 24, "현금"},
+                {282, 24, "카드"},    {334, 24, "상품권"}, {388, 32, "거스름돈"}};
+    for (const auto& r : rows)
+        p.drawText(QRect(8, r.y, 120, r.px + 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(r.title));
+    return img;
+}
+
+// The idle panel of the second monitor.
+QImage dualIdlePanel() {
+    QImage img = canvas(800, 480, QColor(0x3a, 0x6e, 0xa0), QColor(0x1c, 0x36, 0x52));
+    QPainter p(&img);
+    p.setPen(Qt::white);
+    p.setFont(nanum(48));
+    p.drawText(img.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, QStringLiteral("어서오십시오"));
+    p.setFont(nanum(22, false));
+    p.drawText(QRect(0, 300, 800, 60), Qt::AlignCenter, QStringLiteral("QUORIN"));
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,5 +176,7 @@ int main(int argc, char** argv) {
                "PNG");
     ok &= save(button(QStringLiteral("닫기"), red, 70, 38), dir, QStringLiteral("btn_close.png"),
                "PNG");
+    ok &= save(dualBillPanel(), dir, QStringLiteral("PD01B_S.jpg"), "JPG");
+    ok &= save(dualIdlePanel(), dir, QStringLiteral("mervanto_bg.jpg"), "JPG");
     return ok ? 0 : 1;
 }

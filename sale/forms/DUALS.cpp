@@ -67,6 +67,7 @@ TfmDUALS::TfmDUALS(QWidget* parent)
     LV->setRootIsDecorated(false);
     LV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LV->setStyleSheet(QStringLiteral("QTreeWidget { background: #eaddc1; }"));  // 12704235
     QFont listFont(QStringLiteral("굴림체"));
     listFont.setPixelSize(21);
@@ -226,7 +227,10 @@ void TfmDUALS::MirrorToDual(const DualMirror& m) {
     lGift->setText(m.lGift);
     lRecv->setText(m.lRecv);
     LV->clear();
-    for (const QStringList& row : m.rows) new QTreeWidgetItem(LV, row);
+    for (const QStringList& row : m.rows) {
+        auto* item = new QTreeWidgetItem(LV, row);
+        for (int c : {2, 3, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
 
 void TfmDUALS::ResumeDualIdle() {
