@@ -7,10 +7,10 @@
 #include <QSerialPort>
 
 #include "DataTestSupport.h"
-#include "core/devices/DataModule.h"
-#include "core/session/Globals.h"
 #include "core/StoreConnection.h"
+#include "core/devices/DataModule.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/PtyPair.h"
 
@@ -83,6 +83,51 @@ TEST(SaleScreenPole, AnItemRungUpReachesTheTwoLineDisplay) {
                                 QByteArray::fromHex("1b12") + QByteArray::fromHex("1b6c0102") +
                                 "Total :        9,000" + QByteArray::fromHex("1b12");
         EXPECT_EQ(drain(pole).toHex(' ').toStdString(), want.toHex(' ').toStdString());
+    }
+    StoreDb().close();
+}
+
+TEST(SaleScreenPrinterCommands, DrawerAndReprintOnTheSerialPrinter) {
+    app();
+    datatest::ProgramFolder folder;
+    testsupport::PtyPair pty;
+    if (!pty.start(folder.path("."))) GTEST_SKIP() << "socat pty pair not available";
+    DbConfig c;
+    c.database = folder.path("store.db");
+    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+    QString error;
+    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+    CompCode = "1000";
+    gmzno = "1001";
+    PosNo = "01";
+    LoginID = "1001";
+    LoginPwd = "1111";
+    MakeSiteFilters();
+    ScreenRights = QStringList{"40007", "40010"};
+    PrintToLpt = false;
+    useCashDrawPwd = true;
+
+    TDM dm;
+    dm.billComm->setPortName(pty.a);
+    ASSERT_TRUE(dm.billComm->open(QIODevice::ReadWrite));
+    QSerialPort printer(pty.b);
+    ASSERT_TRUE(printer.open(QIODevice::ReadWrite));
+    {
+        TfmMain_O f;
+        f.show();
+        drain(printer);
+        f.askNumber = [](bool) -> std::optional<QString> { return QString("1111"); };
+        f.SpeedButton23->click();
+        EXPECT_EQ(drain(printer).toHex(' ').toStdString(), "1b 70 00 0b 0b");
+        f.askNumber = [](bool) -> std::optional<QString> { return QString("0000"); };
+        f.SpeedButton23->click();
+        EXPECT_TRUE(drain(printer).isEmpty());
+
+        // Plain lines gain LF; lines with control bytes go as they are.
+        f.ReprintLines = {QByteArray("\x1b@"), QByteArray("Z012403150001"),
+                          QByteArray("\x1d!\x11합계"), QByteArray("끝\n"), QByteArray("\x1bi\n")};
+        f.SpeedButton3->click();
+        EXPECT_EQ(drain(printer), QByteArray("\x1b@Z012403150001\n\x1d!\x11합계끝\n\x1bi\n"));
     }
     StoreDb().close();
 }
