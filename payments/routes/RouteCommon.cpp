@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "payments/routes/FdikRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
 
@@ -27,6 +28,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
         case 16:
         case 26:
             return ApproveKIS;
+        case 2:
+            return ApproveFDIK;
         default:
             return {};
     }
@@ -40,6 +43,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
         case 16:
         case 26:
             return CancelKIS;
+        case 2:
+            return CancelFDIK;
         default:
             return {};
     }
@@ -53,6 +58,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
         case 16:
         case 26:
             return KisCashStep;
+        case 2:
+            return ProcessFdikCashReceipt;
         default:
             return {};
     }
@@ -62,6 +69,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
     switch (vanGB) {
         case 1:
             return ReadPinKSNET;
+        case 2:
+            return ReadPinFDIK;
         default:
             return nullptr;
     }

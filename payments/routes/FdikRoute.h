@@ -1,0 +1,65 @@
+#pragma once
+// The route of VanGB 2: card approvals and cancels through the FDIK client
+// library (fdikpos43), signatures and the cash-receipt customer number
+// through the FDIK pad library (POS4SignPAD_Ctl), and the FDIK cash receipt
+// with its own HCASHRECPAPPR row and slip. The program builds no FDIK
+// message: it hands the library separate texts and reads fixed buffers.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/db/Db.h"
+#include "core/devices/ReceiptPrinter.h"
+#include "payments/CardState.h"
+
+namespace payments::routes {
+
+class OutsideLibrary;
+
+// The texts of FD_SignPADService and FD_PinPADService results.
+QString FdikSignText(int code);
+QString FdikPinText(int code);
+
+// The inputs of the card and cash-receipt calls, in argument order (UTF-8;
+// the call sends them as CP949). pad: inputs 13-15 of the approval and
+// 16-18 of the cancel.
+struct FdikPadInputs {
+    std::string padInfo, signText, signData;
+};
+std::vector<std::string> FdikApprovalInputs(const QString& track, int months,
+                                            std::int64_t amount, std::int64_t service,
+                                            std::int64_t vat, const FdikPadInputs& pad);
+std::vector<std::string> FdikCancelInputs(const CancelState& d, const FdikPadInputs& pad);
+std::vector<std::string> FdikCashInputs(const CashState& d, const QString& kind);
+
+void ApproveFDIK(CardState& d, const QString& track, int months, std::int64_t amount);
+bool CancelFDIK(CancelState& d);
+bool ReadPinFDIK(CashState& d, bool cancel);
+
+// Case 2 of the cash-receipt dialog: kind "1" issue, other kinds cancel.
+void ProcessFdikCashReceipt(CashState& d, const QString& kind);
+
+// What an approved FDIK cash receipt is stored and printed from.
+struct FdikCashResult {
+    QString apprNo, message, message2;
+    QDateTime at;  // the PC clock when the host answered
+};
+// Writes the HCASHRECPAPPR row (the REGNO drawn and inserted in one
+// transaction, drawn again when another terminal took the number first)
+// and keeps the REGNO in OrgSeq. False with error set on failure.
+bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashResult& r,
+                      QString* error);
+// The slip of an FDIK cash receipt as receipt lines (CP949).
+PrintLines FdikCashSlip(const CashState& d, const QString& kind, const FdikCashResult& r);
+
+// The libraries the route loads ("fdikpos43", "POS4SignPAD_Ctl"); tests put
+// others in their place (nullptr puts the usual one back).
+void setFdikLibraries(OutsideLibrary* client, OutsideLibrary* pad);
+// Where the slip goes; tests catch it (empty puts the printer back).
+using SlipPrinter = std::function<void(const PrintLines&)>;
+void setFdikSlipPrinter(SlipPrinter printer);
+
+}  // namespace payments::routes

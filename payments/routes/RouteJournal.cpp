@@ -1,0 +1,64 @@
+#include "payments/routes/RouteJournal.h"
+
+#include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/MsgBox.h"
+#include "core/session/Globals.h"
+
+namespace payments::routes {
+namespace {
+
+bool makeDurable(JournalEntry* e) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (j.sent(*e)) return true;
+    WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    ShowMsgBox(QStringLiteral("승인기록 파일을 쓸 수 없어 승인요청을 하지 않았습니다.") +
+                   QLatin1Char('\r') + j.lastError(),
+               kMsgNotice);
+    return false;
+}
+
+}  // namespace
+
+bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
+                     std::int64_t amount, JournalEntry* e) {
+    e->kind = QStringLiteral("card");
+    e->trdType = trdType;
+    e->amount = amount;
+    e->card = track;
+    e->billNo = d.BillNo;
+    e->saleDate = SaleDate;
+    e->posNo = PosNo;
+    return makeDurable(e);
+}
+
+bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e) {
+    e->kind = QStringLiteral("cash");
+    e->trdType = trdType;
+    e->amount = RoundHalfEven(MoneyToFloat(d.Edit2));
+    e->card = d.Edit1;
+    e->billNo = d.BillNo;
+    e->saleDate = SaleDate;
+    e->posNo = PosNo;
+    return makeDurable(e);
+}
+
+void JournalCardApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (!j.approved(e.id, VanRowValues(d, v)))
+        WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    d.journalId = e.id;
+}
+
+void JournalSettled(const JournalEntry& e, const QString& how) {
+    ApprovalJournal::instance().settled(e.id, how);
+}
+
+void JournalUnknownShown(const JournalEntry& e, const QString& notice) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    j.unknown(e.id, notice);
+    ShowMsgBox(notice, kMsgNotice);
+    j.settled(e.id, QStringLiteral("reported"));
+}
+
+}  // namespace payments::routes

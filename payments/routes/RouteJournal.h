@@ -1,0 +1,29 @@
+#pragma once
+// The approval journal as the routes of this folder use it: the request is
+// made durable before it is sent, an approval before any notice, and a
+// failed exchange is kept until the cashier was told.
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+
+#include "payments/ApprovalJournal.h"
+#include "payments/CardState.h"
+#include "payments/VanRecord.h"
+
+namespace payments::routes {
+
+// Appends the sending of a card (or cash-receipt) request; false, with the
+// notice given, when the journal cannot take it: nothing may be sent then.
+bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
+                     std::int64_t amount, JournalEntry* e);
+bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e);
+// The host approved: the store row is kept before anything else happens;
+// SaveVanRecord settles the entry once W_VAN has it.
+void JournalCardApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v);
+// An outcome that needs nothing more than the notice the route gives.
+void JournalSettled(const JournalEntry& e, const QString& how);
+// An exchange whose outcome cannot be known: kept as unknown while the
+// notice is up, settled once the cashier saw it.
+void JournalUnknownShown(const JournalEntry& e, const QString& notice);
+
+}  // namespace payments::routes
