@@ -237,14 +237,17 @@ TEST_P(Schema, UpgradingIsRepeatableAndRecordsEveryScript) {
 TEST_P(Schema, ADatabaseOfAnOlderVersionTakesTheMissingStepWithBothItsParts) {
   // As a database left at step 5 by an older program: no discount lines, no
   // alert queue, no procedures.
-  QStringList undo{"DROP TABLE W_DCLINE", "DROP TABLE MSG_DATA", "DELETE FROM SCHEMA_VERSION WHERE VERSION = 6"};
+  // The steps after 6 are taken back first, so the database stands at 5.
+  QStringList undo{"DROP INDEX UX_HCASHRECPAPPR_REGNO", "DELETE FROM SCHEMA_VERSION WHERE VERSION > 6",
+                   "DROP TABLE W_DCLINE", "DROP TABLE MSG_DATA", "DELETE FROM SCHEMA_VERSION WHERE VERSION = 6"};
   if (GetParam() == DbEngine::Postgres)
     undo << "DROP FUNCTION sp_saveDC" << "DROP FUNCTION sp_saveDCcancel" << "DROP FUNCTION sp_CARDCHECK_v2";
   for (const QString& sql : undo) ASSERT_GE(db->execute(sql), 0) << db->lastError().toStdString();
   ASSERT_EQ(SchemaVersion(*db), 5);
   QString error;
   ASSERT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();
-  EXPECT_EQ(SchemaVersion(*db), 6);
+  EXPECT_EQ(SchemaVersion(*db), SchemaScripts(GetParam()).last().left(3).toInt());
+  EXPECT_GE(SchemaVersion(*db), 6);
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM MSG_DATA"), 0);
   EXPECT_EQ(db->scalar(" exec sp_saveDC '1000', '1001', 0, '01', '20250314', 'C', 'N', 0, 1, 1, 1, 'Z1', '' ").toInt(), 1)
       << db->lastError().toStdString();
