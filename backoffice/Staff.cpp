@@ -223,14 +223,7 @@ bool MarkStaffDeleted(Db& db, const QString& userId, const QString& canDt) {
 
 }  // namespace backoffice
 
-int StaffCardLen = 16;
-
 namespace {
-const bool kStaffCardLenReset = [] {
-    registerGlobalsReset([] { StaffCardLen = 16; });
-    return true;
-}();
-
 QString droveIni() {
     return AppPath + QStringLiteral("Drovek.ini");
 }

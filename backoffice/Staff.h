@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/db/Db.h"
+#include "core/session/Globals.h"
 
 namespace backoffice {
 
@@ -79,9 +80,7 @@ bool MarkStaffDeleted(Db& db, const QString& userId, const QString& canDt);
 
 }  // namespace backoffice
 
-// Length of a staff card number: 16 until the program start reads it from
-// Drovek.ini ([Quorin] StaffCardLen).
-extern int StaffCardLen;
+// Reads StaffCardLen (core/session/Globals.h) from Drovek.ini.
 void LoadStaffCardLen();
 // Writes it to Drovek.ini and keeps it; false when the file cannot be written.
 bool SaveStaffCardLen(int length);

@@ -18,16 +18,9 @@
 
 namespace payments {
 
-QString LastTrack;
-
 namespace {
 
 QMap<int, CardRoute>& routeOverrides() { return paymentServices().cardRoutes; }
-
-const bool g_resetRegistered = [] {
-    registerGlobalsReset([] { LastTrack.clear(); });
-    return true;
-}();
 
 // The card number is already approved today at this terminal.
 bool approvedToday(const QString& cardNo) {

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/session/Globals.h"
 #include "payments/CardState.h"
 
 namespace payments {
 
 // The track of the previous card read; lives for the whole run.
-extern QString LastTrack;
+inline QString& LastTrack = Session.program.LastTrack;
 
 // Where the focus goes after a card read.
 enum class ReadFocus { None, Edit1, Edit2, Edit3, Edit5 };

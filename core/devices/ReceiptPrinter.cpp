@@ -7,12 +7,11 @@
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
+#include "core/Services.h"
 #include "core/session/Globals.h"
 #include "text/Fields.h"
 
 namespace {
-
-QString g_lptPath;
 
 bool isControlLine(const QByteArray& line) {
     return line.contains(qtext::ESC) || line.contains(qtext::FS) || line.contains(qtext::GS);
@@ -60,13 +59,13 @@ QByteArray SerialBytes(const PrintLines& lines) {
 }
 
 QString LptDevicePath() {
-    if (!g_lptPath.isEmpty()) return g_lptPath;
+    if (const QString& path = coreServices().lptDevicePath; !path.isEmpty()) return path;
     const QString env = qEnvironmentVariable("QUORIN_LPT_DEVICE");
     return env.isEmpty() ? QStringLiteral("/dev/usb/lp0") : env;
 }
 
 void SetLptDevicePath(const QString& path) {
-    g_lptPath = path;
+    coreServices().lptDevicePath = path;
 }
 
 bool PrintToLPT(const PrintLines& lines, QString* error) {

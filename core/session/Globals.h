@@ -6,11 +6,18 @@
 // each group write them. resetGlobals() puts everything back to its start
 // value (tests call it between cases); units with globals of their own
 // register a reset hook so one call resets the whole program.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 inline constexpr int kScreenRightCount = 100;
+
+// One W_ENV pair (core/settings/StoreSettings).
+struct TEnv {
+  QString ENVCODE;
+  QString ENVNAME;
+};
 
 // ---- program folder and database naming (start-up, connection) ----
 struct ProgramState {
@@ -23,6 +30,7 @@ struct ProgramState {
   QString CutCommand = QStringLiteral("\x1bi\n");  // ESC "i" LF; ESC "iAP" for RecPrnType 7
   QStringList LoyaltyReceipt;
   QString ImagePrefix;  // picture-set prefix: "" or "e_"
+  QString LastTrack;  // the track of the previous card read (payments::LastTrack)
 };
 
 // ---- login and screen rights ----
@@ -97,11 +105,18 @@ struct TerminalConfig {
   QString DBFile;  // SQLite file; empty = AppPath + "KALDRA.db"
   int DBPort = 5432;  // PostgreSQL port, default 5432
   QString DBDatabase = QStringLiteral("kaldra");  // PostgreSQL database, default "kaldra"
+  // Length of a staff card number: 16 until the program start reads it from
+  // Drovek.ini ([Quorin] StaffCardLen).
+  int StaffCardLen = 16;
   QString FixedLogDir;  // folder of the fixed second error log
 };
 
 // ---- store settings (W_ENV) ----
 struct StoreConfig {
+  // The pairs in the order the table returned them (at most kEnvListSize;
+  // rows beyond that are not kept).
+  QList<TEnv> EnvList;
+  int EnvCount = 0;
   QString GmzName;
   QString Tel;
   QString regno;
@@ -219,7 +234,10 @@ inline QString& DBEngine = Session.terminal.DBEngine;
 inline QString& DBFile = Session.terminal.DBFile;
 inline int& DBPort = Session.terminal.DBPort;
 inline QString& DBDatabase = Session.terminal.DBDatabase;
+inline int& StaffCardLen = Session.terminal.StaffCardLen;
 inline QString& FixedLogDir = Session.terminal.FixedLogDir;
+inline QList<TEnv>& EnvList = Session.store.EnvList;
+inline int& EnvCount = Session.store.EnvCount;
 inline QString& GmzName = Session.store.GmzName;
 inline QString& Tel = Session.store.Tel;
 inline QString& regno = Session.store.regno;

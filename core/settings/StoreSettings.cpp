@@ -14,16 +14,7 @@
 #include "approval_link/Draskel.h"
 #endif
 
-QList<TEnv> EnvList;
-int EnvCount = 0;
-
 namespace {
-
-[[maybe_unused]] const bool registered = (registerGlobalsReset([] {
-                                            EnvList.clear();
-                                            EnvCount = 0;
-                                          }),
-                                          true);
 
 void configureApprovalLink() {
 #ifdef QUORIN_HAVE_DRASKEL

@@ -4,17 +4,10 @@
 #include <QList>
 #include <QString>
 
-struct TEnv {
-  QString ENVCODE;
-  QString ENVNAME;
-};
+#include "core/session/Globals.h"
 
+// The most pairs EnvList keeps.
 inline constexpr int kEnvListSize = 1000;
-
-// The pairs in the order the table returned them (at most kEnvListSize; rows
-// beyond that are not kept).
-extern QList<TEnv> EnvList;
-extern int EnvCount;
 
 // Reads W_ENV of this company and store (SiteWhere) from the store database
 // (StoreDb(), core/StoreConnection.h) and sets the store globals. A failing query
