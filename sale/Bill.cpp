@@ -40,7 +40,7 @@ void paymentTexts(const BillLine& l, QStringList& t) {
         t[SubBigo] = r->customerNo;
     } else if (!l.giftKind.isEmpty()) {
         t[SubJrPoint] = l.giftKind;
-        t[SubUsePoint] = number(l.giftCode);
+        t[SubUsePoint] = l.voucher ? QStringLiteral("QZ") : number(l.giftCode);
     }
 }
 
@@ -90,6 +90,13 @@ void Bill::resetMemberPanel(const QString& posNo) {
     memberNo.clear();
     lGGNAME = QStringLiteral("일반");
     lGAYONG = QStringLiteral("0");
+    lTEL.clear();
+    lHP.clear();
+    lSALE.clear();
+    lNUJUK.clear();
+    lUSE.clear();
+    lVISIT.clear();
+    lLAST.clear();
     EntryCode.clear();
 }
 

@@ -73,6 +73,7 @@ struct BillLine : LineFigures {
     std::optional<CashReceipt> cashReceipt;
     QString giftKind;  // kGiftOther or kGiftOwn on a gift-certificate row
     int giftCode = 0;
+    bool voucher = false;  // the card company's loyalty discount as a certificate
     std::optional<LineFigures> beforeAllocation;
 
     bool isPayment() const { return payment; }
@@ -133,6 +134,7 @@ public:
 
     // Member panel: lCardNO caption and hint (the chosen member number).
     QString lCardNO, memberNo, lGGNAME = QStringLiteral("일반"), lGAYONG = QStringLiteral("0");
+    QString lTEL, lHP, lSALE, lNUJUK, lUSE, lVISIT, lLAST;
 
     // NewBill steps 1-6 and the member panel; the number is drawn elsewhere.
     void clear(const QString& posNo);

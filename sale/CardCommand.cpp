@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/session/Globals.h"
 #include "core/Money.h"
+#include "sale/GiftTender.h"
 #include "sale/Services.h"
 
 namespace sale {
@@ -200,7 +201,10 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     if (bill.LoyaltyDiscount > 0 && s.qzSaleGb == QStringLiteral("0")) {
         appendLoyaltyLine(bill);
     } else if (bill.LoyaltyDiscount > 0) {
+        // The discount is paid as the card company's voucher, so that no
+        // other key can take it as cash.
         bill.lCalc = formatMoney(static_cast<double>(bill.LoyaltyDiscount));
+        LoyaltyVoucher(bill, s);
         out.giftVoucher = true;
     }
     bill.RecalcTotals(s);

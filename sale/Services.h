@@ -3,12 +3,14 @@
 // payment forms; tests install their own.
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
+#include "sale/GiftTender.h"
 
 namespace sale {
 
 struct SaleServices {
   CardDialogOpener cardDialog;  // TfmCredit2
   CashDialogOpener cashDialog;  // TfmCashRecp3
+  GiftDialogOpener giftDialog;  // TfmGift
 };
 
 SaleServices& saleServices();

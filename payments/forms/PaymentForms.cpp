@@ -6,6 +6,7 @@
 #include <QSerialPort>
 
 #include "core/devices/DataModule.h"
+#include "core/session/Globals.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Splash.h"
 #include "payments/CardApproval.h"
@@ -13,11 +14,13 @@
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/CheckCash.h"
 #include "payments/forms/Credit2.h"
+#include "payments/forms/Gift.h"
 #include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/SignPad_KS_S.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
+#include "sale/GiftTender.h"
 
 namespace {
 
@@ -69,11 +72,24 @@ sale::CashDialogResult openCash(const QString& amount, const QString& billNo, in
     return r;
 }
 
+sale::GiftDialogResult openGift(const QVector<sale::TGiftCode>& catalogue, std::int64_t due,
+                                const QString& billNo, int giftSeq) {
+    TfmGift f(catalogue, QApplication::activeWindow());
+    f.DueAmount = due;
+    f.BillNo = billNo;
+    f.GiftSeq = giftSeq;
+    f.useGiftRepay = useGiftRepay;
+    f.SaleDate = SaleDate;
+    f.exec();
+    return f.result();
+}
+
 }  // namespace
 
 void RegisterPaymentForms() {
     sale::setCardDialogOpener(&openCard);
     sale::setCashDialogOpener(&openCash);
+    sale::setGiftDialogOpener(&openGift);
     payments::setApprovalSplash(&approvalSplash);
     RegisterKsnetPadForm();
     RegisterKisPadForms();

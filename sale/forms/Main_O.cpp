@@ -26,9 +26,11 @@
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 #include "sale/CashTender.h"
+#include "sale/GiftTender.h"
 #include "sale/Contexts.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
+#include "sale/PercentDiscount.h"
 #include "sale/ReceiptText.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleReceipt.h"
@@ -231,6 +233,11 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton18, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton18Click);
     connect(SpeedButton24, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton24Click);
     connect(SpeedButton25, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton25Click);
+    connect(SpeedButton19, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton19Click);
+    connect(SpeedButton20, &QAbstractButton::clicked, this,
+            [this] { SpeedButton20Click(SpeedButton20); });
+    connect(SpeedButton21, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton21Click);
+    connect(SpeedButton22, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton22Click);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);
@@ -725,6 +732,37 @@ void TfmMain_O::SpeedButton17Click() {
     // A dialog closed without approvals leaves the earlier card's pad flag.
     if (out.booked) SignedOnPad = out.signedOnPad;
     apply(out.result);
+}
+
+// ---- discount, certificates and points ----
+
+void TfmMain_O::SpeedButton21Click() {
+    if (saveFailing()) return refuseLocked();
+    apply(PercentDiscount(bill, currentBillSettings(), HasScreenRight(QStringLiteral("40013"))));
+}
+
+void TfmMain_O::SpeedButton19Click() {
+    if (saveFailing()) return refuseLocked();
+    apply(OwnGiftTender(bill, *this, currentBillSettings()));
+    lMsg->setText(bill.lMsg);
+}
+
+void TfmMain_O::SpeedButton20Click(QAbstractButton* Sender) {
+    if (saveFailing()) return refuseLocked();
+    if (Sender != SpeedButton20) {
+        LoyaltyVoucher(bill, currentBillSettings());
+        refreshView();
+        return;
+    }
+    apply(OtherGiftTender(bill, *this, currentBillSettings(), md.GiftCodeList,
+                          giftDialogOpener()));
+    lMsg->setText(bill.lMsg);
+}
+
+void TfmMain_O::SpeedButton22Click() {
+    if (saveFailing()) return refuseLocked();
+    apply(PointTender(bill, *this, currentBillSettings(), usePointMin));
+    lMsg->setText(bill.lMsg);
 }
 
 void TfmMain_O::SpeedButton25Click() {

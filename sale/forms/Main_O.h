@@ -80,6 +80,10 @@ public:
     void SpeedButton16Click();
     void SpeedButton17Click();
     void SpeedButton18Click();
+    void SpeedButton19Click();
+    void SpeedButton20Click(QAbstractButton* Sender);
+    void SpeedButton21Click();
+    void SpeedButton22Click();
     void SpeedButton25Click();
     void Timer1Timer();
 

@@ -16,6 +16,7 @@
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
+#include "payments/forms/Gift.h"
 #include "payments/forms/QZDown.h"
 #include "text/Fields.h"
 
@@ -275,3 +276,50 @@ TEST_F(FormTest, RuleDownloadStatusTexts) {
 }
 
 }  // namespace
+
+TEST_F(FormTest, GiftPickerAddsOneRowAndCloses) {
+    QVector<sale::TGiftCode> list;
+    for (int i = 1; i <= 20; ++i) {
+        sale::TGiftCode g;
+        g.code = i;
+        g.name = QStringLiteral("상품권%1").arg(i);
+        g.amount = 5000;
+        g.recvRate = 60;
+        list << g;
+    }
+    list[15].validTo = "20261216";
+    for (int rule : {0, 1}) {
+        SCOPED_TRACE(rule);
+        TfmGift f(list);
+        f.DueAmount = 7000;
+        f.useGiftRepay = rule;
+        f.SaleDate = "20261217";
+        f.show();
+        EXPECT_EQ(f.lRepay->isVisible(), rule >= 1);
+        f.sbRClick();
+        EXPECT_EQ(f.sbM[5]->text(), "상품권20");
+        EXPECT_TRUE(f.sbM[6]->text().isEmpty());
+        f.sbM[6]->click();  // an empty button does nothing
+        EXPECT_TRUE(f.isVisible());
+        f.sbM[1]->click();  // past its validity
+        EXPECT_EQ(f.lMsg->text(), "사용기간이 아닌 상품권입니다.");
+        EXPECT_TRUE(f.isVisible());
+        f.sbLClick();
+        f.sbLClick();  // stays on the first page
+        EXPECT_EQ(f.GiftPage, 1);
+        f.keypad[7]->click();  // "2"
+        EXPECT_EQ(f.Label3->text(), "2");
+        f.sbM[0]->click();
+        EXPECT_FALSE(f.isVisible());
+        const sale::GiftDialogResult r = f.result();
+        EXPECT_TRUE(r.ok);
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.rows[0].name, "상품권1");
+        EXPECT_EQ(r.rows[0].qty, 2);
+        EXPECT_EQ(r.rows[0].total, 10000);
+        EXPECT_EQ(r.refundTotal, rule == 1 ? 3000 : 0);
+        EXPECT_EQ(r.excess, 3000);
+        EXPECT_EQ(f.LV->topLevelItemCount(), 1);
+    }
+}
+

@@ -166,14 +166,19 @@ TEST_F(SaleCommandTest, LoyaltyDiscountBookedBySetting) {
         EXPECT_EQ(discounts[0].billNo, "Z012612170001");
         EXPECT_EQ(bill.DiscountSeq, 7);
         EXPECT_EQ(bill.LoyaltyDiscount, 1500);
-        const bool hasRow = bill.rows.last().at(SubName) == "QZ파트너스로열티할인";
-        EXPECT_EQ(hasRow, c.discountRow);
+        // Either a discount row or the card company's voucher pays the 1,500.
+        EXPECT_EQ(bill.rows.last().at(SubName), "QZ파트너스로열티할인");
+        EXPECT_EQ(bill.rows.last().at(SubUsePoint) == "QZ", !c.discountRow);
+        EXPECT_EQ(out.result.kind, CommandResult::Save);  // 30,000 - 1,500 paid by 28,500
         if (c.discountRow) {
             EXPECT_EQ(bill.rows.last().at(SubAmount), "-1,500");
-            EXPECT_EQ(out.result.kind, CommandResult::Save);  // 30,000 - 1,500 paid by 28,500
         } else {
             EXPECT_TRUE(out.giftVoucher);
-            EXPECT_EQ(bill.lCalc, "1,500");
+            EXPECT_EQ(bill.rows.last().at(SubAmount), "1,500");
+            EXPECT_EQ(bill.rows.last().at(SubJrPoint), "타사");
+            EXPECT_EQ(bill.loGift, 1500);
+            EXPECT_EQ(bill.lSend2, 0);
+            EXPECT_EQ(bill.lCalc, "0");  // a cash key can no longer take it as cash
         }
     }
 }

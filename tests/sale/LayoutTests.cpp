@@ -33,6 +33,7 @@
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
+#include "payments/forms/Gift.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/CheckCash.h"
 #include "sale/forms/Calendar.h"
@@ -298,6 +299,16 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         {"TfmCardRead", [](QWidget* o) { return new TfmCardRead(o); }},
         {"TfmCardRead2", [](QWidget* o) { return new TfmCardRead2(o); }},
         {"TfmQZDown", [](QWidget*) { return new TfmQZDown; }},
+        {"TfmGift",
+         [](QWidget* o) {
+             QVector<sale::TGiftCode> list(14);
+             for (int i = 0; i < 14; ++i) {
+                 list[i].code = i + 1;
+                 list[i].name = QStringLiteral("문화상품권%1만원권").arg(i + 1);
+                 list[i].amount = 10000;
+             }
+             return new TfmGift(list, o);
+         }},
         {"TfmENV", [](QWidget* o) { return new TfmENV(o); }},
         {"TfmLogin", [](QWidget* o) { return new TfmLogin(1, o); }},
         {"TfmManage", [](QWidget*) { return new TfmManage; }},
