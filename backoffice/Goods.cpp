@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "backoffice/LikePattern.h"
+#include "core/LikePattern.h"
 #include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"

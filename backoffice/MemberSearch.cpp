@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "backoffice/LikePattern.h"
+#include "core/LikePattern.h"
 #include "core/session/Globals.h"
 
 namespace backoffice {
@@ -30,11 +30,6 @@ qint64 rangeValue(const QString& text, qint64 fallback) {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
     return ok ? v : fallback;
-}
-
-QString escaped(const QString& text) {
-    const QString pattern = LikeContains(text);
-    return pattern.mid(1, pattern.size() - 2);
 }
 
 QString likeText(const QString& column, const QString& param) {
@@ -140,7 +135,7 @@ void addCriteria(const MemberCriteria& c, const QDate& today, Builder& b) {
         b.range(QStringLiteral("INPUTDT"), c.joined, QStringLiteral("JOIN"), kDateFrom, kDateTo,
                 true);
     if (c.email) {
-        b.bind(QStringLiteral("EMAIL"), escaped(*c.email) + QLatin1Char('%'));
+        b.bind(QStringLiteral("EMAIL"), LikeEscaped(*c.email) + QLatin1Char('%'));
         b.add(likeText(QStringLiteral("EMAIL"), QStringLiteral("EMAIL")));
     }
     if (c.visits.on)
@@ -168,9 +163,9 @@ void addCriteria(const MemberCriteria& c, const QDate& today, Builder& b) {
         const QString parts[3] = {c.colorParts[0].trimmed(), c.colorParts[1].trimmed(),
                                   c.colorParts[2].trimmed()};
         const QString patterns[3] = {
-            escaped(parts[0]) + QLatin1Char('%'),
-            QStringLiteral("____") + escaped(parts[1]) + QStringLiteral("__"),
-            QStringLiteral("______") + escaped(parts[2])};
+            LikeEscaped(parts[0]) + QLatin1Char('%'),
+            QStringLiteral("____") + LikeEscaped(parts[1]) + QStringLiteral("__"),
+            QStringLiteral("______") + LikeEscaped(parts[2])};
         for (int i = 0; i < 3; ++i) {
             if (parts[i].isEmpty()) continue;
             const QString param = QStringLiteral("COLOR%1").arg(i + 1);
@@ -285,7 +280,7 @@ std::optional<MemberQuery> BuildBirthdaySearch(int choice, const QString& monthD
             break;
         case 2:
             if (monthDay.trimmed().isEmpty()) return std::nullopt;
-            pattern = escaped(monthDay.trimmed());
+            pattern = LikeEscaped(monthDay.trimmed());
             break;
         case 3:
             if (month < 1 || month > 12) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "backoffice/LikePattern.h"
+#include "core/LikePattern.h"
 #include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
@@ -328,12 +328,6 @@ QString WrapMenuCaption(const QString& text) {
         }
     }
     for (; made < 3; ++made) out += QLatin1Char('\r');
-    return out;
-}
-
-QString WrapGiftCaption(const QString& text) {
-    QString out = text;
-    if (cp949::width(text) > 12) out.replace(QLatin1Char(' '), QLatin1Char('\r'));
     return out;
 }
 

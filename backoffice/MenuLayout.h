@@ -104,7 +104,5 @@ QString MenuPriceText(qint64 won);
 // Menu-button caption: texts of 13 bytes or more break at every blank; CRs
 // are appended until three were made.
 QString WrapMenuCaption(const QString& text);
-// Gift caption: texts longer than 12 bytes break at every blank.
-QString WrapGiftCaption(const QString& text);
 
 }  // namespace backoffice

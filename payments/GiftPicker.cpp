@@ -1,6 +1,7 @@
 #include "payments/GiftPicker.h"
 
 #include "core/Money.h"
+#include "core/QtCp949.h"
 
 namespace payments {
 
@@ -15,6 +16,12 @@ std::array<int, kGiftButtons> GiftPageEntries(const QVector<sale::TGiftCode>& ca
         shown[i] = e;
     }
     return shown;
+}
+
+QString WrapGiftCaption(const QString& text) {
+    QString out = text;
+    if (cp949::width(text) > 12) out.replace(QLatin1Char(' '), QLatin1Char('\r'));
+    return out;
 }
 
 std::int64_t GiftQuantity(const QString& typed) {

@@ -20,6 +20,10 @@ inline constexpr int kGiftPages = 10;
 // -1 for an empty button. The catalogue ends at its first nameless entry.
 std::array<int, kGiftButtons> GiftPageEntries(const QVector<sale::TGiftCode>& catalogue, int page);
 
+// A certificate button's caption: texts longer than 12 bytes break at
+// every blank.
+QString WrapGiftCaption(const QString& text);
+
 // The keypad text as a quantity: 1 when empty or not a positive number.
 std::int64_t GiftQuantity(const QString& typed);
 

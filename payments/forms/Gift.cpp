@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 
-#include "core/Common.h"
 #include "core/Money.h"
 #include "core/forms/FormUtil.h"
 #include "payments/GiftPicker.h"

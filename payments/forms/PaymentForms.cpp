@@ -10,6 +10,7 @@
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Splash.h"
 #include "payments/CardApproval.h"
+#include "payments/PadKeypad.h"
 #include "payments/VanRecord.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/CheckCash.h"
@@ -90,6 +91,7 @@ void RegisterPaymentForms() {
     sale::setCardDialogOpener(&openCard);
     sale::setCashDialogOpener(&openCash);
     sale::setGiftDialogOpener(&openGift);
+    sale::setPadKeypadReader(&payments::ReadPadKeypad);
     payments::setApprovalSplash(&approvalSplash);
     RegisterKsnetPadForm();
     RegisterKisPadForms();

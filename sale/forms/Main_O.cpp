@@ -30,12 +30,14 @@
 #include "sale/Contexts.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
+#include "sale/MemberLookup.h"
 #include "sale/PercentDiscount.h"
 #include "sale/ReceiptText.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleReceipt.h"
 #include "sale/SaleSave.h"
 #include "sale/forms/DUALS.h"
+#include "sale/forms/GGfind.h"
 #include "sale/forms/RecvConfirm.h"
 #include "sale/forms/Sale.h"
 
@@ -205,9 +207,20 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     SpeedButton23 = button("SpeedButton23", QStringLiteral("돈통열기"), 835, 624, 89, 105);
     SpeedButton24 = button("SpeedButton24", QStringLiteral("매출취소"), 928, 624, 89, 105);
     SpeedButton34 = button("SpeedButton34", QStringLiteral("회원"), 616, 296, 80, 113);
-    lCardNO = PlaceLabel(this, QString(), 700, 300, 270, 24);
-    lGGNAME = PlaceLabel(this, QString(), 700, 330, 270, 24);
-    lGAYONG = PlaceLabel(this, QString(), 700, 360, 270, 24);
+    // The member panel: ten figures in two columns, each with a short title.
+    const struct {
+        QLabel** label;
+        const char* title;
+    } panel[] = {{&lCardNO, "회원"}, {&lGGNAME, "이름"},  {&lTEL, "전화"},  {&lHP, "휴대"},
+                 {&lGAYONG, "가용"}, {&lNUJUK, "누적"},   {&lUSE, "사용"},  {&lSALE, "매출"},
+                 {&lVISIT, "방문"},  {&lLAST, "최근"}};
+    for (int i = 0; i < 10; ++i) {
+        const int x = 700 + (i % 2) * 162, y = 298 + (i / 2) * 22;
+        QLabel* title = PlaceLabel(this, QString::fromUtf8(panel[i].title), x, y, 40, 22);
+        QLabel* value = PlaceLabel(this, QString(), x + 40, y, 120, 22);
+        for (QLabel* l : {title, value}) l->setFont(QFont(QStringLiteral("굴림체"), 10));
+        *panel[i].label = value;
+    }
     lMsg = PlaceLabel(this, QString(), 88, 742, 500, 20);
     lMsg->setStyleSheet(QStringLiteral("color:red;"));
     BitBtn1 = new QPushButton(QStringLiteral("결제완료"), this);
@@ -233,6 +246,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton18, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton18Click);
     connect(SpeedButton24, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton24Click);
     connect(SpeedButton25, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton25Click);
+    connect(SpeedButton1, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton1Click);
     connect(SpeedButton19, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton19Click);
     connect(SpeedButton20, &QAbstractButton::clicked, this,
             [this] { SpeedButton20Click(SpeedButton20); });
@@ -500,6 +514,13 @@ void TfmMain_O::refreshView() {
     lCardNO->setToolTip(bill.memberNo);
     lGGNAME->setText(bill.lGGNAME);
     lGAYONG->setText(bill.lGAYONG);
+    lTEL->setText(bill.lTEL);
+    lHP->setText(bill.lHP);
+    lSALE->setText(bill.lSALE);
+    lNUJUK->setText(bill.lNUJUK);
+    lUSE->setText(bill.lUSE);
+    lVISIT->setText(bill.lVISIT);
+    lLAST->setText(bill.lLAST);
     // MirrorToDual: the first change of the bill takes the idle panel away.
     if (useDualMonitor && fmDUALS) {
         DualMirror mirror = MirrorOf(bill);
@@ -734,7 +755,15 @@ void TfmMain_O::SpeedButton17Click() {
     apply(out.result);
 }
 
-// ---- discount, certificates and points ----
+// ---- member, discount, certificates and points ----
+
+void TfmMain_O::SpeedButton1Click() {
+    TofmGGfind f(this);
+    if (f.exec() != QDialog::Accepted) return;
+    if (!FillMemberPanel(StoreDb(), bill, f.MemberNo, SiteWhere))
+        notice(QStringLiteral("회원정보가 없습니다. ") + f.MemberNo);
+    refreshView();
+}
 
 void TfmMain_O::SpeedButton21Click() {
     if (saveFailing()) return refuseLocked();

@@ -42,7 +42,7 @@ public:
     QLabel *lUser, *lTime, *lDate, *lBillNO, *lCalc, *lMsg;
     QLabel *lSaleTotal, *lAccept, *lSend2, *lCash, *lCredit, *lPoint, *lGift, *lREcvAmt, *lSendAmt,
         *lCount, *lSqty;
-    QLabel *lCardNO, *lGGNAME, *lGAYONG;
+    QLabel *lCardNO, *lGGNAME, *lGAYONG, *lTEL, *lHP, *lSALE, *lNUJUK, *lUSE, *lVISIT, *lLAST;
     QTreeWidget* LV;
     QPushButton* BitBtn1;
     QTimer* Timer1;
@@ -80,6 +80,7 @@ public:
     void SpeedButton16Click();
     void SpeedButton17Click();
     void SpeedButton18Click();
+    void SpeedButton1Click();  // member look-up
     void SpeedButton19Click();
     void SpeedButton20Click(QAbstractButton* Sender);
     void SpeedButton21Click();

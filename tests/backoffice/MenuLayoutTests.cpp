@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "backoffice/LikePattern.h"
+#include "core/LikePattern.h"
 #include "backoffice/MenuLayout.h"
 #include "sale/MasterDataLoad.h"
 
@@ -266,8 +266,6 @@ TEST(Captions, MenuAndGift) {
     EXPECT_EQ(WrapMenuCaption("김 밥"), "김 밥\r\r\r");
     // Four blanks in a long text: no CR appended.
     EXPECT_EQ(WrapMenuCaption("a b c d e fghij"), "a\rb\rc\rd\re\rfghij");
-    EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
-    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ TEST(GiftPicker, PagesOfTwentyEntries) {
     EXPECT_EQ(cut[4], -1);
 }
 
+TEST(GiftPicker, CaptionBreaksLongNamesAtBlanks) {
+    EXPECT_EQ(WrapGiftCaption("문화 상품권5천원"), "문화\r상품권5천원");  // 15 bytes
+    EXPECT_EQ(WrapGiftCaption("상품권 1만"), "상품권 1만");               // 10 bytes
+}
+
 TEST(GiftPicker, Validity) {
     struct Case {
         const char* from;

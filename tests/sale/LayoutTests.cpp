@@ -38,6 +38,7 @@
 #include "payments/forms/CheckCash.h"
 #include "sale/forms/Calendar.h"
 #include "sale/forms/DUALS.h"
+#include "sale/forms/GGfind.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
@@ -299,6 +300,7 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         {"TfmCardRead", [](QWidget* o) { return new TfmCardRead(o); }},
         {"TfmCardRead2", [](QWidget* o) { return new TfmCardRead2(o); }},
         {"TfmQZDown", [](QWidget*) { return new TfmQZDown; }},
+        {"TofmGGfind", [](QWidget* o) { return new TofmGGfind(o); }},
         {"TfmGift",
          [](QWidget* o) {
              QVector<sale::TGiftCode> list(14);
