@@ -27,6 +27,7 @@
 #include "sale/CashReceiptCommand.h"
 #include "sale/CashTender.h"
 #include "sale/GiftTender.h"
+#include "sale/HoldRecall.h"
 #include "sale/Contexts.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
@@ -40,6 +41,7 @@
 #include "sale/forms/GGfind.h"
 #include "sale/forms/RecvConfirm.h"
 #include "sale/forms/Sale.h"
+#include "sale/forms/SetMenu2.h"
 
 using namespace sale;
 
@@ -247,6 +249,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(SpeedButton24, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton24Click);
     connect(SpeedButton25, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton25Click);
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton1Click);
+    connect(SpeedButton9, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton9Click);
     connect(SpeedButton19, &QAbstractButton::clicked, this, &TfmMain_O::SpeedButton19Click);
     connect(SpeedButton20, &QAbstractButton::clicked, this,
             [this] { SpeedButton20Click(SpeedButton20); });
@@ -753,6 +756,40 @@ void TfmMain_O::SpeedButton17Click() {
     // A dialog closed without approvals leaves the earlier card's pad flag.
     if (out.booked) SignedOnPad = out.signedOnPad;
     apply(out.result);
+}
+
+// ---- hold and recall ----
+
+void TfmMain_O::SpeedButton9Click() {
+    if (saveFailing()) return refuseLocked();
+    if (bill.lREcvAmt > 0) return notice(kHoldPaid);
+    TfmSetMenu2 picker(this);
+    picker.HasItems = !bill.rows.isEmpty();
+    picker.Context = {CompCode, gmzno, PosNo, SiteWhere};
+    if (picker.exec() == QDialog::Accepted) {
+        QString message;
+        HoldOutcome done = HoldOutcome::Failed;
+        if (picker.SlotAction == QLatin1String("1")) {
+            done = HoldBill(StoreDb(), bill, picker.SelectedSlot, picker.Context, &message);
+            if (done == HoldOutcome::Done) NewBill();
+        } else {
+            RecalledBill held;
+            done = RecallBill(StoreDb(), picker.SelectedHeld, picker.Context, &held, &message);
+            if (done == HoldOutcome::Done) {
+                // The bill on the screen has no payments: it is dropped.
+                NewBill();
+                LoadRecalled(StoreDb(), bill, held, SiteWhere, currentBillSettings());
+            }
+        }
+        if (done == HoldOutcome::Failed) {
+            WriteErrLog(QStringLiteral("보류 오류 ") + message);
+            notice(QStringLiteral("보류 처리중 오류가 발생했습니다.\r") + message);
+        } else if (done == HoldOutcome::Refused) {
+            notice(message);
+        }
+    }
+    refreshView();
+    lMsg->setText(QStringLiteral("보류"));
 }
 
 // ---- member, discount, certificates and points ----

@@ -81,6 +81,7 @@ public:
     void SpeedButton17Click();
     void SpeedButton18Click();
     void SpeedButton1Click();  // member look-up
+    void SpeedButton9Click();  // hold and recall
     void SpeedButton19Click();
     void SpeedButton20Click(QAbstractButton* Sender);
     void SpeedButton21Click();

@@ -39,6 +39,7 @@
 #include "sale/forms/Calendar.h"
 #include "sale/forms/DUALS.h"
 #include "sale/forms/GGfind.h"
+#include "sale/forms/SetMenu2.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
@@ -301,6 +302,7 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         {"TfmCardRead2", [](QWidget* o) { return new TfmCardRead2(o); }},
         {"TfmQZDown", [](QWidget*) { return new TfmQZDown; }},
         {"TofmGGfind", [](QWidget* o) { return new TofmGGfind(o); }},
+        {"TfmSetMenu2", [](QWidget* o) { return new TfmSetMenu2(o); }},
         {"TfmGift",
          [](QWidget* o) {
              QVector<sale::TGiftCode> list(14);
