@@ -4,15 +4,11 @@
 
 #include "core/LikePattern.h"
 #include "core/Money.h"
+#include "sale/Services.h"
 
 namespace sale {
 
 namespace {
-
-PadKeypadReader& readerSlot() {
-    static PadKeypadReader read;
-    return read;
-}
 
 QString digitsOf(const QString& text) {
     QString t = text;
@@ -122,10 +118,10 @@ bool FillMemberPanel(Db& db, Bill& bill, const QString& ggNo, const QString& sit
 }
 
 void setPadKeypadReader(PadKeypadReader read) {
-    readerSlot() = std::move(read);
+    saleServices().padKeypad = std::move(read);
 }
 const PadKeypadReader& padKeypadReader() {
-    return readerSlot();
+    return saleServices().padKeypad;
 }
 
 }  // namespace sale

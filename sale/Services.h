@@ -4,6 +4,7 @@
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 #include "sale/GiftTender.h"
+#include "sale/MemberLookup.h"
 
 namespace sale {
 
@@ -11,6 +12,7 @@ struct SaleServices {
   CardDialogOpener cardDialog;  // TfmCredit2
   CashDialogOpener cashDialog;  // TfmCashRecp3
   GiftDialogOpener giftDialog;  // TfmGift
+  PadKeypadReader padKeypad;    // member number keyed on the sign pad
 };
 
 SaleServices& saleServices();
