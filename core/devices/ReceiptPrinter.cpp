@@ -72,7 +72,9 @@ bool PrintToLPT(const PrintLines& lines, QString* error) {
     QByteArray log;
     const QByteArray bytes = LptBytes(lines, &log);
     QFile f(LptDevicePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Appended, as a printer stream takes one job after the other: a file in
+    // place of the printer keeps every receipt in order.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (error) *error = f.errorString();
         return false;
     }

@@ -64,6 +64,12 @@ TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors) {
     QFile f(dev);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), b("\x1b@\0X\r\n", 6));
+    f.close();
+    // The next job follows the first, as on a printer.
+    ASSERT_TRUE(PrintToLPT({"Y"}, &err)) << err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), b("\x1b@\0X\r\nY\r\n", 9));
+    f.close();
 
     SetLptDevicePath(dir.filePath("missing/lp0"));
     EXPECT_FALSE(PrintToLPT({"X"}, &err));

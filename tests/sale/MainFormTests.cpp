@@ -104,8 +104,11 @@ TEST_F(SaleScreen, MenuButtonThenCashStoresAndPrintsTheBill) {
     QFile lpt(folder->path("lp0"));
     ASSERT_TRUE(lpt.open(QIODevice::ReadOnly));
     const QByteArray printed = lpt.readAll();
-    // The last job is the receipt: ESC @ first, the cut last.
-    EXPECT_TRUE(printed.startsWith("\x1b@")) << printed.left(20).toHex().toStdString();
+    // The jobs follow one another as on a printer: the drawer, then the
+    // receipt, ESC @ first, the cut last.
+    const qsizetype receipt = printed.indexOf("\x1b@");
+    ASSERT_GT(receipt, 0) << printed.left(20).toHex().toStdString();
+    EXPECT_TRUE(printed.left(receipt).contains(DrawerKick()));
     EXPECT_TRUE(printed.contains("Z01" + today.mid(2).toLatin1() + "0001"));
     EXPECT_FALSE(f.ReprintLines.isEmpty());
 }
