@@ -1,8 +1,11 @@
 // Quorin: one running copy, the splash, the data module's start-up up to the
 // login, then the launcher as the main window.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -38,12 +41,26 @@ bool startupLogin(int tag) {
     return login.exec() == QDialog::Accepted;
 }
 
+// Without a session's runtime folder (a start as root or from a service) Qt
+// takes one of its own and says so on the terminal: give it that folder.
+void ensureRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray dir =
+        QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(::getuid());
+    ::mkdir(dir.constData(), 0700);
+    struct stat st {};
+    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) == 0)
+        qputenv("XDG_RUNTIME_DIR", dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Whatever the program or its libraries create (store file, logs, slips)
     // is never for other users; the installation's group may read.
     ::umask(027);
+    ensureRuntimeFolder();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorin"));
