@@ -1,10 +1,9 @@
 #include "sale/SalesView.h"
 
-#include <xlsxwriter.h>
-
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include "core/Xlsx.h"
 
 namespace sale {
 
@@ -12,8 +11,6 @@ namespace {
 
 constexpr int kKindColumn = 9;     // "구분"
 constexpr int kAmountColumn = 15;  // "AMOUNT"
-constexpr lxw_row_t kHeaderRow = 1;
-constexpr lxw_row_t kFirstDataRow = 2;
 constexpr int kFirstYear = 2002;
 
 // The column titles (the query's field names) and whether the column holds
@@ -105,44 +102,19 @@ SalesViewResult RunSalesView(Db& db, const SalesViewSearch& s, const QString& si
 }
 
 bool WriteSalesSheet(const QString& path, const QList<QStringList>& rows, QString* error) {
-    const QString temp = path + QStringLiteral(".part");
-    QFile::remove(temp);
-    lxw_workbook* book = workbook_new(QFile::encodeName(temp).constData());
-    if (!book) {
-        if (error) *error = QStringLiteral("cannot create ") + temp;
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     const QStringList& titles = SalesViewColumns();
-    for (int c = 0; c < titles.size(); ++c)
-        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), titles[c].toUtf8().constData(),
-                               nullptr);
-    lxw_row_t r = kFirstDataRow;
+    QList<QVariantList> cells;
+    cells.reserve(rows.size());
     for (const QStringList& row : rows) {
+        QVariantList line;
         for (int c = 0; c < titles.size() && c < row.size(); ++c) {
             bool isNumber = false;
             const double n = row[c].toDouble(&isNumber);
-            if (kColumns[c].number && isNumber)
-                worksheet_write_number(sheet, r, lxw_col_t(c), n, nullptr);
-            else if (!row[c].isEmpty())
-                worksheet_write_string(sheet, r, lxw_col_t(c), row[c].toUtf8().constData(),
-                                       nullptr);
+            line << (kColumns[c].number && isNumber ? QVariant(n) : QVariant(row[c]));
         }
-        ++r;
+        cells << line;
     }
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(result));
-        QFile::remove(temp);
-        return false;
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        if (error) *error = QStringLiteral("cannot write ") + path;
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    return WriteXlsxSheet(path, titles, cells, error);
 }
 
 QStringList PickerYears(const QDate& today) {
