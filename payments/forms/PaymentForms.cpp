@@ -19,6 +19,7 @@
 #include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/SignPad_KS_S.h"
+#include "payments/forms/SignPad_kicc.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 #include "sale/GiftTender.h"
@@ -95,6 +96,7 @@ void RegisterPaymentForms() {
     payments::setApprovalSplash(&approvalSplash);
     RegisterKsnetPadForm();
     RegisterKisPadForms();
+    RegisterKiccPadForm();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
     RegisterFormOpener(QStringLiteral("TfmCheckCash"), [](QWidget* owner) {
         TfmCheckCash f(owner);

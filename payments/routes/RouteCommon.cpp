@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "payments/routes/FdikRoute.h"
+#include "payments/routes/KiccRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
 
@@ -30,6 +31,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveKIS;
         case 2:
             return ApproveFDIK;
+        case 8:
+            return ApproveKICC;
         default:
             return {};
     }
@@ -45,6 +48,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelKIS;
         case 2:
             return CancelFDIK;
+        case 8:
+            return CancelKICC;
         default:
             return {};
     }
@@ -60,6 +65,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return KisCashStep;
         case 2:
             return ProcessFdikCashReceipt;
+        case 8:
+            return KiccCashStep;
         default:
             return {};
     }
@@ -71,6 +78,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinKSNET;
         case 2:
             return ReadPinFDIK;
+        case 8:
+            return ReadPinKICC;
         default:
             return nullptr;
     }
