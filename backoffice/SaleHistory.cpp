@@ -80,6 +80,7 @@ bool failed(Db& db, QString* error) {
 HistoryContext CurrentHistoryContext() {
     HistoryContext c;
     c.siteWhere = SiteWhere;
+    c.siteAnd = SiteAnd;
     c.compCode = CompCode;
     c.gmzno = gmzno;
     c.posNo = PosNo;

@@ -15,6 +15,7 @@ namespace backoffice {
 // current sale date and the logged-in cashier.
 struct HistoryContext {
     QString siteWhere;  // " WHERE COMPNO = ... AND GMZNO = ... "
+    QString siteAnd;    // the same opened by AND
     QString compCode, gmzno, posNo, saleDate, loginId;
 };
 // The context from the session globals.
@@ -23,6 +24,7 @@ HistoryContext CurrentHistoryContext();
 // The state mark of a list row; the history acts only on unmarked sales and
 // payments.
 enum class RowMark { None, Return, Cancelled };
+inline const QString kMarkedSale = QStringLiteral("취소건이거나 반품된 건입니다.");
 
 // One W_WHSALETOTAL header as the sale list shows it.
 struct SaleRow {

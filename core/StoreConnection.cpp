@@ -153,12 +153,33 @@ void MakeSiteFilters() {
   PosAnd = MakePosAnd();
 }
 
-int NextPSeq() {
-  // The sale date is bound; the filter holds only checked identity codes.
-  const auto max = maxOf(QStringLiteral(" SELECT MAX(pSeq) FROM W_WHSALETOTAL  WHERE  mjDT = :SALEDATE ") + PosAnd,
-                         {{QStringLiteral("SALEDATE"), SaleDate}});
-  if (!max) return -1;
-  return static_cast<int>(*max + 1);
+int NextPSeq() { return NextPSeqOf(StoreDb(), SiteAnd, PosNo, SaleDate); }
+
+int NextPSeqOf(Db& db, const QString& siteAnd, const QString& posNo, const QString& saleDate) {
+  // The sale date and terminal are bound; the filter holds only checked identity codes.
+  const QVariantMap day{{QStringLiteral("SALEDATE"), saleDate}, {QStringLiteral("POSNO"), posNo}};
+  bool ok = false;
+  const QVariant v = db.scalar(
+      QStringLiteral(" SELECT MAX(pSeq) FROM W_WHSALETOTAL  WHERE  mjDT = :SALEDATE AND POSNO = :POSNO ") + siteAnd,
+      day, &ok);
+  bool num = v.isNull();
+  qint64 max = v.isNull() ? 0 : v.toLongLong(&num);
+  if (!ok || !num) return -1;
+  // Cancel records under a number whose header is not written yet.
+  QSqlQuery q = db.exec(QStringLiteral(" SELECT BILLNO FROM W_VAN WHERE MJDT = :SALEDATE AND POSNO = :POSNO "
+                                       "AND COALESCE(OBILLNO, '') <> '' ") + siteAnd +
+                            QStringLiteral(" UNION SELECT BILLNO FROM W_CASHR WHERE MJDT = :SALEDATE AND POSNO = :POSNO "
+                                           "AND COALESCE(OBILLNO, '') <> '' ") + siteAnd,
+                        day, &ok);
+  if (!ok) return -1;
+  const QString prefix = QStringLiteral("Z") + posNo + saleDate.mid(2, 6);
+  while (q.next()) {
+    const QString bill = q.value(0).toString();
+    if (!bill.startsWith(prefix)) continue;
+    const qint64 seq = bill.mid(prefix.size()).toLongLong(&num);
+    if (num && seq > max) max = seq;
+  }
+  return static_cast<int>(max + 1);
 }
 
 int NextSeqNo(const QString& Table, const QString& Column) {

@@ -50,8 +50,12 @@ QString MakePosAnd();
 void MakeSiteFilters();
 
 // Highest pSeq of W_WHSALETOTAL for SaleDate on this terminal + 1; 1 for
-// the first bill; -1 on error.
+// the first bill; -1 on error. A number that already carries cancel records
+// of a sale cancellation still waiting for its header (approval or
+// cash-receipt rows referring to another bill) is never handed out again.
 int NextPSeq();
+// The same on db for posNo (a checked code) under the store filter siteAnd.
+int NextPSeqOf(Db& db, const QString& siteAnd, const QString& posNo, const QString& saleDate);
 // Highest Column of Table on this terminal + 1; 1 when NULL or 0; -1 on error.
 int NextSeqNo(const QString& Table, const QString& Column);
 // The same within SaleDate by DateColumn; 0 on error.

@@ -1,5 +1,8 @@
 #include "backoffice/forms/SaleDel.h"
 
+#include "backoffice/DeferredPoints.h"
+#include "backoffice/SaleCancel.h"
+
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,13 +16,17 @@
 #include "core/QtCp949.h"
 #include "core/StoreConnection.h"
 #include "core/forms/Numbering.h"
+#include "core/session/Rights.h"
 #include "payments/forms/CardRead.h"
+#include "payments/forms/CashRecp3.h"
+#include "sale/forms/GGfind.h"
 
 using namespace backoffice;
 
 TfmSaleDel* fmSaleDel = nullptr;
 
 namespace {
+
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& heads, int x, int y, int w, int h) {
     auto* lv = new QTreeWidget(parent);
@@ -49,6 +56,39 @@ bool pickDate(QWidget* owner, QDate& date) {
 }
 
 void pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+// The cancellation's questions and dialogs on this form.
+class FormCancelHost : public CancelHost {
+public:
+    explicit FormCancelHost(TfmSaleDel* form) : m_form(form) {}
+    bool hasRight(const QString& id) override { return HasScreenRight(id); }
+    void notice(const QString& text) override { ShowMsgBox(text, kMsgNotice); }
+    bool confirm(const QString& text) override { return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK"); }
+    bool checkServer() override { return CheckServer(true); }
+    int cancelCard(const Payment& card) override { return m_form->CancelCardByReader(card); }
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo) override {
+        TfmCashRecp3 dialog(m_form);
+        fmCashRecp3 = &dialog;
+        dialog.Edit2->setText(formatMoney(r.amount));
+        dialog.Edit2->setEnabled(false);
+        dialog.Edit1->setEnabled(false);
+        dialog.CancelBillNo = bill.billNo;
+        dialog.BillNo = saleBillNo;
+        dialog.CancelCashSeq = 1;
+        dialog.CashSeq = r.iseq;
+        dialog.OrgSeq = r.seq;
+        dialog.OrgApprNo = r.approvalNo;
+        dialog.OrgApprDate = r.dateTime.left(8);
+        dialog.Tag = 3;
+        const int result = dialog.exec();
+        fmCashRecp3 = nullptr;
+        return result == payments::mrOk;
+    }
+    QDateTime pcNow() override { return QDateTime::currentDateTime(); }
+
+private:
+    TfmSaleDel* m_form;
+};
 
 }  // namespace
 
@@ -109,14 +149,25 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     SpeedButton8->setChecked(true);
     BitBtn4 = PlaceButton(this, QStringLiteral("신용카드검색"), 424, 510, 110, 40);
     BitBtn5 = PlaceButton(this, QStringLiteral("승인번호 검색"), 538, 510, 110, 40);
-    lMsg = PlaceLabel(this, QString(), 10, 560, 640, 30);
+    SpeedButton14 = PlaceButton(this, QStringLiteral("추후적립"), 652, 510, 66, 40);
+    BitBtn3 = PlaceButton(this, QStringLiteral("취 소"), 722, 510, 68, 40);
+    BitBtn2 = PlaceButton(this, QStringLiteral("재 계 산"), 652, 556, 66, 36);
+    SpeedButton12 = PlaceButton(this, QStringLiteral("카드취소"), 722, 556, 68, 36);
+    SpeedButton13 = PlaceButton(this, QStringLiteral("현금취소"), 580, 556, 68, 36);
+    sbCashR = PlaceButton(this, QStringLiteral("현금영수증"), 500, 556, 76, 36);
+    SpeedButton1 = PlaceButton(this, QStringLiteral("취 소"), 420, 556, 76, 36);
+    for (ImageButton* b : {BitBtn2, SpeedButton12, SpeedButton13, sbCashR, SpeedButton1}) b->setEnabled(false);
+    SpeedButton1->hide();
+    lMsg = PlaceLabel(this, QString(), 10, 560, 400, 30);
     lMsg->setStyleSheet(QStringLiteral("color:red; background:transparent;"));
 
     const QList<std::pair<ImageButton*, const char*>> names{
         {SpeedButton5, "SpeedButton5"},   {SpeedButton9, "SpeedButton9"}, {SpeedButton11, "SpeedButton11"},
         {SpeedButton7, "SpeedButton7"},   {SpeedButton15, "SpeedButton15"}, {SpeedButton6, "SpeedButton6"},
         {SpeedButton8, "SpeedButton8"},   {SpeedButton10, "SpeedButton10"}, {BitBtn4, "BitBtn4"},
-        {BitBtn5, "BitBtn5"}};
+        {BitBtn5, "BitBtn5"},             {SpeedButton14, "SpeedButton14"},
+        {BitBtn3, "BitBtn3"},             {BitBtn2, "BitBtn2"},             {SpeedButton12, "SpeedButton12"},
+        {SpeedButton13, "SpeedButton13"}, {sbCashR, "sbCashR"},             {SpeedButton1, "SpeedButton1"}};
     for (const auto& [b, name] : names) b->setObjectName(QLatin1String(name));
 
     connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
@@ -127,6 +178,8 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton7, &QAbstractButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
     connect(SpeedButton15, &QAbstractButton::clicked, this, [this] { SpeedButton15Click(SpeedButton15); });
     connect(SpeedButton11, &QAbstractButton::clicked, this, [this] { SpeedButton11Click(SpeedButton11); });
+    connect(SpeedButton14, &QAbstractButton::clicked, this, &TfmSaleDel::SpeedButton14Click);
+    connect(BitBtn3, &QAbstractButton::clicked, this, &TfmSaleDel::BitBtn3Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(LV, &QTreeWidget::itemClicked, this, [this] { LVClick(); });
     Edit3->installEventFilter(this);
@@ -366,4 +419,108 @@ void TfmSaleDel::SpeedButton11Click(QObject* Sender) {
             }
         }
     }
+}
+
+void TfmSaleDel::SpeedButton14Click() {
+    const SaleRow* sale = selectedSale();
+    if (!sale) return;
+    const QString refusal = DeferredPointsRefusal(*sale);
+    if (!refusal.isEmpty()) {
+        ShowMsgBox(refusal, kMsgNotice);
+        return;
+    }
+    if (!CheckServer(true)) return;
+    QString memberNo;
+    {
+        TofmGGfind find(this);
+        find.setWindowTitle(QStringLiteral("회원찾기"));
+        if (find.exec() != QDialog::Accepted) return;
+        memberNo = find.MemberNo;
+    }
+    PointCredit credit;
+    QString error;
+    switch (CreditDeferredPoints(StoreDb(), CurrentHistoryContext(), *sale, memberNo, QDateTime::currentDateTime(),
+                                 &credit, &error)) {
+        case PointsResult::Failed:
+            ShowMsgBox(error + QLatin1Char('\r') + kPointsFailed, kMsgNotice);
+            return;
+        case PointsResult::AlreadyCredited:
+            ShowMsgBox(kAlreadyCredited, kMsgNotice);
+            return;
+        case PointsResult::Credited: break;
+    }
+    const int i = LV->indexOfTopLevelItem(LV->currentItem());
+    SaleRow& row = m_sales[i];
+    row.pregNo = credit.memberName;
+    row.pregSeq = 1;
+    row.pointCard = credit.memberNo;
+    QTreeWidgetItem* item = LV->topLevelItem(i);
+    item->setText(5, credit.memberName);
+    item->setText(23, QStringLiteral("1"));
+    item->setText(18, credit.memberNo);
+    item->setText(27, QString::number(credit.points));
+    if (!send(PointSlipLines(row, credit, CurrentReprintSettings()), &error)) ShowMsgBox(error, kMsgNotice);
+}
+
+int TfmSaleDel::CancelCardByReader(const Payment& card) {
+    TfmCardRead dialog(this);
+    fmCardRead = &dialog;
+    dialog.CancelTRS = card.trs;
+    dialog.CancelTrack = card.track;
+    dialog.CancelAmount = QString::number(card.amount).rightJustified(9, QLatin1Char('0'));
+    dialog.CancelApprNo = card.approvalNo.trimmed();
+    dialog.CancelApprDate = card.dateTime.left(8);
+    dialog.CancelMonths = card.months.trimmed();
+    dialog.CancelTermNo = card.termNo.trimmed();
+    dialog.CancelSTRS = card.strs;
+    dialog.CancelSerial = card.serino;
+    dialog.CancelWorkIndex = card.wrkIndex;
+    useCardCancel = true;  // the dialog waits for its cancel button for the rest of the run
+    dialog.lHint->setText(QStringLiteral("승인번호 : ") + dialog.CancelApprNo + QLatin1Char('\r') +
+                          QStringLiteral("카 드 사 : ") + card.issuer + QLatin1Char('\r') +
+                          QStringLiteral("결제금액 : ") + formatMoney(card.amount));
+    const int result = dialog.exec();
+    fmCardRead = nullptr;
+    const int answer = result == payments::mrOk ? 1 : result == payments::mrYes ? 3 : 0;
+    if (answer != 0 && !LoyaltyReceipt.isEmpty()) {
+        // The loyalty text this cancel left belongs to this approval's slip.
+        m_loyalty = {card.approvalNo, {}};
+        for (const QString& line : LoyaltyReceipt) m_loyalty.lines << cp949::bytes(line);
+    }
+    return answer;
+}
+
+void TfmSaleDel::BitBtn3Click() {
+    const SaleRow* selected = selectedSale();
+    const SaleRow sale = selected ? *selected : SaleRow();
+    FormCancelHost host(this);
+    const CancelOutcome out =
+        RunSaleCancellation(StoreDb(), CurrentHistoryContext(), selected ? &sale : nullptr, m_payments, host);
+    showPayments();  // rows cancelled here carry their mark at once
+    if (out.stage == CancelStage::Done) showCancelledSale(sale.billNo, out.bill.billNo);
+}
+
+void TfmSaleDel::showCancelledSale(const QString& saleBillNo, const QString& newBillNo) {
+    for (int i = 0; i < m_sales.size(); ++i) {
+        if (m_sales[i].billNo != saleBillNo) continue;
+        m_sales[i].canGb = QStringLiteral("1");
+        markItem(LV->topLevelItem(i), RowMark::Cancelled);
+    }
+    SaleRow copy;
+    QString error;
+    if (!LoadSale(StoreDb(), CurrentHistoryContext(), newBillNo, &copy, &error)) {
+        ShowMsgBox(error, kMsgNotice);
+        return;
+    }
+    QStringList cols = copy.columns(copy.mjdt);
+    cols[0] = copy.panmeGb;
+    cols[29].clear();
+    auto* item = new QTreeWidgetItem(LV, QStringList{copy.billNo} + cols);
+    markItem(item, copy.mark());
+    m_sales << copy;
+    LV->setCurrentItem(item);
+    LVClick();
+    SpeedButton7Click(nullptr);
+    SpeedButton11Click(nullptr);
+    SpeedButton15Click(nullptr);
 }

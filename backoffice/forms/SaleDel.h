@@ -27,6 +27,11 @@ public:
     ImageButton *SpeedButton5, *SpeedButton9, *SpeedButton11, *SpeedButton7, *SpeedButton15, *SpeedButton6;
     ImageButton *SpeedButton8, *SpeedButton10;  // "검색" / "전표회수", one always down
     ImageButton *BitBtn4, *BitBtn5;             // card search, approval-number search
+    ImageButton* SpeedButton14;                 // "추후적립"
+    ImageButton* BitBtn3;                       // "취 소": the whole sale
+    // Shown and never enabled: "재 계 산", "카드취소", "현금취소", "현금영수증"
+    // and the hidden "취 소".
+    ImageButton *BitBtn2, *SpeedButton12, *SpeedButton13, *sbCashR, *SpeedButton1;
     QTreeWidget *LV, *LV3, *LV2;
     QLabel* lMsg;
 
@@ -44,6 +49,12 @@ public:
     void SpeedButton7Click(QObject* Sender);
     void SpeedButton15Click(QObject* Sender);
     void SpeedButton11Click(QObject* Sender);
+    // Deferred member points of the selected sale.
+    void SpeedButton14Click();
+    // Whole-sale cancellation of the selected sale.
+    void BitBtn3Click();
+    // The card-cancel dialog for a payment row: 0 none, 1 VAN cancel, 3 simple.
+    int CancelCardByReader(const backoffice::Payment& card);
 
     // What the lists show, as values.
     const QList<backoffice::SaleRow>& sales() const { return m_sales; }
@@ -57,6 +68,7 @@ protected:
 private:
     void addSaleRow(const backoffice::SaleRow& r, const QString& searchDate);
     void showPayments();
+    void showCancelledSale(const QString& saleBillNo, const QString& newBillNo);
     bool send(const PrintLines& lines, QString* error);
     static void markItem(QTreeWidgetItem* item, backoffice::RowMark mark);
 

@@ -14,6 +14,7 @@ inline const char* const kSiteWhere = " WHERE COMPNO = '1000' AND GMZNO = '1001'
 inline backoffice::HistoryContext context() {
     backoffice::HistoryContext c;
     c.siteWhere = kSiteWhere;
+    c.siteAnd = " AND COMPNO = '1000' AND GMZNO = '1001' ";
     c.compCode = "1000";
     c.gmzno = "1001";
     c.posNo = "01";
@@ -117,6 +118,9 @@ protected:
         const QVariant v = db->scalar(sql, p, &ok);
         EXPECT_TRUE(ok) << sql.toStdString() << " " << db->lastError().toStdString();
         return v;
+    }
+    void exec(const QString& sql, const QVariantMap& p = {}) {
+        ASSERT_GE(db->execute(sql, p), 0) << sql.toStdString() << " " << db->lastError().toStdString();
     }
     qint64 count(const QString& sql, const QVariantMap& p = {}) { return value(sql, p).toLongLong(); }
 };

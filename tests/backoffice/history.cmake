@@ -1,7 +1,7 @@
 # Sale history: the searches, detail and slip collection on both engines,
 # the reprint bytes against golden files.
 quorin_test(backoffice_history_db_tests
-  SOURCES HistoryTests.cpp
+  SOURCES HistoryTests.cpp PointsTests.cpp CancelTests.cpp
   LIBS quorin_backoffice
   LABELS sqlite pg
   TIMEOUT 240)
@@ -11,3 +11,10 @@ quorin_test(backoffice_history_unit_tests
   SOURCES ReprintTests.cpp
   LIBS quorin_backoffice
   LABELS unit)
+
+quorin_test(backoffice_history_forms_tests
+  SOURCES SaleDelFormTests.cpp
+  LIBS quorin_backoffice_forms quorin_backoffice quorin_core_forms quorin_core
+  LABELS gui
+  ENV QUORIN_NO_WEBENGINE=1)
+target_include_directories(backoffice_history_forms_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)

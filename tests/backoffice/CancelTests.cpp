@@ -1,0 +1,330 @@
+// The whole-sale cancellation on both engines: the rows it writes and marks,
+// a stop half way and its repeat, a database failure at each step with a
+// repeat that completes it once, and the refusals.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <deque>
+
+#include "HistoryFixture.h"
+#include "backoffice/SaleCancel.h"
+#include "core/StoreConnection.h"
+
+using namespace backoffice;
+using historytest::context;
+
+namespace {
+
+const char* const kSale = "Z012503140002";
+const char* const kNewBill = "Z012503150001";
+
+// The screen of the cancellation: rights, questions and the two dialogs.
+// The cash-receipt dialog records its cancel as the dialog does: the cancel
+// row under the new bill and the mark on the receipt.
+class FakeHost : public CancelHost {
+public:
+    explicit FakeHost(Db& db) : m_db(db) {}
+    bool hasRight(const QString& id) override { return right && id == "40012"; }
+    void notice(const QString& text) override { notices << text; }
+    bool confirm(const QString&) override { return answer; }
+    bool checkServer() override { return true; }
+    int cancelCard(const Payment& card) override {
+        cardsOffered << card.approvalNo;
+        if (cardResults.empty()) return 1;
+        const int r = cardResults.front();
+        cardResults.pop_front();
+        return r;
+    }
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo) override {
+        receiptsOffered << r.approvalNo;
+        if (!receiptOk) return false;
+        const int seq = m_db.scalar("SELECT COUNT(*) FROM W_CASHR WHERE BILLNO = :B", {{"B", bill.billNo}}).toInt() + 1;
+        DbTransaction tx(m_db);
+        m_db.insert("W_CASHR", {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"POSNO", "01"}, {"BILLNO", bill.billNo},
+                                {"ISEQ", 1}, {"SEQ", seq}, {"MJDT", "20250315"}, {"APPRGB", "02"},
+                                {"POINT", qint64(r.amount)}, {"OBILLNO", saleBillNo}, {"OISEQ", r.iseq},
+                                {"OSEQ", r.seq}});
+        m_db.execute("UPDATE W_CASHR SET CANGB = '1' WHERE BILLNO = :B AND SEQ = :S", {{"B", saleBillNo}, {"S", r.seq}});
+        return tx.commit();
+    }
+    QDateTime pcNow() override { return QDateTime(QDate(2025, 3, 15), QTime(10, 20, 30)); }
+
+    bool right = true;
+    bool answer = true;
+    bool receiptOk = true;
+    std::deque<int> cardResults;
+    QStringList notices, cardsOffered, receiptsOffered;
+
+private:
+    Db& m_db;
+};
+
+}  // namespace
+
+class SaleCancellation : public historytest::HistoryTest {
+protected:
+    void SetUp() override {
+        HistoryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        header(kSale, "01", "20250314", 2, "113000", 9000, 80000,
+               {{"POINTAMT", 1000}, {"ADDPOINT", 300}, {"PREGSEQ", 1}, {"POINTCARD", "M0001"}, {"PREGNO", "홍길동"},
+                {"GREGSEQ", 1}, {"GIFTAMT", 5000}, {"OGIFT", 5000}, {"ASEQ", 7}, {"CASHSEQ", 1}, {"REGSEQ", 1},
+                {"CARDNO", "94101234****"}, {"CANGB", "0"}});
+        line(kSale, "20250314", 1, "A1", "불고기", 2, 15000, "과세", {{"PSEQ", 2}});
+        line(kSale, "20250314", 2, "B2", "냉면", 1, 9000, "과세", {{"PSEQ", 2}});
+        van(kSale, "01", "20250314", 1, "11110001", "9410123412341234=2512", 50000);
+        van(kSale, "01", "20250314", 2, "11110002", "5500112233445566=2601", 30000);
+        cashr(kSale, "20250314", 1, "555000111", 9000);
+        gift(kSale, "20250314", 1, "상품권A", 5000);
+        put("W_POINT", {{"POSNO", "01"}, {"BILLNO", kSale}, {"ISEQ", 1}, {"SEQ", 1}, {"CARDNO", "M0001"}});
+        put("W_GG", {{"GGNO", "M0001"}, {"GGNAME", "홍길동"}, {"GAYONGPT", 2000}, {"VISITCNT", 5}, {"SALEPRICE", 500000}});
+        for (int seq : {1, 2})
+            put("W_DCLINE", {{"POSNO", "01"}, {"ISEQ", 7}, {"SEQ", seq}, {"MJDT", "20250314"}, {"BILLNO", kSale}});
+        // A cash-only sale of the same day.
+        header("Z012503140003", "01", "20250314", 3, "120000", 12000, 0);
+        line("Z012503140003", "20250314", 1, "C3", "비빔밥", 1, 12000);
+    }
+    CancelOutcome cancel(FakeHost& host, const QString& billNo = kSale) {
+        SaleRow sale;
+        QList<SaleLine> lines;
+        QList<Payment> pays;
+        QString error;
+        EXPECT_TRUE(LoadSale(*db, context(), billNo, &sale, &error)) << error.toStdString();
+        EXPECT_TRUE(LoadSaleDetail(*db, context(), billNo, &lines, &pays, &error)) << error.toStdString();
+        return RunSaleCancellation(*db, context(), &sale, pays, host);
+    }
+    // Columns of the rows a statement selects, "|" between columns and "; "
+    // between rows; numbers as whole numbers.
+    QString rows(const QString& sql) {
+        bool ok = false;
+        QSqlQuery q = db->exec(sql, {}, &ok);
+        EXPECT_TRUE(ok) << sql.toStdString() << " " << db->lastError().toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                bool num = false;
+                const double d = v.toString().toDouble(&num);
+                cols << (v.isNull() ? QString("null") : num && !v.toString().startsWith('0') ? QString::number(qint64(d)) : v.toString());
+            }
+            out << cols.join('|');
+        }
+        return out.join("; ");
+    }
+    // A real database error on the next INSERT or UPDATE of table whose new
+    // row matches cond.
+    void inject(const QString& table, const QString& event, const QString& cond) {
+        if (GetParam() == DbEngine::Sqlite)
+            exec("CREATE TRIGGER inject BEFORE " + event + " ON " + table + " WHEN NEW." + cond +
+                 " BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+        else
+            exec("ALTER TABLE " + table + " ADD CONSTRAINT inject CHECK (NOT (" + cond + "))");
+        m_injected = table;
+    }
+    void heal() {
+        if (GetParam() == DbEngine::Sqlite)
+            exec("DROP TRIGGER inject");
+        else
+            exec("ALTER TABLE " + m_injected + " DROP CONSTRAINT inject");
+    }
+    void expectSaleUntouched() {
+        EXPECT_EQ(rows(QString("SELECT CANGB, REGSEQ, PREGSEQ FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale)),
+                  "0|1|1");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALE WHERE QTY < 0"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM W_GIFT WHERE AMOUNT < 0"), 0);
+        EXPECT_EQ(rows("SELECT GAYONGPT, VISITCNT, SALEPRICE FROM W_GG"), "2000|5|500000");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM W_DCLINE WHERE CANGB = '1'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM W_POINT WHERE CANGB = '1'"), 0);
+    }
+    void expectCancelledOnce() {
+        struct Row {
+            const char* what;
+            QString sql;
+            QString want;
+        };
+        const Row table[] = {
+            {"card copies keep positive amounts and point at their approvals",
+             QString("SELECT SEQ, TRS, TOTAMOUNT, PASSNO, POSNO, MJDT, OBILLNO, OISEQ, OSEQ, COALESCE(CANGB, '0') FROM "
+                     "W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kNewBill),
+             QString("1|CD|50000|11110001|01|20250315|%1|1|1|0; 2|CD|30000|11110002|01|20250315|%1|1|2|0").arg(kSale)},
+            {"approvals marked", QString("SELECT SEQ, CANGB, CANNO FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kSale),
+             "1|1|1002; 2|1|1002"},
+            {"member points, visit and sales reversed", "SELECT GAYONGPT, VISITCNT, SALEPRICE FROM W_GG",
+             "2700|4|411000"},
+            {"point record marked", "SELECT CANGB, CANNO FROM W_POINT", "1|1002"},
+            {"discount lines cancelled", "SELECT SEQ, CANGB, CANDT FROM W_DCLINE ORDER BY SEQ",
+             "1|1|20250315; 2|1|20250315"},
+            {"negative gift copy",
+             QString("SELECT BILLNO, ISEQ, SEQ, MJDT, QTY, AMOUNT, SMAN, OBILLNO, OMJDT, OSMAN FROM W_GIFT WHERE AMOUNT < 0"),
+             QString("%1|1|1|20250315|-1|-5000|1002|%2|20250314|1001").arg(kNewBill, kSale)},
+            {"source gift unchanged", QString("SELECT AMOUNT FROM W_GIFT WHERE BILLNO = '%1'").arg(kSale), "5000"},
+            {"sale marked cancelled, sequences cleared",
+             QString("SELECT CANGB, CANMAN, CASHSEQ, REGSEQ, REGNO, CARDNO, PREGSEQ, GREGSEQ, PANMEGB FROM "
+                     "W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale),
+             "1|1002|0|0|||0|0|판매"},
+            {"negative header copy under today's number",
+             QString("SELECT MJDT, POSNO, PSEQ, TOTALAMT, CASH, CREDIT, GIFTAMT, POINTAMT, ADDPOINT, OGIFT, PANMEGB, "
+                     "CANGB, CARDNO, REGSEQ, PREGSEQ, POINTCARD, INPUTID, SMAN, OMJDT, OPOSNO, OPSEQ, OBILLNO FROM "
+                     "W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill),
+             QString("20250315|01|1|-89000|-9000|-80000|-5000|-1000|-300|-5000|반품|1||0|0|M0001|1002|1002|20250314|01|2|%1")
+                 .arg(kSale)},
+            {"negative line copies",
+             QString("SELECT ISEQ, PSEQ, MJDT, QTY, AMOUNT, DANGA, PANMEGB, OMJDT, OPOSNO, OPSEQ, UPID, OBILLNO FROM "
+                     "W_WHSALE WHERE BILLNO = '%1' ORDER BY ISEQ").arg(kNewBill),
+             QString("1|1|20250315|-2|-30000|15000|반품|20250314|0|2|1002|%1; "
+                     "2|1|20250315|-1|-9000|9000|반품|20250314|0|2|1002|%1").arg(kSale)},
+            {"one cancel receipt", QString("SELECT APPRGB, POINT, OBILLNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kNewBill),
+             QString("02|9000|%1").arg(kSale)},
+        };
+        for (const Row& r : table) {
+            SCOPED_TRACE(r.what);
+            EXPECT_EQ(rows(r.sql).toStdString(), r.want.toStdString());
+        }
+        // Stamps: start stamp on the copies, cancel stamp on the header.
+        const QString candt = value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale)).toString();
+        EXPECT_EQ(candt.size(), 14);
+        EXPECT_EQ(value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill)).toString(), candt);
+        EXPECT_EQ(value(QString("SELECT CLOSEDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill)).toString(), candt);
+    }
+
+    QString m_injected;
+};
+
+TEST_P(SaleCancellation, CancelsEveryPaymentAndWritesTheNegativeBill) {
+    FakeHost host(*db);
+    const CancelOutcome out = cancel(host);
+    ASSERT_EQ(out.stage, CancelStage::Done) << host.notices.join("\n").toStdString();
+    EXPECT_EQ(out.bill.billNo, kNewBill);
+    EXPECT_EQ(host.cardsOffered, QStringList({"11110001", "11110002"}));
+    EXPECT_EQ(host.receiptsOffered, QStringList{"555000111"});
+    EXPECT_TRUE(host.notices.isEmpty());
+    expectCancelledOnce();
+}
+
+TEST_P(SaleCancellation, SimpleCancelWritesDS) {
+    FakeHost host(*db);
+    host.cardResults = {3, 1};
+    ASSERT_EQ(cancel(host).stage, CancelStage::Done);
+    EXPECT_EQ(rows(QString("SELECT TRS, TOTAMOUNT FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kNewBill)),
+              "DS|50000; CD|30000");
+}
+
+TEST_P(SaleCancellation, CashOnlySaleNeedsNoDialog) {
+    FakeHost host(*db);
+    ASSERT_EQ(cancel(host, "Z012503140003").stage, CancelStage::Done);
+    EXPECT_TRUE(host.cardsOffered.isEmpty());
+    EXPECT_TRUE(host.receiptsOffered.isEmpty());
+    EXPECT_EQ(rows(QString("SELECT BILLNO, CASH, PANMEGB, OBILLNO FROM W_WHSALETOTAL WHERE PANMEGB = '반품'")),
+              QString("%1|-12000|반품|Z012503140003").arg(kNewBill));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALE WHERE QTY < 0"), 1);
+    // Nothing of the other sale moved.
+    EXPECT_EQ(rows("SELECT GAYONGPT FROM W_GG"), "2000");
+}
+
+TEST_P(SaleCancellation, AStopHalfWayKeepsItsNumberAndTheRepeatOffersTheRest) {
+    FakeHost host(*db);
+    host.cardResults = {1, 0};  // the second card's dialog is closed
+    ASSERT_EQ(cancel(host).stage, CancelStage::Stopped);
+    EXPECT_EQ(host.receiptsOffered, QStringList{"555000111"});  // still offered
+    expectSaleUntouched();
+    EXPECT_EQ(rows(QString("SELECT SEQ, PASSNO FROM W_VAN WHERE BILLNO = '%1'").arg(kNewBill)), "1|11110001");
+    // The sale screen's next bill passes the reserved number by.
+    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 2);
+
+    FakeHost again(*db);
+    const CancelOutcome out = cancel(again);
+    ASSERT_EQ(out.stage, CancelStage::Done) << again.notices.join("\n").toStdString();
+    EXPECT_EQ(out.bill.billNo, kNewBill);
+    EXPECT_EQ(again.cardsOffered, QStringList{"11110002"});
+    EXPECT_TRUE(again.receiptsOffered.isEmpty());
+    expectCancelledOnce();
+}
+
+TEST_P(SaleCancellation, AFailureAtEachStepLeavesTheSaleWholeAndARepeatCompletesItOnce) {
+    struct Step {
+        const char* name;
+        const char* table;
+        const char* event;
+        const char* cond;
+        CancelStage stage;
+        QString notice;
+    };
+    const Step steps[] = {
+        {"card cancel record", "W_VAN", "INSERT", "TRS = 'CD'", CancelStage::Stopped, kCardRecordFailed},
+        {"member points", "W_GG", "UPDATE", "VISITCNT = 4", CancelStage::Failed, kSaleCancelFailed},
+        {"point record", "W_POINT", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
+        {"loyalty discount", "W_DCLINE", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
+        {"gift copy", "W_GIFT", "INSERT", "AMOUNT < 0", CancelStage::Failed, kSaleCancelFailed},
+        {"sale mark", "W_WHSALETOTAL", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
+        {"header copy", "W_WHSALETOTAL", "INSERT", "PANMEGB = '반품'", CancelStage::Failed, kSaleCancelFailed},
+        {"line copies", "W_WHSALE", "INSERT", "QTY < 0", CancelStage::Failed, kSaleCancelFailed},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        TearDown();
+        SetUp();
+        inject(s.table, s.event, s.cond);
+        FakeHost host(*db);
+        EXPECT_EQ(cancel(host).stage, s.stage);
+        ASSERT_FALSE(host.notices.isEmpty());
+        EXPECT_TRUE(host.notices.last().startsWith(s.notice)) << host.notices.last().toStdString();
+        EXPECT_TRUE(host.notices.last().contains("inject")) << host.notices.last().toStdString();
+        expectSaleUntouched();
+        heal();
+        FakeHost again(*db);
+        ASSERT_EQ(cancel(again).stage, CancelStage::Done) << again.notices.join("\n").toStdString();
+        expectCancelledOnce();
+    }
+}
+
+TEST_P(SaleCancellation, RefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        bool right, answer;
+        QString saleDate;
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {"no right", false, true, "20250315", {kNoRight}},
+        {"short sale date", true, true, "2025031", {kBadSaleDate}},
+        {"question declined", true, false, "20250315", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host(*db);
+        host.right = c.right;
+        host.answer = c.answer;
+        HistoryContext ctx = context();
+        ctx.saleDate = c.saleDate;
+        SaleRow sale;
+        QString error;
+        ASSERT_TRUE(LoadSale(*db, ctx, kSale, &sale, &error));
+        QList<Payment> pays;
+        EXPECT_EQ(RunSaleCancellation(*db, ctx, &sale, pays, host).stage, CancelStage::Refused);
+        EXPECT_EQ(host.notices, c.notices);
+        expectSaleUntouched();
+    }
+    FakeHost host(*db);
+    QList<Payment> none;
+    EXPECT_EQ(RunSaleCancellation(*db, context(), nullptr, none, host).stage, CancelStage::Refused);
+    EXPECT_TRUE(host.notices.isEmpty());
+}
+
+TEST_P(SaleCancellation, NeitherTheSaleNorItsNewBillCanBeCancelledAgain) {
+    FakeHost host(*db);
+    ASSERT_EQ(cancel(host).stage, CancelStage::Done);
+    for (const char* bill : {kSale, kNewBill}) {
+        SCOPED_TRACE(bill);
+        FakeHost again(*db);
+        EXPECT_EQ(cancel(again, bill).stage, CancelStage::Refused);
+        EXPECT_EQ(again.notices, QStringList{kMarkedSale});
+        EXPECT_TRUE(again.cardsOffered.isEmpty());
+    }
+    expectCancelledOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         datatest::engineParamName);

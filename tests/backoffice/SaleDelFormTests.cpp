@@ -1,0 +1,137 @@
+// The sale-history form offscreen on a SQLite store: the date search and
+// its reselection, slip collection from the receipt-number field, and a
+// whole-sale cancellation that lists and prints the new bill.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DataTestSupport.h"
+#include "backoffice/forms/SaleDel.h"
+#include "core/QtCp949.h"
+#include "core/StoreConnection.h"
+#include "core/db/DbSchema.h"
+#include "core/devices/ReceiptPrinter.h"
+#include "core/session/Globals.h"
+
+namespace {
+
+QApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "sale-del-tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+class SaleDelForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        m_folder = std::make_unique<datatest::ProgramFolder>();
+        CompCode = "1000";
+        gmzno = "1001";
+        PosNo = "01";
+        MakeSiteFilters();
+        SaleDate = "20250315";
+        LoginID = "1002";
+        ScreenRights = QStringList{"40012"};
+        DbConfig c;
+        c.database = m_folder->path("store.db");
+        ASSERT_TRUE(StoreDb().open(c));
+        ASSERT_TRUE(UpgradeSchema(StoreDb()));
+        for (auto [bill, time, regno] : {std::tuple{"Z012503150001", "101500", "0"},
+                                         std::tuple{"Z012503150002", "113000", "0"},
+                                         std::tuple{"Z012503150003", "120500", "1"}}) {
+            ASSERT_EQ(StoreDb().insert("W_WHSALETOTAL",
+                                       {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"BILLNO", bill}, {"MJDT", "20250315"},
+                                        {"POSNO", "01"}, {"PSEQ", QString(bill).right(1).toInt()},
+                                        {"CLOSEDT", QString("20250315") + time}, {"CHECKOUT", time},
+                                        {"TOTALAMT", 12000}, {"CASH", 12000}, {"PANMEGB", "판매"}, {"REGNO", regno},
+                                        {"SMAN", "1001"}, {"INPUTDT", QString("20250315") + time}}),
+                      1)
+                << StoreDb().lastError().toStdString();
+            ASSERT_EQ(StoreDb().insert("W_WHSALE", {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"BILLNO", bill},
+                                                    {"MJDT", "20250315"}, {"POSNO", "01"}, {"ISEQ", 1},
+                                                    {"STOCKCODE", "C3"}, {"STOCKNAME", "비빔밥"}, {"QTY", 1},
+                                                    {"DANGA", 12000}, {"AMOUNT", 12000}}),
+                      1);
+        }
+    }
+    void TearDown() override {
+        StoreDb().close();
+        m_folder.reset();
+    }
+    QStringList bills(const TfmSaleDel& f) {
+        QStringList out;
+        for (const auto& r : f.sales()) out << r.billNo;
+        return out;
+    }
+
+    std::unique_ptr<datatest::ProgramFolder> m_folder;
+};
+
+}  // namespace
+
+TEST_F(SaleDelForm, DateSearchReselectsTheLastRow) {
+    TfmSaleDel f;
+    f.show();
+    EXPECT_EQ(f.Edit1->text(), "20250315");
+    f.SpeedButton5Click(f.SpeedButton5);
+    EXPECT_EQ(bills(f), QStringList({"Z012503150003", "Z012503150002", "Z012503150001"}));
+    EXPECT_EQ(f.selectedSale()->billNo, "Z012503150003");  // LastIndex 0: the newest
+    EXPECT_EQ(f.lMsg->text(), "검색 완료");
+    EXPECT_EQ(f.LV3->topLevelItemCount(), 1);
+    f.LV->setCurrentItem(f.LV->topLevelItem(2));
+    f.LVClick();
+    EXPECT_EQ(f.LastIndex, 2);
+    f.SpeedButton5Click(f.SpeedButton5);
+    EXPECT_EQ(f.selectedSale()->billNo, "Z012503150001");
+}
+
+TEST_F(SaleDelForm, SlipCollectionRemovesTheTypedBill) {
+    TfmSaleDel f;
+    f.show();
+    f.SpeedButton10->setChecked(true);
+    f.SpeedButton10Click();
+    EXPECT_EQ(bills(f), QStringList({"Z012503150002", "Z012503150001"}));
+    for (const char* typed : {"Z099", "Z012503150002"}) {
+        f.Edit3->setText(typed);
+        f.Edit3KeyDown();
+        EXPECT_TRUE(f.Edit3->text().isEmpty());
+    }
+    EXPECT_EQ(bills(f), QStringList{"Z012503150001"});
+    EXPECT_EQ(StoreDb().scalar("SELECT REGNO FROM W_WHSALETOTAL WHERE BILLNO = 'Z012503150002'").toString(), "1");
+}
+
+TEST_F(SaleDelForm, CancellationListsAndPrintsTheNewBill) {
+    QTemporaryDir dir;
+    SetLptDevicePath(dir.filePath("lp0"));
+    PrintToLpt = true;
+    AutoOpenDrawer = true;
+    TfmSaleDel f;
+    f.show();
+    f.SpeedButton5Click(f.SpeedButton5);
+    f.LV->setCurrentItem(f.LV->topLevelItem(1));  // Z012503150002
+    f.LVClick();
+    f.BitBtn3Click();
+    ASSERT_EQ(bills(f), QStringList({"Z012503150003", "Z012503150002", "Z012503150001", "Z012503150004"}));
+    EXPECT_EQ(f.sales()[1].mark(), backoffice::RowMark::Cancelled);
+    EXPECT_EQ(f.sales()[3].mark(), backoffice::RowMark::Return);
+    EXPECT_EQ(f.selectedSale()->billNo, "Z012503150004");
+    EXPECT_EQ(f.LV->topLevelItem(3)->text(1), "반품");
+    QFile printed(dir.filePath("lp0"));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.contains("Z012503150004"));
+    EXPECT_TRUE(bytes.contains(cp949::bytes("비빔밥")));
+    EXPECT_FALSE(bytes.contains(cp949::bytes("재출력")));
+    // Neither bill can be cancelled again.
+    m_folder->notices.clear();
+    f.BitBtn3Click();
+    EXPECT_EQ(m_folder->notices, QStringList{"취소건이거나 반품된 건입니다."});
+    SetLptDevicePath(QString());
+}
