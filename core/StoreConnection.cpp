@@ -165,11 +165,13 @@ int NextPSeqOf(Db& db, const QString& siteAnd, const QString& posNo, const QStri
   bool num = v.isNull();
   qint64 max = v.isNull() ? 0 : v.toLongLong(&num);
   if (!ok || !num) return -1;
-  // Cancel records under a number whose header is not written yet.
+  // Cancel records of another bill under a number whose header is not
+  // written yet; a receipt cancelled within its own open bill reserves
+  // nothing, so that bill's approvals still come back after a restart.
   QSqlQuery q = db.exec(QStringLiteral(" SELECT BILLNO FROM W_VAN WHERE MJDT = :SALEDATE AND POSNO = :POSNO "
-                                       "AND COALESCE(OBILLNO, '') <> '' ") + siteAnd +
+                                       "AND COALESCE(OBILLNO, '') NOT IN ('', BILLNO) ") + siteAnd +
                             QStringLiteral(" UNION SELECT BILLNO FROM W_CASHR WHERE MJDT = :SALEDATE AND POSNO = :POSNO "
-                                           "AND COALESCE(OBILLNO, '') <> '' ") + siteAnd,
+                                           "AND COALESCE(OBILLNO, '') NOT IN ('', BILLNO) ") + siteAnd,
                         day, &ok);
   if (!ok) return -1;
   const QString prefix = QStringLiteral("Z") + posNo + saleDate.mid(2, 6);

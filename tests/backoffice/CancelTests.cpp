@@ -243,6 +243,17 @@ TEST_P(SaleCancellation, AStopHalfWayKeepsItsNumberAndTheRepeatOffersTheRest) {
     expectCancelledOnce();
 }
 
+TEST_P(SaleCancellation, OnlyCancelsOfAnotherBillReserveANumber) {
+    // A receipt cancelled within its own open bill: that bill's approvals
+    // come back under the same number after a restart.
+    cashr("Z012503150001", "20250315", 2, "555000222", 1000, {{"APPRGB", "02"}, {"OBILLNO", "Z012503150001"}});
+    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 1);
+    van("Z012503150003", "01", "20250315", 1, "11110001", "9410123412341234=2512", 50000, "CD",
+        {{"OBILLNO", kSale}});
+    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 4);
+    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "02", "20250315"), 1);  // another terminal's numbers
+}
+
 TEST_P(SaleCancellation, AFailureAtEachStepLeavesTheSaleWholeAndARepeatCompletesItOnce) {
     struct Step {
         const char* name;
