@@ -19,6 +19,7 @@
 #include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/SignPad_KS_S.h"
+#include "payments/forms/SignPad_Star.h"
 #include "payments/forms/SignPad_kicc.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
@@ -97,6 +98,7 @@ void RegisterPaymentForms() {
     RegisterKsnetPadForm();
     RegisterKisPadForms();
     RegisterKiccPadForm();
+    RegisterStarPadForm();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
     RegisterFormOpener(QStringLiteral("TfmCheckCash"), [](QWidget* owner) {
         TfmCheckCash f(owner);

@@ -6,6 +6,7 @@
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
+#include "payments/routes/StarRoute.h"
 
 namespace payments::routes {
 
@@ -33,6 +34,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveFDIK;
         case 8:
             return ApproveKICC;
+        case 9:
+            return ApproveStar;
         default:
             return {};
     }
@@ -50,6 +53,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelFDIK;
         case 8:
             return CancelKICC;
+        case 9:
+            return CancelSTAR;
         default:
             return {};
     }
@@ -67,6 +72,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return ProcessFdikCashReceipt;
         case 8:
             return KiccCashStep;
+        case 9:
+            return StarCashStep;
         default:
             return {};
     }
@@ -80,6 +87,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinFDIK;
         case 8:
             return ReadPinKICC;
+        case 9:
+            return ReadPinSTAR;
         default:
             return nullptr;
     }
