@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -53,11 +54,12 @@ QList<Step> stepsOf(const QStringList& folders) {
 
 QList<Step> schemaSteps(DbEngine engine) { return stepsOf({kShared, folderOf(engine)}); }
 
-QString readText(const QString& path, QString* error) {
+// The file's text; std::nullopt (error set) when it cannot be read.
+std::optional<QString> readText(const QString& path, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot read ") + path;
-    return {};
+    return std::nullopt;
   }
   return QString::fromUtf8(f.readAll());
 }
@@ -66,7 +68,7 @@ QString readText(const QString& path, QString* error) {
 // shared scripts write as {NAME}.
 QMap<QString, QString> typeNamesOf(const QString& folder) {
   QMap<QString, QString> out;
-  const QString text = readText(folder + QStringLiteral("/types.txt"), nullptr);
+  const QString text = readText(folder + QStringLiteral("/types.txt"), nullptr).value_or(QString());
   for (const QString& raw : text.split(QLatin1Char('\n'))) {
     const QString line = raw.trimmed();
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -118,12 +120,12 @@ bool isApplied(Db& db, const QString& kind, int number, bool* ok) {
 bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString, QString>& types, QString* error) {
   QStringList scripts;
   for (const QString& file : step.files) {
-    QString script = readText(file, error);
-    if (script.isNull() || !withTypeNames(script, types, error)) {
+    std::optional<QString> script = readText(file, error);
+    if (!script || !withTypeNames(*script, types, error)) {
       if (error) *error = step.name + QStringLiteral(": ") + *error;
       return false;
     }
-    scripts << script;
+    scripts << *script;
   }
   DbTransaction tx(db);
   bool ok = tx.active();
