@@ -46,8 +46,7 @@ TfmSale::TfmSale(QWidget* parent) : QDialog(parent) {
     resize(1024, 768);
     Image1 = PlaceLabel(this, QString(), 0, 0, 1024, 768);
     Image1->setScaledContents(true);
-    QLabel* title = PlaceLabel(this, QStringLiteral("매출일자"), 10, 28, 76, 22);
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    m_title = PlaceLabel(this, QStringLiteral("매출일자"), 10, 28, 76, 22);
     QFont dateFont(QStringLiteral("굴림체"));
     dateFont.setPixelSize(19);
     dateFont.setBold(true);
@@ -93,7 +92,11 @@ void TfmSale::showEvent(QShowEvent* e) {
 
 void TfmSale::FormShow() {
     const QPixmap background = LoadPicture(QStringLiteral("o_PM82B.JPG"));
-    if (!background.isNull()) Image1->setPixmap(background);
+    // White reads on the dark background picture; without it the caption keeps the form's colour.
+    if (!background.isNull()) {
+        Image1->setPixmap(background);
+        m_title->setStyleSheet(QStringLiteral("color:white;"));
+    }
     QString start, end;
     SalesViewDates(Tag != 0, SaleDate, &start, &end);
     Edit1->setText(start);
@@ -136,6 +139,8 @@ void TfmSale::SpeedButton5Click() {
         for (const QString& text : row) items << new QStandardItem(text);
         m_model->appendRow(items);
     }
+    // Bill numbers and times are read whole; the cashier scrolls sideways for the rest.
+    DBGrid1->resizeColumnsToContents();
     Label4->setText(formatMoney(r.sales));
     Label6->setText(formatMoney(r.returns));
     Label8->setText(formatMoney(r.net()));

@@ -39,6 +39,7 @@ protected:
 
 private:
     QStandardItemModel* m_model;
+    QLabel* m_title = nullptr;
     QList<QLabel*> m_totals;  // the three title and value boxes, in order
     sale::SalesViewSearch m_lastSearch;
     bool m_searched = false;
