@@ -135,3 +135,14 @@ TEST_F(SaleDelForm, CancellationListsAndPrintsTheNewBill) {
     EXPECT_EQ(m_folder->notices, QStringList{"취소건이거나 반품된 건입니다."});
     SetLptDevicePath(QString());
 }
+
+TEST_F(SaleDelForm, CardSlipsNeedTheReceiptPrinter) {
+    ReceiptPrinterOn = false;
+    TfmSaleDel f;
+    f.show();
+    f.SpeedButton7Click(f.SpeedButton7);  // nothing selected: nothing happens
+    EXPECT_TRUE(f.lMsg->text().isEmpty());
+    f.SpeedButton5Click(f.SpeedButton5);
+    f.SpeedButton7Click(f.SpeedButton7);
+    EXPECT_EQ(f.lMsg->text(), "영수증 프린터 연결체크를 확인하십시요");
+}
