@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "payments/Links.h"
+#include "payments/routes/KcpRoute.h"
 #include "payments/routes/KsnetRoute.h"
 #include "text/Fields.h"
 
@@ -58,8 +59,12 @@ QString InquireCheque(int vanGb, const ChequeFields& f) {
         case 5:
             InquireChequeTorvi(f);
             break;
+        case 10: {
+            const QString answer = routes::InquireChequeKcp(f);
+            return answer.isEmpty() ? kChequeProcessing : answer;
+        }
         default:
-            // VanGB 10 has its cheque step with its route; others send nothing.
+            // Other VANs have no cheque inquiry: nothing is sent.
             break;
     }
     return kChequeProcessing;

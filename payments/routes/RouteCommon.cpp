@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/KiccRoute.h"
+#include "payments/routes/KcpRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/StarRoute.h"
@@ -36,6 +37,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveKICC;
         case 9:
             return ApproveStar;
+        case 10:
+            return ApproveKCP;
         default:
             return {};
     }
@@ -55,6 +58,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelKICC;
         case 9:
             return CancelSTAR;
+        case 10:
+            return CancelKCP;
         default:
             return {};
     }
@@ -74,6 +79,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return KiccCashStep;
         case 9:
             return StarCashStep;
+        case 10:
+            return SendKcpCashReceipt;
         default:
             return {};
     }
@@ -89,6 +96,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinKICC;
         case 9:
             return ReadPinSTAR;
+        case 10:
+            return ReadPinKCP;
         default:
             return nullptr;
     }

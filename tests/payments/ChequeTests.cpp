@@ -84,7 +84,7 @@ TEST_F(Cheque, VanGb5AsksDraskelAndShowsTheAnswer) {
 }
 
 TEST_F(Cheque, OtherVansSendNothingAndKeepTheProcessingText) {
-    for (int van : {0, 3, 6, 10, 13}) {
+    for (int van : {0, 3, 6, 11, 13}) {
         SCOPED_TRACE(van);
         EXPECT_EQ(InquireCheque(van, kFilled), kChequeProcessing);
     }
