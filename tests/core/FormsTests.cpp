@@ -18,30 +18,12 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Numbering.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "core-forms-tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-// Runs f on the next modal window as soon as it is shown.
-void whenModal(std::function<void(QWidget*)> f, int triesLeft = 200) {
-    QTimer::singleShot(10, [f, triesLeft] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            f(w);
-        } else if (triesLeft > 0) {
-            whenModal(f, triesLeft - 1);
-        }
-    });
-}
+using formtest::app;
+using formtest::whenModal;
 
 class FormsTest : public ::testing::Test {
 protected:

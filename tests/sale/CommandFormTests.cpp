@@ -12,28 +12,15 @@
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "sale-command-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
-
-class SaleCommands : public ::testing::Test {
+class SaleCommands : public formtest::DemoStoreTest {
 protected:
     void SetUp() override {
-        app();
-        folder = std::make_unique<datatest::ProgramFolder>();
-        DbConfig c;
-        c.database = folder->path("store.db");
-        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-        QString error;
-        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        formtest::DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -52,8 +39,7 @@ protected:
     }
     void TearDown() override {
         SetLptDevicePath({});
-        StoreDb().close();
-        folder.reset();
+        formtest::DemoStoreTest::TearDown();
     }
     QByteArray printed() {
         QFile lpt(folder->path("lp0"));
@@ -65,8 +51,6 @@ protected:
                 return b->click();
         ADD_FAILURE() << "no menu button " << code.toStdString();
     }
-
-    std::unique_ptr<datatest::ProgramFolder> folder;
 };
 
 }  // namespace

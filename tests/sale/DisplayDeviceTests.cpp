@@ -13,30 +13,12 @@
 #include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "sale-display-device-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
-
-QByteArray drain(QSerialPort& port) {
-    QByteArray got;
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 150) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (port.waitForReadyRead(10)) {
-            got += port.readAll();
-            quiet.restart();
-        }
-    }
-    return got + port.readAll();
-}
+using formtest::app;
+using formtest::drain;
 
 }  // namespace
 
@@ -45,12 +27,7 @@ TEST(SaleScreenPole, AnItemRungUpReachesTheTwoLineDisplay) {
     datatest::ProgramFolder folder;
     testsupport::PtyPair pty;
     if (!pty.start(folder.path("."))) GTEST_SKIP() << "socat pty pair not available";
-    DbConfig c;
-    c.database = folder.path("store.db");
-    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-    ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(formtest::openStore(folder));
     CompCode = "1000";
     gmzno = "1001";
     PosNo = "01";
@@ -92,11 +69,7 @@ TEST(SaleScreenPrinterCommands, DrawerAndReprintOnTheSerialPrinter) {
     datatest::ProgramFolder folder;
     testsupport::PtyPair pty;
     if (!pty.start(folder.path("."))) GTEST_SKIP() << "socat pty pair not available";
-    DbConfig c;
-    c.database = folder.path("store.db");
-    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(formtest::openStore(folder, false));
     CompCode = "1000";
     gmzno = "1001";
     PosNo = "01";

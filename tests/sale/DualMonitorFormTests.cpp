@@ -19,16 +19,11 @@
 #include "core/session/Globals.h"
 #include "sale/forms/DUALS.h"
 #include "sale/forms/Main_O.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "dual-monitor-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
+using formtest::app;
 
 // A 1x1 GIF.
 const QByteArray kGif = QByteArray::fromHex(
@@ -149,12 +144,7 @@ TEST(DualMonitor, AMovieThatCannotBePlayedIsLeftForTheNext) {
 TEST(DualMonitor, TheSaleScreenOpensMirrorsAndClosesIt) {
     app();
     datatest::ProgramFolder folder;
-    DbConfig c;
-    c.database = folder.path("store.db");
-    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-    ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(formtest::openStore(folder));
     CompCode = "1000";
     gmzno = "1001";
     PosNo = "01";

@@ -43,20 +43,13 @@
 #include "sale/forms/Main_O.h"
 #include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
+#include "tests/support/FormFixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
 }
 
 namespace {
-
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "layout-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
 
 QString nameOf(const QWidget* w) {
     const QString n = w->objectName();
@@ -165,19 +158,13 @@ QStringList layoutFaults(QWidget* form) {
     return faults;
 }
 
-class Layout : public ::testing::Test {
+class Layout : public formtest::DemoStoreTest {
 protected:
     void SetUp() override {
-        app();
-        folder = std::make_unique<datatest::ProgramFolder>();
-        RegisterProgramFonts();
         qputenv("QUORIN_NO_WEBENGINE", "1");
-        DbConfig c;
-        c.database = folder->path("store.db");
-        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-        QString error;
-        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        formtest::DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterProgramFonts();
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -193,11 +180,9 @@ protected:
     }
     void TearDown() override {
         launcher.reset();
-        StoreDb().close();
-        folder.reset();
+        formtest::DemoStoreTest::TearDown();
         qunsetenv("QUORIN_NO_WEBENGINE");
     }
-    std::unique_ptr<datatest::ProgramFolder> folder;
     std::unique_ptr<TfmManage> launcher;
 };
 

@@ -15,33 +15,14 @@
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
 using testsupport::PtyPair;
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "sale-form-device-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
-
-// Everything the printer end has received once the line has been quiet.
-QByteArray drain(QSerialPort& printer) {
-    QByteArray got;
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 150) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (printer.waitForReadyRead(10)) {
-            got += printer.readAll();
-            quiet.restart();
-        }
-    }
-    return got + printer.readAll();
-}
+using formtest::app;
+using formtest::drain;
 
 }  // namespace
 
@@ -50,12 +31,7 @@ TEST(SaleScreenPrinter, ReceiptPolicyAndDrawerOnTheSerialPrinter) {
     datatest::ProgramFolder folder;
     PtyPair pty;
     if (!pty.start(folder.path("."))) GTEST_SKIP() << "socat pty pair not available";
-    DbConfig c;
-    c.database = folder.path("store.db");
-    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-    ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(formtest::openStore(folder));
     CompCode = "1000";
     gmzno = "1001";
     PosNo = "01";

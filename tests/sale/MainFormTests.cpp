@@ -14,28 +14,15 @@
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/RecvConfirm.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "sale-form-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
-
-class SaleScreen : public ::testing::Test {
+class SaleScreen : public formtest::DemoStoreTest {
 protected:
     void SetUp() override {
-        app();
-        folder = std::make_unique<datatest::ProgramFolder>();
-        DbConfig c;
-        c.database = folder->path("store.db");
-        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-        QString error;
-        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        formtest::DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -54,8 +41,7 @@ protected:
     }
     void TearDown() override {
         SetLptDevicePath({});
-        StoreDb().close();
-        folder.reset();
+        formtest::DemoStoreTest::TearDown();
     }
     int count(const QString& table) {
         return StoreDb().scalar("SELECT COUNT(*) FROM " + table).toInt();
@@ -66,8 +52,6 @@ protected:
                 return b;
         return nullptr;
     }
-
-    std::unique_ptr<datatest::ProgramFolder> folder;
 };
 
 }  // namespace

@@ -18,28 +18,15 @@
 #include "core/session/Globals.h"
 #include "sale/forms/Calendar.h"
 #include "sale/forms/Sale.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
-QApplication* app() {
-    static int argc = 1;
-    static char name[] = "sales-view-form-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
-}
-
-class SalesViewForm : public ::testing::Test {
+class SalesViewForm : public formtest::DemoStoreTest {
 protected:
     void SetUp() override {
-        app();
-        folder = std::make_unique<datatest::ProgramFolder>();
-        DbConfig c;
-        c.database = folder->path("store.db");
-        ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
-        QString error;
-        ASSERT_TRUE(UpgradeSchema(StoreDb(), &error)) << error.toStdString();
-        ASSERT_TRUE(ApplyDemoData(StoreDb(), &error)) << error.toStdString();
+        formtest::DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -63,11 +50,6 @@ protected:
                       1)
                 << StoreDb().lastError().toStdString();
     }
-    void TearDown() override {
-        StoreDb().close();
-        folder.reset();
-    }
-    std::unique_ptr<datatest::ProgramFolder> folder;
 };
 
 int sheetRows(const QString& path) {
