@@ -17,6 +17,7 @@
 #include "payments/forms/Credit2.h"
 #include "payments/forms/Gift.h"
 #include "payments/forms/KisSignPadForms.h"
+#include "payments/forms/NiceKovanPadForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/forms/SignPad_KS_S.h"
 #include "payments/forms/SignPad_Star.h"
@@ -99,6 +100,7 @@ void RegisterPaymentForms() {
     RegisterKisPadForms();
     RegisterKiccPadForm();
     RegisterStarPadForm();
+    RegisterNiceKovanPadForms();
     payments::setBillCommOpenProbe([] { return DM && DM->billComm && DM->billComm->isOpen(); });
     RegisterFormOpener(QStringLiteral("TfmCheckCash"), [](QWidget* owner) {
         TfmCheckCash f(owner);

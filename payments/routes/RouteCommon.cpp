@@ -6,21 +6,27 @@
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KisRoute.h"
+#include "payments/routes/KovanRoute.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/StarRoute.h"
+#include "payments/routes/NiceRoute.h"
 
 namespace payments::routes {
 
-void CompleteApproval(CardState& d, int status, const QString& requestLog) {
+void CompleteApproval(CardState& d, const QString& logLine) {
     d.RemainAmount -= static_cast<std::int64_t>(MoneyToFloat(d.Edit2));
     d.Edit2 = formatMoney(d.RemainAmount);
     d.Edit1.clear();
-    WriteErrLog(QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
-                requestLog);
+    WriteErrLog(logLine);
     if (d.RemainAmount < 1) {
         WriteErrLog(QStringLiteral("VAN-닫기버튼"));
         d.modalResult = mrCancel;
     }
+}
+
+void CompleteApproval(CardState& d, int status, const QString& requestLog) {
+    CompleteApproval(d, QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
+                            requestLog);
 }
 
 CardRoute BuiltInCardRoute(int vanGB) {
@@ -39,6 +45,10 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveStar;
         case 10:
             return ApproveKCP;
+        case 3:
+            return ApproveNICE;
+        case 12:
+            return ApproveKOVAN;
         default:
             return {};
     }
@@ -60,6 +70,10 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelSTAR;
         case 10:
             return CancelKCP;
+        case 3:
+            return CancelNICE;
+        case 12:
+            return CancelKOVAN;
         default:
             return {};
     }
@@ -81,6 +95,10 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return StarCashStep;
         case 10:
             return SendKcpCashReceipt;
+        case 3:
+            return NiceCashStep;
+        case 12:
+            return KovanCashStep;
         default:
             return {};
     }
@@ -98,6 +116,10 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinSTAR;
         case 10:
             return ReadPinKCP;
+        case 3:
+            return ReadPinNICE;
+        case 12:
+            return ReadPinKOVAN;
         default:
             return nullptr;
     }

@@ -11,8 +11,10 @@
 namespace payments::routes {
 
 // After the approval was recorded: the remainder, the cleared card field,
-// the log line "신용승인[status]" + the request (masked) and the close path
-// when nothing is left to pay.
+// the log line (its request masked) and the close path when nothing is left
+// to pay.
+void CompleteApproval(CardState& d, const QString& logLine);
+// The same with the usual line "신용승인[status]" + the request (masked).
 void CompleteApproval(CardState& d, int status, const QString& requestLog);
 
 // The built-in steps of the VANs whose routes live here; empty for others.

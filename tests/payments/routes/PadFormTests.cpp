@@ -10,6 +10,7 @@
 #include "RouteTestSupport.h"
 #include "core/forms/FormUtil.h"
 #include "payments/forms/KisSignPadForms.h"
+#include "payments/forms/NiceKovanPadForms.h"
 #include "payments/forms/SignPad_KS_S.h"
 #include "payments/Links.h"
 
@@ -77,6 +78,28 @@ TEST_F(PadFormTest, KisPadFormEnablesApproveAfterSetUpAndCloses) {
     });
     EXPECT_EQ(f.exec(), mrOk);
     EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace payments;
+using namespace payments::routes;
+
+TEST_F(PadFormTest, NiceAndKovanFormsCloseWithThePadData) {
+    scenario("NICE_PAD_SCENARIO", "arrv=2,2,1\nsignature=0004ABCD");
+    NicePadSession nice(MakeNicePadControl());
+    TfmSignPad_Nice n(nice);
+    EXPECT_EQ(n.exec(), mrOk);
+    EXPECT_EQ(nice.PadData, "0004ABCD");
+    scenario("KOVAN_PAD_SCENARIO", "events=DonePinP\nnumber=01077778888");
+    KovanPadSession kovan(MakeKovanPadControl());
+    kovan.NumberMode = true;
+    TfmSignPad_Kovan k(kovan);
+    EXPECT_FALSE(k.BitBtn1->isEnabled());
+    EXPECT_EQ(k.exec(), mrOk);
+    EXPECT_EQ(kovan.PadData, "01077778888");
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "payments/routes/KovanRoute.h"
+
+#include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/MsgBox.h"
+#include "core/QtCp949.h"
+#include "core/session/Globals.h"
+#include "payments/routes/NiceKovanPads.h"
+#include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/VanFields.h"
+#include "text/Fields.h"
+
+namespace payments::routes {
+namespace {
+
+constexpr std::size_t kKovanReplyRoom = 1025;
+
+OutsideLibrary* g_library = nullptr;
+
+OutsideLibrary& library() {
+    static OutsideLibrary real(QStringLiteral("HPosApp"));
+    return g_library ? *g_library : real;
+}
+
+bool loaded() {
+    return LoadNiceFamilyLibrary(library(), QStringLiteral("KOVAN 모듈이 없습니다."),
+                                 "Kovan_Send2", "Kovan_Ack");
+}
+
+// Kovan_Send2(host, port, request, reply, signature, signature length).
+NiceExchange kovanSend(const QString& host, int port, const std::string& request,
+                       const NiceSignature& sig) {
+    using Fn = int (*)(const char*, int, const char*, char*, const char*, int);
+    NiceExchange x;
+    if (!loaded()) return x;
+    const auto fn = library().function<Fn>("Kovan_Send2");
+    std::string buffer(kKovanReplyRoom, '\0');
+    const std::string hostText = cp949::encode(host);
+    x.called = true;
+    x.result = fn(hostText.c_str(), port, request.c_str(), buffer.data(), sig.data.c_str(),
+                  static_cast<int>(sig.data.size()));
+    x.reply = qtext::boundedText(buffer.data(), buffer.size());
+    return x;
+}
+
+int kovanAck() {
+    using Fn = int (*)();
+    if (!loaded()) return -1;
+    return library().function<Fn>("Kovan_Ack")();
+}
+
+bool padSignature(const QString& amountText, NiceSignature* sig) {
+    KovanPadSession pad(MakeKovanPadControl());
+    pad.AmountText = amountText;
+    if (RunVanPad(pad) != mrOk) return false;
+    sig->taken = true;
+    sig->data = cp949::encode(pad.PadData);
+    sig->length = static_cast<int>(sig->data.size());
+    return true;
+}
+
+const NiceFamily& family() {
+    static const NiceFamily f{
+        QStringLiteral("KOVAN"),
+        [](const NiceBody& b, const NiceSignature&) { return KovanCardRequest(b); },
+        KovanPlainRequest,
+        true,
+        kovanSend,
+        kovanAck,
+        padSignature};
+    return f;
+}
+
+}  // namespace
+
+std::string KovanCardRequest(const NiceBody& body) {
+    return KovanPlainRequest(body) + "N";
+}
+
+std::string KovanPlainRequest(const NiceBody& body) {
+    return "0240TAX" + NiceBodyBytes(body);
+}
+
+void ApproveKOVAN(CardState& d, const QString& track, int months, std::int64_t amount) {
+    NiceFamilyApprove(family(), d, track, months, amount);
+}
+
+void MapKovanReply(CardState& d, const std::string& reply) {
+    MapNiceFamilyReply(d, reply);
+}
+
+bool CancelKOVAN(CancelState& d) {
+    NiceSignature sig;
+    if (SignPadUse &&
+        !padSignature(formatMoney(MoneyToFloat(d.CancelAmount)) + QStringLiteral("원 취소"), &sig))
+        return false;
+    const std::string request = KovanCardRequest(NiceCancelBody(d, NiceTimeNow()));
+    const NiceExchange x = kovanSend(VanIP, VanPort, request, sig);
+    if (!x.called) return false;
+    if (x.result > 0 && NiceAccepted(x.reply)) {
+        kovanAck();  // the cancel stands whatever the confirmation answers
+        return true;
+    }
+    if (x.result > 0) {
+        d.lMsg = NiceRefusal(x.reply);
+        WriteErrLog(d.lMsg);
+        return false;
+    }
+    ShowMsgBox(QStringLiteral("통신오류"), kMsgNotice);
+    return false;
+}
+
+bool ReadPinKOVAN(CashState& d, bool cancel) {
+    KovanPadSession pad(MakeKovanPadControl());
+    pad.NumberMode = true;
+    pad.AmountText = formatMoney(MoneyToFloat(d.Edit2)) +
+                     (cancel ? QStringLiteral("원 취소") : QStringLiteral("원"));
+    if (RunVanPad(pad) != mrOk) return false;
+    d.Edit1 = pad.PadData;
+    d.idKind = 13;
+    return true;
+}
+
+void KovanCashStep(CashState& d, const QString& kind) {
+    const std::string request = KovanPlainRequest(NiceCashBody(d, NiceTimeNow(), kind));
+    d.RequestText = cp949::decode(request);
+    SendKovanCashReceipt(d, request, kind);
+}
+
+void SendKovanCashReceipt(CashState& d, const std::string& request, const QString& kind) {
+    const NiceExchange x = kovanSend(VanIP, VanPort, request, NiceSignature{});
+    if (!x.called) return;
+    if (x.result == 1 && NiceAccepted(x.reply)) {
+        kovanAck();
+        d.lRegNo = ReplyReader(x.reply).trimmed(239, 12);
+        ParseKovanCashReply(d, x.reply, kind);
+    } else if (x.result == 1) {
+        d.lMsg = NiceRefusal(x.reply);
+    } else {
+        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+    }
+}
+
+void ParseKovanCashReply(CashState& d, const std::string& reply, const QString& kind) {
+    RecordNiceFamilyCash(d, reply, QStringLiteral("KOVAN"), kind);
+}
+
+void setKovanLibrary(OutsideLibrary* library) {
+    g_library = library;
+}
+
+}  // namespace payments::routes
