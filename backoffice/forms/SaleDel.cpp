@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "core/devices/DataModule.h"
 #include "core/session/Globals.h"
@@ -19,6 +18,7 @@
 #include "core/session/Rights.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
+#include "sale/forms/Calendar.h"
 #include "sale/forms/GGfind.h"
 
 using namespace backoffice;
@@ -40,19 +40,13 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& heads, i
     return lv;
 }
 
-// TfmCalendar: a month calendar; a click on a day closes it with the date.
+// The single-date picker TfmCalendar, opened on the given date.
 bool pickDate(QWidget* owner, QDate& date) {
-    QDialog d(owner);
-    d.setWindowTitle(QStringLiteral("달력"));
-    auto* layout = new QVBoxLayout(&d);
-    auto* Cal = new QCalendarWidget(&d);
-    Cal->setSelectedDate(date);
-    layout->addWidget(Cal);
-    QObject::connect(Cal, &QCalendarWidget::clicked, &d, [&](const QDate& day) {
-        date = day;
-        d.accept();
-    });
-    return d.exec() == QDialog::Accepted;
+    TfmCalendar d(owner);
+    d.Cal->setSelectedDate(date);
+    if (d.exec() != QDialog::Accepted) return false;
+    date = d.Cal->selectedDate();
+    return true;
 }
 
 void pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
