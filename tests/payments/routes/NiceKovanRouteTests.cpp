@@ -191,6 +191,7 @@ TEST_F(NiceKovanTest, FailedExchangesAndConfirmationsSendTheNetworkCancel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VanGB = c.vanGB;
+        clearCaptured(c.env);
         scenario(c.env, c.scenario);
         notices.clear();
         CardState d = approve("15,000");
@@ -273,6 +274,7 @@ TEST_F(NiceKovanTest, NiceCashFailures) {
     EXPECT_EQ(s[1], s[0].substr(0, 27) + "042025" + rest);
     EXPECT_EQ(s[1].back(), '0');  // the "0" of 151, the blanks after it dropped
     scenario(kNice, "ack=-1");
+    clearCaptured(kNice);
     notices.clear();
     CashIssue(d, false);
     EXPECT_EQ(notices, QStringList{"망취소..다시시도하십시요."});

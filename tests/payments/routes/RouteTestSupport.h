@@ -23,14 +23,16 @@ protected:
         for (const std::string& name : m_envs) unsetenv(name.c_str());
         Terminal::TearDown();
     }
-    // Writes a stand-in's scenario (plus a fresh capture file) and points
-    // the stand-in's variable at it.
+    // Writes a stand-in's scenario (plus its capture file) and points the
+    // stand-in's variable at it.
     void scenario(const std::string& env, const std::string& text) {
-        QFile::remove(QString::fromStdString(capturePath(env)));
         const std::string path = (AppPath + QString::fromStdString(env) + ".txt").toStdString();
         std::ofstream(path) << text << "\ncapture=" << capturePath(env) << "\n";
         setenv(env.c_str(), path.c_str(), 1);
         m_envs.push_back(env);
+    }
+    void clearCaptured(const std::string& env) {
+        QFile::remove(QString::fromStdString(capturePath(env)));
     }
     std::string capturePath(const std::string& env) const {
         return (AppPath + QString::fromStdString(env) + ".cap").toStdString();
