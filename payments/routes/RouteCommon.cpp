@@ -5,6 +5,7 @@
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/KcpRoute.h"
+#include "payments/routes/KftcRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/KsnetRoute.h"
@@ -49,6 +50,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveNICE;
         case 12:
             return ApproveKOVAN;
+        case 7:
+            return ApproveKFTC;
         default:
             return {};
     }
@@ -74,6 +77,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelNICE;
         case 12:
             return CancelKOVAN;
+        case 7:
+            return CancelKFTC;
         default:
             return {};
     }
@@ -99,6 +104,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return NiceCashStep;
         case 12:
             return KovanCashStep;
+        case 7:
+            return KftcCashStep;
         default:
             return {};
     }
