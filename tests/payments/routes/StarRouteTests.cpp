@@ -170,11 +170,11 @@ TEST_F(StarRouteTest, BothReplyLayoutsAreMapped) {
             EXPECT_EQ(r[0][it.key()].toString(), it.value().toString());
         }
         EXPECT_EQ(r[0]["TOTAMOUNT"].toLongLong(), 15000);
+        const QStringList calls = captured(kLib);
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_TRUE(calls[0].startsWith("StarTran port=4 NO REAL 020010"));
+        EXPECT_EQ(capturedBytes(calls[0], kCaptureWords).substr(21, 16), "94101234********");
     }
-    const QStringList calls = captured(kLib);
-    ASSERT_EQ(calls.size(), 2);
-    EXPECT_TRUE(calls[0].startsWith("StarTran port=4 NO REAL 020010"));
-    EXPECT_EQ(capturedBytes(calls[0], kCaptureWords).substr(21, 16), "94101234********");
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
