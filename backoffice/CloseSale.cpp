@@ -175,19 +175,8 @@ bool RecordMidDay(Db& db, const CloseContext& ctx, std::int64_t amount, const QD
                                          kActive + ctx.siteAnd,
                                      dayAndCashier(ctx), &ok);
     if (!ok) return fail();
-    const int rows = db.execute(
-        QStringLiteral(" INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount) "
-                       " VALUES (:COMPNO, :GMZNO, :POSNO, :ISEQ, :SALEDT, :GUBUN, :INPUTDT, :USERID, :AMOUNT) "),
-        {{QStringLiteral("COMPNO"), ctx.compCode},
-         {QStringLiteral("GMZNO"), ctx.gmzno},
-         {QStringLiteral("POSNO"), ctx.posNo},
-         {QStringLiteral("ISEQ"), seq.toLongLong() + 1},
-         {QStringLiteral("SALEDT"), ctx.saleDate},
-         {QStringLiteral("GUBUN"), gubun.toLongLong() + 1},
-         {QStringLiteral("INPUTDT"), pcNow.toString(QStringLiteral("yyyyMMddHHmmss"))},
-         {QStringLiteral("USERID"), ctx.loginId},
-         {QStringLiteral("AMOUNT"), qlonglong(-amount)}});
-    if (rows != 1) return fail();
+    const ReadyContext ready{{}, ctx.posWhere, ctx.compCode, ctx.gmzno, ctx.posNo, ctx.saleDate, ctx.loginId};
+    if (!InsertReadyRow(db, ready, seq.toLongLong() + 1, gubun.toLongLong() + 1, -amount, pcNow)) return fail();
     return tx.commit() || fail();
 }
 

@@ -47,6 +47,23 @@ QString ReadyKeypad(const QString& edCash, const QString& hint) {
     return formatMoney(value).rightJustified(15, QLatin1Char(' '));
 }
 
+bool InsertReadyRow(Db& db, const ReadyContext& ctx, qlonglong iSeq, qlonglong gubun, std::int64_t amount,
+                    const QDateTime& pcNow) {
+    const int rows = db.execute(
+        QStringLiteral(" INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount) "
+                       " VALUES (:COMPNO, :GMZNO, :POSNO, :ISEQ, :SALEDT, :GUBUN, :INPUTDT, :USERID, :AMOUNT) "),
+        {{QStringLiteral("COMPNO"), ctx.compCode},
+         {QStringLiteral("GMZNO"), ctx.gmzno},
+         {QStringLiteral("POSNO"), ctx.posNo},
+         {QStringLiteral("ISEQ"), iSeq},
+         {QStringLiteral("SALEDT"), ctx.saleDate},
+         {QStringLiteral("GUBUN"), gubun},
+         {QStringLiteral("INPUTDT"), pcNow.toString(QStringLiteral("yyyyMMddHHmmss"))},
+         {QStringLiteral("USERID"), ctx.loginId},
+         {QStringLiteral("AMOUNT"), qlonglong(amount)}});
+    return rows == 1;
+}
+
 bool RegisterReady(Db& db, const ReadyContext& ctx, std::int64_t amount, int gubun, const QDateTime& pcNow,
                    int* iSeq, QString* error) {
     auto fail = [&] {
@@ -59,19 +76,7 @@ bool RegisterReady(Db& db, const ReadyContext& ctx, std::int64_t amount, int gub
     const QVariant max = db.scalar(QStringLiteral(" SELECT MAX(iSeq) FROM W_ReadyAmt ") + ctx.posWhere, {}, &ok);
     if (!ok) return fail();
     const int seq = int(max.toLongLong() + 1);
-    const int rows = db.execute(
-        QStringLiteral(" INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount) "
-                       " VALUES (:COMPNO, :GMZNO, :POSNO, :ISEQ, :SALEDT, :GUBUN, :INPUTDT, :USERID, :AMOUNT) "),
-        {{QStringLiteral("COMPNO"), ctx.compCode},
-         {QStringLiteral("GMZNO"), ctx.gmzno},
-         {QStringLiteral("POSNO"), ctx.posNo},
-         {QStringLiteral("ISEQ"), seq},
-         {QStringLiteral("SALEDT"), ctx.saleDate},
-         {QStringLiteral("GUBUN"), gubun},
-         {QStringLiteral("INPUTDT"), pcNow.toString(QStringLiteral("yyyyMMddHHmmss"))},
-         {QStringLiteral("USERID"), ctx.loginId},
-         {QStringLiteral("AMOUNT"), qlonglong(amount)}});
-    if (rows != 1 || !tx.commit()) return fail();
+    if (!InsertReadyRow(db, ctx, seq, gubun, amount, pcNow) || !tx.commit()) return fail();
     if (iSeq) *iSeq = seq;
     return true;
 }

@@ -45,6 +45,12 @@ bool ListReadyRows(Db& db, const ReadyContext& ctx, QList<ReadyRow>* rows, QStri
 // number grouped and right-aligned in 15; a longer input is ignored.
 QString ReadyKeypad(const QString& edCash, const QString& hint);
 
+// Writes one W_ReadyAmt row of ctx's terminal, sale date and cashier: a
+// float (amount >= 0) or a mid-day take (negative), inside the caller's
+// transaction. False when the row was not written.
+bool InsertReadyRow(Db& db, const ReadyContext& ctx, qlonglong iSeq, qlonglong gubun, std::int64_t amount,
+                    const QDateTime& pcNow);
+
 // Inserts a float row: iSeq the terminal's next, GUBUN as given (the rows the
 // list holds). The written iSeq comes back in iSeq.
 bool RegisterReady(Db& db, const ReadyContext& ctx, std::int64_t amount, int gubun, const QDateTime& pcNow,
