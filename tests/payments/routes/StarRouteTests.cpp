@@ -145,6 +145,7 @@ TEST_F(StarRouteTest, BothReplyLayoutsAreMapped) {
         scenario(kLib, std::string("layout=") + c.layout + "\nmessage1=" + c.message1 +
                            "\nmessage2=" + c.message2 + "\nnotice=NOTICE-" + c.layout);
         StoreDb().execute("DELETE FROM W_VAN");
+        clearCaptured(kLib);
         CardState d = approve("15,000");
         EXPECT_EQ(d.modalResult, mrCancel) << notices.join("|").toStdString();
         const auto r = rows("SELECT * FROM W_VAN");
