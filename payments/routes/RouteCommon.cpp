@@ -6,6 +6,7 @@
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KftcRoute.h"
+#include "payments/routes/SmartroRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/KsnetRoute.h"
@@ -52,6 +53,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveKOVAN;
         case 7:
             return ApproveKFTC;
+        case 11:
+            return ApproveSmartro;
         default:
             return {};
     }
@@ -79,6 +82,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelKOVAN;
         case 7:
             return CancelKFTC;
+        case 11:
+            return CancelSMARTRO;
         default:
             return {};
     }
@@ -106,6 +111,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return KovanCashStep;
         case 7:
             return KftcCashStep;
+        case 11:
+            return SmartroCashStep;
         default:
             return {};
     }
@@ -127,6 +134,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinNICE;
         case 12:
             return ReadPinKOVAN;
+        case 11:
+            return ReadPinSMARTRO;
         default:
             return nullptr;
     }
