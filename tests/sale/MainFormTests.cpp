@@ -14,6 +14,7 @@
 #include "core/forms/FormUtil.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/RecvConfirm.h"
+#include "sale/forms/SetMenu2.h"
 #include "tests/support/FormFixture.h"
 
 namespace {
@@ -253,4 +254,71 @@ TEST_F(SaleScreen, NewBillAfterAReconnectAndFieldsThatLiveWithTheForm) {
     EXPECT_TRUE(f.SignedOnPad);
     EXPECT_TRUE(LoyaltyReceipt.isEmpty());
     EXPECT_EQ(f.lCardNO->text(), "01000000");
+}
+
+// The picker opened by the hold key: the slot button is pressed once it shows.
+namespace {
+void pressSlotWhenShown(int slot) {
+    QTimer::singleShot(0, [slot] {
+        auto* picker = qobject_cast<TfmSetMenu2*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->rbS[slot - 1]->click();
+    });
+}
+}  // namespace
+
+TEST_F(SaleScreen, HoldThenRecallBringsTheBillBack) {
+    ScreenRights << "40013";
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    menuButton(f, "A001")->click();
+    f.bill.selected = 0;
+    f.bill.lCalc = "10";
+    f.SpeedButton21->click();  // 10 % off the first line
+    EXPECT_EQ(f.lAccept->text(), "17,100");
+    const QString held = f.lBillNO->text();
+
+    pressSlotWhenShown(5);
+    f.SpeedButton9->click();
+    EXPECT_EQ(count("W_TABLE_SUB"), 1);
+    EXPECT_EQ(count("W_TABLE"), 2);
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+    EXPECT_EQ(f.lMsg->text(), "보류");
+
+    menuButton(f, "A001")->click();  // a bill on the screen is dropped by the recall
+    pressSlotWhenShown(5);
+    f.SpeedButton9->click();
+    EXPECT_EQ(count("W_TABLE_SUB"), 0);
+    EXPECT_EQ(count("W_TABLE"), 0);
+    ASSERT_EQ(f.LV->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LV->topLevelItem(1)->text(0), "2");
+    EXPECT_EQ(f.lAccept->text(), "17,100");
+    // The number is drawn again; with no bill stored meanwhile it is the same.
+    EXPECT_EQ(f.lBillNO->text(), held);
+}
+
+TEST_F(SaleScreen, NothingIsHeldOnceMoneyCameIn) {
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    f.bill.lCalc = "1000";
+    f.SpeedButton18->click();  // part of the bill in cash
+    f.SpeedButton9->click();
+    EXPECT_EQ(folder->notices.last(), "계산내용이 있으면 보류할 수 없습니다.");
+    EXPECT_EQ(count("W_TABLE_SUB"), 0);
+}
+
+TEST_F(SaleScreen, OwnCertificateThatCoversTheBillStoresIt) {
+    ScreenRights << "40055";
+    TfmMain_O f;
+    f.show();
+    menuButton(f, "A001")->click();
+    menuButton(f, "A001")->click();
+    f.bill.lCalc = "18000";
+    f.SpeedButton19->click();
+    EXPECT_EQ(count("W_WHSALETOTAL"), 1);
+    EXPECT_EQ(count("W_GIFT"), 1);
+    EXPECT_EQ(StoreDb().scalar("SELECT GNAME FROM W_GIFT").toString(), "자사상품권사용");
+    EXPECT_EQ(f.LV->topLevelItemCount(), 0);
 }
