@@ -18,12 +18,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-QApplication* app() {
+void app() {
+    if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "member-form-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return a;
+    new QApplication(argc, argv);
 }
 
 class MemberForm : public ::testing::Test {
