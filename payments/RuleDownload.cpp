@@ -8,6 +8,7 @@
 #include "core/session/Globals.h"
 #include "core/QtCp949.h"
 #include "payments/Links.h"
+#include "payments/routes/FdikRoute.h"
 
 namespace payments {
 QString RuleStatusText(int status) {
@@ -29,7 +30,13 @@ QString RuleStatusText(int status) {
 RuleDownloadResult DownloadRules() {
     RuleDownloadResult out;
     if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
-    if (VanGB == 1 || VanGB == 2 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
+    if (VanGB == 2) {
+        out.ran = true;
+        out.status = routes::DownloadRulesFDIK(&out.message);
+        WriteErrLog(out.message);
+        return out;
+    }
+    if (VanGB == 1 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
         // These VANs download through their own client libraries, which this
         // installation does not have; rule files already here are still loaded.
         out.ran = true;

@@ -10,8 +10,12 @@
 //   code=T approval=T custdate=T shop=T ddc=T serial=T message=T cardname=T
 //   sndcod=T rcvcod=T rcvnam=T notice=T message2=T   output values
 //   seq=T seqresult=N     FDIK_ReadTranSequenceNumber's number and result
+//   ruleresult=N rulefiles=A,B   FDIK_QZLRuleDownload's result and the
+//                files it writes gzip-compressed ("A.gz" holding "rule A")
 //   capture=P    one line per call: its name and its inputs joined by '|',
 //                card numbers starred
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +109,31 @@ int cash(const char* name, const std::vector<const char*>& in, const std::vector
 #define FD_O(n, size) Out{o##n, size}
 
 extern "C" {
+
+int FDIK_QZLRuleDownload(const char* code, const char* term, const char* folder) {
+    const standin::Scenario s = standin::readScenario("FDIKPOS_SCENARIO");
+    standin::capture(s, std::string("FDIK_QZLRuleDownload ") + (code ? code : "") + "|" +
+                            (term ? term : "") + "|" + (folder ? folder : ""));
+    const int result = standin::number(s, "ruleresult", 0);
+    if (result != 0) return result;
+    std::string files = standin::text(s, "rulefiles", "QZRULE1.dat");
+    std::size_t start = 0;
+    while (start <= files.size()) {
+        const std::size_t comma = files.find(',', start);
+        const std::string name = files.substr(start, comma - start);
+        if (!name.empty()) {
+            gzFile out = gzopen((std::string(folder ? folder : "") + name + ".gz").c_str(), "wb");
+            if (out) {
+                const std::string body = "rule " + name;
+                gzwrite(out, body.data(), static_cast<unsigned>(body.size()));
+                gzclose(out);
+            }
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return 0;
+}
 
 int FDIK_ReadTranSequenceNumber(char* seq) {
     const standin::Scenario s = standin::readScenario("FDIKPOS_SCENARIO");

@@ -1,6 +1,9 @@
 #include "payments/routes/FdikRoute.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <zlib.h>
 #include <array>
 #include <utility>
 
@@ -382,6 +385,48 @@ bool ReadPinFDIK(CashState& d, bool cancel) {
         d.idKind = 13;
     }
     return true;
+}
+
+bool GunzipFile(const QString& gz, const QString& target) {
+    gzFile in = gzopen(QFile::encodeName(gz).constData(), "rb");
+    if (!in) return false;
+    // zlib passes data that is not gzip through unchanged: such a file is damage.
+    if (gzdirect(in) == 1) {
+        gzclose(in);
+        return false;
+    }
+    QSaveFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly);
+    char buf[8192];
+    int n = 0;
+    while (ok && (n = gzread(in, buf, sizeof buf)) > 0) ok = out.write(buf, n) == n;
+    ok = ok && n == 0;
+    gzclose(in);
+    return ok && out.commit();
+}
+
+int DownloadRulesFDIK(QString* message) {
+    using Fn = int (*)(const char*, const char*, const char*);
+    const auto fn = FdikClient().load() ? FdikClient().function<Fn>("FDIK_QZLRuleDownload") : nullptr;
+    if (!fn) {
+        *message = QStringLiteral("FDIK 모듈이 없습니다.");
+        return -99;
+    }
+    const int r = fn("001", cp(TermNO).c_str(), AppPath.toLocal8Bit().constData());
+    if (r != 0) {
+        *message = QStringLiteral("다운로드실패:") + QString::number(r);
+        return r < 0 ? r : -r;
+    }
+    WriteErrLog(QStringLiteral("다운로드성공"));
+    const QDir dir(AppPath);
+    for (const QString& name : dir.entryList({QStringLiteral("*.gz")}, QDir::Files)) {
+        const QString target = dir.filePath(name.chopped(3));
+        QFile::remove(target);
+        if (!GunzipFile(dir.filePath(name), target))
+            WriteErrLog(QStringLiteral("압축해제실패:") + name);
+    }
+    *message = QStringLiteral("압축해제성공");
+    return 0;
 }
 
 void setFdikLibraries(OutsideLibrary* client, OutsideLibrary* pad) {

@@ -55,6 +55,15 @@ bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashR
 // The slip of an FDIK cash receipt as receipt lines (CP949).
 PrintLines FdikCashSlip(const CashState& d, const QString& kind, const FdikCashResult& r);
 
+// The campaign rule download of VanGB 2: FDIK_QZLRuleDownload writes the
+// compressed rule files into the program folder, each "*.gz" there is then
+// unpacked over the file of its name without ".gz". Answers the status (0
+// when the files were unpacked) and the text for the dialog.
+int DownloadRulesFDIK(QString* message);
+// Unpacks one gzip file to target (replacing it); false when it is no gzip
+// file or cannot be written.
+bool GunzipFile(const QString& gz, const QString& target);
+
 // The libraries the route loads ("fdikpos43", "POS4SignPAD_Ctl"); tests put
 // others in their place (nullptr puts the usual one back).
 void setFdikLibraries(OutsideLibrary* client, OutsideLibrary* pad);

@@ -16,6 +16,7 @@
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
+#include "payments/RuleDownload.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "platform/SystemClock.h"
@@ -554,6 +555,33 @@ TEST_F(FdikRouteTest, TheSlipFollowsTheKindAndTheVatSetting) {
         EXPECT_EQ(lines[c.recPrnType == 3 ? 4 : 2].trimmed(), title);
         EXPECT_EQ(slip.count(QByteArray("\n")), 2);
     }
+}
+
+TEST_F(FdikRouteTest, RuleFilesAreDownloadedAndUnpackedOverTheOldOnes) {
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(AppPath + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto read = [this](const QString& name) {
+        QFile f(AppPath + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    write("QZA.dat", "old rule");
+    write("BAD.dat.gz", "not gzip at all");
+    scenario(kLib, "rulefiles=QZA.dat,QZB.dat");
+    const RuleDownloadResult r = DownloadRules();
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.message, "압축해제성공");
+    EXPECT_EQ(read("QZA.dat"), "rule QZA.dat");
+    EXPECT_EQ(read("QZB.dat"), "rule QZB.dat");
+    EXPECT_EQ(read("BAD.dat"), "(none)");
+    EXPECT_EQ(captured(kLib).first(), "FDIK_QZLRuleDownload 001|1234567890|" + AppPath);
+    scenario(kLib, "ruleresult=3");
+    const RuleDownloadResult failed = DownloadRules();
+    EXPECT_LT(failed.status, 0);
+    EXPECT_EQ(failed.message, "다운로드실패:3");
 }
 
 // Two terminals issuing at once on one store database never share a number.
