@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/KiccRoute.h"
+#include "payments/routes/CardTranRoute.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KftcRoute.h"
 #include "payments/routes/SmartroRoute.h"
@@ -55,6 +56,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveKFTC;
         case 11:
             return ApproveSmartro;
+        case 13:
+            return ApproveCardTran;
         default:
             return {};
     }
@@ -84,6 +87,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelKFTC;
         case 11:
             return CancelSMARTRO;
+        case 13:
+            return CancelCardTran;
         default:
             return {};
     }
@@ -113,6 +118,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return KftcCashStep;
         case 11:
             return SmartroCashStep;
+        case 14:
+            return CsqCashStep;
         default:
             return {};
     }
