@@ -163,7 +163,7 @@ TEST_F(CardFlowTest, CardApprovedTodayAsksFirst) {
 }
 
 TEST_F(CardFlowTest, UnknownVanRefusesAndRecordsNothing) {
-    for (int van : {14, 99, 13}) {
+    for (int van : {14, 99, 15}) {
         VanGB = van;
         LastTrack.clear();
         notices.clear();
