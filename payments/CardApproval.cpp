@@ -14,6 +14,7 @@
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/Services.h"
 
 namespace payments {
@@ -181,7 +182,10 @@ void RunApproval(CardState& d) {
         ShowMsgBox(QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB), kMsgNotice);
         return;
     }
+    // Every route's request is in the journal before its library is called.
+    if (!routes::JournalDispatchSent(d, track, charged)) return;
     route(d, track, months, charged);
+    routes::JournalDispatchDone(d);
 }
 
 void ManualApproval(CardState& d, bool isReturn) {

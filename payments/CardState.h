@@ -36,6 +36,9 @@ struct CardState {
     int Approved = 0;
     QString ReplySaleDate, ReplyShopNo, ReplySerial;
     QString journalId;  // the approval journal's entry until W_VAN has the row
+    // The journal entry the dispatch wrote before it called the route; the
+    // route's own journal calls take it over instead of writing another.
+    QString journalSentId;
 
     // Controls.
     QString Edit1;                         // card field

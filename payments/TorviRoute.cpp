@@ -16,6 +16,7 @@
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
 #include "payments/VanRecord.h"
+#include "payments/routes/RouteJournal.h"
 #include "text/Fields.h"
 
 namespace payments {
@@ -308,7 +309,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         a.royalData = royalData;
     }
     JournalEntry entry = cardEntry(d, trdType, track, amount);
-    if (!journalSent(entry)) return;
+    if (!routes::JournalCardSent(d, entry.trdType, track, amount, &entry)) return;
     char reply[kReplyRoom] = {};
     const int status = loyalty ? Link().royalAuth(reply, a) : Link().authDesc(reply, a);
     if (status != 0) {
@@ -377,7 +378,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     a.mchData = "TEST";
     a.pass = pass;
     JournalEntry entry = cardEntry(d, "CA", track, amount);
-    if (!journalSent(entry)) return;
+    if (!routes::JournalCardSent(d, entry.trdType, track, amount, &entry)) return;
     std::string reply(kCupReplyRoom, '\0');
     const int status = Link().cup(reply.data(), a);
     if (status != 0) {

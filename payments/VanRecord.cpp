@@ -128,6 +128,14 @@ int NextVanSeq(Db& db, const QString& billNo) {
 }
 
 int SaveVanRecord(CardState& d, const VanRecordValues& v) {
+    // A route that does not journal its approval itself: the dispatch's
+    // entry takes the approved row before anything else happens with it.
+    if (d.journalId.isEmpty() && !d.journalSentId.isEmpty()) {
+        ApprovalJournal& j = ApprovalJournal::instance();
+        if (!j.approved(d.journalSentId, VanRowValues(d, v)))
+            WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+        d.journalId = d.journalSentId;
+    }
     CheckServer(false);
     splash(QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char('\r') +
                QStringLiteral("카드종류:") + v.RCVNAM + QLatin1Char('\r') +

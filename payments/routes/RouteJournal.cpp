@@ -22,6 +22,16 @@ bool makeDurable(JournalEntry* e) {
 
 bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
                      std::int64_t amount, JournalEntry* e) {
+    if (!d.journalSentId.isEmpty()) {
+        // The entry as it stands on disk (masked card, time of sending).
+        for (const JournalEntry& p : ApprovalJournal::instance().pending()) {
+            if (p.id != d.journalSentId) continue;
+            const QString type = trdType;
+            *e = p;
+            e->trdType = type;
+            return true;
+        }
+    }
     e->kind = QStringLiteral("card");
     e->trdType = trdType;
     e->amount = amount;
@@ -30,6 +40,28 @@ bool JournalCardSent(const CardState& d, const QString& trdType, const QString& 
     e->saleDate = SaleDate;
     e->posNo = PosNo;
     return makeDurable(e);
+}
+
+bool JournalDispatchSent(CardState& d, const QString& track, std::int64_t amount) {
+    d.journalSentId.clear();
+    JournalEntry e;
+    if (!JournalCardSent(d, QStringLiteral("VAN") + QString::number(VanGB), track, amount, &e))
+        return false;
+    d.journalSentId = e.id;
+    return true;
+}
+
+void JournalDispatchDone(CardState& d) {
+    const QString id = d.journalSentId;
+    d.journalSentId.clear();
+    if (id.isEmpty()) return;
+    ApprovalJournal& j = ApprovalJournal::instance();
+    for (const JournalEntry& e : j.pending()) {
+        if (e.id != id) continue;
+        // Approved or unknown entries stay: the recovery writes or reports them.
+        if (e.state == JournalState::Sent) j.settled(id, QStringLiteral("not approved"));
+        return;
+    }
 }
 
 bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e) {

@@ -14,9 +14,18 @@ namespace payments::routes {
 
 // Appends the sending of a card (or cash-receipt) request; false, with the
 // notice given, when the journal cannot take it: nothing may be sent then.
+// A card request the dispatch already wrote (d.journalSentId) keeps that
+// entry.
 bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
                      std::int64_t amount, JournalEntry* e);
 bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e);
+// The dispatch's side of every card route: the request is made durable
+// before the route may call its library (false: nothing may be sent), and
+// once the route returned an entry still without an outcome is settled,
+// since the route has given its notice. An approval the route left
+// unrecorded stays for the start-up recovery.
+bool JournalDispatchSent(CardState& d, const QString& track, std::int64_t amount);
+void JournalDispatchDone(CardState& d);
 // The host approved: the store row is kept before anything else happens;
 // SaveVanRecord settles the entry once W_VAN has it.
 void JournalCardApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v);

@@ -9,6 +9,8 @@
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/KsnetSignPad.h"
@@ -253,6 +255,62 @@ TEST_F(KsnetRouteTest, FailuresRecordNothing) {
         EXPECT_EQ(notices.join("|"), c.notice);
         EXPECT_EQ(d.lMsg, c.lMsg);
     }
+}
+
+// The journal around a route that does not write it itself: the dispatch's
+// entry is on disk while the library runs, an approval is settled once its
+// W_VAN row is in, and a decline or failed exchange leaves nothing pending.
+TEST_F(KsnetRouteTest, TheDispatchJournalsEveryRequestUntilItsOutcomeIsSettled) {
+    QList<JournalEntry> whileSent;
+    setCardRoute(1, [&](CardState& d, const QString& track, int months, std::int64_t amount) {
+        whileSent = ApprovalJournal::instance().pending();
+        ApproveKSNET(d, track, months, amount);
+    });
+    struct Case {
+        const char* scenario;
+        int vanRows;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"mode=decline\nmessage=한도초과", 0},
+        {"mode=timeout", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        StoreDb().execute("DELETE FROM W_VAN");
+        scenario(kLib, c.scenario);
+        whileSent.clear();
+        approve("15,000");
+        ASSERT_EQ(whileSent.size(), 1);
+        EXPECT_EQ(whileSent[0].state, JournalState::Sent);
+        EXPECT_EQ(whileSent[0].amount, 15000);
+        EXPECT_EQ(whileSent[0].card, "94101234****9012");
+        EXPECT_EQ(count("W_VAN"), c.vanRows);
+        EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+    }
+    setCardRoute(1, {});
+}
+
+TEST_F(KsnetRouteTest, AnApprovalWhoseRowNeverReachedWVanIsWrittenAtStart) {
+    // The store refuses the insert, as after a crash between the library's
+    // answer and the row: the journal keeps the approved row.
+    StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY");
+    CardState d = approve("15,000");
+    StoreDb().execute("ALTER TABLE W_VAN_AWAY RENAME TO W_VAN");
+    ASSERT_EQ(count("W_VAN"), 0);
+    const QList<JournalEntry> kept = ApprovalJournal::instance().pending();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].state, JournalState::Approved);
+    notices.clear();
+    EXPECT_EQ(RecoverApprovalJournal(ApprovalJournal::instance(), StoreDb(),
+                                     [this](const QString& t) { notices << t; }),
+              1);
+    const auto r = rows("SELECT BILLNO, PASSNO, TOTAMOUNT, TRKDATA FROM W_VAN");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["BILLNO"].toString(), d.BillNo);
+    EXPECT_EQ(r[0]["TOTAMOUNT"].toLongLong(), 15000);
+    EXPECT_FALSE(r[0]["PASSNO"].toString().trimmed().isEmpty());
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
 TEST_F(KsnetRouteTest, AMissingLibraryIsNamedAndNothingIsSent) {
