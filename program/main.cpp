@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "core/ErrorLog.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/devices/CardRouting.h"
@@ -23,6 +24,7 @@
 #include "core/forms/Message.h"
 #include "core/forms/Splash.h"
 #include "payments/JournalRecovery.h"
+#include "payments/routes/CashLibRoute.h"
 #include "platform/SingleInstance.h"
 #include "program/ProgramForms.h"
 #include "sale/forms/Main_O.h"
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
         fmSplash = nullptr;
         return 0;
     }
+    // The cash-receipt library of CashVanGB 15 is bound once, at start.
+    if (CashVanGB == 15 && !payments::routes::BindCashLib())
+        WriteErrLog(QStringLiteral("CashLib 모듈이 없습니다."));
 
     fmManage = new TfmManage;
     fmSplash->hide();

@@ -5,6 +5,7 @@
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/CardTranRoute.h"
+#include "payments/routes/CashLibRoute.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KftcRoute.h"
 #include "payments/routes/SmartroRoute.h"
@@ -120,6 +121,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return SmartroCashStep;
         case 14:
             return CsqCashStep;
+        case 15:
+            return CashLibCashStep;
         default:
             return {};
     }
