@@ -307,10 +307,10 @@ TEST_P(CashTest, VansWithoutAStepSendNothing) {
         EXPECT_TRUE(notices.isEmpty());
         EXPECT_TRUE(fakes.link.calls.empty());
     }
-    CashVanGB = 15;  // a VAN whose client this installation lacks
+    CashVanGB = 4;  // a VAN whose client this installation lacks
     CashState d = issueDialog("01012345678", "10,000");
     CashIssue(d, false);
-    EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.15");
+    EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.4");
     EXPECT_EQ(count("W_CASHR"), 0);
 }
 
