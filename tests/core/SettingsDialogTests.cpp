@@ -163,6 +163,29 @@ TEST(TerminalDownload, KcpModuleAnswers) {
     qunsetenv("KCP_REQUEST");
 }
 
+#ifdef KCP_STAND_IN
+TEST(TerminalDownload, TheKcpStandInTakesThePairRequest) {
+    datatest::ProgramFolder folder;
+    ASSERT_TRUE(QFile::copy(KCP_STAND_IN, folder.path("libKCPDLL.so")));
+    const QByteArray capture = folder.path("kcp.cap").toUtf8();
+    qputenv("KCPDLL_SCENARIO", folder.path("kcp.txt").toUtf8());
+    VanGB = 10;
+    regno = "123-45-67890";
+    TermNO = "1001000001";
+    VanIP = "10.1.2.3";
+    VanPort = 9100;
+    folder.write("kcp.txt", "capture=" + capture + "\n");
+    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "1001:다운로드완료");
+    EXPECT_EQ(folder.read("kcp.cap"),
+              "KCPDataProcPos host=10.1.2.3 port=9100 "
+              "\\x02PAIR\\x1C9900\\x1C1234567890\\x1C\\x1C1001000001     "
+              "\\x1C\\x1C\\x03\n");
+    folder.write("kcp.txt", "mode=error\nerror=NO TERMINAL\n");
+    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "통신오류:NO TERMINAL");
+    qunsetenv("KCPDLL_SCENARIO");
+}
+#endif
+
 TEST(BackOffice, QueryValuesAreEncoded) {
     datatest::ProgramFolder folder;
     folder.write("Quorin.ini", "[Quorin]\n");

@@ -31,6 +31,12 @@ add_library(fake_kcpdll MODULE FakeKcpModule.cpp)
 set_target_properties(fake_kcpdll PROPERTIES OUTPUT_NAME KCPDLL PREFIX "lib"
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/core/kcp)
 add_dependencies(core_settings_dialog_tests fake_kcpdll)
+# The KCP client library's stand-in of outside/ takes the same download.
+if(TARGET KCPDLL)
+  add_dependencies(core_settings_dialog_tests KCPDLL)
+  target_compile_definitions(core_settings_dialog_tests PRIVATE
+    KCP_STAND_IN="$<TARGET_FILE:KCPDLL>")
+endif()
 target_compile_definitions(core_settings_dialog_tests PRIVATE
   FAKE_KCP_MODULE="${CMAKE_BINARY_DIR}/tests/core/kcp/libKCPDLL.so")
 
