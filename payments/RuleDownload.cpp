@@ -9,6 +9,7 @@
 #include "core/QtCp949.h"
 #include "payments/Links.h"
 #include "payments/routes/FdikRoute.h"
+#include "payments/routes/KsnetRoute.h"
 
 namespace payments {
 QString RuleStatusText(int status) {
@@ -27,7 +28,7 @@ QString RuleStatusText(int status) {
     }
 }
 
-RuleDownloadResult DownloadRules() {
+RuleDownloadResult DownloadRules(const std::function<void(int)>& progress) {
     RuleDownloadResult out;
     if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
     if (VanGB == 2) {
@@ -36,7 +37,13 @@ RuleDownloadResult DownloadRules() {
         WriteErrLog(out.message);
         return out;
     }
-    if (VanGB == 1 || VanGB == 6 || VanGB == 16 || VanGB == 26) {
+    if (VanGB == 1) {
+        out.ran = true;
+        out.status = routes::DownloadRulesKSNET(&out.message, progress);
+        WriteErrLog(out.message);
+        return out;
+    }
+    if (VanGB == 6 || VanGB == 16 || VanGB == 26) {
         // These VANs download through their own client libraries, which this
         // installation does not have; rule files already here are still loaded.
         out.ran = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The campaign rule download at start-up and the load of the rule engine.
 #include <QString>
+#include <functional>
 
 namespace payments {
 
@@ -11,9 +12,10 @@ struct RuleDownloadResult {
 };
 
 // Downloads the rule files by VanGB into the current directory (the
-// program folder, made current first). VanGB 5 only here; the other VANs'
-// downloads come with their client libraries.
-RuleDownloadResult DownloadRules();
+// program folder, made current first): VanGB 5 through Draskel, 1 (KSNET)
+// and 2 (FDIK) through their client libraries; progress gets the bar's
+// percentage where the download reports one.
+RuleDownloadResult DownloadRules(const std::function<void(int)>& progress = {});
 QString RuleStatusText(int status);
 
 struct RuleLoadResult {

@@ -10,9 +10,15 @@
 //   approval=T serial=T datetime=T message=T shop=T cardname=T   reply values
 //   capture=P      one line per call: host, port, framing, length, the
 //                  request with card numbers starred
+//   rulefiles=A,B,C  the files of a rule download ("JU", framing 2), one a
+//                  page, each holding "rule file <name>" gzip'ed in base64;
+//                  mode=decline refuses the page with code 9999 and message=
 // Replies follow the KSNET layouts: framing 4 puts 4 characters before the
 // fields; cash receipts ("bq"/"bs") and cheques ("DK") use framing 1.
+#include <zlib.h>
+
 #include <string>
+#include <vector>
 
 #include "outside/common/StandIn.h"
 #include "text/Cp949.h"
@@ -24,6 +30,71 @@ constexpr std::size_t kReplyLimit = 1025;  // the smallest buffer the callers ha
 
 std::string cp(const std::string& utf8) {
     return qtext::toCp949(utf8);
+}
+
+std::string base64(const std::string& in) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned int bits = 0;
+    int count = 0;
+    for (const char c : in) {
+        bits = (bits << 8) | static_cast<unsigned char>(c);
+        count += 8;
+        while (count >= 6) {
+            count -= 6;
+            out.push_back(a[(bits >> count) & 63]);
+        }
+    }
+    if (count > 0) out.push_back(a[(bits << (6 - count)) & 63]);
+    while (out.size() % 4) out.push_back('=');
+    return out;
+}
+
+std::string gzip(const std::string& in) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// One page of a rule download (positions 1-based as the route reads them):
+// 34 "O"/"X", 35 code, 48 text, 85 page count, 86 file name, 110 size, 114 data.
+std::string rulePage(const standin::Scenario& s, const std::string& req) {
+    std::vector<std::string> files;
+    std::string list = standin::text(s, "rulefiles", "R0000001.vtf");
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        files.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    int page = 0;
+    for (std::size_t i = 92; i < req.size() && req[i] >= '0' && req[i] <= '9'; ++i)
+        page = page * 10 + (req[i] - '0');
+    const bool refuse = standin::text(s, "mode", "approve") == "decline";
+    std::string r(113, ' ');
+    r.replace(0, 4, "0000");
+    r[4] = qtext::STX;
+    r.replace(5, 2, "JU");
+    r[33] = refuse ? 'X' : 'O';
+    r.replace(34, 4, refuse ? "9999" : "0000");
+    r.replace(47, 32, qtext::leftField(cp(standin::text(s, "message", refuse ? "거절" : "정상")), 32));
+    r[84] = static_cast<char>('0' + files.size() % 10);
+    if (page >= 1 && page <= static_cast<int>(files.size()) && !refuse) {
+        const std::string& name = files[static_cast<std::size_t>(page - 1)];
+        const std::string data = base64(gzip("rule file " + name + "\n"));
+        r.replace(85, 24, qtext::leftField(name, 24));
+        r.replace(109, 4, qtext::zeroField(static_cast<std::int64_t>(data.size()), 4));
+        r += data;
+    }
+    r.push_back(qtext::ETX);
+    return r;
 }
 
 std::string header(const std::string& code, const std::string& term, std::size_t width) {
@@ -107,6 +178,10 @@ int RequestApproval(const char* host, int port, int framing, const char* request
         // A failed exchange may still leave a text in the buffer.
         if (s.count("reply")) standin::putReply(reply, kReplyLimit, standin::unescape(s.at("reply")));
         return standin::number(s, "result", mode == "timeout" ? -1 : 0);
+    }
+    if (req.size() > 6 && req.substr(5, 2) == "JU") {
+        standin::putReply(reply, 2049, rulePage(s, req));
+        return standin::number(s, "result", 1);
     }
     const std::size_t codeAt = framing == 4 ? 5 : 1;
     const std::string code = req.size() >= codeAt + 2 ? req.substr(codeAt, 2) : "";

@@ -61,7 +61,10 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
 void TfmQZDown::Timer1Timer() {
     payments::RuleDownloadResult r;
     try {
-        r = payments::DownloadRules();
+        r = payments::DownloadRules([this](int percent) {
+            PB->setValue(percent);
+            Label2->setText(QString::number(percent) + QLatin1Char('%'));
+        });
     } catch (...) {
         r.ran = true;  // the library's failures are reported by its status alone
     }

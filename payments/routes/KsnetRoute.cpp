@@ -13,6 +13,7 @@
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
+#include "text/Cp949.h"
 #include "text/Fields.h"
 
 namespace payments::routes {
@@ -23,6 +24,9 @@ constexpr int kCardFraming = 4;
 constexpr int kPlainFraming = 1;
 constexpr int kApprovalReplyRoom = 2049;
 constexpr int kLibraryTimeout = 30;
+constexpr int kRuleFraming = 2;
+constexpr int kRuleReplyRoom = 2049;
+constexpr int kRuleTimeout = 20;
 
 const QString kCommFailure = QStringLiteral("카드사와의 통신오류");
 
@@ -42,7 +46,7 @@ struct Exchange {
 
 // RequestApproval(host, port, framing, request, length, reply, 30, 0).
 Exchange requestApproval(const QString& host, int port, int framing, const std::string& request,
-                         int replyRoom) {
+                         int replyRoom, int timeout = kLibraryTimeout) {
     using Fn = int (*)(const char*, int, int, const char*, int, char*, int, int);
     Exchange x;
     if (!library().load()) {
@@ -58,7 +62,7 @@ Exchange requestApproval(const QString& host, int port, int framing, const std::
     const std::string hostText = cp949::encode(host);
     x.called = true;
     x.result = fn(hostText.c_str(), port, framing, request.c_str(),
-                  static_cast<int>(request.size()), buffer.data(), kLibraryTimeout, 0);
+                  static_cast<int>(request.size()), buffer.data(), timeout, 0);
     x.reply = qtext::boundedText(buffer.data(), buffer.size());
     return x;
 }
@@ -310,6 +314,132 @@ QString InquireChequeKsnet(const std::string& request) {
 
 void setKsnetLibrary(OutsideLibrary* library) {
     g_library = library;
+}
+
+std::string KsnetRuleRequest(int page, const QStringList& names) {
+    const std::string term = cp949::encode(TermNO);
+    std::string body(1, qtext::STX);
+    body += "JU" + term + std::string(4 + 12, ' ') + "G" + std::string(37, ' ');
+    body.push_back(qtext::FS);
+    body += qtext::leftField(term, 20) + std::to_string(page);
+    if (page == 0) {
+        for (int i = 0; i < kRuleNameSlots; ++i)
+            body += qtext::leftField(i < names.size() ? cp949::encode(names[i]) : std::string(), 24);
+    } else {
+        body += std::string(120, ' ');
+    }
+    body.push_back(qtext::ETX);
+    body.push_back(qtext::CR);
+    return qtext::zeroField(static_cast<std::int64_t>(body.size()), 4) + body;
+}
+
+bool PlainRuleFileName(const QString& name) {
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        if (name.contains(c)) return false;
+    return true;
+}
+
+QString RuleDecodeText(int code) {
+    static const char* texts[] = {"데이터 디코드 오류",  "gzip 파일 오픈 오류", "gzip 파일 쓰기 오류",
+                                  "gzip 파일 종료 오류", "룰파일 오픈 오류",    "압축파일 오픈 오류",
+                                  "룰 파일 쓰기 오류",   "gzip 파일 종료 오류", "Rull 파일 종료 오류"};
+    if (code <= -1 && code >= -9) return QString::fromUtf8(texts[-code - 1]);
+    return QString::number(code);
+}
+
+namespace {
+
+OutsideLibrary* g_gzipLibrary = nullptr;
+
+OutsideLibrary& gzipLibrary() {
+    static OutsideLibrary real(QStringLiteral("GZIPToolKit"));
+    return g_gzipLibrary ? *g_gzipLibrary : real;
+}
+
+// One exchange of the rule download; false with *message set when it failed
+// or the host refused.
+bool ruleExchange(const std::string& request, Exchange* x, QString* message) {
+    *x = requestApproval(VanIP, VanPort, kRuleFraming, request, kRuleReplyRoom, kRuleTimeout);
+    if (!x->called) {
+        *message = QStringLiteral("KSNET 모듈이 없습니다.");
+        return false;
+    }
+    if (x->result <= 0) {
+        *message = QStringLiteral("카드사와의 통신오류") + QString::number(x->result) +
+                   QLatin1Char('/') + cp949::decode(x->reply);
+        return false;
+    }
+    const ReplyReader r(x->reply);
+    WriteErrLog(r.text(1, 113));
+    if (r.at(34, 1) == "X") {
+        const QString code = r.text(35, 4);
+        const QString text = r.trimmed(48, 32);
+        *message = QStringLiteral("다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(") + code +
+                   QLatin1Char(')') + text;
+        WriteErrLog(QStringLiteral("다운로드실패 : code(") + code + QLatin1Char(')') + text);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress) {
+    QStringList names;
+    int page = 1;
+    for (;;) {
+        Exchange x;
+        if (!ruleExchange(KsnetRuleRequest(page, {}), &x, message)) return -1;
+        const ReplyReader r(x.reply);
+        const QString name = r.trimmed(86, 24);
+        const std::string pagesText = r.at(85, 1);
+        const int pages = pagesText.size() == 1 && pagesText[0] >= '0' && pagesText[0] <= '9'
+                              ? pagesText[0] - '0'
+                              : 0;
+        if (names.size() < kRuleNameSlots) names << name;
+        // The host names the file: only a plain name inside the program
+        // folder is written.
+        int rc = -1;
+        if (PlainRuleFileName(name)) {
+            using Fn = int (*)(const char*, int, const char*, const char*);
+            if (!gzipLibrary().load()) {
+                *message = QStringLiteral("GZIPToolKit 모듈이 없습니다.");
+                return -1;
+            }
+            const auto fn = gzipLibrary().function<Fn>("decodeRullFile");
+            if (!fn) {
+                *message = QStringLiteral("신용모듈오류");
+                return -1;
+            }
+            bool sized = false;
+            const int size = r.text(110, 4).toInt(&sized);
+            const std::string data = sized && size > 0 ? r.bytes().substr(std::min<std::size_t>(113, r.size()),
+                                                                         static_cast<std::size_t>(size))
+                                                       : std::string();
+            const std::string folder = cp949::encode(AppPath.isEmpty() ? QStringLiteral("./") : AppPath);
+            rc = fn(folder.c_str(), static_cast<int>(data.size()), data.c_str(),
+                    cp949::encode(name).c_str());
+        }
+        if (rc < 0) {
+            *message = RuleDecodeText(rc);
+            WriteErrLog(*message + QLatin1Char(' ') + name);
+            return rc;
+        }
+        if (page >= pages) break;
+        ++page;
+        if (progress) progress(page * 100 / pages - 5);
+    }
+    if (progress) progress(95);
+    Exchange x;
+    if (!ruleExchange(KsnetRuleRequest(0, names), &x, message)) return -1;
+    *message = QStringLiteral("다운로드성공");
+    if (progress) progress(100);
+    return static_cast<int>(names.size());
+}
+
+void setGzipToolKitLibrary(OutsideLibrary* library) {
+    g_gzipLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -3,6 +3,8 @@
 // cheque inquiry through the KSNET client library's RequestApproval, with
 // the KSNET pad for signatures and customer numbers.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +50,21 @@ void ParseKsnetCashReply(CashState& d, const std::string& reply, const QString& 
 // Sends the cheque request and shows the answer; the answer's lMsg text, or
 // an empty text when the exchange failed.
 QString InquireChequeKsnet(const std::string& request);
+
+// The campaign rule download: page requests ("JU", framing 2) from 1 up to
+// the host's page count, each page's file decoded into the program folder by
+// GZIPToolKit's decodeRullFile, then the final message (page 0) naming up to
+// five received files. Returns the files received, or a negative code with
+// *message for lMsg; progress gets the bar's percentage.
+inline constexpr int kRuleNameSlots = 5;
+std::string KsnetRuleRequest(int page, const QStringList& names);
+int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress = {});
+// A file name from the host is written only as a plain name of the folder:
+// no '/', '\', ':' and not "." or "..".
+bool PlainRuleFileName(const QString& name);
+// decodeRullFile's result texts (-1 to -9).
+QString RuleDecodeText(int code);
+void setGzipToolKitLibrary(OutsideLibrary* library);
 
 // The library the route loads ("KSNet_ADSL"); tests put another in its place
 // (nullptr puts the usual one back).

@@ -9,7 +9,7 @@ quorin_test(payments_van_route_tests
   ENV KSNET_ADSL_SCENARIO= KSNET_PAD_SCENARIO= KISCATSSL_SCENARIO= KIS_PAD_SCENARIO=
       SIGPLUS_SCENARIO= KISCONVBMP_SCENARIO= NICEPOS_SCENARIO= HPOSAPP_SCENARIO=
       NICE_PAD_SCENARIO= KOVAN_PAD_SCENARIO=)
-add_dependencies(payments_van_route_tests KSNet_ADSL KisCatSSL KisConvBMP NicePosV115 HPosApp)
+add_dependencies(payments_van_route_tests KSNet_ADSL GZIPToolKit KisCatSSL KisConvBMP NicePosV115 HPosApp)
 
 quorin_test(payments_van_route_form_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/routes/PadFormTests.cpp

@@ -12,6 +12,7 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
+#include "payments/RuleDownload.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/KsnetSignPad.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -461,6 +462,78 @@ TEST_F(KsnetRouteTest, ChequeAnswersAreShownNotStored) {
     EXPECT_TRUE(InquireChequeKsnet(KsnetChequeRequest(c)).startsWith("비정상:X/사고수표"));
     EXPECT_EQ(notices.last().left(6), "비정상:X\r");
     EXPECT_EQ(count("W_VAN") + count("W_CASHR"), 0);
+}
+
+TEST_F(KsnetRouteTest, RuleDownloadDecodesEveryPageAndNamesThemInTheFinalMessage) {
+    scenario(kLib, "rulefiles=A0000001.vtf,B0000002.vtf,C0000003.vtf");
+    clearCaptured(kLib);
+    QList<int> bar;
+    const RuleDownloadResult r = DownloadRules([&](int p) { bar << p; });
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.status, 3) << r.message.toStdString();
+    EXPECT_EQ(r.message, "다운로드성공");
+    EXPECT_EQ(bar, QList<int>({61, 95, 95, 100}));
+    for (const char* name : {"A0000001.vtf", "B0000002.vtf", "C0000003.vtf"}) {
+        SCOPED_TRACE(name);
+        QFile f(AppPath + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), std::string("rule file ") + name + "\n");
+    }
+    const QStringList calls = captured(kLib);
+    ASSERT_EQ(calls.size(), 4);
+    const std::string head = "\x02JU1234567890" + sp(16) + "G" + sp(37) + "\x1C" +
+                             "1234567890" + sp(10);
+    const std::string names = std::string("A0000001.vtf") + sp(12) + "B0000002.vtf" + sp(12) +
+                              "C0000003.vtf" + sp(12) + sp(48);
+    const std::string expected[] = {
+        "0211" + head + "1" + sp(120) + "\x03\x0D",
+        "0211" + head + "2" + sp(120) + "\x03\x0D",
+        "0211" + head + "3" + sp(120) + "\x03\x0D",
+        "0211" + head + "0" + names + "\x03\x0D",
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(calls[i].startsWith("RequestApproval host=10.1.2.3 port=9562 framing=2 "));
+        EXPECT_EQ(hex(capturedBytes(calls[i], kCaptureWords)), hex(expected[i]));
+    }
+}
+
+TEST_F(KsnetRouteTest, RuleDownloadFailuresStopBeforeTheFinalMessage) {
+    struct Case {
+        const char* scenario;
+        QString messageStart;
+        int calls;
+    };
+    const Case cases[] = {
+        {"mode=decline\nmessage=캠페인없음", "다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(9999)캠페인없음", 1},
+        {"mode=timeout", "카드사와의 통신오류-1/", 1},
+        // A host's file name never leaves the program folder.
+        {"rulefiles=../escaped.vtf", "데이터 디코드 오류", 1},
+        {"rulefiles=sub\\escaped.vtf", "데이터 디코드 오류", 1},
+        {"rulefiles=C:escaped.vtf", "데이터 디코드 오류", 1},
+        {"rulefiles=..", "데이터 디코드 오류", 1},
+        {"rulefiles=.", "데이터 디코드 오류", 1},
+        {"rulefiles=A0000001.vtf,/tmp/escaped.vtf", "데이터 디코드 오류", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        scenario(kLib, c.scenario);
+        clearCaptured(kLib);
+        const RuleDownloadResult r = DownloadRules();
+        EXPECT_TRUE(r.ran);
+        EXPECT_LT(r.status, 0);
+        EXPECT_TRUE(r.message.startsWith(c.messageStart)) << r.message.toStdString();
+        EXPECT_EQ(captured(kLib).size(), c.calls);
+        EXPECT_FALSE(QFile::exists(AppPath + "../escaped.vtf"));
+        EXPECT_FALSE(QFile::exists("/tmp/escaped.vtf"));
+    }
+}
+
+TEST(KsnetRuleNames, OnlyPlainNamesAreWritten) {
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:x", "../x"})
+        EXPECT_FALSE(PlainRuleFileName(QString::fromUtf8(bad))) << bad;
+    for (const char* good : {"D000000001_2026010101.vtf", "..vtf", "룰.vtf"})
+        EXPECT_TRUE(PlainRuleFileName(QString::fromUtf8(good))) << good;
 }
 
 }  // namespace
