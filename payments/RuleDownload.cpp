@@ -9,6 +9,7 @@
 #include "core/QtCp949.h"
 #include "payments/Links.h"
 #include "payments/routes/FdikRoute.h"
+#include "payments/routes/KisRoute.h"
 #include "payments/routes/KsnetRoute.h"
 
 namespace payments {
@@ -44,11 +45,8 @@ RuleDownloadResult DownloadRules(const std::function<void(int)>& progress) {
         return out;
     }
     if (VanGB == 6 || VanGB == 16 || VanGB == 26) {
-        // These VANs download through their own client libraries, which this
-        // installation does not have; rule files already here are still loaded.
         out.ran = true;
-        out.status = -99;
-        out.message = QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB);
+        out.status = routes::DownloadRulesKIS(&out.message, &out.waitMs);
         WriteErrLog(out.message);
         return out;
     }

@@ -8,6 +8,12 @@
 //   message=T  capture=P
 // A request whose packed lengths disagree with its size is answered with a
 // request error ("ER"). The reply is FS-separated as the KIS layout has it.
+// Kis_RuleDownload(request, length, folder, reply of 2049 bytes): mode
+// timeout/error as above; rulecode=XXXX the reply's code at position 46
+// (default 0000); with 0000 each of rulefiles=A,B (default K0000001.vtf)
+// is written into the folder holding "rule file <name>".
+#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 
@@ -110,6 +116,37 @@ int Kis_Approval(const char* request, int length, const char* type, const char* 
         r = reply(s, code, 'P', qtext::toCp949(standin::text(s, "message", "정상승인")));
     }
     standin::putReply(out, kReplyRoom, r);
+    return standin::number(s, "result", 0);
+}
+
+int Kis_RuleDownload(const char* request, int length, const char* folder, char* out) {
+    const standin::Scenario s = standin::readScenario("KISCATSSL_SCENARIO");
+    const std::string req =
+        request && length > 0 ? std::string(request, static_cast<std::size_t>(length)) : "";
+    const std::string dir = folder ? folder : "";
+    standin::capture(s, "Kis_RuleDownload length=" + std::to_string(length) + " folder=" + dir +
+                            " " + standin::escape(req));
+    if (out) std::memset(out, 0, 2049);
+    const std::string mode = standin::text(s, "mode", "approve");
+    if (mode == "timeout") return standin::number(s, "result", -1);
+    if (mode == "error") return standin::number(s, "result", 99);
+    const std::string code = standin::text(s, "rulecode", "0000");
+    if (code == "0000") {
+        const std::string list = standin::text(s, "rulefiles", "K0000001.vtf");
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            at = comma + 1;
+            std::string path = dir;
+            if (!path.empty() && path.back() != '/') path += '/';
+            if (FILE* f = std::fopen((path + name).c_str(), "wb")) {
+                const std::string body = "rule file " + name + "\n";
+                std::fwrite(body.data(), 1, body.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
+    standin::putReply(out, 2049, std::string(1, qtext::STX) + std::string(44, ' ') + code + "\x03");
     return standin::number(s, "result", 0);
 }
 

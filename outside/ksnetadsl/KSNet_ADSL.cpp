@@ -17,6 +17,7 @@
 // fields; cash receipts ("bq"/"bs") and cheques ("DK") use framing 1.
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

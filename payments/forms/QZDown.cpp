@@ -69,13 +69,13 @@ void TfmQZDown::Timer1Timer() {
         r.ran = true;  // the library's failures are reported by its status alone
     }
     if (!r.ran) return;  // no download for this VAN: wait for a close button
-    lMsg->setText(r.message);
+    if (!r.message.isEmpty()) lMsg->setText(r.message);
     Memo1->appendPlainText(r.message);
     if (r.status >= 0) {
         PB->setValue(100);
         Label2->setText(QStringLiteral("100%"));
     }
-    QTimer::singleShot(0, this, &TfmQZDown::LoadRuleEngine);
+    QTimer::singleShot(r.waitMs, this, &TfmQZDown::LoadRuleEngine);
 }
 
 void TfmQZDown::LoadRuleEngine() {

@@ -22,7 +22,9 @@ namespace payments::routes {
 namespace {
 
 constexpr std::size_t kKisReplyRoom = 1025;
-constexpr std::size_t kShortReply = 19;  // a reply this short or shorter is a refusal
+constexpr std::size_t kShortReply = 19;
+constexpr std::size_t kKisRuleReplyRoom = 2049;
+constexpr int kKisRuleWaitMs = 2000;  // a reply this short or shorter is a refusal
 
 const QString kCommFailure = QStringLiteral("카드사와의 통신오류");
 const QString kRequestError = QStringLiteral("전문요청오류 재시도하십시요.");
@@ -317,6 +319,66 @@ void ParseKisCashReply(CashState& d, const std::string& reply, const QString& ki
 
 void setKisLibrary(OutsideLibrary* library) {
     g_library = library;
+}
+
+std::string KisRuleRequest(const QString& termNo, const QString& posId, const QDateTime& now) {
+    std::string r(1, qtext::STX);
+    r.push_back('\0');
+    r.push_back(static_cast<char>(kKisRuleRequestSize));
+    r += qtext::leftField(cp949::encode(termNo), 8);
+    r += qtext::leftField(cp949::encode(QStringLiteral("N") + posId), 21);
+    r += qtext::leftField("C2", 8);
+    r += "C2";
+    r.push_back('\0');
+    r.push_back(static_cast<char>(kKisRuleRequestSize - 40));
+    r.push_back(qtext::FS);
+    r += "B";
+    r.push_back(qtext::FS);
+    r += now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    r.push_back(qtext::FS);
+    r += "00";
+    r.push_back(qtext::ETX);
+    r += "  ";
+    return r;
+}
+
+int DownloadRulesKIS(QString* message, int* waitMs) {
+    using Fn = int (*)(const char*, int, const char*, char*);
+    *waitMs = 0;
+    if (!library().load()) {
+        *message = QStringLiteral("KIS 모듈이 없습니다.");
+        return -1;
+    }
+    const auto fn = library().function<Fn>("Kis_RuleDownload");
+    if (!fn) {
+        *message = QStringLiteral("신용모듈오류");
+        return -1;
+    }
+    const std::string request =
+        KisRuleRequest(TermNO, KisPosIdCode(), qplatform::SystemClock::instance().now());
+    const std::string folder = cp949::encode(AppPath.isEmpty() ? QStringLiteral("./") : AppPath);
+    std::string buffer(kKisRuleReplyRoom, '\0');
+    const int result =
+        fn(request.data(), static_cast<int>(request.size()), folder.c_str(), buffer.data());
+    const std::string reply = qtext::boundedText(buffer.data(), buffer.size());
+    if (result != 0) {
+        *message = kCommFailure + QString::number(result) + QLatin1Char('/') + cp949::decode(reply);
+        *waitMs = kKisRuleWaitMs;
+        return result < 0 ? result : -result;
+    }
+    const std::string code = ReplyReader(reply).at(46, 4);
+    if (code == "0000") {
+        *message = QStringLiteral("QZ다운로드성공");
+        return 0;
+    }
+    *waitMs = kKisRuleWaitMs;
+    if (code == "B701")
+        *message = QStringLiteral("Failed : 해당인덱스에 다운로드할 캠페인이 없음");
+    else if (code == "B099")
+        *message = QStringLiteral("Failed : 로열티 가맹점이 아니거나 유효한 캠페인이 없는 경우");
+    else
+        message->clear();
+    return -2;
 }
 
 }  // namespace payments::routes

@@ -29,6 +29,13 @@ std::string KisCashRequest(const CashState& d, const QString& kind);
 QString KisSignInfo(const QString& termNo, std::int64_t amount, const QDateTime& now);
 // The POS identification code the network assigned (setting "KisPosID").
 QString KisPosIdCode();
+// The campaign rule download: the 67-byte request to Kis_RuleDownload, which
+// writes the rule files into the program folder. 0 with "QZ다운로드성공";
+// negative otherwise with the text for lMsg (empty for a code without one)
+// and *waitMs the pause before the rule engine is loaded.
+inline constexpr int kKisRuleRequestSize = 67;
+std::string KisRuleRequest(const QString& termNo, const QString& posId, const QDateTime& now);
+int DownloadRulesKIS(QString* message, int* waitMs);
 
 void ApproveKIS(CardState& d, const QString& track, int months, std::int64_t amount);
 void MapKisReply(CardState& d, const std::string& reply);

@@ -11,6 +11,7 @@
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
+#include "payments/RuleDownload.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KisSignPads.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -372,6 +373,54 @@ TEST_F(KisTest, SigPlusNeedsTheConverter) {
     EXPECT_EQ(s.modalResult, mrOk);
     EXPECT_TRUE(QFile::exists(AppPath + "tempsign.bmp"));
     EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
+}
+
+TEST(KisRuleRequest, FollowsTheLayout) {
+    const std::string r = KisRuleRequest("1234567", QString::fromStdString(kPosId),
+                                         QDateTime(QDate(2026, 12, 17), QTime(9, 8, 7)));
+    const std::string expected = std::string("\x02\x00\x43", 3) + "1234567 " + "N" + kPosId +
+                                 "C2      " + "C2" + std::string("\x00\x1B", 2) + "\x1C" + "B" +
+                                 "\x1C" + "20261217090807" + "\x1C" + "00" + "\x03" + "  ";
+    ASSERT_EQ(r.size(), 67u);
+    EXPECT_EQ(routetest::hex(r), routetest::hex(expected));
+}
+
+TEST_F(KisTest, RuleDownloadAnswersByTheReplyCode) {
+    struct Case {
+        const char* scenario;
+        int status;
+        QString message;
+        int waitMs;
+        bool fileWritten;
+    };
+    const Case cases[] = {
+        {"rulefiles=K0000007.vtf", 0, "QZ다운로드성공", 0, true},
+        {"rulecode=B701", -2, "Failed : 해당인덱스에 다운로드할 캠페인이 없음", 2000, false},
+        {"rulecode=B099", -2, "Failed : 로열티 가맹점이 아니거나 유효한 캠페인이 없는 경우", 2000,
+         false},
+        {"rulecode=9999", -2, "", 2000, false},
+        {"mode=timeout", -1, "카드사와의 통신오류-1/", 2000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        QFile::remove(AppPath + "K0000007.vtf");
+        scenario(kLib, c.scenario);
+        clearCaptured(kLib);
+        for (const int gb : {6, 16, 26}) {
+            SCOPED_TRACE(gb);
+            VanGB = gb;
+            const RuleDownloadResult r = DownloadRules();
+            EXPECT_TRUE(r.ran);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(r.waitMs, c.waitMs);
+        }
+        EXPECT_EQ(QFile::exists(AppPath + "K0000007.vtf"), c.fileWritten);
+        const QStringList calls = captured(kLib);
+        ASSERT_EQ(calls.size(), 3);
+        EXPECT_TRUE(calls[0].startsWith("Kis_RuleDownload length=67 folder=" + AppPath + " "))
+            << calls[0].toStdString();
+    }
 }
 
 }  // namespace
