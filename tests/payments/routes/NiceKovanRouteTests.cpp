@@ -11,6 +11,7 @@
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/Links.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/NiceKovanPads.h"
@@ -203,6 +204,43 @@ TEST_F(NiceKovanTest, FailedExchangesAndConfirmationsSendTheNetworkCancel) {
             EXPECT_EQ(s[i].substr(0, 4), c.vanGB == 3 ? "0256" : "0240");
             EXPECT_EQ(s[i].substr(27, 6), "042010");
             EXPECT_EQ(s[i].substr(17, 10), s[0].substr(17, 10));  // the approval's own time
+        }
+    }
+}
+
+// Through the dispatch's journal: what the route settles leaves nothing
+// pending; an approval the store did not take stays approved with its row.
+TEST_F(NiceKovanTest, TheJournalKeepsOnlyApprovalsTheStoreDidNotTake) {
+    struct Case {
+        const char* name;
+        std::string env, scenario;
+        int vanGB;
+        bool storeDown;
+        int vanRows;
+        bool keptApproved;
+    };
+    const Case cases[] = {
+        {"NICE approval", kNice, "", 3, false, 1, false},
+        {"KOVAN approval", kKovan, "", 12, false, 1, false},
+        {"NICE refusal", kNice, "mode=decline\nmessage=한도초과", 3, false, 0, false},
+        {"NICE confirmation failed, network cancel", kNice, "ack=-1", 3, false, 0, false},
+        {"KOVAN approval, store refuses the row", kKovan, "", 12, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VanGB = c.vanGB;
+        StoreDb().execute("DELETE FROM W_VAN");
+        scenario(c.env, c.scenario);
+        if (c.storeDown) StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY");
+        approve("15,000");
+        if (c.storeDown) StoreDb().execute("ALTER TABLE W_VAN_AWAY RENAME TO W_VAN");
+        EXPECT_EQ(count("W_VAN"), c.vanRows);
+        const QList<JournalEntry> kept = ApprovalJournal::instance().pending();
+        ASSERT_EQ(kept.size(), c.keptApproved ? 1 : 0);
+        if (c.keptApproved) {
+            EXPECT_EQ(kept[0].state, JournalState::Approved);
+            EXPECT_EQ(kept[0].record.value("TOTAMOUNT").toLongLong(), 15000);
+            ApprovalJournal::instance().settled(kept[0].id, "test");
         }
     }
 }
