@@ -13,6 +13,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -27,11 +28,9 @@ constexpr std::size_t kValueLimit = 255;
 const QString kModuleMissing = QStringLiteral("씨스케어VAN 모듈이 없습니다.");
 const QString kCancelModuleMissing = QStringLiteral("씨스케어 모듈이 없습니다.");
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("CardTran"));
-    return g_library ? *g_library : real;
+    return routeServices().cardTranLibrary ? *routeServices().cardTranLibrary : real;
 }
 
 QString now(const char* format) {
@@ -349,7 +348,7 @@ void ParseCsqCashReply(CashState& d, const QString& joined, const QString& kind)
 }
 
 void setCardTranLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().cardTranLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -12,6 +12,7 @@
 #include "payments/JournalRecovery.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -22,11 +23,9 @@ namespace {
 constexpr std::size_t kRoom = 1025;
 constexpr int kWait = 1000;
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("CashLib"));
-    return g_library ? *g_library : real;
+    return routeServices().cashLibLibrary ? *routeServices().cashLibLibrary : real;
 }
 
 QString now(const char* format) {
@@ -183,7 +182,7 @@ void ParseCashLibCashReply(CashState& d, const std::string& part, const QString&
 }
 
 void setCashLibLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().cashLibLibrary = library;
 }
 
 }  // namespace payments::routes

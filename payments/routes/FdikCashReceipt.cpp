@@ -12,6 +12,7 @@
 #include "payments/routes/FdikCalls.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "platform/SystemClock.h"
 
 namespace payments::routes {
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int kRegNoTries = 5;
 const std::vector<std::size_t> kCashOutputs = {11, 11, 21, 11, 21, 41, 121};
-
-SlipPrinter& slipPrinter() {
-    static SlipPrinter printer;
-    return printer;
-}
 
 bool isIssue(const QString& kind) {
     return kind == QStringLiteral("1");
@@ -41,8 +37,8 @@ void ClearSaleCashReceipt(CashState& d) {
 }
 
 void printSlip(const PrintLines& lines) {
-    if (slipPrinter()) {
-        slipPrinter()(lines);
+    if (routeServices().fdikSlipPrinter) {
+        routeServices().fdikSlipPrinter(lines);
         return;
     }
     QString error;
@@ -230,7 +226,7 @@ void ProcessFdikCashReceipt(CashState& d, const QString& kind) {
 }
 
 void setFdikSlipPrinter(SlipPrinter printer) {
-    slipPrinter() = std::move(printer);
+    routeServices().fdikSlipPrinter = std::move(printer);
 }
 
 }  // namespace payments::routes

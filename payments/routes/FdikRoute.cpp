@@ -18,6 +18,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
 
@@ -29,12 +30,9 @@ const char kMode[] = "__REAL__";
 constexpr std::array<std::size_t, 21> kCardOutputs = {11, 11, 21, 11, 21, 11, 11, 41, 41, 11, 11,
                                                       11, 11, 11, 31, 11, 21, 11, 11, 11, 121};
 
-OutsideLibrary* g_client = nullptr;
-OutsideLibrary* g_pad = nullptr;
-
 OutsideLibrary& padLibrary() {
     static OutsideLibrary real(QStringLiteral("POS4SignPAD_Ctl"));
-    return g_pad ? *g_pad : real;
+    return routeServices().fdikPad ? *routeServices().fdikPad : real;
 }
 
 std::string cp(const QString& text) {
@@ -148,7 +146,7 @@ QString exchangeFailure(const FdikCall& c) {
 
 OutsideLibrary& FdikClient() {
     static OutsideLibrary real(QStringLiteral("fdikpos43"));
-    return g_client ? *g_client : real;
+    return routeServices().fdikClient ? *routeServices().fdikClient : real;
 }
 
 QString FdikCall::text(int output) const {
@@ -430,8 +428,8 @@ int DownloadRulesFDIK(QString* message) {
 }
 
 void setFdikLibraries(OutsideLibrary* client, OutsideLibrary* pad) {
-    g_client = client;
-    g_pad = pad;
+    routeServices().fdikClient = client;
+    routeServices().fdikPad = pad;
 }
 
 }  // namespace payments::routes

@@ -11,6 +11,7 @@
 #include "payments/VanRecord.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -30,11 +31,9 @@ const QString kCashModuleMissing = QStringLiteral("KCPDLL 모듈이 없습니다
 const QString kModuleFault = QStringLiteral("신용모듈오류");
 const QString kUnreadable = QStringLiteral("승인응답을 읽지 못하였습니다.");
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("KCPDLL"));
-    return g_library ? *g_library : real;
+    return routeServices().kcpLibrary ? *routeServices().kcpLibrary : real;
 }
 
 QString today(const char* format) {
@@ -455,7 +454,7 @@ QString InquireChequeKcp(const payments::ChequeFields& c) {
 }
 
 void setKcpLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().kcpLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -15,6 +15,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -27,11 +28,6 @@ constexpr std::size_t kApprovalRoom = 2049, kRoom = 1025;
 const QString kDefaultSeq = QStringLiteral("0010010010");
 // The picture the module writes for a pad signature (UTF-8 on Linux).
 const QString kPadPicture = QStringLiteral("서명이미지.bmp");
-
-QString& moduleName() {
-    static QString name = QStringLiteral("KFTCPOS");
-    return name;
-}
 
 using TransFn = int (*)(int, const char*, char*);
 
@@ -53,7 +49,7 @@ Call trans(TransFn fn, int code, const std::string& request, std::size_t room) {
 bool padSignature(const std::string& padRequest, bool cancel, std::string* signData) {
     signData->clear();
     if (!SignPadUse) return true;
-    OutsideLibrary module(moduleName());
+    OutsideLibrary module(routeServices().kftcModule);
     if (!module.load()) {
         ShowMsgBox(QStringLiteral("dll-H"), kMsgNotice);
         return false;
@@ -221,7 +217,7 @@ void ApproveKFTC(CardState& d, const QString& track, int months, std::int64_t am
         return;
     const std::string request = KftcApprovalRequest(track, months, amount, seq, signData);
     d.lMsg = QStringLiteral("카드사와 통신중................");
-    OutsideLibrary module(moduleName());
+    OutsideLibrary module(routeServices().kftcModule);
     if (!module.load()) {
         ShowMsgBox(QStringLiteral("dll-H2"), kMsgNotice);
         return;
@@ -306,7 +302,7 @@ void MapKftcReply(CardState& d, const std::string& reply) {
 }
 
 bool CancelKFTC(CancelState& d) {
-    OutsideLibrary module(moduleName());
+    OutsideLibrary module(routeServices().kftcModule);
     if (!module.load()) {
         ShowMsgBox(QStringLiteral("금결원 모듈이 없습니다."), kMsgNotice);
         return false;
@@ -350,7 +346,7 @@ void KftcCashStep(CashState& d, const QString& kind) {
 
 void SendKftcCashReceipt(CashState& d, const std::string& request, const QString& kind) {
     d.lMsg = QStringLiteral("카드사와 통신중................");
-    OutsideLibrary module(moduleName());
+    OutsideLibrary module(routeServices().kftcModule);
     if (!module.load()) {
         ShowMsgBox(QStringLiteral("dll-H2"), kMsgNotice);
         return;
@@ -393,7 +389,7 @@ void ParseKftcCashReply(CashState& d, const std::string& reply, const QString& k
 }
 
 void setKftcModule(const QString& module) {
-    moduleName() = module.isEmpty() ? QStringLiteral("KFTCPOS") : module;
+    routeServices().kftcModule = module.isEmpty() ? QStringLiteral("KFTCPOS") : module;
 }
 
 }  // namespace payments::routes

@@ -6,19 +6,10 @@
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/Links.h"
+#include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
 namespace {
-
-KiccPadRunner& runnerSlot() {
-    static KiccPadRunner r;
-    return r;
-}
-
-KiccPadFactory& factorySlot() {
-    static KiccPadFactory f;
-    return f;
-}
 
 std::unique_ptr<KiccPadSession>& instance() {
     static std::unique_ptr<KiccPadSession> s;
@@ -198,8 +189,9 @@ void KiccPadSession::close(int result) {
 
 KiccPadSession& KiccPad() {
     if (!instance()) {
+        const KiccPadFactory& factory = routeServices().kiccPadFactory;
         instance() = std::make_unique<KiccPadSession>(
-            factorySlot() ? factorySlot()() : std::make_unique<qplatform::KiccPadStandIn>());
+            factory ? factory() : std::make_unique<qplatform::KiccPadStandIn>());
     }
     return *instance();
 }
@@ -209,7 +201,7 @@ void ResetKiccPad() {
 }
 
 void setKiccPadRunner(KiccPadRunner runner) {
-    runnerSlot() = std::move(runner);
+    routeServices().kiccPadRunner = std::move(runner);
 }
 
 int RunKiccPad(KiccPadSession& session) {
@@ -217,8 +209,8 @@ int RunKiccPad(KiccPadSession& session) {
     CardRouteTarget* before = router.activeForm();
     router.setActiveForm(&session);
     int result = mrNone;
-    if (runnerSlot()) {
-        result = runnerSlot()(session);
+    if (routeServices().kiccPadRunner) {
+        result = routeServices().kiccPadRunner(session);
     } else {
         QEventLoop loop;
         QObject::connect(&session, &KiccPadSession::closed, &loop, [&loop] { loop.quit(); });
@@ -231,7 +223,7 @@ int RunKiccPad(KiccPadSession& session) {
 }
 
 void setKiccPadFactory(KiccPadFactory factory) {
-    factorySlot() = std::move(factory);
+    routeServices().kiccPadFactory = std::move(factory);
 }
 
 QString KiccSeed() {

@@ -14,6 +14,7 @@
 #include "payments/routes/KisSignPads.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -29,11 +30,9 @@ constexpr int kKisRuleWaitMs = 2000;  // a reply this short or shorter is a refu
 const QString kCommFailure = QStringLiteral("카드사와의 통신오류");
 const QString kRequestError = QStringLiteral("전문요청오류 재시도하십시요.");
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("KisCatSSL"));
-    return g_library ? *g_library : real;
+    return routeServices().kisLibrary ? *routeServices().kisLibrary : real;
 }
 
 struct Exchange {
@@ -318,7 +317,7 @@ void ParseKisCashReply(CashState& d, const std::string& reply, const QString& ki
 }
 
 void setKisLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().kisLibrary = library;
 }
 
 std::string KisRuleRequest(const QString& termNo, const QString& posId, const QDateTime& now) {

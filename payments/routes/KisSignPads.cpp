@@ -6,6 +6,7 @@
 #include "core/MsgBox.h"
 #include "payments/Links.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
 namespace {
@@ -14,23 +15,9 @@ constexpr int kSigPlusBaud = 19200;
 constexpr int kKisPadBaud = 57600;
 const char kTempSign[] = "tempsign.bmp";
 
-KisPadRunner& runnerSlot() {
-    static KisPadRunner r;
-    return r;
-}
-SigPlusFactory& sigPlusSlot() {
-    static SigPlusFactory f;
-    return f;
-}
-KisSignFactory& kisSignSlot() {
-    static KisSignFactory f;
-    return f;
-}
-OutsideLibrary* g_conv = nullptr;
-
 OutsideLibrary& convLibrary() {
     static OutsideLibrary real(QStringLiteral("KisConvBMP"));
-    return g_conv ? *g_conv : real;
+    return routeServices().kisConvLibrary ? *routeServices().kisConvLibrary : real;
 }
 
 QString inProgramFolder(const char* name) {
@@ -154,36 +141,38 @@ void KisSignPadSession::CancelClick() {
 }
 
 void setKisPadRunner(KisPadRunner runner) {
-    runnerSlot() = std::move(runner);
+    routeServices().kisPadRunner = std::move(runner);
 }
 
 int RunKisPad(int vanGB, const QString& cardNumber, const QString& signInfo) {
+    const RouteServices& services = routeServices();
     std::unique_ptr<KisPadSession> session;
     if (vanGB == 6) {
         session = std::make_unique<SigPlusPadSession>(
-            sigPlusSlot() ? sigPlusSlot()() : std::make_unique<qplatform::SigPlusStandIn>());
+            services.sigPlusFactory ? services.sigPlusFactory()
+                                    : std::make_unique<qplatform::SigPlusStandIn>());
     } else {
         const bool ms3 = vanGB == 16;
-        auto pad = kisSignSlot() ? kisSignSlot()(ms3)
-                                 : std::make_unique<qplatform::KisSignStandIn>(
-                                       ms3 ? qplatform::KisSignStandIn::Model::MS3
-                                           : qplatform::KisSignStandIn::Model::DS1);
+        auto pad = services.kisSignFactory ? services.kisSignFactory(ms3)
+                                           : std::make_unique<qplatform::KisSignStandIn>(
+                                                 ms3 ? qplatform::KisSignStandIn::Model::MS3
+                                                     : qplatform::KisSignStandIn::Model::DS1);
         auto s = std::make_unique<KisSignPadSession>(ms3, std::move(pad));
         s->CardNumber = cardNumber;
         s->SignInfo = signInfo;
         session = std::move(s);
     }
-    if (!runnerSlot()) return mrCancel;
-    return runnerSlot()(*session);
+    if (!routeServices().kisPadRunner) return mrCancel;
+    return routeServices().kisPadRunner(*session);
 }
 
 void setKisPadFactories(SigPlusFactory sigPlus, KisSignFactory kisSign) {
-    sigPlusSlot() = std::move(sigPlus);
-    kisSignSlot() = std::move(kisSign);
+    routeServices().sigPlusFactory = std::move(sigPlus);
+    routeServices().kisSignFactory = std::move(kisSign);
 }
 
 void setKisConvLibrary(OutsideLibrary* library) {
-    g_conv = library;
+    routeServices().kisConvLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -7,6 +7,7 @@
 #include "core/session/Globals.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "text/Fields.h"
 
@@ -15,11 +16,9 @@ namespace {
 
 constexpr std::size_t kKovanReplyRoom = 1025;
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("HPosApp"));
-    return g_library ? *g_library : real;
+    return routeServices().kovanLibrary ? *routeServices().kovanLibrary : real;
 }
 
 bool loaded() {
@@ -146,7 +145,7 @@ void ParseKovanCashReply(CashState& d, const std::string& reply, const QString& 
 }
 
 void setKovanLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().kovanLibrary = library;
 }
 
 }  // namespace payments::routes

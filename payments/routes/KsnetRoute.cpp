@@ -11,6 +11,7 @@
 #include "payments/routes/KsnetSignPad.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Cp949.h"
@@ -30,11 +31,9 @@ constexpr int kRuleTimeout = 20;
 
 const QString kCommFailure = QStringLiteral("카드사와의 통신오류");
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("KSNet_ADSL"));
-    return g_library ? *g_library : real;
+    return routeServices().ksnetLibrary ? *routeServices().ksnetLibrary : real;
 }
 
 struct Exchange {
@@ -313,7 +312,7 @@ QString InquireChequeKsnet(const std::string& request) {
 }
 
 void setKsnetLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().ksnetLibrary = library;
 }
 
 std::string KsnetRuleRequest(int page, const QStringList& names) {
@@ -350,11 +349,9 @@ QString RuleDecodeText(int code) {
 
 namespace {
 
-OutsideLibrary* g_gzipLibrary = nullptr;
-
 OutsideLibrary& gzipLibrary() {
     static OutsideLibrary real(QStringLiteral("GZIPToolKit"));
-    return g_gzipLibrary ? *g_gzipLibrary : real;
+    return routeServices().gzipLibrary ? *routeServices().gzipLibrary : real;
 }
 
 // One exchange of the rule download; false with *message set when it failed
@@ -439,7 +436,7 @@ int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progres
 }
 
 void setGzipToolKitLibrary(OutsideLibrary* library) {
-    g_gzipLibrary = library;
+    routeServices().gzipLibrary = library;
 }
 
 }  // namespace payments::routes

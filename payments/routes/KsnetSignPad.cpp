@@ -5,19 +5,10 @@
 #include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "payments/Links.h"
+#include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
 namespace {
-
-KsnetPadRunner& runnerSlot() {
-    static KsnetPadRunner r;
-    return r;
-}
-
-KsnetPadFactory& factorySlot() {
-    static KsnetPadFactory f;
-    return f;
-}
 
 // The control's results are 16-bit.
 int short16(int r) {
@@ -156,11 +147,11 @@ void KsnetPadSession::BitBtn3Click() {
 }
 
 void setKsnetPadRunner(KsnetPadRunner runner) {
-    runnerSlot() = std::move(runner);
+    routeServices().ksnetPadRunner = std::move(runner);
 }
 
 int RunKsnetPad(KsnetPadSession& session) {
-    if (runnerSlot()) return runnerSlot()(session);
+    if (routeServices().ksnetPadRunner) return routeServices().ksnetPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &KsnetPadSession::closed, &loop, [&loop] { loop.quit(); });
     session.FormShow();
@@ -169,11 +160,11 @@ int RunKsnetPad(KsnetPadSession& session) {
 }
 
 void setKsnetPadFactory(KsnetPadFactory factory) {
-    factorySlot() = std::move(factory);
+    routeServices().ksnetPadFactory = std::move(factory);
 }
 
 std::unique_ptr<qplatform::KsnetPadControl> MakeKsnetPadControl() {
-    if (factorySlot()) return factorySlot()();
+    if (routeServices().ksnetPadFactory) return routeServices().ksnetPadFactory();
     return std::make_unique<qplatform::KsnetPadStandIn>();
 }
 

@@ -8,24 +8,12 @@
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/Links.h"
+#include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
 namespace {
 
 constexpr int kNiceBaud = 115200;
-
-VanPadRunner& runnerSlot() {
-    static VanPadRunner r;
-    return r;
-}
-NicePadFactory& niceSlot() {
-    static NicePadFactory f;
-    return f;
-}
-KovanPadFactory& kovanSlot() {
-    static KovanPadFactory f;
-    return f;
-}
 
 }  // namespace
 
@@ -179,11 +167,11 @@ void KovanPadSession::koVanGetOCXMsg(const QString& text) {
 }
 
 void setVanPadRunner(VanPadRunner runner) {
-    runnerSlot() = std::move(runner);
+    routeServices().vanPadRunner = std::move(runner);
 }
 
 int RunVanPad(VanPadSession& session) {
-    if (runnerSlot()) return runnerSlot()(session);
+    if (routeServices().vanPadRunner) return routeServices().vanPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &VanPadSession::closed, &loop, [&loop] { loop.quit(); });
     session.FormShow();
@@ -192,16 +180,18 @@ int RunVanPad(VanPadSession& session) {
 }
 
 void setNiceKovanPadFactories(NicePadFactory nice, KovanPadFactory kovan) {
-    niceSlot() = std::move(nice);
-    kovanSlot() = std::move(kovan);
+    routeServices().nicePadFactory = std::move(nice);
+    routeServices().kovanPadFactory = std::move(kovan);
 }
 
 std::unique_ptr<qplatform::NicePadControl> MakeNicePadControl() {
-    return niceSlot() ? niceSlot()() : std::make_unique<qplatform::NicePadStandIn>();
+    const NicePadFactory& factory = routeServices().nicePadFactory;
+    return factory ? factory() : std::make_unique<qplatform::NicePadStandIn>();
 }
 
 std::unique_ptr<qplatform::KovanPadControl> MakeKovanPadControl() {
-    return kovanSlot() ? kovanSlot()() : std::make_unique<qplatform::KovanPadStandIn>(AppPath);
+    const KovanPadFactory& factory = routeServices().kovanPadFactory;
+    return factory ? factory() : std::make_unique<qplatform::KovanPadStandIn>(AppPath);
 }
 
 }  // namespace payments::routes

@@ -6,6 +6,7 @@
 #include "core/session/Globals.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "text/Fields.h"
 
@@ -14,11 +15,9 @@ namespace {
 
 constexpr std::size_t kNiceReplyRoom = 1025;
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("NicePosV115"));
-    return g_library ? *g_library : real;
+    return routeServices().niceLibrary ? *routeServices().niceLibrary : real;
 }
 
 bool loaded() {
@@ -164,7 +163,7 @@ void ParseNiceCashReply(CashState& d, const std::string& reply, const QString& k
 }
 
 void setNiceLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().niceLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -16,6 +16,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/ProfileFile.h"
 #include "platform/SystemClock.h"
@@ -33,11 +34,9 @@ const QString kMissingText = QStringLiteral("SMARTRO 모듈이 있는지 확인�
 const QString kNoDownload =
     QStringLiteral("스마트로 다운로드 정보가 없습니다. 다운로드 후 사용하십시요.");
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& padLibrary() {
     static OutsideLibrary real(QStringLiteral("SmartroSign"));
-    return g_library ? *g_library : real;
+    return routeServices().smartroLibrary ? *routeServices().smartroLibrary : real;
 }
 
 QString now(const char* format) {
@@ -198,7 +197,8 @@ int SmartroSendReceive(const QString& host, int port, const std::string& message
                        std::size_t replyRoom) {
     using Fn = int (*)(const char*, int, const char*, int, char*);
     // Loaded for this call only.
-    OutsideLibrary own(g_library ? g_library->module() : QStringLiteral("SmartroSign"));
+    const OutsideLibrary* stand = routeServices().smartroLibrary;
+    OutsideLibrary own(stand ? stand->module() : QStringLiteral("SmartroSign"));
     const auto fn = own.function<Fn>("SMT_S_ConnSndRcv");
     if (!fn) {
         ShowMsgBox(kMissingText, kMsgNotice);
@@ -510,7 +510,7 @@ void ParseSmartroCashReply(CashState& d, const std::string& reply, const QString
 }
 
 void setSmartroLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().smartroLibrary = library;
 }
 
 }  // namespace payments::routes

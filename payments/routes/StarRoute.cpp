@@ -13,6 +13,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -22,21 +23,9 @@ namespace {
 
 constexpr std::size_t kRoom = 1025;
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("StarPos"));
-    return g_library ? *g_library : real;
-}
-
-StarPadRunner& runnerSlot() {
-    static StarPadRunner r;
-    return r;
-}
-
-SvkPadFactory& factorySlot() {
-    static SvkPadFactory f;
-    return f;
+    return routeServices().starLibrary ? *routeServices().starLibrary : real;
 }
 
 struct Exchange {
@@ -242,7 +231,8 @@ bool CancelSTAR(CancelState& d) {
 
 bool ReadPinSTAR(CashState& d, bool cancel) {
     (void)cancel;
-    StarPadSession pad(factorySlot() ? factorySlot()() : std::make_unique<qplatform::SvkPadStandIn>());
+    const SvkPadFactory& factory = routeServices().svkPadFactory;
+    StarPadSession pad(factory ? factory() : std::make_unique<qplatform::SvkPadStandIn>());
     pad.NumberMode = true;
     if (RunStarPad(pad) != mrOk) return false;
     d.Edit1 = pad.PadNumber;
@@ -324,11 +314,11 @@ void StarPadSession::close(int result) {
 }
 
 void setStarPadRunner(StarPadRunner runner) {
-    runnerSlot() = std::move(runner);
+    routeServices().starPadRunner = std::move(runner);
 }
 
 int RunStarPad(StarPadSession& session) {
-    if (runnerSlot()) return runnerSlot()(session);
+    if (routeServices().starPadRunner) return routeServices().starPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &StarPadSession::closed, &loop, [&loop] { loop.quit(); });
     session.FormShow();
@@ -337,11 +327,11 @@ int RunStarPad(StarPadSession& session) {
 }
 
 void setSvkPadFactory(SvkPadFactory factory) {
-    factorySlot() = std::move(factory);
+    routeServices().svkPadFactory = std::move(factory);
 }
 
 void setStarLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().starLibrary = library;
 }
 
 }  // namespace payments::routes
