@@ -47,8 +47,18 @@ void TfmVanSignPadFrame::refresh() {
     BitBtn1->setEnabled(m_session.bitBtn1Enabled);
 }
 
+TfmSignPad_NCvan::TfmSignPad_NCvan(VanPadSession& s, QWidget* parent)
+    : TfmVanSignPadFrame(s, QStringLiteral("fmSignPad_NCvan"), parent) {
+    RbButton1 = PlaceButton(this, QStringLiteral("승 인"), 20, 260, 170, 60);
+    RbButton1->setEnabled(false);
+}
+
 void RegisterNiceKovanPadForms() {
     payments::routes::setVanPadRunner([](VanPadSession& s) {
+        if (qobject_cast<payments::routes::NcvanPadSession*>(&s)) {
+            TfmSignPad_NCvan f(s);
+            return f.exec();
+        }
         if (qobject_cast<KovanPadSession*>(&s)) {
             TfmSignPad_Kovan f(s);
             return f.exec();

@@ -4,6 +4,7 @@
 // in payments/routes/NiceKovanPads.
 #include <QDialog>
 
+#include "payments/routes/NcvanPad.h"
 #include "payments/routes/NiceKovanPads.h"
 
 class QLabel;
@@ -39,5 +40,13 @@ public:
         : TfmVanSignPadFrame(s, QStringLiteral("fmSignPad_Kovan"), parent) {}
 };
 
-// Installs the forms as the way the NICE and KOVAN routes show their pads.
+// The NCVAN form carries a further button "승 인" that stays disabled.
+class TfmSignPad_NCvan : public TfmVanSignPadFrame {
+    Q_OBJECT
+public:
+    explicit TfmSignPad_NCvan(payments::routes::VanPadSession& s, QWidget* parent = nullptr);
+    ImageButton* RbButton1;
+};
+
+// Installs the forms as the way the NICE, KOVAN and NCVAN routes show their pads.
 void RegisterNiceKovanPadForms();

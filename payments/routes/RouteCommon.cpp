@@ -12,6 +12,7 @@
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/KsnetRoute.h"
+#include "payments/routes/NcvanRoute.h"
 #include "payments/routes/StarRoute.h"
 #include "payments/routes/NiceRoute.h"
 
@@ -53,6 +54,8 @@ CardRoute BuiltInCardRoute(int vanGB) {
             return ApproveNICE;
         case 12:
             return ApproveKOVAN;
+        case 4:
+            return ApproveNCVAN;
         case 7:
             return ApproveKFTC;
         case 11:
@@ -84,6 +87,8 @@ CancelRoute BuiltInCancelRoute(int vanGB) {
             return CancelNICE;
         case 12:
             return CancelKOVAN;
+        case 4:
+            return CancelNCVAN;
         case 7:
             return CancelKFTC;
         case 11:
@@ -115,6 +120,8 @@ CashRoute BuiltInCashRoute(int cashVanGB) {
             return NiceCashStep;
         case 12:
             return KovanCashStep;
+        case 4:
+            return SendJtnetCashReceipt;
         case 7:
             return KftcCashStep;
         case 11:
@@ -144,6 +151,8 @@ PadNumberRead BuiltInPadRead(int vanGB) {
             return ReadPinNICE;
         case 12:
             return ReadPinKOVAN;
+        case 4:
+            return ReadPinNCVAN;
         case 11:
             return ReadPinSMARTRO;
         default:

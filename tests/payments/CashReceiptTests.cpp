@@ -10,6 +10,8 @@
 #include "core/Money.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
+#include "payments/routes/NcvanRoute.h"
+#include "payments/routes/OutsideLibrary.h"
 
 namespace {
 
@@ -307,10 +309,14 @@ TEST_P(CashTest, VansWithoutAStepSendNothing) {
         EXPECT_TRUE(notices.isEmpty());
         EXPECT_TRUE(fakes.link.calls.empty());
     }
-    CashVanGB = 4;  // a VAN whose client this installation lacks
+    // A VAN whose client library this installation lacks.
+    CashVanGB = 4;
+    routes::OutsideLibrary missing(QStringLiteral("NoSuchVanClient"));
+    routes::setNcvanLibrary(&missing);
     CashState d = issueDialog("01012345678", "10,000");
     CashIssue(d, false);
-    EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.4");
+    routes::setNcvanLibrary(nullptr);
+    EXPECT_EQ(notices.last(), "NCVAN 모듈이 없습니다.");
     EXPECT_EQ(count("W_CASHR"), 0);
 }
 
