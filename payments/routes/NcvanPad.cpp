@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
 #include "payments/Links.h"
+#include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
 namespace {
@@ -12,11 +13,6 @@ constexpr int kSignRoom = 1801;
 constexpr int kSignHeader = 18;
 constexpr int kNumberRoom = 21;
 const QString kSignRetry = QStringLiteral("서명요청 실패, 재시도 하십시요.");
-
-NcvanPadFactory& factorySlot() {
-    static NcvanPadFactory f;
-    return f;
-}
 
 }  // namespace
 
@@ -130,11 +126,12 @@ void NcvanPadSession::NCPinEvent() {
 }
 
 void setNcvanPadFactory(NcvanPadFactory factory) {
-    factorySlot() = std::move(factory);
+    routeServices().ncvanPadFactory = std::move(factory);
 }
 
 std::unique_ptr<qplatform::NcvanPadControl> MakeNcvanPadControl() {
-    return factorySlot() ? factorySlot()() : std::make_unique<qplatform::NcvanPadStandIn>(AppPath);
+    const NcvanPadFactory& factory = routeServices().ncvanPadFactory;
+    return factory ? factory() : std::make_unique<qplatform::NcvanPadStandIn>(AppPath);
 }
 
 }  // namespace payments::routes

@@ -12,6 +12,7 @@
 #include "payments/VanRecord.h"
 #include "payments/routes/NcvanPad.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
@@ -26,11 +27,9 @@ constexpr char kCR = '\r';
 constexpr char kFS = '\x1C';
 const char* const kAccepted = "0000";
 
-OutsideLibrary* g_library = nullptr;
-
 OutsideLibrary& library() {
     static OutsideLibrary real(QStringLiteral("NCPOS"));
-    return g_library ? *g_library : real;
+    return routeServices().ncvanLibrary ? *routeServices().ncvanLibrary : real;
 }
 
 // The library is freed after each transaction, whichever way it ends.
@@ -319,7 +318,7 @@ void ParseJtnetCashReply(CashState& d, const std::string& reply, const QString& 
 }
 
 void setNcvanLibrary(OutsideLibrary* library) {
-    g_library = library;
+    routeServices().ncvanLibrary = library;
 }
 
 }  // namespace payments::routes

@@ -9,6 +9,7 @@
 #include "payments/routes/KiccSignPad.h"
 #include "payments/routes/KisSignPads.h"
 #include "payments/routes/KsnetSignPad.h"
+#include "payments/routes/NcvanPad.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/StarRoute.h"
@@ -26,6 +27,7 @@ struct RouteServices {
     OutsideLibrary* kisConvLibrary = nullptr;
     OutsideLibrary* kovanLibrary = nullptr;
     OutsideLibrary* ksnetLibrary = nullptr;
+    OutsideLibrary* ncvanLibrary = nullptr;
     OutsideLibrary* gzipLibrary = nullptr;  // unpacks the KSNET rule files
     OutsideLibrary* niceLibrary = nullptr;
     OutsideLibrary* smartroLibrary = nullptr;
@@ -43,6 +45,7 @@ struct RouteServices {
     VanPadRunner vanPadRunner;
     NicePadFactory nicePadFactory;
     KovanPadFactory kovanPadFactory;
+    NcvanPadFactory ncvanPadFactory;
     StarPadRunner starPadRunner;
     SvkPadFactory svkPadFactory;
     // Where the FDIK cash receipt slip goes.
