@@ -97,7 +97,8 @@ int RunFlow(VanLink& link, const FamilySpec& family, char* reply, const CheckedA
     int result = out.result;
     if (result < 0 && family.cancel) {
         link.logText(text::kAutoCancelStarted);
-        int cancelled = AutoCancel(link, *family.cancel, record, out.replyAccepted ? reply : nullptr);
+        int cancelled =
+            AutoCancel(link, *family.cancel, record, out.replyAccepted ? reply : nullptr);
         std::memset(reply, 0, family.replyLen);
         if (family.fixedResult != 0) {
             link.logText(cancelled == 0 ? text::kAutoCancelOk : text::kAutoCancelFailed);

@@ -55,8 +55,7 @@ void Record::padFront(std::size_t offset, std::size_t width, std::string_view te
     std::size_t pad = width - text.size();
     std::fill(m_bytes.begin() + static_cast<long>(offset),
               m_bytes.begin() + static_cast<long>(offset + pad), fill);
-    if (!text.empty())
-        std::memcpy(&m_bytes[offset + pad], text.data(), text.size());
+    if (!text.empty()) std::memcpy(&m_bytes[offset + pad], text.data(), text.size());
 }
 
 void Record::character(std::size_t offset, std::string_view text, bool upper) {
@@ -76,8 +75,7 @@ int EncryptField(Encryptor& encryptor, char* dest, std::string_view text, std::s
                  int key) {
     if (width == 0 || width > kEncryptArea) return -1;
     std::string work(width, ' ');
-    if (!text.empty())
-        std::memcpy(work.data(), text.data(), std::min(width, text.size()));
+    if (!text.empty()) std::memcpy(work.data(), text.data(), std::min(width, text.size()));
     if (key == -1) {
         std::memcpy(dest, work.data(), width);
         return static_cast<int>(width);
@@ -152,8 +150,7 @@ VanMessage::VanMessage()
 int VanMessage::SetCompCode(const char* code) {
     std::string_view c = argText(code);
     m_compCode = "   ";
-    if (!c.empty())
-        std::memcpy(m_compCode.data(), c.data(), std::min<std::size_t>(3, c.size()));
+    if (!c.empty()) std::memcpy(m_compCode.data(), c.data(), std::min<std::size_t>(3, c.size()));
     return 1;
 }
 

@@ -11,8 +11,9 @@
 
 namespace backoffice {
 
-const std::array<const char*, 9> kDenominationNames{"십만원권", "오만원권", "만원권", "오천원권", "천원권",
-                                                    "오백원권", "백원권",   "오십권", "십원권"};
+const std::array<const char*, 9> kDenominationNames{"십만원권", "오만원권", "만원권",
+                                                    "오천원권", "천원권",   "오백원권",
+                                                    "백원권",   "오십권",   "십원권"};
 
 namespace {
 
@@ -44,7 +45,9 @@ QVariantMap dayAndCashier(const CloseContext& ctx) {
 QString saleAndReturnSql(const QString& column, const CloseContext& ctx) {
     return QStringLiteral(" SELECT COUNT(*), SUM(") + column +
            QStringLiteral(") FROM W_WHSALETOTAL WHERE MJDT = :DT AND ") + column +
-           QStringLiteral(" <> 0 AND ((PANMEGB = '판매' AND SMAN = :ID) OR (PANMEGB = '반품' AND INPUTID = :ID2)) ") +
+           QStringLiteral(
+               " <> 0 AND ((PANMEGB = '판매' AND SMAN = :ID) OR (PANMEGB = '반품' AND INPUTID = "
+               ":ID2)) ") +
            ctx.siteAnd;
 }
 
@@ -63,8 +66,10 @@ QByteArray ruleLine(int recColCnt, char c) {
 void appendWhoAndWhen(PrintLines& out, const CloseContext& ctx, const ReportSettings& s) {
     out << cp(QStringLiteral(" 판 매 원 : ") + ctx.loginId + QLatin1Char('/') + ctx.loginName)
         << cp(QStringLiteral(" POS   NO : ") + ctx.posNo)
-        << cp(QStringLiteral(" 판매일자 : ") + FormatMask(ctx.saleDate, QStringLiteral("@@@@-@@-@@")))
-        << cp(QStringLiteral(" 출력일자 : ") + s.printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        << cp(QStringLiteral(" 판매일자 : ") +
+              FormatMask(ctx.saleDate, QStringLiteral("@@@@-@@-@@")))
+        << cp(QStringLiteral(" 출력일자 : ") +
+              s.printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void appendCountTable(PrintLines& out, const CashCount& count, const ReportSettings& s) {
@@ -72,9 +77,11 @@ void appendCountTable(PrintLines& out, const CashCount& count, const ReportSetti
         << ruleLine(s.recColCnt, '-');
     for (std::size_t i = 0; i < kDenominations.size(); ++i)
         out << sale::padLeft(cp(QString::fromUtf8(kDenominationNames[i])), 12) +
-                   sale::padLeft(cp(count.texts[i]), 5) + num(count.counts[i] * kDenominations[i], 15);
+                   sale::padLeft(cp(count.texts[i]), 5) +
+                   num(count.counts[i] * kDenominations[i], 15);
     out << ruleLine(s.recColCnt, '-')
-        << sale::padLeft(cp(QStringLiteral("합계")), 12) + QByteArray(5, ' ') + num(count.total(), 15);
+        << sale::padLeft(cp(QStringLiteral("합계")), 12) + QByteArray(5, ' ') +
+               num(count.total(), 15);
 }
 
 }  // namespace
@@ -84,25 +91,28 @@ bool ComputeCloseTotals(Db& db, const CloseContext& ctx, CloseTotals* totals, QS
     const QVariantMap p = dayAndCashier(ctx);
     QVariantMap p2 = p;
     p2.insert(QStringLiteral("ID2"), ctx.loginId);
-    const QString ready = QStringLiteral(" SELECT COUNT(*), SUM(Amount) FROM W_ReadyAmt WHERE SALEDT = :DT "
-                                         " AND USERID = :ID AND Amount ");
+    const QString ready = QStringLiteral(
+        " SELECT COUNT(*), SUM(Amount) FROM W_ReadyAmt WHERE SALEDT = :DT "
+        " AND USERID = :ID AND Amount ");
     if (!countAndSum(db, ready + QStringLiteral(">= 0 ") + kActive + ctx.siteAnd, p, &t.readyCnt,
                      &t.readyAmt, error))
         return false;
-    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("CASH"), ctx), p2,
-                     &t.cashCnt, &t.cashAmt, error))
-        return false;
-    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("IGIFT"), ctx), p2,
-                     &t.iGiftCnt, &t.iGiftAmt, error))
-        return false;
-    if (!countAndSum(db,
-                     QStringLiteral(" SELECT SUM(QTY), SUM(AMOUNT) FROM W_GIFT WHERE MJDT = :DT AND SMAN = :ID "
-                                    " AND GUBUN <> '0' ") +
-                         kActive + ctx.siteAnd,
-                     p, &t.oGiftCnt, &t.oGiftAmt, error))
-        return false;
-    if (!countAndSum(db, ready + QStringLiteral("< 0 ") + kActive + ctx.siteAnd, p, &t.midCnt, &t.midAmt,
+    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("CASH"), ctx), p2, &t.cashCnt, &t.cashAmt,
                      error))
+        return false;
+    if (!countAndSum(db, saleAndReturnSql(QStringLiteral("IGIFT"), ctx), p2, &t.iGiftCnt,
+                     &t.iGiftAmt, error))
+        return false;
+    if (!countAndSum(
+            db,
+            QStringLiteral(
+                " SELECT SUM(QTY), SUM(AMOUNT) FROM W_GIFT WHERE MJDT = :DT AND SMAN = :ID "
+                " AND GUBUN <> '0' ") +
+                kActive + ctx.siteAnd,
+            p, &t.oGiftCnt, &t.oGiftAmt, error))
+        return false;
+    if (!countAndSum(db, ready + QStringLiteral("< 0 ") + kActive + ctx.siteAnd, p, &t.midCnt,
+                     &t.midAmt, error))
         return false;
     *totals = t;
     return true;
@@ -125,7 +135,15 @@ PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& t, const
                             const ReportSettings& s) {
     PrintLines out;
     if (s.recPrnType == 3)
-        out << QByteArray("\x1C" "C\x01", 3) << QByteArray("\x1B \x01", 3) << QByteArray("\x1B" "0", 2);
+        out << QByteArray(
+                   "\x1C"
+                   "C\x01",
+                   3)
+            << QByteArray("\x1B \x01", 3)
+            << QByteArray(
+                   "\x1B"
+                   "0",
+                   2);
     else
         out << QByteArray("\x1B@", 2);
     out << cp(QStringLiteral("             <<  마 감 정  산  >>"));
@@ -135,7 +153,8 @@ PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& t, const
         return cp(QString::fromUtf8(caption)) + num(cnt, 5) + num(sum, 15);
     };
     out << dash << figure(" 준 비 금 : ", t.readyCnt, t.readyAmt) << dash
-        << figure(" 현    금 : ", t.cashCnt, t.cashAmt) << figure(" 자사상품 : ", t.iGiftCnt, t.iGiftAmt)
+        << figure(" 현    금 : ", t.cashCnt, t.cashAmt)
+        << figure(" 자사상품 : ", t.iGiftCnt, t.iGiftAmt)
         << figure(" 타사상품 : ", t.oGiftCnt, t.oGiftAmt) << dash
         << figure(" 중간정산 : ", t.midCnt, t.midAmt) << dash
         << cp(QStringLiteral(" 시재잔액 : ")) + QByteArray(5, ' ') + num(t.balance(), 15);
@@ -168,20 +187,25 @@ bool RecordMidDay(Db& db, const CloseContext& ctx, std::int64_t amount, const QD
     DbTransaction tx(db);
     if (!tx.active()) return fail();
     bool ok = false;
-    const QVariant seq = db.scalar(QStringLiteral(" SELECT MAX(iSeq) FROM W_ReadyAmt ") + ctx.posWhere, {}, &ok);
+    const QVariant seq =
+        db.scalar(QStringLiteral(" SELECT MAX(iSeq) FROM W_ReadyAmt ") + ctx.posWhere, {}, &ok);
     if (!ok) return fail();
-    const QVariant gubun = db.scalar(QStringLiteral(" SELECT MAX(GUBUN) FROM W_ReadyAmt WHERE SALEDT = :DT "
-                                                    " AND USERID = :ID ") +
-                                         kActive + ctx.siteAnd,
-                                     dayAndCashier(ctx), &ok);
+    const QVariant gubun =
+        db.scalar(QStringLiteral(" SELECT MAX(GUBUN) FROM W_ReadyAmt WHERE SALEDT = :DT "
+                                 " AND USERID = :ID ") +
+                      kActive + ctx.siteAnd,
+                  dayAndCashier(ctx), &ok);
     if (!ok) return fail();
-    const ReadyContext ready{{}, ctx.posWhere, ctx.compCode, ctx.gmzno, ctx.posNo, ctx.saleDate, ctx.loginId};
-    if (!InsertReadyRow(db, ready, seq.toLongLong() + 1, gubun.toLongLong() + 1, -amount, pcNow)) return fail();
+    const ReadyContext ready{{},        ctx.posWhere, ctx.compCode, ctx.gmzno,
+                             ctx.posNo, ctx.saleDate, ctx.loginId};
+    if (!InsertReadyRow(db, ready, seq.toLongLong() + 1, gubun.toLongLong() + 1, -amount, pcNow))
+        return fail();
     return tx.commit() || fail();
 }
 
 bool RecordClosing(Db& db, const CloseContext& ctx, const CloseTotals& t, const CashCount& count,
-                   bool serverClock, const QDateTime& pcNow, ClosingWrite* written, QString* error) {
+                   bool serverClock, const QDateTime& pcNow, ClosingWrite* written,
+                   QString* error) {
     auto fail = [&] {
         if (error) *error = db.lastError();
         return false;
@@ -195,9 +219,9 @@ bool RecordClosing(Db& db, const CloseContext& ctx, const CloseTotals& t, const 
     }
     const QString stamp = at.toString(QStringLiteral("yyyyMMddHHmmss"));
     bool ok = false;
-    const QVariant seq =
-        db.scalar(QStringLiteral(" SELECT MAX(iSeq) FROM W_CloseSale ") + ctx.posWhere + QStringLiteral(" AND MJDT = :DT "),
-                  {{QStringLiteral("DT"), ctx.saleDate}}, &ok);
+    const QVariant seq = db.scalar(QStringLiteral(" SELECT MAX(iSeq) FROM W_CloseSale ") +
+                                       ctx.posWhere + QStringLiteral(" AND MJDT = :DT "),
+                                   {{QStringLiteral("DT"), ctx.saleDate}}, &ok);
     if (!ok) return fail();
     const int iSeq = int(seq.toLongLong() + 1);
     QVariantMap p{{QStringLiteral("COMPNO"), ctx.compCode},
@@ -227,12 +251,15 @@ bool RecordClosing(Db& db, const CloseContext& ctx, const CloseTotals& t, const 
         p.insert(c, qlonglong(count.counts[i]));
     }
     const int rows = db.execute(
-        QStringLiteral(" INSERT INTO W_CloseSale (COMPNO, GMZNO, MJDT, SALEMAN, GUBUN, POSNO, iSeq, iTIme, "
-                       " ReadyAmt, ReadyCnt, Cash, CashCnt, IGIFTAMT, IGIFTCNT, OGIFTAMT, OGIFTCNT, SubTotal, "
-                       " CalcAmt1, CalcAmt2, SMan") +
+        QStringLiteral(
+            " INSERT INTO W_CloseSale (COMPNO, GMZNO, MJDT, SALEMAN, GUBUN, POSNO, iSeq, iTIme, "
+            " ReadyAmt, ReadyCnt, Cash, CashCnt, IGIFTAMT, IGIFTCNT, OGIFTAMT, OGIFTCNT, SubTotal, "
+            " CalcAmt1, CalcAmt2, SMan") +
             columns +
-            QStringLiteral(") VALUES (:COMPNO, :GMZNO, :MJDT, :SALEMAN, '0', :POSNO, :ISEQ, :ITIME, :READYAMT, "
-                           " :READYCNT, :CASH, :CASHCNT, :IGIFTAMT, :IGIFTCNT, :OGIFTAMT, :OGIFTCNT, :SUBTOTAL, "
+            QStringLiteral(") VALUES (:COMPNO, :GMZNO, :MJDT, :SALEMAN, '0', :POSNO, :ISEQ, "
+                           ":ITIME, :READYAMT, "
+                           " :READYCNT, :CASH, :CASHCNT, :IGIFTAMT, :IGIFTCNT, :OGIFTAMT, "
+                           ":OGIFTCNT, :SUBTOTAL, "
                            " :CALCAMT1, :CALCAMT2, :SMAN") +
             values + QStringLiteral(") "),
         p);

@@ -42,7 +42,8 @@ struct CloseTotals {
 bool ComputeCloseTotals(Db& db, const CloseContext& ctx, CloseTotals* totals, QString* error);
 
 // Notes and coins of the count, largest first, with their report names.
-inline constexpr std::array<int, 9> kDenominations{100000, 50000, 10000, 5000, 1000, 500, 100, 50, 10};
+inline constexpr std::array<int, 9> kDenominations{100000, 50000, 10000, 5000, 1000,
+                                                   500,    100,   50,    10};
 extern const std::array<const char*, 9> kDenominationNames;
 
 // A count field's text as a count: a whole number of at most nine digits;
@@ -65,15 +66,15 @@ struct CashCount {
 struct ReportSettings {
     int recPrnType = 0;
     int recColCnt = 42;
-    QDateTime printedAt;    // PC clock
+    QDateTime printedAt;     // PC clock
     bool withCount = false;  // CheckBox2 "출력함"
 };
 
 // The closing report as ListBox1 holds it: printer head, title, who and
 // when, the five figures, the expected balance, and the denomination table
 // when asked for.
-PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& totals, const CashCount& count,
-                            const ReportSettings& settings);
+PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& totals,
+                            const CashCount& count, const ReportSettings& settings);
 // The mid-day slip for a withdrawal of amount (positive): no printer head.
 PrintLines MidDaySlipLines(const CloseContext& ctx, std::int64_t amount, const CashCount& count,
                            const ReportSettings& settings);
@@ -94,7 +95,8 @@ struct ClosingWrite {
     QString stamp;  // YYYYMMDDHHNNSS
     int iSeq = 0;
 };
-bool RecordClosing(Db& db, const CloseContext& ctx, const CloseTotals& totals, const CashCount& count,
-                   bool serverClock, const QDateTime& pcNow, ClosingWrite* written, QString* error);
+bool RecordClosing(Db& db, const CloseContext& ctx, const CloseTotals& totals,
+                   const CashCount& count, bool serverClock, const QDateTime& pcNow,
+                   ClosingWrite* written, QString* error);
 
 }  // namespace backoffice

@@ -15,11 +15,13 @@ bool fail(Db& db, QString* error) {
     return false;
 }
 
-bool readMember(Db& db, const HistoryContext& ctx, const QString& memberNo, PointCredit* credit, QString* error) {
+bool readMember(Db& db, const HistoryContext& ctx, const QString& memberNo, PointCredit* credit,
+                QString* error) {
     bool ok = false;
-    QSqlQuery q = db.exec(QStringLiteral(" SELECT GGNAME, SALEPRICE, GAYONGPT, VISITCNT FROM W_GG ") + ctx.siteWhere +
-                              QStringLiteral(" AND GGNO = :GGNO "),
-                          {{QStringLiteral("GGNO"), memberNo}}, &ok);
+    QSqlQuery q =
+        db.exec(QStringLiteral(" SELECT GGNAME, SALEPRICE, GAYONGPT, VISITCNT FROM W_GG ") +
+                    ctx.siteWhere + QStringLiteral(" AND GGNO = :GGNO "),
+                {{QStringLiteral("GGNO"), memberNo}}, &ok);
     if (!ok) return fail(db, error);
     if (!q.next()) {
         if (error) *error = QStringLiteral("회원 ") + memberNo + QStringLiteral(" 없음");
@@ -44,8 +46,9 @@ QString DeferredPointsRefusal(const SaleRow& sale) {
     return {};
 }
 
-PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleRow& sale, const QString& memberNo,
-                                  const QDateTime& pcNow, PointCredit* credit, QString* error) {
+PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleRow& sale,
+                                  const QString& memberNo, const QDateTime& pcNow,
+                                  PointCredit* credit, QString* error) {
     const QDateTime server = db.serverNow();
     const QDateTime now = server.isValid() ? server : pcNow;
     const QString d = now.toString(QStringLiteral("yyyyMMdd"));
@@ -59,22 +62,25 @@ PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleR
     c.points = sale.addPoint;
 
     // The guard first: only one credit can move the sale's point sequence.
-    const int tied = db.execute(QStringLiteral(" UPDATE W_WHSALETOTAL SET POINTCARD = :GGNO, PREGNO = :NAME, PREGSEQ = 1 ") +
-                                    ctx.siteWhere +
-                                    QStringLiteral(" AND BILLNO = :BILLNO AND COALESCE(PREGSEQ, 0) < 1 "
-                                                   "AND COALESCE(CANGB, '0') <> '1' AND COALESCE(PANMEGB, '') <> '반품' "),
-                                {{QStringLiteral("GGNO"), memberNo},
-                                 {QStringLiteral("NAME"), c.memberName},
-                                 {QStringLiteral("BILLNO"), sale.billNo}});
+    const int tied = db.execute(
+        QStringLiteral(
+            " UPDATE W_WHSALETOTAL SET POINTCARD = :GGNO, PREGNO = :NAME, PREGSEQ = 1 ") +
+            ctx.siteWhere +
+            QStringLiteral(" AND BILLNO = :BILLNO AND COALESCE(PREGSEQ, 0) < 1 "
+                           "AND COALESCE(CANGB, '0') <> '1' AND COALESCE(PANMEGB, '') <> '반품' "),
+        {{QStringLiteral("GGNO"), memberNo},
+         {QStringLiteral("NAME"), c.memberName},
+         {QStringLiteral("BILLNO"), sale.billNo}});
     if (tied < 0) return failed(db, error);
     if (tied == 0) return PointsResult::AlreadyCredited;
 
-    const int member = db.execute(QStringLiteral(" UPDATE W_GG SET GayongPT = GayongPT + :P, VisitCnt = VisitCnt + 1, "
-                                                 "SALEPRICE = SALEPRICE + :SP ") +
-                                      ctx.siteWhere + QStringLiteral(" AND GGNO = :GGNO "),
-                                  {{QStringLiteral("P"), qint64(c.points)},
-                                   {QStringLiteral("SP"), qint64(paid)},
-                                   {QStringLiteral("GGNO"), memberNo}});
+    const int member = db.execute(
+        QStringLiteral(" UPDATE W_GG SET GayongPT = GayongPT + :P, VisitCnt = VisitCnt + 1, "
+                       "SALEPRICE = SALEPRICE + :SP ") +
+            ctx.siteWhere + QStringLiteral(" AND GGNO = :GGNO "),
+        {{QStringLiteral("P"), qint64(c.points)},
+         {QStringLiteral("SP"), qint64(paid)},
+         {QStringLiteral("GGNO"), memberNo}});
     if (member != 1) return failed(db, error);
 
     const qint64 available = c.available();
@@ -112,24 +118,28 @@ PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleR
     if (db.insert(QStringLiteral("W_POINT"), point) != 1) return failed(db, error);
     if (db.execute(QStringLiteral(" UPDATE W_WHSALE SET GGNO = :GGNO ") + ctx.siteWhere +
                        QStringLiteral(" AND BILLNO = :BILLNO "),
-                   {{QStringLiteral("GGNO"), memberNo}, {QStringLiteral("BILLNO"), sale.billNo}}) < 0)
+                   {{QStringLiteral("GGNO"), memberNo}, {QStringLiteral("BILLNO"), sale.billNo}}) <
+        0)
         return failed(db, error);
     if (!tx.commit()) return failed(db, error);
     *credit = c;
     return PointsResult::Credited;
 }
 
-PrintLines PointSlipLines(const SaleRow& sale, const PointCredit& credit, const ReprintSettings& s) {
+PrintLines PointSlipLines(const SaleRow& sale, const PointCredit& credit,
+                          const ReprintSettings& s) {
     using sale::padLeft;
     using sale::padRight;
     const QByteArray tall("\x1b!\x10");
     PrintLines out;
-    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp949::bytes(s.regno), 12);
+    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' +
+               padLeft(cp949::bytes(s.regno), 12);
     out << padRight(cp949::bytes(QStringLiteral("대표:") + s.boss), 20) + ' ' +
                padLeft(cp949::bytes(QStringLiteral("T.") + s.tel), 20);
     if (!s.addr1.isEmpty()) out << cp949::bytes(s.addr1);
     if (!s.addr2.isEmpty()) out << cp949::bytes(s.addr2);
-    out << cp949::bytes(sale.inputTime() + QLatin1Char(' ') + sale.seller() + QLatin1Char(' ') + sale.billNo);
+    out << cp949::bytes(sale.inputTime() + QLatin1Char(' ') + sale.seller() + QLatin1Char(' ') +
+                        sale.billNo);
     out << sale::rule(s.recColCnt, '=') << tall;
     out << cp949::bytes(QStringLiteral("발생포인트 : ") + formatMoney(credit.points));
     out << cp949::bytes(QStringLiteral("가용포인트 : ") + formatMoney(credit.available()));

@@ -31,8 +31,9 @@ enum class PointsResult { Credited, AlreadyCredited, Failed };
 // sequence is the guard: a sale that another credit reached first (PREGSEQ
 // already 1) changes nothing and answers AlreadyCredited. Stamps take the
 // server clock when the database answers, else pcNow.
-PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleRow& sale, const QString& memberNo,
-                                  const QDateTime& pcNow, PointCredit* credit, QString* error);
+PointsResult CreditDeferredPoints(Db& db, const HistoryContext& ctx, const SaleRow& sale,
+                                  const QString& memberNo, const QDateTime& pcNow,
+                                  PointCredit* credit, QString* error);
 
 // The point slip (no reset lines at its top).
 PrintLines PointSlipLines(const SaleRow& sale, const PointCredit& credit, const ReprintSettings& s);

@@ -4,10 +4,10 @@
 #include <QSqlRecord>
 
 #include "core/LikePattern.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/Xls.h"
+#include "core/session/Globals.h"
 
 namespace backoffice {
 

@@ -4,10 +4,10 @@
 #include <QSqlRecord>
 
 #include "backoffice/MemberSearch.h"
-#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 
 namespace backoffice {
 

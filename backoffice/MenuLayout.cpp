@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/LikePattern.h"
-#include "core/session/Globals.h"
+#include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/Money.h"
+#include "core/session/Globals.h"
 
 namespace backoffice {
 

@@ -36,7 +36,8 @@ QVariant negated(const QVariant& v) {
 
 // A copy of a source row in the table's column order: a set value, the
 // negated source value, or the source value as it is.
-DbRow copyOf(const QSqlRecord& src, const QStringList& columns, const Values& set, const QSet<QString>& negate) {
+DbRow copyOf(const QSqlRecord& src, const QStringList& columns, const Values& set,
+             const QSet<QString>& negate) {
     DbRow row;
     for (const QString& c : columns) {
         if (set.contains(c))
@@ -50,7 +51,8 @@ DbRow copyOf(const QSqlRecord& src, const QStringList& columns, const Values& se
 }
 
 // Every row a statement selects, read out before anything is written.
-bool records(Db& db, const QString& sql, const QVariantMap& p, QList<QSqlRecord>* out, QString* error) {
+bool records(Db& db, const QString& sql, const QVariantMap& p, QList<QSqlRecord>* out,
+             QString* error) {
     bool ok = false;
     QSqlQuery q = db.exec(sql, p, &ok);
     if (!ok) return fail(db, error);
@@ -59,43 +61,58 @@ bool records(Db& db, const QString& sql, const QVariantMap& p, QList<QSqlRecord>
 }
 
 QStringList split(const char* columns) {
-    return QString::fromLatin1(columns).split(QLatin1Char(','), Qt::SkipEmptyParts).replaceInStrings(QStringLiteral(" "), QString());
+    return QString::fromLatin1(columns)
+        .split(QLatin1Char(','), Qt::SkipEmptyParts)
+        .replaceInStrings(QStringLiteral(" "), QString());
 }
 
 const QStringList& vanColumns() {
     static const QStringList c = split(
-        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, STATUS, SALEDATE, MESSAGE1, "
-        "MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, WRKKEY, STRS, NOTICE, USERINFO, SAFEGRD, "
-        "FILLER, TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT, OBILLNO, OISEQ, OSEQ, CANGB, CANDT, CANNO");
+        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, STATUS, "
+        "SALEDATE, MESSAGE1, "
+        "MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, WRKKEY, STRS, NOTICE, "
+        "USERINFO, SAFEGRD, "
+        "FILLER, TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT, OBILLNO, OISEQ, OSEQ, CANGB, CANDT, "
+        "CANNO");
     return c;
 }
 
 const QStringList& giftColumns() {
     static const QStringList c = split(
-        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GCODE, GNAME, GUBUN, QTY, DANGA, AMOUNT, RATE, REPAY, SMAN, "
+        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GCODE, GNAME, GUBUN, QTY, DANGA, AMOUNT, "
+        "RATE, REPAY, SMAN, "
         "INPUTDT, CANGB, OMJDT, OSMAN, OBILLNO, OISEQ, OSEQ");
     return c;
 }
 
 const QStringList& headerColumns() {
     static const QStringList c = split(
-        "COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CLOSEDT, TOTALAMT, CASH, CREDIT, ADVAMT, GIFTAMT, POINTAMT, DIVAMT, "
-        "SALEAMT, ACCEPTAMT, RECVAMT, SENDAMT, VATGB, VAT, SVCAMT, PANMEGB, GJGB, CUT, GAKSU, CHECKIN, CHECKOUT, "
-        "CARDNO, REGNO, REGSEQ, POINTCARD, PREGNO, PREGSEQ, ADVCARD, AREGNO, AREGSEQ, GOREPAY, GREPAY, GREGSEQ, "
-        "INPUTID, INPUTDT, UPDATEID, UPDATEDT, CANGB, CANDT, CANMAN, ADDPOINT, GAKSUSEQ, IGIFT, OGIFT, ETC, CASHSEQ, "
+        "COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CLOSEDT, TOTALAMT, CASH, CREDIT, ADVAMT, "
+        "GIFTAMT, POINTAMT, DIVAMT, "
+        "SALEAMT, ACCEPTAMT, RECVAMT, SENDAMT, VATGB, VAT, SVCAMT, PANMEGB, GJGB, CUT, GAKSU, "
+        "CHECKIN, CHECKOUT, "
+        "CARDNO, REGNO, REGSEQ, POINTCARD, PREGNO, PREGSEQ, ADVCARD, AREGNO, AREGSEQ, GOREPAY, "
+        "GREPAY, GREGSEQ, "
+        "INPUTID, INPUTDT, UPDATEID, UPDATEDT, CANGB, CANDT, CANMAN, ADDPOINT, GAKSUSEQ, IGIFT, "
+        "OGIFT, ETC, CASHSEQ, "
         "SMAN, DTIME, ITIME, OTIME, DSEQ, ASEQ, DIVSEQ, OMJDT, OPOSNO, OPSEQ, OBILLNO");
     return c;
 }
 
 const QStringList& lineColumns() {
     static const QStringList c = split(
-        "COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, ISEQ, CLOSEDT, PNTM, STOCKCODE, STOCKNAME, QTY, DANGA, AMOUNT, "
-        "JRGB, DCGB, DCAMT, VATGB, VAT, PANMEGB, GJGB, JRAMT, JRUSEAMT, SMAN, NAM, YU, GRSNO, SNO, OTIME, OMJDT, "
-        "OPOSNO, OPSEQ, CASH, CREDIT, POINT, GIFTAMT, IGIFT, OGIFT, ADVAMT, DIVAMT, GGNO, BIGO, UPDT, UPID, OBILLNO");
+        "COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, ISEQ, CLOSEDT, PNTM, STOCKCODE, STOCKNAME, QTY, "
+        "DANGA, AMOUNT, "
+        "JRGB, DCGB, DCAMT, VATGB, VAT, PANMEGB, GJGB, JRAMT, JRUSEAMT, SMAN, NAM, YU, GRSNO, SNO, "
+        "OTIME, OMJDT, "
+        "OPOSNO, OPSEQ, CASH, CREDIT, POINT, GIFTAMT, IGIFT, OGIFT, ADVAMT, DIVAMT, GGNO, BIGO, "
+        "UPDT, UPID, OBILLNO");
     return c;
 }
 
-QVariantMap billParam(const QString& billNo) { return {{QStringLiteral("BILLNO"), billNo}}; }
+QVariantMap billParam(const QString& billNo) {
+    return {{QStringLiteral("BILLNO"), billNo}};
+}
 
 // The server clock while the database answers, else the PC clock.
 QString stampNow(Db& db, const QDateTime& pcNow) {
@@ -103,31 +120,37 @@ QString stampNow(Db& db, const QDateTime& pcNow) {
     return (server.isValid() ? server : pcNow).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-bool reversePoints(Db& db, const HistoryContext& ctx, const QSqlRecord& h, const QString& startStamp, QString* error) {
+bool reversePoints(Db& db, const HistoryContext& ctx, const QSqlRecord& h,
+                   const QString& startStamp, QString* error) {
     const std::int64_t gpt = RoundHalfEven(h.value(QStringLiteral("ADDPOINT")).toDouble() -
                                            h.value(QStringLiteral("POINTAMT")).toDouble());
     const std::int64_t sp = RoundHalfEven(h.value(QStringLiteral("CASH")).toDouble() +
                                           h.value(QStringLiteral("CREDIT")).toDouble());
-    if (db.execute(QStringLiteral(" UPDATE W_GG SET GayongPT = GayongPT - :GPT, VisitCnt = VisitCnt - 1 , "
-                                  "SALEPRICE = SALEPRICE - :SP   ") +
-                       ctx.siteWhere + QStringLiteral(" AND GGNO = :GGNO "),
-                   {{QStringLiteral("GPT"), qint64(gpt)},
-                    {QStringLiteral("SP"), qint64(sp)},
-                    {QStringLiteral("GGNO"), h.value(QStringLiteral("POINTCARD")).toString()}}) < 0)
+    if (db.execute(
+            QStringLiteral(" UPDATE W_GG SET GayongPT = GayongPT - :GPT, VisitCnt = VisitCnt - 1 , "
+                           "SALEPRICE = SALEPRICE - :SP   ") +
+                ctx.siteWhere + QStringLiteral(" AND GGNO = :GGNO "),
+            {{QStringLiteral("GPT"), qint64(gpt)},
+             {QStringLiteral("SP"), qint64(sp)},
+             {QStringLiteral("GGNO"), h.value(QStringLiteral("POINTCARD")).toString()}}) < 0)
         return fail(db, error);
-    if (db.execute(QStringLiteral(" UPDATE W_POINT SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") + ctx.siteWhere +
-                       QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ "),
-                   {{QStringLiteral("CANDT"), startStamp},
-                    {QStringLiteral("CANNO"), ctx.loginId},
-                    {QStringLiteral("BILLNO"), h.value(QStringLiteral("BILLNO")).toString()},
-                    {QStringLiteral("ISEQ"), h.value(QStringLiteral("PREGSEQ")).toInt()}}) < 0)
+    if (db.execute(
+            QStringLiteral(" UPDATE W_POINT SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
+                ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ "),
+            {{QStringLiteral("CANDT"), startStamp},
+             {QStringLiteral("CANNO"), ctx.loginId},
+             {QStringLiteral("BILLNO"), h.value(QStringLiteral("BILLNO")).toString()},
+             {QStringLiteral("ISEQ"), h.value(QStringLiteral("PREGSEQ")).toInt()}}) < 0)
         return fail(db, error);
     return true;
 }
 
-bool copyGifts(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo, QString* error) {
+bool copyGifts(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
+               QString* error) {
     QList<QSqlRecord> gifts;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_GIFT ") + ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO ORDER BY SEQ "),
+    if (!records(db,
+                 QStringLiteral(" SELECT * FROM W_GIFT ") + ctx.siteWhere +
+                     QStringLiteral(" AND BILLNO = :BILLNO ORDER BY SEQ "),
                  billParam(saleBillNo), &gifts, error))
         return false;
     for (const QSqlRecord& g : gifts) {
@@ -142,16 +165,20 @@ bool copyGifts(Db& db, const HistoryContext& ctx, const CancelBill& bill, const 
                          {QStringLiteral("OBILLNO"), g.value(QStringLiteral("BILLNO"))},
                          {QStringLiteral("OISEQ"), g.value(QStringLiteral("ISEQ"))},
                          {QStringLiteral("OSEQ"), g.value(QStringLiteral("SEQ"))}};
-        const QSet<QString> negate{QStringLiteral("QTY"), QStringLiteral("AMOUNT"), QStringLiteral("REPAY")};
-        if (db.insert(QStringLiteral("W_GIFT"), copyOf(g, giftColumns(), set, negate)) != 1) return fail(db, error);
+        const QSet<QString> negate{QStringLiteral("QTY"), QStringLiteral("AMOUNT"),
+                                   QStringLiteral("REPAY")};
+        if (db.insert(QStringLiteral("W_GIFT"), copyOf(g, giftColumns(), set, negate)) != 1)
+            return fail(db, error);
     }
     return true;
 }
 
-bool copyHeader(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
-                const QString& cancelStamp, QString* error) {
+bool copyHeader(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                const QString& saleBillNo, const QString& cancelStamp, QString* error) {
     QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_WHSALETOTAL ") + ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO "),
+    if (!records(db,
+                 QStringLiteral(" SELECT * FROM W_WHSALETOTAL ") + ctx.siteWhere +
+                     QStringLiteral(" AND BILLNO = :BILLNO "),
                  billParam(saleBillNo), &rows, error))
         return false;
     if (rows.size() != 1) {
@@ -176,28 +203,33 @@ bool copyHeader(Db& db, const HistoryContext& ctx, const CancelBill& bill, const
                      {QStringLiteral("OPOSNO"), h.value(QStringLiteral("POSNO"))},
                      {QStringLiteral("OPSEQ"), h.value(QStringLiteral("PSEQ"))},
                      {QStringLiteral("OBILLNO"), h.value(QStringLiteral("BILLNO"))}};
-    const QSet<QString> negate = QSet<QString>{QStringLiteral("TOTALAMT"), QStringLiteral("CASH"), QStringLiteral("CREDIT"),
-                                              QStringLiteral("ADVAMT"), QStringLiteral("GIFTAMT"), QStringLiteral("POINTAMT"),
-                                              QStringLiteral("DIVAMT"), QStringLiteral("SALEAMT"), QStringLiteral("ACCEPTAMT"),
-                                              QStringLiteral("RECVAMT"), QStringLiteral("SENDAMT"), QStringLiteral("VAT"),
-                                              QStringLiteral("SVCAMT"), QStringLiteral("CUT"), QStringLiteral("GOREPAY"),
-                                              QStringLiteral("GREPAY"), QStringLiteral("ADDPOINT"), QStringLiteral("IGIFT"),
-                                              QStringLiteral("OGIFT")};
-    if (db.insert(QStringLiteral("W_WHSALETOTAL"), copyOf(h, headerColumns(), set, negate)) != 1) return fail(db, error);
+    const QSet<QString> negate = QSet<QString>{
+        QStringLiteral("TOTALAMT"), QStringLiteral("CASH"),     QStringLiteral("CREDIT"),
+        QStringLiteral("ADVAMT"),   QStringLiteral("GIFTAMT"),  QStringLiteral("POINTAMT"),
+        QStringLiteral("DIVAMT"),   QStringLiteral("SALEAMT"),  QStringLiteral("ACCEPTAMT"),
+        QStringLiteral("RECVAMT"),  QStringLiteral("SENDAMT"),  QStringLiteral("VAT"),
+        QStringLiteral("SVCAMT"),   QStringLiteral("CUT"),      QStringLiteral("GOREPAY"),
+        QStringLiteral("GREPAY"),   QStringLiteral("ADDPOINT"), QStringLiteral("IGIFT"),
+        QStringLiteral("OGIFT")};
+    if (db.insert(QStringLiteral("W_WHSALETOTAL"), copyOf(h, headerColumns(), set, negate)) != 1)
+        return fail(db, error);
     return true;
 }
 
 bool copyLines(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
                const QString& cancelStamp, QString* error) {
     QList<QSqlRecord> lines;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_WHSALE ") + ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO ORDER BY ISEQ "),
+    if (!records(db,
+                 QStringLiteral(" SELECT * FROM W_WHSALE ") + ctx.siteWhere +
+                     QStringLiteral(" AND BILLNO = :BILLNO ORDER BY ISEQ "),
                  billParam(saleBillNo), &lines, error))
         return false;
-    const QSet<QString> negate{QStringLiteral("QTY"),     QStringLiteral("AMOUNT"),  QStringLiteral("DCAMT"),
-                               QStringLiteral("VAT"),     QStringLiteral("JRAMT"),   QStringLiteral("JRUSEAMT"),
-                               QStringLiteral("CASH"),    QStringLiteral("CREDIT"),  QStringLiteral("POINT"),
-                               QStringLiteral("GIFTAMT"), QStringLiteral("IGIFT"),   QStringLiteral("OGIFT"),
-                               QStringLiteral("ADVAMT"),  QStringLiteral("DIVAMT")};
+    const QSet<QString> negate{
+        QStringLiteral("QTY"),     QStringLiteral("AMOUNT"), QStringLiteral("DCAMT"),
+        QStringLiteral("VAT"),     QStringLiteral("JRAMT"),  QStringLiteral("JRUSEAMT"),
+        QStringLiteral("CASH"),    QStringLiteral("CREDIT"), QStringLiteral("POINT"),
+        QStringLiteral("GIFTAMT"), QStringLiteral("IGIFT"),  QStringLiteral("OGIFT"),
+        QStringLiteral("ADVAMT"),  QStringLiteral("DIVAMT")};
     for (const QSqlRecord& l : lines) {
         const Values set{{QStringLiteral("BILLNO"), bill.billNo},
                          {QStringLiteral("MJDT"), ctx.saleDate},
@@ -213,24 +245,27 @@ bool copyLines(Db& db, const HistoryContext& ctx, const CancelBill& bill, const 
                          {QStringLiteral("UPDT"), bill.startStamp},
                          {QStringLiteral("UPID"), ctx.loginId},
                          {QStringLiteral("OBILLNO"), l.value(QStringLiteral("BILLNO"))}};
-        if (db.insert(QStringLiteral("W_WHSALE"), copyOf(l, lineColumns(), set, negate)) != 1) return fail(db, error);
+        if (db.insert(QStringLiteral("W_WHSALE"), copyOf(l, lineColumns(), set, negate)) != 1)
+            return fail(db, error);
     }
     return true;
 }
 
 }  // namespace
 
-bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo, const QString& startStamp,
-                    CancelBill* bill, QString* error) {
+bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo,
+                    const QString& startStamp, CancelBill* bill, QString* error) {
     const QString prefix = QStringLiteral("Z") + ctx.posNo + ctx.saleDate.mid(2, 6);
     QList<QSqlRecord> pending;
     const QVariantMap p{{QStringLiteral("OBILLNO"), saleBillNo},
                         {QStringLiteral("MJDT"), ctx.saleDate},
                         {QStringLiteral("POSNO"), ctx.posNo}};
-    const QString where = ctx.siteWhere + QStringLiteral(" AND OBILLNO = :OBILLNO AND MJDT = :MJDT AND POSNO = :POSNO ");
+    const QString where =
+        ctx.siteWhere +
+        QStringLiteral(" AND OBILLNO = :OBILLNO AND MJDT = :MJDT AND POSNO = :POSNO ");
     if (!records(db,
-                 QStringLiteral(" SELECT BILLNO FROM W_VAN ") + where + QStringLiteral(" UNION SELECT BILLNO FROM W_CASHR ") +
-                     where,
+                 QStringLiteral(" SELECT BILLNO FROM W_VAN ") + where +
+                     QStringLiteral(" UNION SELECT BILLNO FROM W_CASHR ") + where,
                  p, &pending, error))
         return false;
     for (const QSqlRecord& r : pending) {
@@ -239,9 +274,10 @@ bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo
         const int seq = billNo.startsWith(prefix) ? billNo.mid(prefix.size()).toInt(&num) : 0;
         if (!num || seq <= 0) continue;
         bool ok = false;
-        const QVariant headers = db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_WHSALETOTAL ") + ctx.siteWhere +
-                                               QStringLiteral(" AND BILLNO = :BILLNO "),
-                                           billParam(billNo), &ok);
+        const QVariant headers =
+            db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_WHSALETOTAL ") + ctx.siteWhere +
+                          QStringLiteral(" AND BILLNO = :BILLNO "),
+                      billParam(billNo), &ok);
         if (!ok) return fail(db, error);
         if (headers.toInt() > 0) continue;
         *bill = {billNo, seq, startStamp};
@@ -253,16 +289,22 @@ bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo
     return true;
 }
 
-bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
-                      int sourceSeq, const QString& trs, QString* error) {
+bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                      const QString& saleBillNo, int sourceSeq, const QString& trs,
+                      QString* error) {
     DbTransaction tx(db);
     if (!tx.active()) return fail(db, error);
-    const QVariantMap source{{QStringLiteral("BILLNO"), saleBillNo}, {QStringLiteral("SEQ"), sourceSeq}};
-    const QString sourceWhere = ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ ");
+    const QVariantMap source{{QStringLiteral("BILLNO"), saleBillNo},
+                             {QStringLiteral("SEQ"), sourceSeq}};
+    const QString sourceWhere =
+        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ ");
     QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_VAN ") + sourceWhere, source, &rows, error)) return false;
+    if (!records(db, QStringLiteral(" SELECT * FROM W_VAN ") + sourceWhere, source, &rows, error))
+        return false;
     if (rows.size() != 1) {
-        if (error) *error = QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') + QString::number(sourceSeq);
+        if (error)
+            *error = QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') +
+                     QString::number(sourceSeq);
         return false;
     }
     bool ok = false;
@@ -283,28 +325,33 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                      {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
                      {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))}};
     // The mark is the guard: an approval marked already is never copied twice.
-    const int marked = db.execute(QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
-                                      sourceWhere + QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "),
-                                  {{QStringLiteral("CANDT"), bill.startStamp},
-                                   {QStringLiteral("CANNO"), ctx.loginId},
-                                   {QStringLiteral("BILLNO"), saleBillNo},
-                                   {QStringLiteral("SEQ"), sourceSeq}});
+    const int marked = db.execute(
+        QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
+            sourceWhere + QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "),
+        {{QStringLiteral("CANDT"), bill.startStamp},
+         {QStringLiteral("CANNO"), ctx.loginId},
+         {QStringLiteral("BILLNO"), saleBillNo},
+         {QStringLiteral("SEQ"), sourceSeq}});
     if (marked < 0) return fail(db, error);
     if (marked == 0) {
         if (error) *error = kMarkedSale;
         return false;
     }
-    if (db.insert(QStringLiteral("W_VAN"), copyOf(src, vanColumns(), set, {})) != 1) return fail(db, error);
+    if (db.insert(QStringLiteral("W_VAN"), copyOf(src, vanColumns(), set, {})) != 1)
+        return fail(db, error);
     if (!tx.commit()) return fail(db, error);
     return true;
 }
 
-FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
-                                const QString& cancelStamp, QString* error) {
+FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                                const QString& saleBillNo, const QString& cancelStamp,
+                                QString* error) {
     DbTransaction tx(db);
     if (!tx.active()) return finishFailed(db, error);
     QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_WHSALETOTAL ") + ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO "),
+    if (!records(db,
+                 QStringLiteral(" SELECT * FROM W_WHSALETOTAL ") + ctx.siteWhere +
+                     QStringLiteral(" AND BILLNO = :BILLNO "),
                  billParam(saleBillNo), &rows, error))
         return FinishResult::Failed;
     if (rows.size() != 1) {
@@ -316,7 +363,8 @@ FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelB
         h.value(QStringLiteral("PANMEGB")).toString() == QStringLiteral("반품"))
         return FinishResult::AlreadyCancelled;
 
-    if (h.value(QStringLiteral("PREGSEQ")).toInt() > 0 && !reversePoints(db, ctx, h, bill.startStamp, error))
+    if (h.value(QStringLiteral("PREGSEQ")).toInt() > 0 &&
+        !reversePoints(db, ctx, h, bill.startStamp, error))
         return FinishResult::Failed;
     const int aseq = h.value(QStringLiteral("ASEQ")).toInt();
     if (aseq > 0) {
@@ -329,13 +377,18 @@ FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelB
                 &ok);
         if (!ok) return finishFailed(db, error);
     }
-    if (h.value(QStringLiteral("GREGSEQ")).toInt() > 0 && !copyGifts(db, ctx, bill, saleBillNo, error))
+    if (h.value(QStringLiteral("GREGSEQ")).toInt() > 0 &&
+        !copyGifts(db, ctx, bill, saleBillNo, error))
         return FinishResult::Failed;
-    const int marked = db.execute(
-        QStringLiteral(" UPDATE W_WHSALETOTAL SET CASHSEQ = 0, REGSEQ = 0, REGNO = '', CARDNO = '', PREGSEQ = 0, "
-                       "GREGSEQ = 0, CANGB = '1', CANDT = :CANDT, CANMAN = :CANMAN ") +
-            ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND COALESCE(CANGB, '0') <> '1' "),
-        {{QStringLiteral("CANDT"), cancelStamp}, {QStringLiteral("CANMAN"), ctx.loginId}, {QStringLiteral("BILLNO"), saleBillNo}});
+    const int marked =
+        db.execute(QStringLiteral(" UPDATE W_WHSALETOTAL SET CASHSEQ = 0, REGSEQ = 0, REGNO = '', "
+                                  "CARDNO = '', PREGSEQ = 0, "
+                                  "GREGSEQ = 0, CANGB = '1', CANDT = :CANDT, CANMAN = :CANMAN ") +
+                       ctx.siteWhere +
+                       QStringLiteral(" AND BILLNO = :BILLNO AND COALESCE(CANGB, '0') <> '1' "),
+                   {{QStringLiteral("CANDT"), cancelStamp},
+                    {QStringLiteral("CANMAN"), ctx.loginId},
+                    {QStringLiteral("BILLNO"), saleBillNo}});
     if (marked != 1) return finishFailed(db, error);
     if (!copyHeader(db, ctx, bill, saleBillNo, cancelStamp, error)) return FinishResult::Failed;
     if (!copyLines(db, ctx, bill, saleBillNo, cancelStamp, error)) return FinishResult::Failed;
@@ -343,8 +396,8 @@ FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelB
     return FinishResult::Done;
 }
 
-CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleRow* sale, QList<Payment>& payments,
-                                  CancelHost& host) {
+CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleRow* sale,
+                                  QList<Payment>& payments, CancelHost& host) {
     CancelOutcome out;
     if (!host.hasRight(QStringLiteral("40012"))) {
         host.notice(kNoRight);
@@ -376,8 +429,8 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
             goOn = false;
             continue;
         }
-        if (!RecordCardCancel(db, ctx, out.bill, sale->billNo, card.seq, result == 1 ? QStringLiteral("CD") : QStringLiteral("DS"),
-                              &error)) {
+        if (!RecordCardCancel(db, ctx, out.bill, sale->billNo, card.seq,
+                              result == 1 ? QStringLiteral("CD") : QStringLiteral("DS"), &error)) {
             // The sale waits until the cancel is recorded: a repeat offers
             // this approval again (a simple cancel records it).
             host.notice(kCardRecordFailed + error);
@@ -398,8 +451,11 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
         out.stage = CancelStage::Stopped;
         return out;
     }
-    switch (FinishCancellation(db, ctx, out.bill, sale->billNo, stampNow(db, host.pcNow()), &error)) {
-        case FinishResult::Done: out.stage = CancelStage::Done; break;
+    switch (
+        FinishCancellation(db, ctx, out.bill, sale->billNo, stampNow(db, host.pcNow()), &error)) {
+        case FinishResult::Done:
+            out.stage = CancelStage::Done;
+            break;
         case FinishResult::AlreadyCancelled:
             host.notice(kMarkedSale);
             out.stage = CancelStage::Refused;

@@ -33,23 +33,24 @@ struct CancelBill {
 // The number of a cancellation of saleBillNo that stopped before its header
 // (its card or receipt cancels are under it) is used again; otherwise the
 // terminal's next number of the sale date.
-bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo, const QString& startStamp,
-                    CancelBill* bill, QString* error);
+bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo,
+                    const QString& startStamp, CancelBill* bill, QString* error);
 
 // One card cancel: the copy of the approval under the new bill (TRS "CD"
 // after a VAN cancel, "DS" for a simple one; SEQ = rows of the new bill + 1)
 // and the cancel mark on the approval, both or neither. An approval already
 // marked is not copied again.
-bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
-                      int sourceSeq, const QString& trs, QString* error);
+bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                      const QString& saleBillNo, int sourceSeq, const QString& trs, QString* error);
 
 enum class FinishResult { Done, AlreadyCancelled, Failed };
 // The sale part in one transaction: member points and their record, the
 // loyalty discount (sp_saveDCcancel), the negative gift copies, the header
 // marked cancelled and its negative copy, the negative line copies. A sale
 // already marked cancelled writes nothing (AlreadyCancelled).
-FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelBill& bill, const QString& saleBillNo,
-                                const QString& cancelStamp, QString* error);
+FinishResult FinishCancellation(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                                const QString& saleBillNo, const QString& cancelStamp,
+                                QString* error);
 
 // What the cancellation asks of the screen; the form answers with its
 // dialogs, the tests with fakes.
@@ -64,7 +65,8 @@ public:
     // 3 simple cancel without the VAN.
     virtual int cancelCard(const Payment& card) = 0;
     // The cash-receipt dialog in cancel mode; true when it recorded the cancel.
-    virtual bool cancelCashReceipt(const Payment& receipt, const CancelBill& bill, const QString& saleBillNo) = 0;
+    virtual bool cancelCashReceipt(const Payment& receipt, const CancelBill& bill,
+                                   const QString& saleBillNo) = 0;
     virtual QDateTime pcNow() = 0;
 };
 
@@ -78,7 +80,7 @@ struct CancelOutcome {
 // payments are its payment rows, and each one cancelled here is marked.
 // Stops before the sale part when a dialog was left without cancelling or
 // a cancel could not be recorded, so a repeat offers only the rest.
-CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleRow* sale, QList<Payment>& payments,
-                                  CancelHost& host);
+CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleRow* sale,
+                                  QList<Payment>& payments, CancelHost& host);
 
 }  // namespace backoffice

@@ -4,8 +4,8 @@
 #include <QSqlRecord>
 
 #include "core/LikePattern.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
+#include "core/session/Globals.h"
 
 namespace backoffice {
 
@@ -21,13 +21,19 @@ std::int64_t won(const QSqlQuery& q, const char* column) {
     return RoundHalfEven(q.value(QLatin1String(column)).toDouble());
 }
 
-int whole(const QSqlQuery& q, const char* column) { return int(won(q, column)); }
+int whole(const QSqlQuery& q, const char* column) {
+    return int(won(q, column));
+}
 
-QString money(std::int64_t v) { return formatMoney(v); }
+QString money(std::int64_t v) {
+    return formatMoney(v);
+}
 
 const char* const kHeaderColumns =
-    " BILLNO, CHECKOUT, TOTALAMT, SMAN, PREGNO, CASH, CREDIT, POINTAMT, SALEAMT, ACCEPTAMT, GIFTAMT, RECVAMT, "
-    "SENDAMT, VATGB, VAT, POSNO, PANMEGB, CARDNO, POINTCARD, REGNO, IGIFT, OGIFT, REGSEQ, PREGSEQ, GREGSEQ, "
+    " BILLNO, CHECKOUT, TOTALAMT, SMAN, PREGNO, CASH, CREDIT, POINTAMT, SALEAMT, ACCEPTAMT, "
+    "GIFTAMT, RECVAMT, "
+    "SENDAMT, VATGB, VAT, POSNO, PANMEGB, CARDNO, POINTCARD, REGNO, IGIFT, OGIFT, REGSEQ, PREGSEQ, "
+    "GREGSEQ, "
     "CASHSEQ, DSEQ, ADDPOINT, CANGB, GJGB, MJDT, CLOSEDT, INPUTID, INPUTDT, ASEQ ";
 
 SaleRow saleOf(const QSqlQuery& q) {
@@ -101,10 +107,13 @@ QString SaleRow::seller() const {
 
 QString SaleRow::timeText(const QString& searchDate) const {
     if (mjdt == searchDate) return FormatMask(checkOut.left(4), QStringLiteral("@@:@@"));
-    return FormatMask(mjdt.mid(4, 4), QStringLiteral("@@-@@")) + QLatin1Char(' ') + checkOut.left(2);
+    return FormatMask(mjdt.mid(4, 4), QStringLiteral("@@-@@")) + QLatin1Char(' ') +
+           checkOut.left(2);
 }
 
-QString SaleRow::inputTime() const { return FormatMask(inputDt, QStringLiteral("@@@@-@@-@@ @@:@@")); }
+QString SaleRow::inputTime() const {
+    return FormatMask(inputDt, QStringLiteral("@@@@-@@-@@ @@:@@"));
+}
 
 QStringList SaleRow::columns(const QString& searchDate) const {
     return {panmeGb + QLatin1Char('/') + gjGb,
@@ -140,16 +149,31 @@ QStringList SaleRow::columns(const QString& searchDate) const {
 }
 
 QStringList SaleLine::columns() const {
-    return {QString::number(qty), money(amount), money(dcAmt), money(cash), money(credit), money(iGift),
-            money(oGift), bigo, QString::number(iseq), QString::number(jrAmt), QString::number(jrUseAmt),
-            jrGb, stockCode, QString::number(danga), vatGb};
+    return {QString::number(qty),
+            money(amount),
+            money(dcAmt),
+            money(cash),
+            money(credit),
+            money(iGift),
+            money(oGift),
+            bigo,
+            QString::number(iseq),
+            QString::number(jrAmt),
+            QString::number(jrUseAmt),
+            jrGb,
+            stockCode,
+            QString::number(danga),
+            vatGb};
 }
 
 QString Payment::caption() const {
     switch (kind) {
-        case PaymentKind::Card: return QStringLiteral("신용카드");
-        case PaymentKind::CashReceipt: return QStringLiteral("현금영수증");
-        case PaymentKind::Gift: break;
+        case PaymentKind::Card:
+            return QStringLiteral("신용카드");
+        case PaymentKind::CashReceipt:
+            return QStringLiteral("현금영수증");
+        case PaymentKind::Gift:
+            break;
     }
     return giftName;
 }
@@ -165,15 +189,39 @@ RowMark Payment::mark() const {
 QStringList Payment::columns() const {
     switch (kind) {
         case PaymentKind::Card:
-            return {approvalNo, money(amount), track, dateTime, months, issuer, message1, shopNo,
-                    QString::number(iseq), trs, QString::number(seq), termNo, strs, serino, wrkIndex};
+            return {approvalNo,
+                    money(amount),
+                    track,
+                    dateTime,
+                    months,
+                    issuer,
+                    message1,
+                    shopNo,
+                    QString::number(iseq),
+                    trs,
+                    QString::number(seq),
+                    termNo,
+                    strs,
+                    serino,
+                    wrkIndex};
         case PaymentKind::CashReceipt:
-            return {approvalNo, money(amount), track, dateTime, purpose, QString(), message1, message2,
-                    QString::number(iseq), trs, QString::number(seq)};
-        case PaymentKind::Gift: break;
+            return {approvalNo,
+                    money(amount),
+                    track,
+                    dateTime,
+                    purpose,
+                    QString(),
+                    message1,
+                    message2,
+                    QString::number(iseq),
+                    trs,
+                    QString::number(seq)};
+        case PaymentKind::Gift:
+            break;
     }
-    return {giftQty, money(amount), giftCode, QStringLiteral("상품권"), QString(), QString(), QString(),
-            QString(), QString(), QString(), QString()};
+    return {giftQty,   money(amount), giftCode,  QStringLiteral("상품권"),
+            QString(), QString(),     QString(), QString(),
+            QString(), QString(),     QString()};
 }
 
 QString CardSearchNumber(const QString& track) {
@@ -181,15 +229,18 @@ QString CardSearchNumber(const QString& track) {
     return (eq < 0 ? track : track.left(eq)).trimmed();
 }
 
-bool ValidApprovalNumber(const QString& text) { return text.size() == 8; }
+bool ValidApprovalNumber(const QString& text) {
+    return text.size() == 8;
+}
 
 bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QList<SaleRow>* rows,
                  QString* error) {
     rows->clear();
-    QString sql = QStringLiteral(" SELECT ") + QLatin1String(kHeaderColumns) + QStringLiteral(" FROM W_WHSALETOTAL ") +
-                  ctx.siteWhere;
+    QString sql = QStringLiteral(" SELECT ") + QLatin1String(kHeaderColumns) +
+                  QStringLiteral(" FROM W_WHSALETOTAL ") + ctx.siteWhere;
     QVariantMap p;
-    const QString vanBills = QStringLiteral(" AND BILLNO IN (SELECT BILLNO FROM W_VAN ") + ctx.siteWhere;
+    const QString vanBills =
+        QStringLiteral(" AND BILLNO IN (SELECT BILLNO FROM W_VAN ") + ctx.siteWhere;
     switch (c.mode) {
         case SearchMode::Receipt:
             sql += QStringLiteral(" AND BILLNO = :BILLNO ");
@@ -204,7 +255,8 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
             }
             QString pattern = LikeContains(card);
             pattern.remove(0, 1);  // begins with, not contains
-            sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() + QStringLiteral(") ");
+            sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() +
+                   QStringLiteral(") ");
             p.insert(QStringLiteral("CARD"), pattern);
             break;
         }
@@ -227,7 +279,8 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
     return true;
 }
 
-bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow* row, QString* error) {
+bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow* row,
+              QString* error) {
     bool ok = false;
     QSqlQuery q = db.exec(QStringLiteral(" SELECT ") + QLatin1String(kHeaderColumns) +
                               QStringLiteral(" FROM W_WHSALETOTAL ") + ctx.siteWhere +
@@ -242,17 +295,18 @@ bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow*
     return true;
 }
 
-bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo, QList<SaleLine>* lines,
-                    QList<Payment>* payments, QString* error) {
+bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
+                    QList<SaleLine>* lines, QList<Payment>* payments, QString* error) {
     const QVariantMap p{{QStringLiteral("BILLNO"), billNo}};
     const QString where = ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO ");
     bool ok = false;
     lines->clear();
     payments->clear();
-    QSqlQuery lineRows = db.exec(QStringLiteral(" SELECT STOCKNAME, QTY, AMOUNT, DCAMT, CASH, CREDIT, IGIFT, OGIFT, BIGO, "
-                                         "ISEQ, JRAMT, JRUSEAMT, JRGB, STOCKCODE, DANGA, VATGB FROM W_WHSALE ") +
-                              where + QStringLiteral(" ORDER BY ISEQ "),
-                          p, &ok);
+    QSqlQuery lineRows = db.exec(
+        QStringLiteral(" SELECT STOCKNAME, QTY, AMOUNT, DCAMT, CASH, CREDIT, IGIFT, OGIFT, BIGO, "
+                       "ISEQ, JRAMT, JRUSEAMT, JRGB, STOCKCODE, DANGA, VATGB FROM W_WHSALE ") +
+            where + QStringLiteral(" ORDER BY ISEQ "),
+        p, &ok);
     if (!ok) return failed(db, error);
     while (lineRows.next()) {
         SaleLine l;
@@ -274,7 +328,8 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo, QL
         l.vatGb = text(lineRows, "VATGB");
         lines->append(l);
     }
-    QSqlQuery cardRows = db.exec(QStringLiteral(" SELECT * FROM W_VAN ") + where + QStringLiteral(" ORDER BY SEQ "), p, &ok);
+    QSqlQuery cardRows = db.exec(
+        QStringLiteral(" SELECT * FROM W_VAN ") + where + QStringLiteral(" ORDER BY SEQ "), p, &ok);
     if (!ok) return failed(db, error);
     while (cardRows.next()) {
         Payment c;
@@ -297,7 +352,9 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo, QL
         c.canGb = text(cardRows, "CANGB");
         payments->append(c);
     }
-    QSqlQuery receiptRows = db.exec(QStringLiteral(" SELECT * FROM W_CASHR ") + where + QStringLiteral(" ORDER BY ISEQ, SEQ "), p, &ok);
+    QSqlQuery receiptRows = db.exec(
+        QStringLiteral(" SELECT * FROM W_CASHR ") + where + QStringLiteral(" ORDER BY ISEQ, SEQ "),
+        p, &ok);
     if (!ok) return failed(db, error);
     while (receiptRows.next()) {
         Payment r;
@@ -315,7 +372,9 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo, QL
         r.canGb = text(receiptRows, "CANGB");
         payments->append(r);
     }
-    QSqlQuery giftRows = db.exec(QStringLiteral(" SELECT * FROM W_GIFT ") + where + QStringLiteral(" ORDER BY SEQ "), p, &ok);
+    QSqlQuery giftRows =
+        db.exec(QStringLiteral(" SELECT * FROM W_GIFT ") + where + QStringLiteral(" ORDER BY SEQ "),
+                p, &ok);
     if (!ok) return failed(db, error);
     while (giftRows.next()) {
         Payment g;

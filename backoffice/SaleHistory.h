@@ -29,8 +29,9 @@ inline const QString kMarkedSale = QStringLiteral("취소건이거나 반품된 
 // One W_WHSALETOTAL header as the sale list shows it.
 struct SaleRow {
     QString billNo, panmeGb, gjGb, checkOut, mjdt, closeDt, posNo;
-    std::int64_t totalAmt = 0, cash = 0, credit = 0, giftAmt = 0, pointAmt = 0, saleAmt = 0, acceptAmt = 0,
-                 recvAmt = 0, sendAmt = 0, vat = 0, iGift = 0, oGift = 0, addPoint = 0;
+    std::int64_t totalAmt = 0, cash = 0, credit = 0, giftAmt = 0, pointAmt = 0, saleAmt = 0,
+                 acceptAmt = 0, recvAmt = 0, sendAmt = 0, vat = 0, iGift = 0, oGift = 0,
+                 addPoint = 0;
     QString sman, inputId, pregNo, cardNo, regNo, vatGb, pointCard, canGb, inputDt;
     int regSeq = 0, pregSeq = 0, gregSeq = 0, cashSeq = 0, dSeq = 0, aSeq = 0;
 
@@ -49,8 +50,8 @@ struct SaleRow {
 // One W_WHSALE line of the selected bill.
 struct SaleLine {
     QString stockName, stockCode, bigo, jrGb, vatGb;
-    std::int64_t qty = 0, amount = 0, dcAmt = 0, cash = 0, credit = 0, iGift = 0, oGift = 0, jrAmt = 0,
-                 jrUseAmt = 0, danga = 0;
+    std::int64_t qty = 0, amount = 0, dcAmt = 0, cash = 0, credit = 0, iGift = 0, oGift = 0,
+                 jrAmt = 0, jrUseAmt = 0, danga = 0;
     int iseq = 0;
     QStringList columns() const;  // the 15 columns after the caption
 };
@@ -60,18 +61,18 @@ struct SaleLine {
 enum class PaymentKind { Card, CashReceipt, Gift };
 struct Payment {
     PaymentKind kind = PaymentKind::Card;
-    QString approvalNo;      // PASSNO / APPRNO
+    QString approvalNo;       // PASSNO / APPRNO
     std::int64_t amount = 0;  // TOTAMOUNT / POINT / AMOUNT
-    QString track;           // TRKDATA (number and expiry) / TRACKII
-    QString dateTime;        // SALEDATE / SENDDT + SENDTM
-    QString months;          // MONTHDIV
-    QString purpose;         // OGPOINT of a receipt: "2" expense proof
-    QString issuer;          // RCVNAM
-    QString message1;        // MESSAGE1 / MSG1
-    QString message2;        // MSG2
-    QString shopNo;          // SHOPNO
+    QString track;            // TRKDATA (number and expiry) / TRACKII
+    QString dateTime;         // SALEDATE / SENDDT + SENDTM
+    QString months;           // MONTHDIV
+    QString purpose;          // OGPOINT of a receipt: "2" expense proof
+    QString issuer;           // RCVNAM
+    QString message1;         // MESSAGE1 / MSG1
+    QString message2;         // MSG2
+    QString shopNo;           // SHOPNO
     int iseq = 0, seq = 0;
-    QString trs;             // TRS / APPRGB
+    QString trs;  // TRS / APPRGB
     QString termNo, strs, serino, wrkIndex;
     QString canGb;
     QString giftName, giftCode, giftQty;  // gift rows
@@ -86,8 +87,8 @@ struct Payment {
 enum class SearchMode { Date, Receipt, Card, Approval };
 struct SearchCriteria {
     SearchMode mode = SearchMode::Date;
-    QString value;    // bill number, card track or approval number
-    QString date;     // Edit1: the date of the date search and of the time column
+    QString value;                 // bill number, card track or approval number
+    QString date;                  // Edit1: the date of the date search and of the time column
     bool uncollectedOnly = false;  // slip collection: REGNO '0' only
 };
 
@@ -103,11 +104,12 @@ inline const QString kBadApprovalNo = QStringLiteral("승인번호 8자리를 �
 bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QList<SaleRow>* rows,
                  QString* error);
 // One header by bill number (store filter); false when missing or on error.
-bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow* row, QString* error);
+bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow* row,
+              QString* error);
 // The lines (ISEQ order) and payments (approvals, receipts, certificates by
 // SEQ) of a bill.
-bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo, QList<SaleLine>* lines,
-                    QList<Payment>* payments, QString* error);
+bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
+                    QList<SaleLine>* lines, QList<Payment>* payments, QString* error);
 // The row to select after a search: lastIndex when it exists, else the last
 // row; -1 for an empty list.
 int RowAfterSearch(int lastIndex, int rowCount);

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 
 #include "core/db/Db.h"
@@ -48,18 +48,18 @@ QString ReadyKeypad(const QString& edCash, const QString& hint);
 // Writes one W_ReadyAmt row of ctx's terminal, sale date and cashier: a
 // float (amount >= 0) or a mid-day take (negative), inside the caller's
 // transaction. False when the row was not written.
-bool InsertReadyRow(Db& db, const ReadyContext& ctx, qlonglong iSeq, qlonglong gubun, std::int64_t amount,
-                    const QDateTime& pcNow);
+bool InsertReadyRow(Db& db, const ReadyContext& ctx, qlonglong iSeq, qlonglong gubun,
+                    std::int64_t amount, const QDateTime& pcNow);
 
 // Inserts a float row: iSeq the terminal's next, GUBUN as given (the rows the
 // list holds). The written iSeq comes back in iSeq.
-bool RegisterReady(Db& db, const ReadyContext& ctx, std::int64_t amount, int gubun, const QDateTime& pcNow,
-                   int* iSeq, QString* error);
+bool RegisterReady(Db& db, const ReadyContext& ctx, std::int64_t amount, int gubun,
+                   const QDateTime& pcNow, int* iSeq, QString* error);
 
 // Marks this terminal's row iSeq cancelled (CanGB '1', CanDT the PC date,
 // CMan the authoriser). False with the error when nothing was marked.
-bool CancelReady(Db& db, const ReadyContext& ctx, int iSeq, const QString& authoriser, const QDateTime& pcNow,
-                 QString* error);
+bool CancelReady(Db& db, const ReadyContext& ctx, int iSeq, const QString& authoriser,
+                 const QDateTime& pcNow, QString* error);
 
 // The logged-in cashier's identity and rights, taken before a confirming
 // login and put back afterwards, whatever that login did.

@@ -1,9 +1,9 @@
 #include "backoffice/SaleReprint.h"
 
 #include "core/CardNumber.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
 
@@ -23,11 +23,17 @@ const QByteArray kLarge("\x1b!0");
 const QByteArray kLf("\n");
 const QByteArray kEscAt("\x1b@");
 
-QByteArray b(const QString& t) { return cp949::bytes(t); }
+QByteArray b(const QString& t) {
+    return cp949::bytes(t);
+}
 
 PrintLines resetLines(int recPrnType, bool cashSlip) {
     if (recPrnType == 3)
-        return {QByteArray("\x1c" "C\x01"), QByteArray("\x1b \x01"), QByteArray("\x1b" "0")};
+        return {QByteArray("\x1c"
+                           "C\x01"),
+                QByteArray("\x1b \x01"),
+                QByteArray("\x1b"
+                           "0")};
     if (recPrnType == 6 && !cashSlip) return {};
     return {kEscAt};
 }
@@ -41,19 +47,25 @@ QString stamp(const QString& yyyymmddhhnn) {
     return FormatMask(yyyymmddhhnn.left(12), QStringLiteral("@@@@-@@-@@ @@:@@"));
 }
 
-QString printedAt(const ReprintSettings& s) { return s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+QString printedAt(const ReprintSettings& s) {
+    return s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 QString cashier(const ReprintSettings& s) {
-    return QStringLiteral(" 담당자 : ") + s.loginName + QLatin1Char('[') + s.loginId + QLatin1Char(']');
+    return QStringLiteral(" 담당자 : ") + s.loginName + QLatin1Char('[') + s.loginId +
+           QLatin1Char(']');
 }
 
 // The VAT split of the sale screen's slips: supply = A / 1.1 cut.
-void split(std::int64_t amount, std::int64_t& supply, std::int64_t& vat) { sale::SplitVat(amount, supply, vat); }
+void split(std::int64_t amount, std::int64_t& supply, std::int64_t& vat) {
+    sale::SplitVat(amount, supply, vat);
+}
 
 PrintLines storeLines(const ReprintSettings& s) {
     PrintLines out;
     if (!s.gmzName.isEmpty()) out << b(QLatin1Char(' ') + s.gmzName);
-    const QByteArray tel = s.tel.isEmpty() ? QByteArray() : b(QStringLiteral(" T.")) + padRight(b(s.tel), 13);
+    const QByteArray tel =
+        s.tel.isEmpty() ? QByteArray() : b(QStringLiteral(" T.")) + padRight(b(s.tel), 13);
     QByteArray who = padRight(b(s.regno), 12) + "  " + padRight(b(s.boss), 6);
     if (s.recColCnt < 41) {
         who = who.trimmed();
@@ -68,38 +80,45 @@ PrintLines storeLines(const ReprintSettings& s) {
     return out;
 }
 
-PrintLines cardCopy(const SaleRow& sale, const Payment& card, int copy, PrintMode mode, const ReprintSettings& s,
-                    const LoyaltyText& loyalty, bool* withLoyalty) {
+PrintLines cardCopy(const SaleRow& sale, const Payment& card, int copy, PrintMode mode,
+                    const ReprintSettings& s, const LoyaltyText& loyalty, bool* withLoyalty) {
     const int cols = s.recColCnt;
     const bool cancel = card.trs == QLatin1String("CD") || card.trs == QLatin1String("DS");
     PrintLines out = resetLines(s.recPrnType, false);
     out << kTall;
-    static const char* const kReprintWord[] = {"", "(고 객 용)]-재출력", "(보 관 용)]-재출력", "(제 출 용)]-재출력"};
+    static const char* const kReprintWord[] = {"", "(고 객 용)]-재출력", "(보 관 용)]-재출력",
+                                               "(제 출 용)]-재출력"};
     static const char* const kCancelWord[] = {"", "[ 고 객 용 ]", "[ 보 관 용 ]", "[ 제 출 용 ]"};
-    const QString title = mode == PrintMode::Reprint
-                              ? (cancel ? QStringLiteral("[카드취소전표") : QStringLiteral("[카드매출전표")) +
-                                    QString::fromUtf8(kReprintWord[copy])
-                              : QString::fromUtf8(kCancelWord[copy]);
+    const QString title = mode == PrintMode::Reprint ? (cancel ? QStringLiteral("[카드취소전표")
+                                                               : QStringLiteral("[카드매출전표")) +
+                                                           QString::fromUtf8(kReprintWord[copy])
+                                                     : QString::fromUtf8(kCancelWord[copy]);
     out << centre(title, cols) << kBody;
     out << b(cashier(s)) << b(QStringLiteral(" 영수NO : ") + sale.billNo) << rule(cols, '-');
     out << storeLines(s) << rule(cols, '-');
     // Only the customer's copy is masked; the store and submission copies
     // carry the number the card company asks for.
-    out << b(QStringLiteral(" CARD번호 : ") + (copy == 1 ? MaskCardNo(card.track) : FormatCardNo(card.track)));
+    out << b(QStringLiteral(" CARD번호 : ") +
+             (copy == 1 ? MaskCardNo(card.track) : FormatCardNo(card.track)));
     if (s.vatGB > 0) {
         std::int64_t supply = 0, vat = 0;
         split(card.amount, supply, vat);
-        out << b(QStringLiteral(" 공급가액 : ") + formatMoney(supply)) << b(QStringLiteral(" 부 가 세 : ") + formatMoney(vat));
+        out << b(QStringLiteral(" 공급가액 : ") + formatMoney(supply))
+            << b(QStringLiteral(" 부 가 세 : ") + formatMoney(vat));
     }
-    out << kTall << b(QStringLiteral(" 결제금액 : ") + (cancel ? QStringLiteral("-") : QString()) + formatMoney(card.amount))
+    out << kTall
+        << b(QStringLiteral(" 결제금액 : ") + (cancel ? QStringLiteral("-") : QString()) +
+             formatMoney(card.amount))
         << kBody;
     out << b(QStringLiteral(" 할부개월 : ")) + padRight(b(card.months.trimmed()), 5) +
                b(QStringLiteral("승인번호 : ") + card.approvalNo.trimmed());
     out << b(QStringLiteral(" 승인일시 : ") + stamp(card.dateTime));
-    out << b(QStringLiteral(" 매 입 사 : ") + card.issuer) << b(QStringLiteral(" 가맹점NO : ") + card.shopNo)
+    out << b(QStringLiteral(" 매 입 사 : ") + card.issuer)
+        << b(QStringLiteral(" 가맹점NO : ") + card.shopNo)
         << b(QStringLiteral(" 출력일시 : ") + printedAt(s)) << rule(cols, '-');
     out << b(card.message1.trimmed());
-    *withLoyalty = copy == 1 && s.qz && card.strs == QLatin1String("QZ") && !loyalty.lines.isEmpty() &&
+    *withLoyalty = copy == 1 && s.qz && card.strs == QLatin1String("QZ") &&
+                   !loyalty.lines.isEmpty() &&
                    loyalty.approvalNo.trimmed() == card.approvalNo.trimmed();
     if (*withLoyalty) out << loyalty.lines;
     tail(out, s);
@@ -109,10 +128,15 @@ PrintLines cardCopy(const SaleRow& sale, const Payment& card, int copy, PrintMod
 PrintLines barcode(const QString& billNo, int optRecType) {
     const QByteArray no = billNo.toLatin1();
     if (optRecType == 1)
-        return {QByteArray("\x1b" "a\x01"), QByteArray("\x1dhM"), QByteArray("\x1dw\x02"),
+        return {QByteArray("\x1b"
+                           "a\x01"),
+                QByteArray("\x1dhM"), QByteArray("\x1dw\x02"),
                 QByteArray("\x1dks") + char(no.size()) + no};
     return {QByteArray("\x1dhM"), QByteArray("\x1dw\x02"), QByteArray("\x1dH\x02"),
-            QByteArray("\x1dk\x04") + no + QByteArray(1, '\0'), QByteArray("\x1b" "a\x00", 3)};
+            QByteArray("\x1dk\x04") + no + QByteArray(1, '\0'),
+            QByteArray("\x1b"
+                       "a\x00",
+                       3)};
 }
 
 PrintLines vatLines(std::int64_t amount, const ReprintSettings& s, const QString& lead) {
@@ -124,7 +148,8 @@ PrintLines vatLines(std::int64_t amount, const ReprintSettings& s, const QString
 }
 
 QString purposeText(const Payment& r) {
-    return r.purpose == QLatin1String("2") ? QStringLiteral("현금(지출증빙)") : QStringLiteral("현금(소득공제)");
+    return r.purpose == QLatin1String("2") ? QStringLiteral("현금(지출증빙)")
+                                           : QStringLiteral("현금(소득공제)");
 }
 
 }  // namespace
@@ -171,46 +196,53 @@ QList<CardSlipCopy> CardSlipCopies(const SaleRow& sale, const Payment& card, Pri
     return out;
 }
 
-PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines, const QList<Payment>& payments,
-                            PrintMode mode, const ReprintSettings& s) {
+PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines,
+                            const QList<Payment>& payments, PrintMode mode,
+                            const ReprintSettings& s) {
     const int cols = s.recColCnt;
     const int len = s.lineLen();
     PrintLines out = resetLines(s.recPrnType, false);
     out << kBody;
     if (mode == PrintMode::Reprint) out << centre(QStringLiteral("< 영 수 증 >-재출력"), cols);
     out << padRight(b(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(b(s.regno), 12);
-    out << padRight(b(QStringLiteral("대표:") + s.boss), 20) + ' ' + padLeft(b(QStringLiteral("T.") + s.tel), 20);
+    out << padRight(b(QStringLiteral("대표:") + s.boss), 20) + ' ' +
+               padLeft(b(QStringLiteral("T.") + s.tel), 20);
     if (!s.addr1.isEmpty()) out << b(s.addr1);
     if (!s.addr2.isEmpty()) out << b(s.addr2);
     out << b(sale.inputTime() + QLatin1Char(' ') + sale.seller() + QLatin1Char(' ') + sale.billNo);
     out << rule(cols, '=');
-    out << padRight(b(QStringLiteral("상품명")), len) + b(QStringLiteral("수량   단가     금 액 ")) << rule(cols, '-');
+    out << padRight(b(QStringLiteral("상품명")), len) + b(QStringLiteral("수량   단가     금 액 "))
+        << rule(cols, '-');
     for (const SaleLine& l : lines) {
         out << ' ' + padRight(b(l.stockName), cols - 1);
         const QByteArray mark = s.vatGB > 0 && l.vatGb == QStringLiteral("면세") ? "@" : " ";
         const std::int64_t last = s.optRecType == 1 ? l.danga * l.qty : l.amount;
-        out << mark + padRight(b(l.stockCode), len) + padLeft(QByteArray::number(qlonglong(l.qty)), 3) + ' ' +
-                   moneyField(l.danga, 7) + ' ' + moneyField(last, 9);
+        out << mark + padRight(b(l.stockCode), len) +
+                   padLeft(QByteArray::number(qlonglong(l.qty)), 3) + ' ' + moneyField(l.danga, 7) +
+                   ' ' + moneyField(last, 9);
     }
     for (const Payment& g : payments) {
         if (g.kind != PaymentKind::Gift || g.amount >= 0) continue;
-        out << '*' + padRight(b(g.giftName), len) + padLeft(b(g.giftQty), 3) + ' ' + padLeft(b(formatMoney(g.amount)), 7) +
-                   ' ' + moneyField(0, 9);
+        out << '*' + padRight(b(g.giftName), len) + padLeft(b(g.giftQty), 3) + ' ' +
+                   padLeft(b(formatMoney(g.amount)), 7) + ' ' + moneyField(0, 9);
     }
     out << rule(cols, '-') << kTall;
     auto total = [&](const QString& label, std::int64_t v) {
         return padRight(b(label), len) + QByteArray(9, ' ') + padLeft(b(formatMoney(v)), 13);
     };
-    out << total(QStringLiteral("합계금액 : "), sale.totalAmt) << total(QStringLiteral("받 은 돈 : "), sale.recvAmt)
+    out << total(QStringLiteral("합계금액 : "), sale.totalAmt)
+        << total(QStringLiteral("받 은 돈 : "), sale.recvAmt)
         << total(QStringLiteral("거 스 름 : "), sale.sendAmt) << kBody;
     std::int64_t receipts = 0;
     for (const Payment& p : payments) {
         if (p.mark() != RowMark::None) continue;
-        out << padLeft(b(p.caption()), len) + QByteArray(9, ' ') + padLeft(b(formatMoney(p.amount)), 13);
+        out << padLeft(b(p.caption()), len) + QByteArray(9, ' ') +
+                   padLeft(b(formatMoney(p.amount)), 13);
         if (p.kind == PaymentKind::CashReceipt) receipts += p.amount;
     }
     if (sale.cash - receipts != 0)
-        out << padLeft(b(QStringLiteral("현금")), len) + QByteArray(9, ' ') + moneyField(sale.cash - receipts, 13);
+        out << padLeft(b(QStringLiteral("현금")), len) + QByteArray(9, ' ') +
+                   moneyField(sale.cash - receipts, 13);
     out << rule(cols, '-');
     for (const QString& m : s.recMsg) {
         if (m.isEmpty()) continue;
@@ -224,21 +256,25 @@ PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines, c
             for (const Payment& c : payments) {
                 if (c.kind != PaymentKind::Card || c.mark() != RowMark::None) continue;
                 out << kTall << centre(QStringLiteral("[카드매출전표]"), cols)
-                    << centre(QStringLiteral("[ 고 객 용 ]-재발행"), cols) << kBody << rule(cols, '-');
+                    << centre(QStringLiteral("[ 고 객 용 ]-재발행"), cols) << kBody
+                    << rule(cols, '-');
                 out << b(QStringLiteral("CARD사명 : ") + c.issuer.trimmed());
-                out << b(QStringLiteral("CARD번호 : ") + MaskCardNo(c.track) + QStringLiteral("/할부:") + c.months);
+                out << b(QStringLiteral("CARD번호 : ") + MaskCardNo(c.track) +
+                         QStringLiteral("/할부:") + c.months);
                 out << vatLines(c.amount, s, QString());
                 out << kLarge << b(QStringLiteral("사용금액 : ") + formatMoney(c.amount)) << kBody;
-                out << b(QStringLiteral("승인번호 : ") + c.approvalNo) << b(QStringLiteral("승인일시 : ") + stamp(c.dateTime))
-                    << b(QStringLiteral("가맹점NO : ") + c.shopNo) << rule(cols, '-') << b(c.message1.trimmed());
+                out << b(QStringLiteral("승인번호 : ") + c.approvalNo)
+                    << b(QStringLiteral("승인일시 : ") + stamp(c.dateTime))
+                    << b(QStringLiteral("가맹점NO : ") + c.shopNo) << rule(cols, '-')
+                    << b(c.message1.trimmed());
             }
         }
         if (sale.cashSeq > 0) {
             for (const Payment& r : payments) {
                 if (r.kind != PaymentKind::CashReceipt || r.mark() != RowMark::None) continue;
                 out << kTall << centre(QStringLiteral("[현금매출전표]"), cols)
-                    << centre(QStringLiteral("** ") + purposeText(r) + QStringLiteral("**"), cols) << kBody
-                    << rule(cols, '-');
+                    << centre(QStringLiteral("** ") + purposeText(r) + QStringLiteral("**"), cols)
+                    << kBody << rule(cols, '-');
                 out << b(QStringLiteral("확인번호 : ") + MaskCardNoPlain(r.track))
                     << b(QStringLiteral("승인일시 : ") + stamp(r.dateTime)) << rule(cols, '-');
                 out << vatLines(r.amount, s, QString());
@@ -249,10 +285,12 @@ PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines, c
         }
         if (sale.pregSeq > 0) {
             out << centre(QStringLiteral("[고객정보]"), cols);
-            out << b(QStringLiteral("고 객 명 : ") + sale.pregNo + QLatin1Char('/') + sale.pointCard);
+            out << b(QStringLiteral("고 객 명 : ") + sale.pregNo + QLatin1Char('/') +
+                     sale.pointCard);
             if (sale.pointAmt > 0) {
                 out << b(QStringLiteral("사용POINT: ") + formatMoney(sale.pointAmt));
-                if (sale.addPoint > 0) out << b(QStringLiteral("발생POINT: ") + QString::number(sale.addPoint));
+                if (sale.addPoint > 0)
+                    out << b(QStringLiteral("발생POINT: ") + QString::number(sale.addPoint));
             } else {
                 out << b(QStringLiteral("발생POINT: ") + QString::number(sale.addPoint));
             }
@@ -263,22 +301,26 @@ PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines, c
     return out;
 }
 
-PrintLines CashReceiptSlipLines(const SaleRow& sale, const Payment& r, PrintMode mode, const ReprintSettings& s) {
+PrintLines CashReceiptSlipLines(const SaleRow& sale, const Payment& r, PrintMode mode,
+                                const ReprintSettings& s) {
     const int cols = s.recColCnt;
     const bool issue = r.trs == QLatin1String("01");
     const QString word = mode == PrintMode::Reprint ? QStringLiteral("-재출력") : QString();
     PrintLines out = resetLines(s.recPrnType, true);
     out << kTall;
-    out << centre((issue ? QStringLiteral("[현금매출전표]") : QStringLiteral("[현금취소전표]")) + word, cols);
+    out << centre(
+        (issue ? QStringLiteral("[현금매출전표]") : QStringLiteral("[현금취소전표]")) + word, cols);
     out << centre(purposeText(r), cols);
-    out << kBody << b(cashier(s)) << b(QStringLiteral(" 영수NO : ") + sale.billNo) << rule(cols, '-');
-    out << b(QStringLiteral(" 가맹점이름 : ") + s.gmzName) << b(QStringLiteral(" 대  표  자 : ") + s.boss)
-        << b(QStringLiteral(" 사업자번호 : ") + s.regno) << b(QStringLiteral(" 전화  번호 : ") + s.tel)
-        << b(QLatin1Char(' ') + s.addr1);
+    out << kBody << b(cashier(s)) << b(QStringLiteral(" 영수NO : ") + sale.billNo)
+        << rule(cols, '-');
+    out << b(QStringLiteral(" 가맹점이름 : ") + s.gmzName)
+        << b(QStringLiteral(" 대  표  자 : ") + s.boss)
+        << b(QStringLiteral(" 사업자번호 : ") + s.regno)
+        << b(QStringLiteral(" 전화  번호 : ") + s.tel) << b(QLatin1Char(' ') + s.addr1);
     if (!s.addr2.trimmed().isEmpty()) out << b(QLatin1Char(' ') + s.addr2);
     out << rule(cols, '-');
-    out << b(QStringLiteral(" 확인 번호 : ") + MaskCardNoPlain(r.track)) << b(QStringLiteral(" 승인 일자 : ") + stamp(r.dateTime))
-        << rule(cols, '-');
+    out << b(QStringLiteral(" 확인 번호 : ") + MaskCardNoPlain(r.track))
+        << b(QStringLiteral(" 승인 일자 : ") + stamp(r.dateTime)) << rule(cols, '-');
     if (issue) {
         out << vatLines(r.amount, s, QStringLiteral(" "));
         out << kTall << b(QStringLiteral(" 결제 금액 : ") + formatMoney(r.amount));
@@ -286,7 +328,8 @@ PrintLines CashReceiptSlipLines(const SaleRow& sale, const Payment& r, PrintMode
         out << kTall << b(QStringLiteral(" 취소 금액 : -") + formatMoney(r.amount));
     }
     out << kBody << b(QStringLiteral(" 승인 번호 : ") + r.approvalNo) << rule(cols, '-')
-        << b(QStringLiteral(" 출력 일시 : ") + printedAt(s)) << b(r.message1.trimmed() + QLatin1Char(' ') + r.message2.trimmed());
+        << b(QStringLiteral(" 출력 일시 : ") + printedAt(s))
+        << b(r.message1.trimmed() + QLatin1Char(' ') + r.message2.trimmed());
     tail(out, s);
     return out;
 }

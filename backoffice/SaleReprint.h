@@ -57,8 +57,9 @@ QList<CardSlipCopy> CardSlipCopies(const SaleRow& sale, const Payment& card, Pri
 
 // The receipt of the sale (the drawer kick of cancellation mode is sent
 // before it, apart).
-PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines, const QList<Payment>& payments,
-                            PrintMode mode, const ReprintSettings& s);
+PrintLines SaleReceiptLines(const SaleRow& sale, const QList<SaleLine>& lines,
+                            const QList<Payment>& payments, PrintMode mode,
+                            const ReprintSettings& s);
 
 // One cash-receipt slip; it is sent cashSlipCnt times.
 PrintLines CashReceiptSlipLines(const SaleRow& sale, const Payment& receipt, PrintMode mode,

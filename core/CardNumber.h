@@ -14,4 +14,3 @@ QString MaskCardNoPlain(const QString& track);
 // digits are left out, and the number ends at any other character ('=',
 // '^', '?') or after 19 digits, so no name, expiry or service code follows.
 QString CardNumberDigits(const QString& text);
-

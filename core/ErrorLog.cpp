@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/session/Globals.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "platform/PrivateFile.h"
 
 namespace {

@@ -10,4 +10,3 @@
 QString GetFSField(const QString& text, int n);
 QString GetCommaField(const QString& text, int n);
 QString GetSepField(const QString& text, int n, QChar sep);
-

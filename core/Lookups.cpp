@@ -1,9 +1,9 @@
 #include "core/Lookups.h"
 
-#include "core/db/Db.h"
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/QtCp949.h"
+#include "core/StoreConnection.h"
+#include "core/db/Db.h"
+#include "core/session/Globals.h"
 
 namespace {
 // The look-ups compare with text.

@@ -75,8 +75,7 @@ std::int64_t moneyRound(const QString& text) {
 QString formatMoney(std::int64_t won) {
     const bool negative = won < 0;
     // Work on the unsigned magnitude so INT64_MIN does not overflow.
-    const std::uint64_t mag =
-        negative ? std::uint64_t(0) - std::uint64_t(won) : std::uint64_t(won);
+    const std::uint64_t mag = negative ? std::uint64_t(0) - std::uint64_t(won) : std::uint64_t(won);
     const QString digits = QString::number(mag);
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 1);

@@ -34,8 +34,7 @@ std::int64_t moneyRound(const QString& text);
 QString formatMoney(std::int64_t won);
 // Any other signed whole number is shown the same way.
 template <typename T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T>)
-QString formatMoney(T won) {
+requires(std::is_integral_v<T>&& std::is_signed_v<T>) QString formatMoney(T won) {
     return formatMoney(static_cast<std::int64_t>(won));
 }
 // A floating value shown the same way (rounded to the nearest whole won,

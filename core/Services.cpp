@@ -1,6 +1,6 @@
 #include "core/Services.h"
 
 CoreServices& coreServices() {
-  static CoreServices services;
-  return services;
+    static CoreServices services;
+    return services;
 }

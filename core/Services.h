@@ -8,13 +8,13 @@
 #include "core/MsgBox.h"
 
 struct CoreServices {
-  // Without a presenter ShowMsgBox answers "mrOK" at once (headless runs).
-  MsgBoxPresenter msgBoxPresenter;
-  // The terminal settings dialog (TfmENV), shown when Quorin.ini lacks the
-  // store's identity.
-  std::function<void()> terminalSettingsDialog;
-  // The device that stands for "LPT1" when not the default (tests: a file).
-  QString lptDevicePath;
+    // Without a presenter ShowMsgBox answers "mrOK" at once (headless runs).
+    MsgBoxPresenter msgBoxPresenter;
+    // The terminal settings dialog (TfmENV), shown when Quorin.ini lacks the
+    // store's identity.
+    std::function<void()> terminalSettingsDialog;
+    // The device that stands for "LPT1" when not the default (tests: a file).
+    QString lptDevicePath;
 };
 
 CoreServices& coreServices();

@@ -13,8 +13,8 @@ Db& StoreDb();
 // QUORIN_DB_PASSWORD, else from AppPath + "config/dblogin" (a profile file,
 // section Login, keys User and Password) when only its owner may read it.
 struct DbLogin {
-  QString user;
-  QString password;
+    QString user;
+    QString password;
 };
 DbLogin InstallationDbLogin();
 

@@ -11,8 +11,8 @@ constexpr lxw_row_t kFirstDataRow = 2;
 
 }  // namespace
 
-bool WriteXlsxSheet(const QString& path, const QStringList& titles,
-                    const QList<QVariantList>& rows, QString* error) {
+bool WriteXlsxSheet(const QString& path, const QStringList& titles, const QList<QVariantList>& rows,
+                    QString* error) {
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     lxw_workbook* book = workbook_new(QFile::encodeName(temp).constData());

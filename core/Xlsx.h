@@ -10,5 +10,5 @@
 // number; any other cell as its text, and an empty text (or an invalid
 // QVariant) leaves the cell blank. The sheet is written beside path first and
 // replaces path only when written whole. False with error set on failure.
-bool WriteXlsxSheet(const QString& path, const QStringList& titles,
-                    const QList<QVariantList>& rows, QString* error);
+bool WriteXlsxSheet(const QString& path, const QStringList& titles, const QList<QVariantList>& rows,
+                    QString* error);

@@ -114,10 +114,11 @@ QByteArray checkedLine(const QByteArray& line) {
 }
 
 QVariantMap entryFields(const JournalEntry& e) {
-    return {{QStringLiteral("kind"), e.kind},       {QStringLiteral("trd"), e.trdType},
-            {QStringLiteral("at"), e.sentAt},       {QStringLiteral("amount"), QString::number(e.amount)},
-            {QStringLiteral("card"), e.card},       {QStringLiteral("bill"), e.billNo},
-            {QStringLiteral("date"), e.saleDate},   {QStringLiteral("pos"), e.posNo}};
+    return {
+        {QStringLiteral("kind"), e.kind},     {QStringLiteral("trd"), e.trdType},
+        {QStringLiteral("at"), e.sentAt},     {QStringLiteral("amount"), QString::number(e.amount)},
+        {QStringLiteral("card"), e.card},     {QStringLiteral("bill"), e.billNo},
+        {QStringLiteral("date"), e.saleDate}, {QStringLiteral("pos"), e.posNo}};
 }
 
 void applyLine(const QString& line, QList<JournalEntry>& entries, QHash<QString, int>& index) {

@@ -30,7 +30,7 @@ struct JournalEntry {
     QString card;  // masked card or customer number
     QString billNo, saleDate, posNo;
     JournalState state = JournalState::Sent;
-    QString note;         // why it is unknown, or how it was settled
+    QString note;        // why it is unknown, or how it was settled
     QVariantMap record;  // the store row of an approval (column -> text)
 };
 

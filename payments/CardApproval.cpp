@@ -3,25 +3,27 @@
 #include <QMap>
 #include <algorithm>
 
-#include "core/session/BusinessDay.h"
 #include "core/CardNumber.h"
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
+#include "core/session/BusinessDay.h"
+#include "core/session/Globals.h"
 #include "core/session/Rights.h"
+#include "payments/Services.h"
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
-#include "payments/Services.h"
 
 namespace payments {
 
 namespace {
 
-QMap<int, CardRoute>& routeOverrides() { return paymentServices().cardRoutes; }
+QMap<int, CardRoute>& routeOverrides() {
+    return paymentServices().cardRoutes;
+}
 
 // The card number is already approved today at this terminal.
 bool approvedToday(const QString& cardNo) {

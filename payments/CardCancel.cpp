@@ -2,19 +2,21 @@
 
 #include <QMap>
 
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "payments/Loyalty.h"
+#include "payments/Services.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/RouteCommon.h"
-#include "payments/Services.h"
 
 namespace payments {
 namespace {
 
-QMap<int, CancelRoute>& routeOverrides() { return paymentServices().cancelRoutes; }
+QMap<int, CancelRoute>& routeOverrides() {
+    return paymentServices().cancelRoutes;
+}
 
 }  // namespace
 

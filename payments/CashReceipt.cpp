@@ -3,21 +3,23 @@
 #include <QDateTime>
 #include <QMap>
 
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
+#include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
-#include "payments/VanRecord.h"
-#include "payments/TorviRoute.h"
-#include "payments/routes/RouteCommon.h"
 #include "payments/Services.h"
+#include "payments/TorviRoute.h"
+#include "payments/VanRecord.h"
+#include "payments/routes/RouteCommon.h"
 
 namespace payments {
 namespace {
 
-QMap<int, CashRoute>& routeOverrides() { return paymentServices().cashRoutes; }
+QMap<int, CashRoute>& routeOverrides() {
+    return paymentServices().cashRoutes;
+}
 
 // The pad read of the customer number on the VAN's own pad.
 bool padRead(CashState& d, bool cancel) {
@@ -64,7 +66,7 @@ bool checkAmount(CashState& d, bool cancel, double* amount) {
 }
 
 sale::CashReceipt result(const CashState& d, int seq, const QString& apprNo, double amount,
-                        const QString& apprGb, const QString& stamp, const QStringList& msgs) {
+                         const QString& apprGb, const QString& stamp, const QStringList& msgs) {
     sale::CashReceipt r;
     r.apprGb = apprGb;
     r.approvalNo = apprNo;

@@ -1,8 +1,8 @@
 #include "payments/ChequeInquiry.h"
 
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "payments/Links.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KsnetRoute.h"

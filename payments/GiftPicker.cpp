@@ -5,8 +5,7 @@
 
 namespace payments {
 
-std::array<int, kGiftButtons> GiftPageEntries(const QVector<sale::TGiftCode>& catalogue,
-                                              int page) {
+std::array<int, kGiftButtons> GiftPageEntries(const QVector<sale::TGiftCode>& catalogue, int page) {
     std::array<int, kGiftButtons> shown;
     shown.fill(-1);
     for (int i = 0; i < kGiftButtons; ++i) {
@@ -63,8 +62,8 @@ GiftTotals RecalcGiftTotals(const QList<sale::GiftChoice>& rows, std::int64_t du
     return t;
 }
 
-sale::GiftChoice ChooseGift(const sale::TGiftCode& gift, const QString& typedQty,
-                            std::int64_t due, int useGiftRepay) {
+sale::GiftChoice ChooseGift(const sale::TGiftCode& gift, const QString& typedQty, std::int64_t due,
+                            int useGiftRepay) {
     sale::GiftChoice c;
     const std::int64_t qty = GiftQuantity(typedQty);
     if (gift.amount <= 0 || qty > sale::kMaxLineAmount / gift.amount) return c;

@@ -46,8 +46,8 @@ GiftTotals RecalcGiftTotals(const QList<sale::GiftChoice>& rows, std::int64_t du
 // One press of a certificate button: the row it adds. Empty name when the
 // certificate cannot be taken (outside its validity) or the total is beyond
 // what the screen holds.
-sale::GiftChoice ChooseGift(const sale::TGiftCode& gift, const QString& typedQty,
-                            std::int64_t due, int useGiftRepay);
+sale::GiftChoice ChooseGift(const sale::TGiftCode& gift, const QString& typedQty, std::int64_t due,
+                            int useGiftRepay);
 
 inline const QString kGiftExpired = QStringLiteral("사용기간이 아닌 상품권입니다.");
 

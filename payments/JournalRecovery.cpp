@@ -1,8 +1,8 @@
 #include "payments/JournalRecovery.h"
 
 #include "core/ErrorLog.h"
-#include "payments/VanRecord.h"
 #include "core/Money.h"
+#include "payments/VanRecord.h"
 
 namespace payments {
 namespace {
@@ -61,22 +61,28 @@ bool restoreCashRow(Db& db, const JournalEntry& e) {
         QStringLiteral("SELECT COUNT(*) FROM W_CASHR WHERE COMPNO = :C AND GMZNO = :G AND POSNO = "
                        ":P AND BILLNO = :B AND APPRNO = :A AND SENDDT = :D AND SENDTM = :T AND "
                        "APPRGB = '01'"),
-        {{QStringLiteral("C"), v("COMPNO")}, {QStringLiteral("G"), v("GMZNO")},
-         {QStringLiteral("P"), v("POSNO")},  {QStringLiteral("B"), v("BILLNO")},
-         {QStringLiteral("A"), v("APPRNO")}, {QStringLiteral("D"), v("SENDDT")},
+        {{QStringLiteral("C"), v("COMPNO")},
+         {QStringLiteral("G"), v("GMZNO")},
+         {QStringLiteral("P"), v("POSNO")},
+         {QStringLiteral("B"), v("BILLNO")},
+         {QStringLiteral("A"), v("APPRNO")},
+         {QStringLiteral("D"), v("SENDDT")},
          {QStringLiteral("T"), v("SENDTM")}},
         &ok);
     if (!ok) return false;
     if (found.toInt() > 0) return true;
     const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_CASHR WHERE COMPNO = :C "
                                                 "AND GMZNO = :G AND POSNO = :P AND BILLNO = :B"),
-                                 {{QStringLiteral("C"), v("COMPNO")}, {QStringLiteral("G"), v("GMZNO")},
-                                  {QStringLiteral("P"), v("POSNO")}, {QStringLiteral("B"), v("BILLNO")}},
+                                 {{QStringLiteral("C"), v("COMPNO")},
+                                  {QStringLiteral("G"), v("GMZNO")},
+                                  {QStringLiteral("P"), v("POSNO")},
+                                  {QStringLiteral("B"), v("BILLNO")}},
                                  &ok);
     if (!ok) return false;
     DbRow row;
     for (auto it = r.cbegin(); it != r.cend(); ++it)
-        row.append({it.key(), it.key() == QStringLiteral("SEQ") ? QVariant(n.toInt() + 1) : it.value()});
+        row.append(
+            {it.key(), it.key() == QStringLiteral("SEQ") ? QVariant(n.toInt() + 1) : it.value()});
     return InsertApprovalRow(db, QStringLiteral("W_CASHR"), row) == 1;
 }
 
@@ -95,8 +101,9 @@ QString JournalEntryText(const JournalEntry& e) {
 
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why) {
     return why + QLatin1Char('\r') +
-           QStringLiteral("승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
-                          "거래하십시요.") +
+           QStringLiteral(
+               "승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
+               "거래하십시요.") +
            QLatin1Char('\r') + JournalEntryText(e);
 }
 
@@ -126,7 +133,8 @@ int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                    JournalEntryText(e));
         } else {
             notice(UnknownOutcomeText(
-                e, e.note.isEmpty() ? QStringLiteral("승인결과를 받지 못한 거래가 있습니다.") : e.note));
+                e, e.note.isEmpty() ? QStringLiteral("승인결과를 받지 못한 거래가 있습니다.")
+                                    : e.note));
         }
         journal.settled(e.id, QStringLiteral("reported"));
     }

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "approval_link/Draskel.h"
-#include "core/session/Globals.h"
 #include "core/QtCp949.h"
-#include "rule_engine/Vantri.h"
+#include "core/session/Globals.h"
 #include "payments/Services.h"
+#include "rule_engine/Vantri.h"
 
 namespace payments {
 namespace {

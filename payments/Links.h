@@ -43,10 +43,10 @@ public:
     virtual ~ApprovalLink() = default;
     virtual int setServer(const std::string& host, int port) = 0;
     virtual int setCompCode(const std::string& code) = 0;
-    virtual int royalAuth(char* reply, const CardRequestArgs& a) = 0;  // RoYalAuthRequestA
-    virtual int authDesc(char* reply, const CardRequestArgs& a) = 0;   // AuthDescRequestA
-    virtual int cup(char* reply, const CardRequestArgs& a) = 0;        // CUPRequestA
-    virtual int cashBill4(char* reply, const CashRequestArgs& a) = 0;  // CashBillRequest4
+    virtual int royalAuth(char* reply, const CardRequestArgs& a) = 0;      // RoYalAuthRequestA
+    virtual int authDesc(char* reply, const CardRequestArgs& a) = 0;       // AuthDescRequestA
+    virtual int cup(char* reply, const CardRequestArgs& a) = 0;            // CUPRequestA
+    virtual int cashBill4(char* reply, const CashRequestArgs& a) = 0;      // CashBillRequest4
     virtual int billRequest(char* reply, const ChequeRequestArgs& a) = 0;  // BillRequestA
     virtual int royalRule2(char* reply, const std::string& trdType, const std::string& termId,
                            const std::string& mchData, const std::string& bizNo,

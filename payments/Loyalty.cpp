@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
 #include "text/Fields.h"
@@ -28,9 +28,9 @@ std::string runBefore(std::int64_t amount, const std::string& coupon, int type) 
     errMsg[256] = '\0';
     const std::string field = qtext::boundedText(addMsg, 256);
     WriteErrLog(QStringLiteral("AddAmountLen:") +
-                cp949::decode(qtext::trim(qtext::boundedText(addLen, 5))) + QStringLiteral("/AddAmount:") +
-                cp949::decode(field.substr(0, 200)) + QStringLiteral("/szErrMsg:") +
-                cp949::decode(qtext::boundedText(errMsg, 256)));
+                cp949::decode(qtext::trim(qtext::boundedText(addLen, 5))) +
+                QStringLiteral("/AddAmount:") + cp949::decode(field.substr(0, 200)) +
+                QStringLiteral("/szErrMsg:") + cp949::decode(qtext::boundedText(errMsg, 256)));
     return qtext::trim(field);
 }
 
@@ -145,7 +145,8 @@ void CouponInquiry(CardState& d) {
         start = lf + 1;
     }
     auto field = [](const std::string& line, std::size_t pos, std::size_t len) {
-        return pos - 1 < line.size() ? cp949::decode(qtext::trim(line.substr(pos - 1, len))) : QString();
+        return pos - 1 < line.size() ? cp949::decode(qtext::trim(line.substr(pos - 1, len)))
+                                     : QString();
     };
     for (int i = 0; i < n; ++i) {
         const std::string line =

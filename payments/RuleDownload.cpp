@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "payments/Links.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/KisRoute.h"
@@ -58,8 +58,8 @@ RuleDownloadResult DownloadRules(const std::function<void(int)>& progress) {
     std::string last(kRuleReplyRoom, '\0');
     QString biz = regno;
     biz.remove(QLatin1Char('-'));
-    out.status = Link().royalRule2(reply.data(), "RE", cp949::encode(TermNO), "quorin-POS", cp949::encode(biz), "./",
-                                   last.data());
+    out.status = Link().royalRule2(reply.data(), "RE", cp949::encode(TermNO), "quorin-POS",
+                                   cp949::encode(biz), "./", last.data());
     out.message = RuleStatusText(out.status);
     WriteErrLog(out.message);
     return out;
@@ -77,7 +77,8 @@ RuleLoadResult LoadRuleEngine() {
     QString clock = path + QStringLiteral("libVantri_TIME.so");
     if (!QFileInfo::exists(clock))
         clock = QCoreApplication::applicationDirPath() + QStringLiteral("/libVantri_TIME.so");
-    out.code = Engine().load(cp949::encode(biz), cp949::encode(path), suc, fail, cp949::encode(GmzName), cp949::encode(clock), names);
+    out.code = Engine().load(cp949::encode(biz), cp949::encode(path), suc, fail,
+                             cp949::encode(GmzName), cp949::encode(clock), names);
     if (out.code == 0) {
         out.text = QStringLiteral("정상:확인버튼을 누르십시요.");
         return out;

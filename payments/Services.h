@@ -15,16 +15,16 @@
 namespace payments {
 
 struct PaymentServices {
-  ApprovalLink* link = nullptr;
-  RuleEngine* engine = nullptr;
-  SignPad* pad = nullptr;
-  // Routes in place of a VAN's own, by VanGB / CashVanGB.
-  QMap<int, CardRoute> cardRoutes;
-  QMap<int, CancelRoute> cancelRoutes;
-  QMap<int, CashRoute> cashRoutes;
-  SplashHook approvalSplash = nullptr;
-  // Whether the receipt port is open (the same-card check runs only then).
-  std::function<bool()> billCommOpen;
+    ApprovalLink* link = nullptr;
+    RuleEngine* engine = nullptr;
+    SignPad* pad = nullptr;
+    // Routes in place of a VAN's own, by VanGB / CashVanGB.
+    QMap<int, CardRoute> cardRoutes;
+    QMap<int, CancelRoute> cancelRoutes;
+    QMap<int, CashRoute> cashRoutes;
+    SplashHook approvalSplash = nullptr;
+    // Whether the receipt port is open (the same-card check runs only then).
+    std::function<bool()> billCommOpen;
 };
 
 PaymentServices& paymentServices();

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/devices/ReceiptPrinter.h"
-#include "payments/CashReceipt.h"
+#include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
@@ -146,7 +146,6 @@ void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_
                 cp949::decode(text));
 }
 
-
 // A reply as the host sent it: the library writes the family's reply length
 // and no NUL, into a buffer cleared before the call. A NUL inside it is
 // damage, not the end of the reply.
@@ -167,7 +166,8 @@ HostReply readHostReply(const char* buf, std::size_t room) {
         if (h.text[i] != '\0') continue;
         h.damaged = true;
         h.text[i] = ' ';
-        if (i + 1 >= kApprovalNoAt && i + 1 < kApprovalNoAt + kApprovalNoLen) h.numberDamaged = true;
+        if (i + 1 >= kApprovalNoAt && i + 1 < kApprovalNoAt + kApprovalNoLen)
+            h.numberDamaged = true;
     }
     // An approval number cut short by the end of the reply is no number either.
     if (len < kApprovalNoAt + kApprovalNoLen - 1) h.numberDamaged = true;
@@ -369,7 +369,8 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     if (!selectPadModel(false)) return;
     char pinBlock[kPinBlockRoom] = {};
     std::string pass = "0";
-    const int p = Pad().pin(cp949::encode(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
+    const int p =
+        Pad().pin(cp949::encode(CardNumberOf(track.trimmed())), SignPadNO, kPadBaud, pinBlock);
     if (p == 0)
         pass = qtext::boundedText(pinBlock, kPinBlockRoom);
     else
@@ -596,9 +597,10 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
 
 void ParseTorviCashReply(CashState& d, const std::string& r, const QString& kind) {
     RecordCashReceiptResult(d, QStringLiteral("Torvi"), cp949::decode(qtext::trim(at(r, 80, 12))),
-                            cp949::decode(qtext::trim(at(r, 66, 8))), cp949::decode(qtext::trim(at(r, 74, 6))),
-                            cp949::decode(qtext::trim(at(r, 92, 24))), cp949::decode(qtext::trim(at(r, 117, 40))),
-                            QString(), QString(), kind);
+                            cp949::decode(qtext::trim(at(r, 66, 8))),
+                            cp949::decode(qtext::trim(at(r, 74, 6))),
+                            cp949::decode(qtext::trim(at(r, 92, 24))),
+                            cp949::decode(qtext::trim(at(r, 117, 40))), QString(), QString(), kind);
 }
 
 }  // namespace payments

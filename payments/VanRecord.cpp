@@ -4,11 +4,11 @@
 #include <QThread>
 
 #include "core/CardNumber.h"
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
+#include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/Services.h"
 
@@ -94,11 +94,11 @@ QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v) {
 
 int InsertVanRow(Db& db, const QVariantMap& row) {
     static const char* const kColumns[] = {
-        "COMPNO",   "GMZNO",   "BILLNO",  "POSNO",    "ISEQ",    "SEQ",      "MJDT",   "TRS",
-        "TERMNO",   "CUSTNO",  "SERINO",  "STATUS",   "SALEDATE", "MESSAGE1", "MESSAGE2",
-        "PASSNO",   "CRDKND",  "SNDCOD",  "RCVNAM",   "RCVCOD",  "SHOPNO",   "WRKINDEX",
-        "WRKKEY",   "STRS",    "NOTICE",  "USERINFO", "SAFEGRD", "FILLER",   "TRKDATA",
-        "MONTHDIV", "TOTAMOUNT", "SRVAMOUNT"};
+        "COMPNO",   "GMZNO",    "BILLNO",    "POSNO",    "ISEQ",     "SEQ",      "MJDT",
+        "TRS",      "TERMNO",   "CUSTNO",    "SERINO",   "STATUS",   "SALEDATE", "MESSAGE1",
+        "MESSAGE2", "PASSNO",   "CRDKND",    "SNDCOD",   "RCVNAM",   "RCVCOD",   "SHOPNO",
+        "WRKINDEX", "WRKKEY",   "STRS",      "NOTICE",   "USERINFO", "SAFEGRD",  "FILLER",
+        "TRKDATA",  "MONTHDIV", "TOTAMOUNT", "SRVAMOUNT"};
     DbRow columns;
     for (const char* c : kColumns) {
         const QString name = QString::fromLatin1(c);
@@ -194,10 +194,22 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
 }
 
 QStringList ApprovalListTexts(const sale::CardApproval& a) {
-    return {a.approvalNo, formatMoney(a.amount), a.issuer,   a.cardNo,
-            a.dateTime,   a.trs,                 QString(),  a.trs,
-            a.months,     a.cardKind,            a.merchantNo, a.notice,
-            a.message1,   a.message2,            QString::number(a.seq), Digits9(a.loyaltyDiscount)};
+    return {a.approvalNo,
+            formatMoney(a.amount),
+            a.issuer,
+            a.cardNo,
+            a.dateTime,
+            a.trs,
+            QString(),
+            a.trs,
+            a.months,
+            a.cardKind,
+            a.merchantNo,
+            a.notice,
+            a.message1,
+            a.message2,
+            QString::number(a.seq),
+            Digits9(a.loyaltyDiscount)};
 }
 
 namespace {

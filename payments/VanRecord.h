@@ -5,7 +5,6 @@
 #include <QVariantMap>
 
 #include "core/db/Db.h"
-
 #include "payments/CardState.h"
 
 namespace payments {

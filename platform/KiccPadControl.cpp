@@ -26,36 +26,36 @@ std::string field(const char* key, const char* fallback, std::size_t width) {
 
 // A card reply laid out by the KICC positions.
 std::string cardReply(bool approve) {
-    std::string r = "KICC0001";                            // 1-8
-    r += approve ? "0000" : "7001";                        // 9-12
-    r += " ";                                              // 13
-    r += "02";                                             // 14-15 acquirer code
-    r += "0777";                                           // 16-19 serial
-    r += "261217153045";                                   // 20-31
-    r += std::string(13, ' ');                             // 32-44
+    std::string r = "KICC0001";                                             // 1-8
+    r += approve ? "0000" : "7001";                                         // 9-12
+    r += " ";                                                               // 13
+    r += "02";                                                              // 14-15 acquirer code
+    r += "0777";                                                            // 16-19 serial
+    r += "261217153045";                                                    // 20-31
+    r += std::string(13, ' ');                                              // 32-44
     r += approve ? field("approval", "12345678", 8) : std::string(8, ' ');  // 45-52
-    r += std::string(36, ' ');                             // 53-88
-    r += "017";                                            // 89-91 issuer code
-    r += field("cardname", "KICC카드", 14);                // 92-105
-    r += field("shop", "123456789012345", 15);             // 106-120
-    r += field("acquirer", "KICC매입", 14);                // 121-134
-    r += " ";                                              // 135
+    r += std::string(36, ' ');                                              // 53-88
+    r += "017";                                                             // 89-91 issuer code
+    r += field("cardname", "KICC카드", 14);                                 // 92-105
+    r += field("shop", "123456789012345", 15);                              // 106-120
+    r += field("acquirer", "KICC매입", 14);                                 // 121-134
+    r += " ";                                                               // 135
     r += field("message", approve ? "정상승인" : "거래거절 한도초과", 64);  // 136-199
-    r += std::string(8, ' ');                              // 200-207
-    r += field("notice", "감사합니다", 30);                // 208-237
+    r += std::string(8, ' ');                                               // 200-207
+    r += field("notice", "감사합니다", 30);                                 // 208-237
     return r;
 }
 
 std::string cashReply(bool approve) {
-    std::string r = "KICC0001";                            // 1-8
-    r += approve ? "0000" : "8001";                        // 9-12
-    r += std::string(7, ' ');                              // 13-19
-    r += "261217";                                         // 20-25
-    r += " ";                                              // 26
-    r += "153045";                                         // 27-32
-    r += std::string(12, ' ');                             // 33-44
-    r += approve ? field("approval", "987654321", 8) : std::string(8, ' ');  // 45-52
-    r += std::string(43, ' ');                             // 53-95
+    std::string r = "KICC0001";                                                // 1-8
+    r += approve ? "0000" : "8001";                                            // 9-12
+    r += std::string(7, ' ');                                                  // 13-19
+    r += "261217";                                                             // 20-25
+    r += " ";                                                                  // 26
+    r += "153045";                                                             // 27-32
+    r += std::string(12, ' ');                                                 // 33-44
+    r += approve ? field("approval", "987654321", 8) : std::string(8, ' ');    // 45-52
+    r += std::string(43, ' ');                                                 // 53-95
     r += field("message", approve ? "현금영수증 정상" : "식별번호 오류", 48);  // 96-143
     // Fields 1-13 closed by FS, then field 14: three characters and the message.
     r += std::string(13, qtext::FS);
@@ -118,7 +118,8 @@ int KiccPadStandIn::sign(const char* key, const char* id) {
     capture(QString::fromLatin1(id));
     const int r = value(key, QStringLiteral("1")).toInt();
     if (r > 0 && value("event", QString()) != QStringLiteral("none"))
-        QTimer::singleShot(0, this, [this] { emit OnRcvPinData(QStringLiteral("A7"), QString(), 0); });
+        QTimer::singleShot(0, this,
+                           [this] { emit OnRcvPinData(QStringLiteral("A7"), QString(), 0); });
     return r;
 }
 

@@ -15,27 +15,27 @@ public:
     using QObject::QObject;
     ~KiccPadControl() override = default;
     // Properties (dispatch ids).
-    virtual void setOpen(bool open) = 0;                  // 15
-    virtual void setPort(int port) = 0;                   // 16
-    virtual void setSpeed(int speed) = 0;                 // 17
-    virtual void setSeed(const QString& seed) = 0;        // 18
-    virtual void setAmount(int amount) = 0;               // 21
-    virtual void setSignKind(int kind) = 0;               // 37
+    virtual void setOpen(bool open) = 0;                    // 15
+    virtual void setPort(int port) = 0;                     // 16
+    virtual void setSpeed(int speed) = 0;                   // 17
+    virtual void setSeed(const QString& seed) = 0;          // 18
+    virtual void setAmount(int amount) = 0;                 // 21
+    virtual void setSignKind(int kind) = 0;                 // 37
     virtual void setReqData(const std::string& cp949) = 0;  // 43
-    virtual std::string replyData() const = 0;            // 44
-    virtual void setKiccIP(const QString& ip) = 0;        // 45
-    virtual void setKiccPort(int port) = 0;               // 46
+    virtual std::string replyData() const = 0;              // 44
+    virtual void setKiccIP(const QString& ip) = 0;          // 45
+    virtual void setKiccPort(int port) = 0;                 // 46
     // Methods (positions in the control's interface).
-    virtual int takeSignature() = 0;                      // 19
-    virtual void startNumber() = 0;                       // 20
-    virtual void resetPad() = 0;                          // 22
-    virtual void closePad() = 0;                          // 23
-    virtual int saveSignature(const QString& file) = 0;   // 32
-    virtual int sendCard() = 0;                           // 54
-    virtual void finishCard() = 0;                        // 55
-    virtual int sendCash() = 0;                           // 56
-    virtual void finishCash() = 0;                        // 57
-    virtual int takeSignatureAgain() = 0;                 // 61
+    virtual int takeSignature() = 0;                     // 19
+    virtual void startNumber() = 0;                      // 20
+    virtual void resetPad() = 0;                         // 22
+    virtual void closePad() = 0;                         // 23
+    virtual int saveSignature(const QString& file) = 0;  // 32
+    virtual int sendCard() = 0;                          // 54
+    virtual void finishCard() = 0;                       // 55
+    virtual int sendCash() = 0;                          // 56
+    virtual void finishCash() = 0;                       // 57
+    virtual int takeSignatureAgain() = 0;                // 61
 
 signals:
     void OnRcvPinData(const QString& flag, const QString& data, int dataLen);

@@ -11,7 +11,8 @@ namespace qplatform {
 KovanPadStandIn::KovanPadStandIn(QString programFolder, QObject* parent)
     : KovanPadControl(parent),
       m_scenario(ReadStandInScenario("KOVAN_PAD_SCENARIO")),
-      m_events(m_scenario.value(QStringLiteral("events")).split(QLatin1Char(','), Qt::SkipEmptyParts)),
+      m_events(
+          m_scenario.value(QStringLiteral("events")).split(QLatin1Char(','), Qt::SkipEmptyParts)),
       m_folder(std::move(programFolder)) {}
 
 void KovanPadStandIn::capture(const QString& line) const {

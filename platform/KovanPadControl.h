@@ -14,15 +14,15 @@ class KovanPadControl : public QObject {
 public:
     using QObject::QObject;
     ~KovanPadControl() override = default;
-    virtual void prepareNumber(const QString& digits) = 0;                  // 15
-    virtual void startNumber(const QString& folder, int port) = 0;          // 11
-    virtual void prepareSign(const QString& kind) = 0;                      // 10
+    virtual void prepareNumber(const QString& digits) = 0;                               // 15
+    virtual void startNumber(const QString& folder, int port) = 0;                       // 11
+    virtual void prepareSign(const QString& kind) = 0;                                   // 10
     virtual void startSign(const QString& folder, int port, const QString& amount) = 0;  // 4
-    virtual void finishSign() = 0;                                          // 7
-    virtual void cancel() = 0;                                              // 9
-    virtual int signState() = 0;                                            // 14
-    virtual QString signData() = 0;                                         // 6
-    virtual QString number() = 0;                                           // 12
+    virtual void finishSign() = 0;                                                       // 7
+    virtual void cancel() = 0;                                                           // 9
+    virtual int signState() = 0;                                                         // 14
+    virtual QString signData() = 0;                                                      // 6
+    virtual QString number() = 0;                                                        // 12
 
 signals:
     void OnGetOCXMsg(const QString& text);

@@ -13,17 +13,17 @@ class KsnetPadControl : public QObject {
 public:
     using QObject::QObject;
     ~KsnetPadControl() override = default;
-    virtual void setPort(int port) = 0;                 // dispatch 3
-    virtual int openNumber() = 0;                       // dispatch 4
-    virtual int openSign() = 0;                         // dispatch 5
-    virtual void setOption6(int value) = 0;             // dispatch 6
-    virtual void setOption9(int value) = 0;             // dispatch 9
+    virtual void setPort(int port) = 0;                                            // dispatch 3
+    virtual int openNumber() = 0;                                                  // dispatch 4
+    virtual int openSign() = 0;                                                    // dispatch 5
+    virtual void setOption6(int value) = 0;                                        // dispatch 6
+    virtual void setOption9(int value) = 0;                                        // dispatch 9
     virtual int saveSignature(const QString& signature, const QString& file) = 0;  // dispatch 10
     virtual int startSign(const QString& line1, const QString& line2, const QString& line3,
-                          const QString& line4) = 0;    // dispatch 11
-    virtual int readSign(QString* signature) = 0;       // dispatch 13
+                          const QString& line4) = 0;                          // dispatch 11
+    virtual int readSign(QString* signature) = 0;                             // dispatch 13
     virtual int startNumber(const QString& line1, const QString& line2) = 0;  // dispatch 15
-    virtual void readNumber(QString* number) = 0;       // dispatch 17
+    virtual void readNumber(QString* number) = 0;                             // dispatch 17
 
 signals:
     void OnRecvSignData();

@@ -10,7 +10,8 @@ namespace qplatform {
 NcvanPadStandIn::NcvanPadStandIn(QString programFolder, QObject* parent)
     : NcvanPadControl(parent),
       m_scenario(ReadStandInScenario("NCVAN_PAD_SCENARIO")),
-      m_events(m_scenario.value(QStringLiteral("events")).split(QLatin1Char(','), Qt::SkipEmptyParts)),
+      m_events(
+          m_scenario.value(QStringLiteral("events")).split(QLatin1Char(','), Qt::SkipEmptyParts)),
       m_folder(std::move(programFolder)) {}
 
 int NcvanPadStandIn::result(const char* key, const QString& line) const {
@@ -60,10 +61,12 @@ int NcvanPadStandIn::finishSign() {
 
 int NcvanPadStandIn::readSign(int* length, QByteArray* data) {
     AppendStandInCapture(m_scenario, QStringLiteral("5"));
-    *data = m_scenario.value(QStringLiteral("signature"), QString(18, QLatin1Char('H')) +
-                                                              QStringLiteral("NCVANSIGN"))
+    *data = m_scenario
+                .value(QStringLiteral("signature"),
+                       QString(18, QLatin1Char('H')) + QStringLiteral("NCVANSIGN"))
                 .toLatin1();
-    *length = m_scenario.value(QStringLiteral("length"), QString::number(data->size() - 18)).toInt();
+    *length =
+        m_scenario.value(QStringLiteral("length"), QString::number(data->size() - 18)).toInt();
     return 1;
 }
 

@@ -44,10 +44,10 @@ int NicePadStandIn::arrvData() {
 
 QString NicePadStandIn::data() {
     capture(QStringLiteral("10 1"));
-    return m_number ? m_scenario.value(QStringLiteral("number"),
-                                       QStringLiteral("3031303132333435363738"))
-                    : m_scenario.value(QStringLiteral("signature"),
-                                       QStringLiteral("0010SIGNDATA01"));
+    return m_number
+               ? m_scenario.value(QStringLiteral("number"),
+                                  QStringLiteral("3031303132333435363738"))
+               : m_scenario.value(QStringLiteral("signature"), QStringLiteral("0010SIGNDATA01"));
 }
 
 }  // namespace qplatform

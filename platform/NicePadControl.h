@@ -11,7 +11,7 @@ namespace qplatform {
 class NicePadControl {
 public:
     virtual ~NicePadControl() = default;
-    virtual int open(int port, int baud) = 0;                 // dispatch 3
+    virtual int open(int port, int baud) = 0;                // dispatch 3
     virtual int command(int code, const QString& text) = 0;  // dispatch 5
     virtual void finish() = 0;                               // dispatch 6
     virtual void cancel() = 0;                               // dispatch 7

@@ -15,5 +15,6 @@ QString OdbcStorePath(const QString& programFolder);
 // cannot be written or server is not a plain host name (nothing written).
 // database is the data source's "Database" (the settings dialog's test of
 // the installation's default server writes "KALDRA2").
-bool WriteOdbcDataSource(const QString& programFolder, const QString& server, const QString& loginName,
-                         const QString& driver, const QString& database = QStringLiteral("KALDRA"));
+bool WriteOdbcDataSource(const QString& programFolder, const QString& server,
+                         const QString& loginName, const QString& driver,
+                         const QString& database = QStringLiteral("KALDRA"));

@@ -32,8 +32,10 @@ bool SingleInstance::tryAcquire() {
     int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) ::fchmod(fd, 0644);  // whatever the umask
-        else if (errno == EEXIST) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::fchmod(fd, 0644);  // whatever the umask
+        else if (errno == EEXIST)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -11,7 +11,10 @@
 //   RegisterFormOpener("TfmMain_O", [](QWidget* owner) { TfmMain_O f(owner); f.exec(); });
 // A button whose form is not registered checks its right and opens nothing.
 void RegisterProgramForms() {
-    RegisterFormOpener(QStringLiteral("TfmMain_O"), [](QWidget* owner) { TfmMain_O f(owner); f.exec(); });
+    RegisterFormOpener(QStringLiteral("TfmMain_O"), [](QWidget* owner) {
+        TfmMain_O f(owner);
+        f.exec();
+    });
     RegisterPaymentForms();
     RegisterMasterForms();
     RegisterCloseForms();

@@ -251,8 +251,8 @@ extern "C" int VT_Load(int ip_Type, int ip_ResIdLen, const char* pcp_ResId, int 
         return failCheck(site);
     const LoadOutputs out{pcp_SucCampainCnt, pcp_FailCampainCnt, pcp_SucRuleNames, namesLength()};
     if (const int site = startOutputs(out, e.settings.configId); site != 0) return failCheck(site);
-    if (const int site = checkStore(ip_Type, ip_ResIdLen, pcp_ResId, ip_StoreNameLen,
-                                    pcp_StoreName, pcp_DllName);
+    if (const int site = checkStore(ip_Type, ip_ResIdLen, pcp_ResId, ip_StoreNameLen, pcp_StoreName,
+                                    pcp_DllName);
         site != 0)
         return failCheck(site);
     rememberStore(e, ip_Type, pcp_ResId, pcp_StoreName, pcp_DllName);

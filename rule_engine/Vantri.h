@@ -8,9 +8,9 @@ extern "C" {
 #endif
 
 // Buffer sizes the callers provide.
-#define VT_COUNT_TEXT_ROOM 11      /* pcp_SucCampainCnt, pcp_FailCampainCnt, pcp_FileCnt, ... */
-#define VT_RULE_NAMES_DEFAULT 810  /* pcp_SucRuleNames unless VT_SetConfigData type 5 says more */
-#define VT_FILE_LIST_ROOM 5401     /* pcp_FileList of VT_GetRuleFileList */
+#define VT_COUNT_TEXT_ROOM 11     /* pcp_SucCampainCnt, pcp_FailCampainCnt, pcp_FileCnt, ... */
+#define VT_RULE_NAMES_DEFAULT 810 /* pcp_SucRuleNames unless VT_SetConfigData type 5 says more */
+#define VT_FILE_LIST_ROOM 5401    /* pcp_FileList of VT_GetRuleFileList */
 #define VT_LOAD_RULE_ID_LIST_ROOM 1851 /* pcp_List of VT_GetLoadRuleIdList */
 #define VT_LAST_ERROR_FUNC_ROOM 41
 #define VT_LAST_ERROR_MSG_ROOM 256
@@ -30,9 +30,10 @@ int VT_GetLoadRuleIdList(char* pcp_List);
 int VT_GetVersion(char* pcp_VersionLen, char* pcp_Version);
 int VT_GetLastError(char* pcp_Func, char* pcp_Msg, int* pi_Code);
 
-int VT_ProcBefore(int ip_ApprovalPrice, const char* pcp_CouponNum, int ip_InTransType, int ip_Unused,
-                  char* pcp_OutAddMsgLen, char* pcp_OutAddMsg, char* pcp_OutErrMsgLen,
-                  char* pcp_OutErrMsg, int ip_Unused2, int ip_Unused3, char* pcp_Spare);
+int VT_ProcBefore(int ip_ApprovalPrice, const char* pcp_CouponNum, int ip_InTransType,
+                  int ip_Unused, char* pcp_OutAddMsgLen, char* pcp_OutAddMsg,
+                  char* pcp_OutErrMsgLen, char* pcp_OutErrMsg, int ip_Unused2, int ip_Unused3,
+                  char* pcp_Spare);
 int VT_ProcDecide(int ip_ApprovalPrice, int ip_TransType, int ip_IcType, const char* pucp_AddAmount,
                   char* pucp_AfterProcFlag, char* pucp_RecordNum, char* pucp_PrintMsgLen,
                   char* pcp_PrintMsg, int ip_DiscountPrice);

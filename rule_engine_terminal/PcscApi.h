@@ -9,10 +9,10 @@ namespace vtterm {
 struct PcscApi {
     LONG (*establish)(DWORD scope, LPCVOID reserved1, LPCVOID reserved2, LPSCARDCONTEXT context);
     LONG (*listReaders)(SCARDCONTEXT context, LPCSTR groups, LPSTR readers, LPDWORD length);
-    LONG (*connect)
+    LONG(*connect)
     (SCARDCONTEXT context, LPCSTR reader, DWORD shareMode, DWORD protocols, LPSCARDHANDLE card,
      LPDWORD activeProtocol);
-    LONG (*transmit)
+    LONG(*transmit)
     (SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci, LPCBYTE send, DWORD sendLength,
      SCARD_IO_REQUEST* recvPci, LPBYTE recv, LPDWORD recvLength);
     LONG (*disconnect)(SCARDHANDLE card, DWORD disposition);

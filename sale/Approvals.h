@@ -8,15 +8,15 @@
 namespace sale {
 
 struct CardApproval {
-    QString approvalNo;                // PASSNO
-    std::int64_t amount = 0;           // charged, after any loyalty discount; a free slot while 0
-    QString issuer;                    // RCVNAM
-    QString cardNo;                    // first 16 characters of the track, or the stored track
-    QString dateTime;                  // SALEDATE
-    QString trs;                       // "CB" approval, "CS" manual, "DS" return, "CD" cancel
-    QString months;                    // MONTHDIV
+    QString approvalNo;       // PASSNO
+    std::int64_t amount = 0;  // charged, after any loyalty discount; a free slot while 0
+    QString issuer;           // RCVNAM
+    QString cardNo;           // first 16 characters of the track, or the stored track
+    QString dateTime;         // SALEDATE
+    QString trs;              // "CB" approval, "CS" manual, "DS" return, "CD" cancel
+    QString months;           // MONTHDIV
     QString cardKind;
-    QString merchantNo;                // SHOPNO
+    QString merchantNo;  // SHOPNO
     QString notice;
     QString message1, message2;
     int seq = 0;                       // SEQ of the record within the bill

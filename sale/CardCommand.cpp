@@ -3,10 +3,10 @@
 #include <QDateTime>
 
 #include "core/CardNumber.h"
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
+#include "core/StoreConnection.h"
+#include "core/session/Globals.h"
 #include "sale/GiftTender.h"
 #include "sale/Services.h"
 
@@ -80,14 +80,14 @@ namespace {
 // The loyalty discount line of an approval (sp_saveDC). A failed call keeps
 // the discount in the bill; the cashier learns that its line is missing
 // from the store's records.
-void sendDiscountLine(Bill& bill, SaleHost& host, const CardContext& ctx,
-                      const CardApproval& a, const DiscountSaver& saveDiscount) {
+void sendDiscountLine(Bill& bill, SaleHost& host, const CardContext& ctx, const CardApproval& a,
+                      const DiscountSaver& saveDiscount) {
     DiscountLine line;
     line.iseq = bill.DiscountSeq;
     line.billNo = bill.BillNo;
     line.saleDate = ctx.saleDate;
     line.name = ctx.bill.qzSaleGb == QStringLiteral("0") ? QStringLiteral("QZ파트너스로열티할인")
-                                                  : QStringLiteral("QZ파트너스로열티상품");
+                                                         : QStringLiteral("QZ파트너스로열티상품");
     line.apprAmt = a.amount;
     line.dcAmt = a.loyaltyDiscount;
     line.amount = a.amount + a.loyaltyDiscount;

@@ -34,8 +34,7 @@ CommandResult CashReceiptCommand(Bill& bill, SaleHost& host, const BillSettings&
     if (amount > bill.lSend2) amount = bill.lSend2;
     const std::int64_t before = bill.lCash;
     const std::int64_t tendered = typed > 0 ? typed : bill.lSend2;
-    if (bill.lCash + tendered > kMaxLineAmount)
-        return {CommandResult::Notice, kAmountTooLarge, {}};
+    if (bill.lCash + tendered > kMaxLineAmount) return {CommandResult::Notice, kAmountTooLarge, {}};
     bill.lCash += tendered;
     const CashDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CashSeq);
     if (r.modalResult != 1) {

@@ -10,8 +10,7 @@ CommandResult CashTender(Bill& bill, SaleHost& host, const BillSettings& s, bool
     if (bill.lAccept == 0) return {};
     const std::int64_t typed = moneyRound(bill.lCalc);
     const std::int64_t add = typed > 0 ? typed : bill.lSend2;
-    if (bill.lCash + add > kMaxLineAmount)
-        return {CommandResult::Notice, kAmountTooLarge, {}};
+    if (bill.lCash + add > kMaxLineAmount) return {CommandResult::Notice, kAmountTooLarge, {}};
     bill.lCash += add;
     return SettleAfterPayment(bill, s);
 }

@@ -64,46 +64,43 @@ QString SlotCaption(const HeldSlot& s) {
            QString::number(s.amount);
 }
 
-HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx,
-                     QString* message) {
+HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx, QString* message) {
     if (slot < 1 || slot > kHoldSlots) return refused(kHoldTaken, message);
     if (bill.isEmpty()) return refused(kHoldNothing, message);
     DbTransaction t(db);
     if (!t.active()) return failed(db, message);
     bool ok = false;
-    const QVariant taken = db.scalar(
-        QStringLiteral(" SELECT COUNT(*) FROM W_TABLE_SUB ") + ctx.siteWhere +
-            QStringLiteral(" AND TABLENO = :TABLENO "),
-        {{QStringLiteral("TABLENO"), slot}}, &ok);
+    const QVariant taken = db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_TABLE_SUB ") +
+                                         ctx.siteWhere + QStringLiteral(" AND TABLENO = :TABLENO "),
+                                     {{QStringLiteral("TABLENO"), slot}}, &ok);
     if (!ok) return failed(db, message);
     if (taken.toInt() > 0) return refused(kHoldTaken, message);
     const QString slotText = QString::number(slot);
     if (db.insert(QStringLiteral("W_TABLE_SUB"), {{QStringLiteral("COMPNO"), ctx.compCode},
-                                                   {QStringLiteral("GMZNO"), ctx.gmzno},
-                                                   {QStringLiteral("POSNO"), ctx.posNo},
-                                                   {QStringLiteral("TABLENO"), slotText},
-                                                   {QStringLiteral("AMOUNT"), text(bill.lSaleTotal)},
-                                                   {QStringLiteral("POINTCARD"), bill.memberNo},
-                                                   {QStringLiteral("MEMNAME"), bill.lGGNAME}}) != 1)
+                                                  {QStringLiteral("GMZNO"), ctx.gmzno},
+                                                  {QStringLiteral("POSNO"), ctx.posNo},
+                                                  {QStringLiteral("TABLENO"), slotText},
+                                                  {QStringLiteral("AMOUNT"), text(bill.lSaleTotal)},
+                                                  {QStringLiteral("POINTCARD"), bill.memberNo},
+                                                  {QStringLiteral("MEMNAME"), bill.lGGNAME}}) != 1)
         return failed(db, message);
     for (int i = 0; i < bill.rows.size(); ++i) {
         const BillLine& r = bill.rows[i];
         const QStringList t = lineTexts(r);
-        if (db.insert(QStringLiteral("W_TABLE"),
-                      {{QStringLiteral("COMPNO"), ctx.compCode},
-                       {QStringLiteral("GMZNO"), ctx.gmzno},
-                       {QStringLiteral("POSNO"), ctx.posNo},
-                       {QStringLiteral("TABLENO"), slotText},
-                       {QStringLiteral("ISEQ"), QString::number(i)},
-                       {QStringLiteral("STOCKCODE"), r.code},
-                       {QStringLiteral("STOCKNAME"), r.name},
-                       {QStringLiteral("DANGA"), text(r.price)},
-                       {QStringLiteral("QTY"), text(r.qty)},
-                       {QStringLiteral("AMOUNT"), text(r.amount)},
-                       {QStringLiteral("DCAMT"), text(r.discount)},
-                       {QStringLiteral("DCGB"), t[SubDcKind]},
-                       {QStringLiteral("VATGB"), t[SubTaxKind]},
-                       {QStringLiteral("VAT"), text(r.vat)}}) != 1)
+        if (db.insert(QStringLiteral("W_TABLE"), {{QStringLiteral("COMPNO"), ctx.compCode},
+                                                  {QStringLiteral("GMZNO"), ctx.gmzno},
+                                                  {QStringLiteral("POSNO"), ctx.posNo},
+                                                  {QStringLiteral("TABLENO"), slotText},
+                                                  {QStringLiteral("ISEQ"), QString::number(i)},
+                                                  {QStringLiteral("STOCKCODE"), r.code},
+                                                  {QStringLiteral("STOCKNAME"), r.name},
+                                                  {QStringLiteral("DANGA"), text(r.price)},
+                                                  {QStringLiteral("QTY"), text(r.qty)},
+                                                  {QStringLiteral("AMOUNT"), text(r.amount)},
+                                                  {QStringLiteral("DCAMT"), text(r.discount)},
+                                                  {QStringLiteral("DCGB"), t[SubDcKind]},
+                                                  {QStringLiteral("VATGB"), t[SubTaxKind]},
+                                                  {QStringLiteral("VAT"), text(r.vat)}}) != 1)
             return failed(db, message);
     }
     if (!t.commit()) return failed(db, message);
@@ -117,9 +114,9 @@ HoldOutcome RecallBill(Db& db, const HeldSlot& slot, const HoldContext& ctx, Rec
     DbTransaction t(db);
     if (!t.active()) return failed(db, message);
     bool ok = false;
-    QSqlQuery head = db.exec(QStringLiteral(" SELECT AMOUNT, POINTCARD, MEMNAME FROM W_TABLE_SUB ") +
-                                 slotWhere(ctx),
-                             key, &ok);
+    QSqlQuery head = db.exec(
+        QStringLiteral(" SELECT AMOUNT, POINTCARD, MEMNAME FROM W_TABLE_SUB ") + slotWhere(ctx),
+        key, &ok);
     if (!ok) return failed(db, message);
     if (!head.next()) return refused(kRecallGone, message);
     const QString memberNo = head.value(1).toString();

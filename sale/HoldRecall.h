@@ -44,8 +44,7 @@ enum class HoldOutcome { Done, Refused, Failed };
 // Stores the bill in a free slot; Refused (with the notice in *message)
 // when the slot is out of range or taken meanwhile, Failed on a database
 // error. Nothing is written unless it is Done.
-HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx,
-                     QString* message);
+HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx, QString* message);
 
 // A held bill as it was read back.
 struct RecalledBill {

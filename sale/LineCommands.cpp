@@ -47,8 +47,7 @@ CommandResult deleteLine(Bill& bill, const BillSettings& s) {
             bill.RecalcTotals(s);
             return changed();
         };
-        if (row.jrKind == QLatin1String("1"))
-            return notice(QStringLiteral("취소된 결제입니다."));
+        if (row.jrKind == QLatin1String("1")) return notice(QStringLiteral("취소된 결제입니다."));
         const QString kind = row.giftKind;
         if (kind == kGiftOther || kind == kGiftOwn) {
             if (row.name.contains(QLatin1String("QZ")))

@@ -35,8 +35,7 @@ inline const QString kFindNoMember = QStringLiteral("검색된 회원이 없습�
 // The statement of a search under siteWhere; nullopt when every field is
 // blank. Every typed value is bound; telephone and mobile numbers compare
 // their digits without '-'.
-std::optional<MemberFindQuery> BuildMemberFind(const MemberFindFields& f,
-                                               const QString& siteWhere);
+std::optional<MemberFindQuery> BuildMemberFind(const MemberFindFields& f, const QString& siteWhere);
 // Runs it; false on a database error.
 bool FindMembers(Db& db, const MemberFindQuery& q, QList<MemberHit>* out, QString* error);
 

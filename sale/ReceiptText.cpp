@@ -1,8 +1,8 @@
 #include "sale/ReceiptText.h"
 
-#include "core/devices/ReceiptPrinter.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
+#include "core/devices/ReceiptPrinter.h"
 
 namespace sale {
 

@@ -71,7 +71,8 @@ bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& 
         };
         const QString trs = v("TRS");
         const bool positive = trs == QStringLiteral("CB") || trs == QStringLiteral("CS");
-        const std::int64_t amount = RoundHalfEven(cards.value(QStringLiteral("TOTAMOUNT")).toDouble());
+        const std::int64_t amount =
+            RoundHalfEven(cards.value(QStringLiteral("TOTAMOUNT")).toDouble());
         TCredit c;
         c.approvalNo = v("PASSNO").trimmed();
         c.amount = amount;
@@ -153,8 +154,7 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const 
         "%1.COMPNO AND t.GMZNO = %1.GMZNO AND t.BILLNO = %1.BILLNO) ");
     bool ok = false;
     QSqlQuery cards = db.exec(QStringLiteral("SELECT TOTAMOUNT, SALEDATE, PASSNO, TRS FROM W_VAN") +
-                                  posWhere +
-                                  QStringLiteral(" AND CANGB <> '1' AND TRS <> 'CD' ") +
+                                  posWhere + QStringLiteral(" AND CANGB <> '1' AND TRS <> 'CD' ") +
                                   unsaved.arg(QStringLiteral("W_VAN")) +
                                   QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
                               {{QStringLiteral("MJDT"), saleDate}}, &ok);
@@ -171,8 +171,7 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const 
                      QStringLiteral("원  승인번호 ") + cards.value(2).toString().trimmed();
     }
     QSqlQuery cash = db.exec(QStringLiteral("SELECT POINT, SENDDT, SENDTM, APPRNO FROM W_CASHR") +
-                                 posWhere +
-                                 QStringLiteral(" AND CANGB = '0' AND APPRGB = '01' ") +
+                                 posWhere + QStringLiteral(" AND CANGB = '0' AND APPRGB = '01' ") +
                                  unsaved.arg(QStringLiteral("W_CASHR")) +
                                  QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
                              {{QStringLiteral("MJDT"), saleDate}}, &ok);

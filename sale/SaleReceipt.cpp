@@ -34,13 +34,14 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
         out << QByteArray("\x1b@");
     out << kBody;
     out << centre(QStringLiteral("< 영 수 증 >"), cols);
-    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp949::bytes(s.regno), 12);
+    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' +
+               padLeft(cp949::bytes(s.regno), 12);
     out << padRight(cp949::bytes(QStringLiteral("대표:") + s.boss), 20) + ' ' +
                padLeft(cp949::bytes(QStringLiteral("T.") + s.tel), 20);
     if (!s.addr1.isEmpty()) out << cp949::bytes(s.addr1);
     if (!s.addr2.isEmpty()) out << cp949::bytes(s.addr2);
-    out << cp949::bytes(s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') + s.loginName +
-              QLatin1Char(' ') + bill.BillNo);
+    out << cp949::bytes(s.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') +
+                        s.loginName + QLatin1Char(' ') + bill.BillNo);
     out << rule(cols, '=');
     out << padRight(cp949::bytes(QStringLiteral("상품명")), lineLen) +
                cp949::bytes(QStringLiteral("수량   단가     금 액 "));
@@ -49,18 +50,19 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
     for (const BillLine& row : bill.rows) {
         if (row.isPayment()) continue;  // tenders have their own lines below the totals
         out << ' ' + padRight(cp949::bytes(row.name), cols - 1);
-        const QByteArray mark =
-            s.vatGB > 0 && row.goodsKind == QStringLiteral("면세") ? "@" : " ";
+        const QByteArray mark = s.vatGB > 0 && row.goodsKind == QStringLiteral("면세") ? "@" : " ";
         const std::int64_t qty = row.qty;
         const std::int64_t price = row.price;
         const std::int64_t amount = s.optRecType == 1 ? price * qty : row.amount;
-        out << mark + padRight(cp949::bytes(row.code), lineLen) + padLeft(QByteArray::number(qty), 3) +
-                   ' ' + moneyField(price, 7) + ' ' + moneyField(amount, 9);
+        out << mark + padRight(cp949::bytes(row.code), lineLen) +
+                   padLeft(QByteArray::number(qty), 3) + ' ' + moneyField(price, 7) + ' ' +
+                   moneyField(amount, 9);
     }
     out << rule(cols, '-');
     out << kTall;
     auto total = [&](const QString& label, std::int64_t v) {
-        return padRight(cp949::bytes(label), lineLen) + QByteArray(9, ' ') + padLeft(cp949::bytes(formatMoney(v)), 13);
+        return padRight(cp949::bytes(label), lineLen) + QByteArray(9, ' ') +
+               padLeft(cp949::bytes(formatMoney(v)), 13);
     };
     out << total(QStringLiteral("합계금액 : "), bill.lAccept);
     out << total(QStringLiteral("받 은 돈 :"), bill.lREcvAmt);
@@ -105,15 +107,16 @@ ReceiptJobs BuildSaleReceipt(const Bill& bill, const ReceiptSettings& s,
     if (bill.hasMember()) {
         out << rule(cols, '-');
         out << centre(QStringLiteral("[고객정보]"), cols);
-        out << cp949::bytes(QStringLiteral("고 객 명 : ") + bill.lGGNAME + QLatin1Char('/') + bill.lCardNO);
+        out << cp949::bytes(QStringLiteral("고 객 명 : ") + bill.lGGNAME + QLatin1Char('/') +
+                            bill.lCardNO);
         const QString addPoint = QString::number(bill.lAddPoint, 'g', 15);
         if (bill.lPoint > 0) {
             out << cp949::bytes(QStringLiteral("사용POINT: ") + formatMoney(bill.lPoint) +
-                      QStringLiteral(" 잔액:") + bill.lGAYONG);
+                                QStringLiteral(" 잔액:") + bill.lGAYONG);
             if (bill.lAddPoint > 0) out << cp949::bytes(QStringLiteral("발생POINT: ") + addPoint);
         } else {
-            out << cp949::bytes(QStringLiteral("발생POINT: ") + addPoint + QStringLiteral(" 잔액:") +
-                      bill.lGAYONG);
+            out << cp949::bytes(QStringLiteral("발생POINT: ") + addPoint +
+                                QStringLiteral(" 잔액:") + bill.lGAYONG);
         }
         out << rule(cols, '-');
     }

@@ -1,10 +1,10 @@
 #include "sale/SaleSave.h"
 
-#include "core/db/Db.h"
 #include "core/ErrorLog.h"
-#include "core/StoreConnection.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
+#include "core/StoreConnection.h"
+#include "core/db/Db.h"
 #include "sale/MemberPoints.h"
 
 namespace sale {
@@ -112,25 +112,26 @@ bool insertGifts(Db& db, Bill& bill, const SaveContext& ctx, Failure& f) {
         const BillLine& row = bill.rows[i];
         const QString kind = row.giftKind;
         if (!row.isPayment() || (kind != kGiftOther && kind != kGiftOwn)) continue;
-        const int n = db.insert(
-            QStringLiteral("W_GIFT"),
-            {{QStringLiteral("COMPNO"), ctx.compCode},
-             {QStringLiteral("GMZNO"), ctx.gmzno},
-             {QStringLiteral("POSNO"), ctx.posNo},
-             {QStringLiteral("BILLNO"), bill.BillNo},
-             {QStringLiteral("ISEQ"), bill.GiftSeq},
-             {QStringLiteral("SEQ"), i},
-             {QStringLiteral("MJDT"), ctx.saleDate},
-             {QStringLiteral("GCODE"),
-              QString::number(row.giftCode).rightJustified(2, QLatin1Char('0'))},
-             {QStringLiteral("GNAME"), row.name},
-             {QStringLiteral("GUBUN"), kind == kGiftOther ? QStringLiteral("1") : QStringLiteral("0")},
-             {QStringLiteral("QTY"), int(row.qty)},
-             {QStringLiteral("DANGA"), qint64(row.price)},
-             {QStringLiteral("AMOUNT"), qint64(row.amount)},
-             {QStringLiteral("RATE"), 0.0},
-             {QStringLiteral("REPAY"), 0.0},
-             {QStringLiteral("SMAN"), ctx.loginId}});
+        const int n =
+            db.insert(QStringLiteral("W_GIFT"),
+                      {{QStringLiteral("COMPNO"), ctx.compCode},
+                       {QStringLiteral("GMZNO"), ctx.gmzno},
+                       {QStringLiteral("POSNO"), ctx.posNo},
+                       {QStringLiteral("BILLNO"), bill.BillNo},
+                       {QStringLiteral("ISEQ"), bill.GiftSeq},
+                       {QStringLiteral("SEQ"), i},
+                       {QStringLiteral("MJDT"), ctx.saleDate},
+                       {QStringLiteral("GCODE"),
+                        QString::number(row.giftCode).rightJustified(2, QLatin1Char('0'))},
+                       {QStringLiteral("GNAME"), row.name},
+                       {QStringLiteral("GUBUN"),
+                        kind == kGiftOther ? QStringLiteral("1") : QStringLiteral("0")},
+                       {QStringLiteral("QTY"), int(row.qty)},
+                       {QStringLiteral("DANGA"), qint64(row.price)},
+                       {QStringLiteral("AMOUNT"), qint64(row.amount)},
+                       {QStringLiteral("RATE"), 0.0},
+                       {QStringLiteral("REPAY"), 0.0},
+                       {QStringLiteral("SMAN"), ctx.loginId}});
         if (n != 1) {
             f = {QStringLiteral("상품권 자료 등록중 오류") + db.lastError(), QStringLiteral("상품"),
                  60, db.lastError()};
@@ -216,8 +217,8 @@ bool insertHeader(Db& db, const Bill& bill, const SaveContext& ctx, const QStrin
     return true;
 }
 
-bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx,
-                const QString& saleKind, const QString& payKind, const SaveStamps& t, Failure& f) {
+bool insertLine(Db& db, const Bill& bill, int i, const SaveContext& ctx, const QString& saleKind,
+                const QString& payKind, const SaveStamps& t, Failure& f) {
     const QString &saleStamp = t.saleStamp, &startStamp = t.startStamp;
     const BillLine& row = bill.rows[i];
     // The figures are bound as the floating values the columns always took.
@@ -284,8 +285,8 @@ SaveStamps stampsOf(Db& db, const SaveContext& ctx) {
 }
 
 // Stage 1: the member's points (a bill without a member has none).
-bool accruePoints(Db& db, Bill& bill, const SaveContext& ctx, const SaveStamps& t,
-                  bool skipPoints, int& saveStage, Failure& f) {
+bool accruePoints(Db& db, Bill& bill, const SaveContext& ctx, const SaveStamps& t, bool skipPoints,
+                  int& saveStage, Failure& f) {
     if (skipPoints) {
         saveStage = 1;
         return true;
@@ -368,7 +369,8 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     for (;;) {
         saveStage = 0;
         Failure f;
-        const bool stored = storeOnce(db, bill, ctx, saleKind, payKind, t, skipPoints, saveStage, f);
+        const bool stored =
+            storeOnce(db, bill, ctx, saleKind, payKind, t, skipPoints, saveStage, f);
         saveStage = 0;
         if (stored) return true;
         bill.PointSeq = pointSeqBefore;

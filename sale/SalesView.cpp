@@ -20,18 +20,20 @@ struct Column {
     bool number;
 };
 const Column kColumns[] = {
-    {"영수증번호", false}, {"POS", false},    {"판매시간", false}, {"브랜드코드", false},
-    {"브랜드명", false},   {"수량", true},    {"단가", true},      {"금액", true},
-    {"할인액", true},      {"구분", false},   {"결제자", false},   {"현금", true},
-    {"카드", true},        {"상품권", true},  {"고객NO", false},   {"AMOUNT", true},
+    {"영수증번호", false}, {"POS", false},   {"판매시간", false}, {"브랜드코드", false},
+    {"브랜드명", false},   {"수량", true},   {"단가", true},      {"금액", true},
+    {"할인액", true},      {"구분", false},  {"결제자", false},   {"현금", true},
+    {"카드", true},        {"상품권", true}, {"고객NO", false},   {"AMOUNT", true},
 };
 
 const char kSelect[] =
     " SELECT BILLNO as '영수증번호' ,         POSNO  as 'POS' ,         PNTM   as '판매시간' ,   "
     "        STOCKCODE as '브랜드코드' ,         convert( varchar(30), STOCKNAME ) as '브랜드명' , "
-    "        convert( varchar(4),QTY )   as '수량' ,         convert( varchar(10),DANGA ) as '단가' , "
+    "        convert( varchar(4),QTY )   as '수량' ,         convert( varchar(10),DANGA ) as "
+    "'단가' , "
     "        convert( varchar(10),AMOUNT ) as '금액' ,         convert( varchar(10),DCAMT ) as "
-    "'할인액' ,         convert( varchar(4),PANMEGB ) as '구분' ,          convert( varchar(10),SMAN "
+    "'할인액' ,         convert( varchar(4),PANMEGB ) as '구분' ,          convert( "
+    "varchar(10),SMAN "
     ")  as '결제자' ,         convert( varchar(10),CASH )  as '현금' ,         convert( "
     "varchar(10),CREDIT ) as '카드' ,         convert( varchar(10),GIFTAMT ) as '상품권' ,         "
     "GGNO as '고객NO', AMOUNT    FROM W_WHSALE ";
@@ -66,7 +68,8 @@ void SalesViewDates(bool memberView, const QString& saleDate, QString* start, QS
 
 SalesViewResult RunSalesView(Db& db, const SalesViewSearch& s, const QString& siteWhere,
                              const QString& posWhere) {
-    QString sql = QString::fromUtf8(kSelect) + siteWhere + QStringLiteral(" AND MJDT BETWEEN :DT1 AND :DT2 ");
+    QString sql =
+        QString::fromUtf8(kSelect) + siteWhere + QStringLiteral(" AND MJDT BETWEEN :DT1 AND :DT2 ");
     QVariantMap params{{QStringLiteral("DT1"), s.startDate}, {QStringLiteral("DT2"), s.endDate}};
     if (s.memberView) {
         sql += QStringLiteral("  AND GGNO = :GGNO ");

@@ -9,10 +9,10 @@
 namespace sale {
 
 struct SaleServices {
-  CardDialogOpener cardDialog;  // TfmCredit2
-  CashDialogOpener cashDialog;  // TfmCashRecp3
-  GiftDialogOpener giftDialog;  // TfmGift
-  PadKeypadReader padKeypad;    // member number keyed on the sign pad
+    CardDialogOpener cardDialog;  // TfmCredit2
+    CashDialogOpener cashDialog;  // TfmCashRecp3
+    GiftDialogOpener giftDialog;  // TfmGift
+    PadKeypadReader padKeypad;    // member number keyed on the sign pad
 };
 
 SaleServices& saleServices();

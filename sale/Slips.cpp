@@ -30,7 +30,8 @@ PrintLines vatLines(std::int64_t amount, int lineLen) {
 
 PrintLines storeHeader(const Bill& bill, const ReceiptSettings& s) {
     PrintLines out;
-    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' + padLeft(cp949::bytes(s.regno), 12);
+    out << padRight(cp949::bytes(QStringLiteral("상호:") + s.gmzName), 28) + ' ' +
+               padLeft(cp949::bytes(s.regno), 12);
     out << padRight(cp949::bytes(QStringLiteral("대표:") + s.boss), 20) + ' ' +
                padLeft(cp949::bytes(QStringLiteral("T.") + s.tel), 20);
     if (!s.addr1.isEmpty()) out << cp949::bytes(s.addr1);
@@ -93,11 +94,12 @@ PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bi
         out << rule(cols, '-');
     }
     out << cp949::bytes(QStringLiteral("CARD사명 : ") + r.issuer.trimmed());
-    out << cp949::bytes(QStringLiteral("CARD번호 : ") + MaskCardNo(r.cardNo) + QStringLiteral("/할부:") +
-              r.months);
+    out << cp949::bytes(QStringLiteral("CARD번호 : ") + MaskCardNo(r.cardNo) +
+                        QStringLiteral("/할부:") + r.months);
     if (!cancel) {
         if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
-        out << kLarge << cp949::bytes(QStringLiteral("사용금액 : ") + formatMoney(std::int64_t(r.amount)));
+        out << kLarge
+            << cp949::bytes(QStringLiteral("사용금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
         const std::int64_t shown = separateJob ? r.amount : -std::int64_t(r.amount);
         out << kLarge << cp949::bytes(QStringLiteral("취소금액 : ") + formatMoney(shown));
@@ -105,12 +107,13 @@ PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bi
     out << kBody;
     out << cp949::bytes(QStringLiteral("승인번호 : ") + r.approvalNo.trimmed());
     out << cp949::bytes(QStringLiteral("승인일시 : ") +
-              FormatMask(r.dateTime.trimmed(), QStringLiteral("@@@@-@@-@@ @@:@@")));
+                        FormatMask(r.dateTime.trimmed(), QStringLiteral("@@@@-@@-@@ @@:@@")));
     out << cp949::bytes(QStringLiteral("가맹점NO : ") + r.merchantNo.trimmed()) << rule(cols, '-');
     if (!r.message1.trimmed().isEmpty()) out << cp949::bytes(r.message1.trimmed());
     if (!r.message2.trimmed().isEmpty()) out << cp949::bytes(r.message2.trimmed());
     if (copy == 3 && s.signPadNo > 0 && bill.CardSeq > 0 && s.useSignPrint)
-        out << rule(cols, '-') << cp949::bytes(QStringLiteral("서 명 란")) << kLf << rule(cols, '-');
+        out << rule(cols, '-') << cp949::bytes(QStringLiteral("서 명 란")) << kLf
+            << rule(cols, '-');
     if (copy == 1 && (!s.signPadUse || !s.signedOnPad || s.creditPrn2ST))
         out << cp949::bytes(QStringLiteral("서 명 란")) << kLf << kLf << rule(cols, '-');
     if (separateJob && copy == 1) out << BillBarcode(bill.BillNo, s.optRecType);
@@ -137,13 +140,15 @@ PrintLines CashReceiptSlip(const TCashR& r, bool separateJob, const Bill& bill,
     out << rule(cols, '-');
     out << cp949::bytes(QStringLiteral("확인번호 : ") + MaskCardNoPlain(r.customerNo));
     out << cp949::bytes(QStringLiteral("거래일시 : ") +
-              FormatMask(r.dateTime, QStringLiteral("@@@@-@@-@@ @@:@@")));
+                        FormatMask(r.dateTime, QStringLiteral("@@@@-@@-@@ @@:@@")));
     out << rule(cols, '-');
     if (issue) {
         if (s.vatGB > 0) out << vatLines(r.amount, s.lineLen());
-        out << kLarge << cp949::bytes(QStringLiteral("승인금액 : ") + formatMoney(std::int64_t(r.amount)));
+        out << kLarge
+            << cp949::bytes(QStringLiteral("승인금액 : ") + formatMoney(std::int64_t(r.amount)));
     } else {
-        out << kLarge << cp949::bytes(QStringLiteral("취소금액 : ") + formatMoney(-std::int64_t(r.amount)));
+        out << kLarge
+            << cp949::bytes(QStringLiteral("취소금액 : ") + formatMoney(-std::int64_t(r.amount)));
     }
     out << kBody;
     out << cp949::bytes(QStringLiteral("승인번호 : ") + r.approvalNo);

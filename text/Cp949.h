@@ -17,7 +17,9 @@ std::optional<std::string> toCp949Strict(std::string_view utf8);
 std::optional<std::string> fromCp949Strict(std::string_view cp949);
 
 // True when b starts a two-byte CP949 character.
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+inline bool isLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Length in bytes of the longest prefix of at most maxBytes bytes that does
 // not end inside a two-byte character.

@@ -43,10 +43,14 @@ std::string cutBytes(std::string_view s, std::size_t maxBytes) {
     return std::string(s.substr(0, safeCutLength(s, maxBytes)));
 }
 
-std::size_t cp949Width(std::string_view utf8) { return toCp949(utf8).size(); }
+std::size_t cp949Width(std::string_view utf8) {
+    return toCp949(utf8).size();
+}
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\0'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\0';
+}
 }  // namespace
 
 std::string trim(std::string_view s) {

@@ -12,6 +12,8 @@ std::string maskCard(std::string_view track) {
     return out + "****";
 }
 
-std::string starField(std::string_view field) { return std::string(field.size(), '*'); }
+std::string starField(std::string_view field) {
+    return std::string(field.size(), '*');
+}
 
 }  // namespace qtext

@@ -5,12 +5,12 @@
 #include <QSaveFile>
 
 #include "backoffice/forms/CustFind.h"
-#include "core/session/Globals.h"
-#include "core/StoreConnection.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "platform/SystemClock.h"
 
 using backoffice::Category;

@@ -4,13 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/devices/DataModule.h"
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/StoreConnection.h"
+#include "core/devices/DataModule.h"
+#include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 
 using namespace backoffice;
@@ -59,7 +59,8 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
     const char* buttonCaptions[] = {"십만", "오만", "만", "오천", "천", "오백", "백", "오십", "십"};
     for (int i = 0; i < 9; ++i) {
         const int y = 240 + i * 40;
-        BitBtn[std::size_t(i)] = PlaceButton(this, QString::fromUtf8(buttonCaptions[i]), 16, y, 100, 36);
+        BitBtn[std::size_t(i)] =
+            PlaceButton(this, QString::fromUtf8(buttonCaptions[i]), 16, y, 100, 36);
         BitBtn[std::size_t(i)]->setObjectName(QStringLiteral("BitBtn%1").arg(i + 1));
         QLineEdit* e = PlaceEdit(this, 122, y, 80, 36, 0);
         e->setObjectName(QStringLiteral("Edit%1").arg(i + 2));
@@ -67,7 +68,8 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
         e->setText(QStringLiteral("0"));
         e->installEventFilter(this);
         Edit[std::size_t(i)] = e;
-        connect(BitBtn[std::size_t(i)], &QAbstractButton::clicked, this, [this, i] { BitBtn1Click(i); });
+        connect(BitBtn[std::size_t(i)], &QAbstractButton::clicked, this,
+                [this, i] { BitBtn1Click(i); });
         connect(e, &QLineEdit::textChanged, this, [this, i] { Edit2Change(i); });
     }
     lJanak2 = PlaceLabel(this, QStringLiteral("합 계 : 0"), 16, 604, 300, 30);
@@ -156,8 +158,7 @@ bool TfmCloseSale::SpeedButton1Click() {
     showTotals();
     m_report = CloseReportLines(context(), m_totals, m_count, reportSettings());
     ListBox1->clear();
-    for (const QByteArray& line : m_report)
-        ListBox1->addItem(cp949::decode(line));
+    for (const QByteArray& line : m_report) ListBox1->addItem(cp949::decode(line));
     lMsg->setText(QStringLiteral(" 정산금액 확인 후 [중간정산] 또는 [마감]작업을 수행하십시요"));
     return true;
 }
@@ -204,8 +205,8 @@ void TfmCloseSale::sbCClick() {
     QString error;
     // The stamp takes the server clock whenever the database answers, as the sale save does;
     // testing the letter case of DBName would fall back to the PC clock after every reconnect.
-    if (!RecordClosing(StoreDb(), context(), m_totals, m_count, true,
-                       QDateTime::currentDateTime(), &written, &error))
+    if (!RecordClosing(StoreDb(), context(), m_totals, m_count, true, QDateTime::currentDateTime(),
+                       &written, &error))
         ShowMsgBox(QStringLiteral("등록중 오류 :") + error, kMsgNotice);
 }
 

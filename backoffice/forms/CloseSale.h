@@ -21,8 +21,9 @@ public:
     QLabel* Image1;
     QLabel* lDate;
     QLabel* lUSER;
-    QLabel *lReadyCnt, *lReady, *lCashCnt, *lCash, *liGiftCnt, *liGift, *loGiftCnt, *loGift, *lJanak;
-    std::array<QLineEdit*, 9> Edit;  // Edit2 .. Edit10: 100000 .. 10 won
+    QLabel *lReadyCnt, *lReady, *lCashCnt, *lCash, *liGiftCnt, *liGift, *loGiftCnt, *loGift,
+        *lJanak;
+    std::array<QLineEdit*, 9> Edit;      // Edit2 .. Edit10: 100000 .. 10 won
     std::array<ImageButton*, 9> BitBtn;  // BitBtn1 .. BitBtn9
     QLabel* lJanak2;
     QCheckBox* CheckBox2;  // "출력함": the denomination table on paper

@@ -7,12 +7,12 @@
 #include <QWindow>
 
 #include "backoffice/MemberExport.h"
-#include "core/session/Globals.h"
 #include "core/Lookups.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "platform/SystemClock.h"
 
 using namespace backoffice;

@@ -1,20 +1,19 @@
 #include "backoffice/forms/SaleDel.h"
 
-#include "backoffice/DeferredPoints.h"
-#include "backoffice/SaleCancel.h"
-
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QThread>
 
-#include "core/devices/DataModule.h"
-#include "core/session/Globals.h"
+#include "backoffice/DeferredPoints.h"
+#include "backoffice/SaleCancel.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/StoreConnection.h"
+#include "core/devices/DataModule.h"
 #include "core/forms/Numbering.h"
+#include "core/session/Globals.h"
 #include "core/session/Rights.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
@@ -27,8 +26,8 @@ TfmSaleDel* fmSaleDel = nullptr;
 
 namespace {
 
-
-QTreeWidget* list(QWidget* parent, const char* name, const QStringList& heads, int x, int y, int w, int h) {
+QTreeWidget* list(QWidget* parent, const char* name, const QStringList& heads, int x, int y, int w,
+                  int h) {
     auto* lv = new QTreeWidget(parent);
     lv->setObjectName(QLatin1String(name));
     lv->setGeometry(x, y, w, h);
@@ -49,7 +48,9 @@ bool pickDate(QWidget* owner, QDate& date) {
     return true;
 }
 
-void pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+void pause(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 // The cancellation's questions and dialogs on this form.
 class FormCancelHost : public CancelHost {
@@ -57,10 +58,13 @@ public:
     explicit FormCancelHost(TfmSaleDel* form) : m_form(form) {}
     bool hasRight(const QString& id) override { return HasScreenRight(id); }
     void notice(const QString& text) override { ShowMsgBox(text, kMsgNotice); }
-    bool confirm(const QString& text) override { return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK"); }
+    bool confirm(const QString& text) override {
+        return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK");
+    }
     bool checkServer() override { return CheckServer(true); }
     int cancelCard(const Payment& card) override { return m_form->CancelCardByReader(card); }
-    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo) override {
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill,
+                           const QString& saleBillNo) override {
         TfmCashRecp3 dialog(m_form);
         fmCashRecp3 = &dialog;
         dialog.Edit2->setText(formatMoney(r.amount));
@@ -108,24 +112,30 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     SpeedButton15 = PlaceButton(this, QStringLiteral("영수증"), 608, 4, 90, 38);
     SpeedButton6 = PlaceButton(this, QStringLiteral("닫기"), 702, 4, 90, 38);
 
-    LV = list(this, "LV",
-              {QStringLiteral("영수증번호"), QStringLiteral("구분"), QStringLiteral("Time"), QStringLiteral("금액   "),
-               QStringLiteral("판매원"), QStringLiteral("고객명"), QStringLiteral("현금   "), QStringLiteral("카드   "),
-               QStringLiteral("상품권  "), QStringLiteral("POINT"), QStringLiteral("할인액"), QStringLiteral("받을돈"),
-               QStringLiteral("받은돈"), QStringLiteral("거스름"), QStringLiteral("신용카드"), QStringLiteral("승인번호"),
-               QStringLiteral("VATGB"), QStringLiteral("VAT"), QStringLiteral("POINTCARD"), QStringLiteral("자사"),
-               QStringLiteral("타사"), QStringLiteral("i"), QStringLiteral("REGSEQ"), QStringLiteral("PREGSEQ"),
-               QStringLiteral("GREGSEQ"), QStringLiteral("CASHSEQ"), QStringLiteral("DSEQ"), QStringLiteral("ADDPOINT"),
-               QStringLiteral("PREGNO-GGNAME"), QStringLiteral("INDT"), QStringLiteral("ASEQ")},
-              10, 48, 780, 250);
+    LV = list(
+        this, "LV",
+        {QStringLiteral("영수증번호"), QStringLiteral("구분"),          QStringLiteral("Time"),
+         QStringLiteral("금액   "),    QStringLiteral("판매원"),        QStringLiteral("고객명"),
+         QStringLiteral("현금   "),    QStringLiteral("카드   "),       QStringLiteral("상품권  "),
+         QStringLiteral("POINT"),      QStringLiteral("할인액"),        QStringLiteral("받을돈"),
+         QStringLiteral("받은돈"),     QStringLiteral("거스름"),        QStringLiteral("신용카드"),
+         QStringLiteral("승인번호"),   QStringLiteral("VATGB"),         QStringLiteral("VAT"),
+         QStringLiteral("POINTCARD"),  QStringLiteral("자사"),          QStringLiteral("타사"),
+         QStringLiteral("i"),          QStringLiteral("REGSEQ"),        QStringLiteral("PREGSEQ"),
+         QStringLiteral("GREGSEQ"),    QStringLiteral("CASHSEQ"),       QStringLiteral("DSEQ"),
+         QStringLiteral("ADDPOINT"),   QStringLiteral("PREGNO-GGNAME"), QStringLiteral("INDT"),
+         QStringLiteral("ASEQ")},
+        10, 48, 780, 250);
     for (int c = 11; c <= 30; ++c) LV->setColumnHidden(c, true);
     LV->setColumnWidth(0, 130);
 
     LV3 = list(this, "LV3",
-               {QStringLiteral("상품명"), QStringLiteral("QTY"), QStringLiteral("금 액  "), QStringLiteral("할인 "),
-                QStringLiteral("현금"), QStringLiteral("카드"), QStringLiteral("자사상품권"), QStringLiteral("타사상굼권"),
-                QStringLiteral("BIGO"), QStringLiteral("ISEQ"), QStringLiteral("JRPOINT"), QStringLiteral("USEPOINT"),
-                QStringLiteral("적립구분"), QStringLiteral("CODE"), QStringLiteral("단가"), QStringLiteral("VATGB")},
+               {QStringLiteral("상품명"), QStringLiteral("QTY"), QStringLiteral("금 액  "),
+                QStringLiteral("할인 "), QStringLiteral("현금"), QStringLiteral("카드"),
+                QStringLiteral("자사상품권"), QStringLiteral("타사상굼권"), QStringLiteral("BIGO"),
+                QStringLiteral("ISEQ"), QStringLiteral("JRPOINT"), QStringLiteral("USEPOINT"),
+                QStringLiteral("적립구분"), QStringLiteral("CODE"), QStringLiteral("단가"),
+                QStringLiteral("VATGB")},
                10, 304, 440, 200);
     LV2 = list(this, "LV2", QStringList(16, QString()), 456, 304, 334, 200);
     LV2->setHeaderHidden(true);
@@ -150,28 +160,43 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     SpeedButton13 = PlaceButton(this, QStringLiteral("현금취소"), 580, 556, 68, 36);
     sbCashR = PlaceButton(this, QStringLiteral("현금영수증"), 500, 556, 76, 36);
     SpeedButton1 = PlaceButton(this, QStringLiteral("취 소"), 420, 556, 76, 36);
-    for (ImageButton* b : {BitBtn2, SpeedButton12, SpeedButton13, sbCashR, SpeedButton1}) b->setEnabled(false);
+    for (ImageButton* b : {BitBtn2, SpeedButton12, SpeedButton13, sbCashR, SpeedButton1})
+        b->setEnabled(false);
     SpeedButton1->hide();
     lMsg = PlaceLabel(this, QString(), 10, 560, 400, 30);
     lMsg->setStyleSheet(QStringLiteral("color:red; background:transparent;"));
 
-    const QList<std::pair<ImageButton*, const char*>> names{
-        {SpeedButton5, "SpeedButton5"},   {SpeedButton9, "SpeedButton9"}, {SpeedButton11, "SpeedButton11"},
-        {SpeedButton7, "SpeedButton7"},   {SpeedButton15, "SpeedButton15"}, {SpeedButton6, "SpeedButton6"},
-        {SpeedButton8, "SpeedButton8"},   {SpeedButton10, "SpeedButton10"}, {BitBtn4, "BitBtn4"},
-        {BitBtn5, "BitBtn5"},             {SpeedButton14, "SpeedButton14"},
-        {BitBtn3, "BitBtn3"},             {BitBtn2, "BitBtn2"},             {SpeedButton12, "SpeedButton12"},
-        {SpeedButton13, "SpeedButton13"}, {sbCashR, "sbCashR"},             {SpeedButton1, "SpeedButton1"}};
+    const QList<std::pair<ImageButton*, const char*>> names{{SpeedButton5, "SpeedButton5"},
+                                                            {SpeedButton9, "SpeedButton9"},
+                                                            {SpeedButton11, "SpeedButton11"},
+                                                            {SpeedButton7, "SpeedButton7"},
+                                                            {SpeedButton15, "SpeedButton15"},
+                                                            {SpeedButton6, "SpeedButton6"},
+                                                            {SpeedButton8, "SpeedButton8"},
+                                                            {SpeedButton10, "SpeedButton10"},
+                                                            {BitBtn4, "BitBtn4"},
+                                                            {BitBtn5, "BitBtn5"},
+                                                            {SpeedButton14, "SpeedButton14"},
+                                                            {BitBtn3, "BitBtn3"},
+                                                            {BitBtn2, "BitBtn2"},
+                                                            {SpeedButton12, "SpeedButton12"},
+                                                            {SpeedButton13, "SpeedButton13"},
+                                                            {sbCashR, "sbCashR"},
+                                                            {SpeedButton1, "SpeedButton1"}};
     for (const auto& [b, name] : names) b->setObjectName(QLatin1String(name));
 
-    connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
+    connect(SpeedButton5, &QAbstractButton::clicked, this,
+            [this] { SpeedButton5Click(SpeedButton5); });
     connect(SpeedButton9, &QAbstractButton::clicked, this, &TfmSaleDel::SpeedButton9Click);
     connect(SpeedButton10, &QAbstractButton::clicked, this, &TfmSaleDel::SpeedButton10Click);
     connect(BitBtn4, &QAbstractButton::clicked, this, &TfmSaleDel::BitBtn4Click);
     connect(BitBtn5, &QAbstractButton::clicked, this, &TfmSaleDel::BitBtn5Click);
-    connect(SpeedButton7, &QAbstractButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
-    connect(SpeedButton15, &QAbstractButton::clicked, this, [this] { SpeedButton15Click(SpeedButton15); });
-    connect(SpeedButton11, &QAbstractButton::clicked, this, [this] { SpeedButton11Click(SpeedButton11); });
+    connect(SpeedButton7, &QAbstractButton::clicked, this,
+            [this] { SpeedButton7Click(SpeedButton7); });
+    connect(SpeedButton15, &QAbstractButton::clicked, this,
+            [this] { SpeedButton15Click(SpeedButton15); });
+    connect(SpeedButton11, &QAbstractButton::clicked, this,
+            [this] { SpeedButton11Click(SpeedButton11); });
     connect(SpeedButton14, &QAbstractButton::clicked, this, &TfmSaleDel::SpeedButton14Click);
     connect(BitBtn3, &QAbstractButton::clicked, this, &TfmSaleDel::BitBtn3Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &QDialog::accept);
@@ -239,7 +264,8 @@ void TfmSaleDel::SpeedButton5Click(QObject* Sender) {
     lMsg->clear();
     LV->clear();
     m_sales.clear();
-    if (Edit1->text().isEmpty()) Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    if (Edit1->text().isEmpty())
+        Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     SearchCriteria c;
     c.date = Edit1->text();
     if (Sender == Edit3) {
@@ -344,15 +370,18 @@ void TfmSaleDel::LVClick() {
     LV3->clear();
     LV2->clear();
     QString error;
-    if (!LoadSaleDetail(StoreDb(), CurrentHistoryContext(), sale->billNo, &m_lines, &m_payments, &error))
+    if (!LoadSaleDetail(StoreDb(), CurrentHistoryContext(), sale->billNo, &m_lines, &m_payments,
+                        &error))
         ShowMsgBox(error, kMsgNotice);
-    for (const SaleLine& l : m_lines) new QTreeWidgetItem(LV3, QStringList{l.stockName} + l.columns());
+    for (const SaleLine& l : m_lines)
+        new QTreeWidgetItem(LV3, QStringList{l.stockName} + l.columns());
     showPayments();
 }
 
 void TfmSaleDel::showPayments() {
     LV2->clear();
-    for (const Payment& p : m_payments) markItem(new QTreeWidgetItem(LV2, QStringList{p.caption()} + p.columns()), p.mark());
+    for (const Payment& p : m_payments)
+        markItem(new QTreeWidgetItem(LV2, QStringList{p.caption()} + p.columns()), p.mark());
 }
 
 bool TfmSaleDel::send(const PrintLines& lines, QString* error) {
@@ -393,8 +422,12 @@ void TfmSaleDel::SpeedButton15Click(QObject* Sender) {
     QString error;
     bool ok = true;
     if (mode == PrintMode::Cancellation && AutoOpenDrawer) ok = send({DrawerKick()}, &error);
-    if (ok) ok = send(SaleReceiptLines(*sale, m_lines, m_payments, mode, CurrentReprintSettings()), &error);
-    if (!ok) ShowMsgBox(QStringLiteral("영수증(고객주문서)을 올바르게 출력하지 못하였습니다.") + error, kMsgNotice);
+    if (ok)
+        ok = send(SaleReceiptLines(*sale, m_lines, m_payments, mode, CurrentReprintSettings()),
+                  &error);
+    if (!ok)
+        ShowMsgBox(QStringLiteral("영수증(고객주문서)을 올바르게 출력하지 못하였습니다.") + error,
+                   kMsgNotice);
 }
 
 void TfmSaleDel::SpeedButton11Click(QObject* Sender) {
@@ -433,15 +466,16 @@ void TfmSaleDel::SpeedButton14Click() {
     }
     PointCredit credit;
     QString error;
-    switch (CreditDeferredPoints(StoreDb(), CurrentHistoryContext(), *sale, memberNo, QDateTime::currentDateTime(),
-                                 &credit, &error)) {
+    switch (CreditDeferredPoints(StoreDb(), CurrentHistoryContext(), *sale, memberNo,
+                                 QDateTime::currentDateTime(), &credit, &error)) {
         case PointsResult::Failed:
             ShowMsgBox(error + QLatin1Char('\r') + kPointsFailed, kMsgNotice);
             return;
         case PointsResult::AlreadyCredited:
             ShowMsgBox(kAlreadyCredited, kMsgNotice);
             return;
-        case PointsResult::Credited: break;
+        case PointsResult::Credited:
+            break;
     }
     const int i = LV->indexOfTopLevelItem(LV->currentItem());
     SaleRow& row = m_sales[i];
@@ -453,7 +487,8 @@ void TfmSaleDel::SpeedButton14Click() {
     item->setText(23, QStringLiteral("1"));
     item->setText(18, credit.memberNo);
     item->setText(27, QString::number(credit.points));
-    if (!send(PointSlipLines(row, credit, CurrentReprintSettings()), &error)) ShowMsgBox(error, kMsgNotice);
+    if (!send(PointSlipLines(row, credit, CurrentReprintSettings()), &error))
+        ShowMsgBox(error, kMsgNotice);
 }
 
 int TfmSaleDel::CancelCardByReader(const Payment& card) {
@@ -488,8 +523,8 @@ void TfmSaleDel::BitBtn3Click() {
     const SaleRow* selected = selectedSale();
     const SaleRow sale = selected ? *selected : SaleRow();
     FormCancelHost host(this);
-    const CancelOutcome out =
-        RunSaleCancellation(StoreDb(), CurrentHistoryContext(), selected ? &sale : nullptr, m_payments, host);
+    const CancelOutcome out = RunSaleCancellation(StoreDb(), CurrentHistoryContext(),
+                                                  selected ? &sale : nullptr, m_payments, host);
     showPayments();  // rows cancelled here carry their mark at once
     if (out.stage == CancelStage::Done) showCancelledSale(sale.billNo, out.bill.billNo);
 }

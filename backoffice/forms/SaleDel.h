@@ -24,7 +24,8 @@ public:
     QLabel* Image1;
     QLineEdit* Edit1;  // sale date of the date search
     QLineEdit* Edit3;  // receipt number
-    ImageButton *SpeedButton5, *SpeedButton9, *SpeedButton11, *SpeedButton7, *SpeedButton15, *SpeedButton6;
+    ImageButton *SpeedButton5, *SpeedButton9, *SpeedButton11, *SpeedButton7, *SpeedButton15,
+        *SpeedButton6;
     ImageButton *SpeedButton8, *SpeedButton10;  // "검색" / "전표회수", one always down
     ImageButton *BitBtn4, *BitBtn5;             // card search, approval-number search
     ImageButton* SpeedButton14;                 // "추후적립"
@@ -72,12 +73,12 @@ private:
     bool send(const PrintLines& lines, QString* error);
     static void markItem(QTreeWidgetItem* item, backoffice::RowMark mark);
 
-    QList<backoffice::SaleRow> m_sales;      // one per LV row
-    QList<backoffice::SaleLine> m_lines;     // LV3
-    QList<backoffice::Payment> m_payments;   // LV2
-    QString m_cardTrack;                     // BitBtn4's hint: the last card searched
-    QString m_approvalNo;                    // BitBtn5's hint
-    backoffice::LoyaltyText m_loyalty;       // left by this run's last loyalty cancel
+    QList<backoffice::SaleRow> m_sales;     // one per LV row
+    QList<backoffice::SaleLine> m_lines;    // LV3
+    QList<backoffice::Payment> m_payments;  // LV2
+    QString m_cardTrack;                    // BitBtn4's hint: the last card searched
+    QString m_approvalNo;                   // BitBtn5's hint
+    backoffice::LoyaltyText m_loyalty;      // left by this run's last loyalty cancel
     bool m_shown = false;
 };
 

@@ -4,11 +4,11 @@
 #include <QHeaderView>
 #include <QScreen>
 
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/Login.h"
+#include "core/session/Globals.h"
 
 using backoffice::ReadyRow;
 
@@ -34,8 +34,8 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
     LV->setObjectName(QStringLiteral("LV"));
     LV->setGeometry(16, 48, 330, 330);
     LV->setColumnCount(4);
-    LV->setHeaderLabels({QStringLiteral("등록시간"), QStringLiteral("담당자"), QStringLiteral("금액"),
-                         QStringLiteral("iSeq")});
+    LV->setHeaderLabels({QStringLiteral("등록시간"), QStringLiteral("담당자"),
+                         QStringLiteral("금액"), QStringLiteral("iSeq")});
     LV->setRootIsDecorated(false);
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
     LV->setColumnWidth(0, 130);
@@ -62,7 +62,8 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
     SpeedButton2 = PlaceButton(this, QStringLiteral("등록"), 360, 340, 84, 54);
     SpeedButton1 = PlaceButton(this, QStringLiteral("취소"), 450, 340, 84, 54);
     SpeedButton3 = PlaceButton(this, QStringLiteral("닫기"), 540, 340, 84, 54);
-    lMsg = PlaceLabel(this, QStringLiteral("숫자판을 눌러 준비금액을 입력하십시요."), 16, 400, 608, 30);
+    lMsg = PlaceLabel(this, QStringLiteral("숫자판을 눌러 준비금액을 입력하십시요."), 16, 400, 608,
+                      30);
     lMsg->setStyleSheet(QStringLiteral("color:red; background:transparent;"));
 
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TfrmSaleReady::SpeedButton1Click);
@@ -100,12 +101,14 @@ void TfrmSaleReady::FormShow() {
         return;
     }
     for (const ReadyRow& r : rows)
-        addRow(FormatMask(r.inputDt, QStringLiteral("@@@@-@@-@@ @@:@@")), r.userId + QLatin1Char(':') + r.staffName,
-               r.amount, r.iSeq);
+        addRow(FormatMask(r.inputDt, QStringLiteral("@@@@-@@-@@ @@:@@")),
+               r.userId + QLatin1Char(':') + r.staffName, r.amount, r.iSeq);
 }
 
-void TfrmSaleReady::addRow(const QString& caption, const QString& user, std::int64_t amount, int iSeq) {
-    auto* item = new QTreeWidgetItem(LV, {caption, user, formatMoney(amount), QString::number(iSeq)});
+void TfrmSaleReady::addRow(const QString& caption, const QString& user, std::int64_t amount,
+                           int iSeq) {
+    auto* item =
+        new QTreeWidgetItem(LV, {caption, user, formatMoney(amount), QString::number(iSeq)});
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -123,12 +126,14 @@ void TfrmSaleReady::SpeedButton2Click() {
     const std::int64_t amount = RoundHalfEven(typed);
     int iSeq = 0;
     QString error;
-    if (!backoffice::RegisterReady(StoreDb(), context(), amount, LV->topLevelItemCount(), now, &iSeq, &error)) {
+    if (!backoffice::RegisterReady(StoreDb(), context(), amount, LV->topLevelItemCount(), now,
+                                   &iSeq, &error)) {
         lMsg->setText(QStringLiteral("등록중 오류 : ") + error);
         return;
     }
     lMsg->setText(QStringLiteral("등록 되었습니다."));
-    addRow(FormatMask(now.toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral("@@@@-@@-@@ @@:@@:@@")),
+    addRow(FormatMask(now.toString(QStringLiteral("yyyyMMddHHmmss")),
+                      QStringLiteral("@@@@-@@-@@ @@:@@:@@")),
            LoginID + QLatin1Char(':') + LoginName, amount, iSeq);
     edCash->clear();
 }

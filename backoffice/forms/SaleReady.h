@@ -23,9 +23,9 @@ public:
     QLabel* lUSER;
     QLabel* lTIME;
     QLabel* lMsg;
-    ImageButton* SpeedButton1;  // cancel the selected row
-    ImageButton* SpeedButton2;  // register
-    ImageButton* SpeedButton3;  // close
+    ImageButton* SpeedButton1;   // cancel the selected row
+    ImageButton* SpeedButton2;   // register
+    ImageButton* SpeedButton3;   // close
     QList<ImageButton*> keypad;  // SpeedButton4..6, 17..25; the key is the button's hint
     QTimer* Timer1;
 

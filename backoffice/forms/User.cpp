@@ -4,10 +4,10 @@
 #include <QEvent>
 #include <QProcess>
 
-#include "core/session/Globals.h"
-#include "core/StoreConnection.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "platform/SystemClock.h"
 
 using backoffice::StaffMember;

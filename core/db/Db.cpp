@@ -1,68 +1,74 @@
 #include "core/db/Db.h"
 
-#include "core/db/DbProcedures.h"
-#include "platform/PrivateFile.h"
-
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+
+#include "core/db/DbProcedures.h"
+#include "platform/PrivateFile.h"
 
 // ---- dialect ----
 
 QString DbDialect::now() const {
-  return m_engine == DbEngine::Sqlite ? QStringLiteral("datetime('now','localtime')")
-                                      : QStringLiteral("LOCALTIMESTAMP(0)");
+    return m_engine == DbEngine::Sqlite ? QStringLiteral("datetime('now','localtime')")
+                                        : QStringLiteral("LOCALTIMESTAMP(0)");
 }
 
 QString DbDialect::nowText14() const {
-  return m_engine == DbEngine::Sqlite ? QStringLiteral("strftime('%Y%m%d%H%M%S','now','localtime')")
-                                      : QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYYMMDDHH24MISS')");
+    return m_engine == DbEngine::Sqlite
+               ? QStringLiteral("strftime('%Y%m%d%H%M%S','now','localtime')")
+               : QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYYMMDDHH24MISS')");
 }
 
 QString DbDialect::limit(const QString& sql, int n) const {
-  return sql + QStringLiteral(" LIMIT ") + QString::number(n);
+    return sql + QStringLiteral(" LIMIT ") + QString::number(n);
 }
 
 QString DbDialect::upsert(const QString& table, const QStringList& keyColumns,
                           const QStringList& columns) const {
-  QStringList values;
-  QStringList updates;
-  for (const QString& c : columns) {
-    values << QLatin1Char(':') + c;
-    if (!keyColumns.contains(c, Qt::CaseInsensitive)) updates << c + QStringLiteral(" = excluded.") + c;
-  }
-  QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
-                    .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                         keyColumns.join(QStringLiteral(", ")));
-  sql += updates.isEmpty() ? QStringLiteral("DO NOTHING")
-                           : QStringLiteral("DO UPDATE SET ") + updates.join(QStringLiteral(", "));
-  return sql;
+    QStringList values;
+    QStringList updates;
+    for (const QString& c : columns) {
+        values << QLatin1Char(':') + c;
+        if (!keyColumns.contains(c, Qt::CaseInsensitive))
+            updates << c + QStringLiteral(" = excluded.") + c;
+    }
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+            .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                 keyColumns.join(QStringLiteral(", ")));
+    sql += updates.isEmpty()
+               ? QStringLiteral("DO NOTHING")
+               : QStringLiteral("DO UPDATE SET ") + updates.join(QStringLiteral(", "));
+    return sql;
 }
 
 QString DbDialect::translate(const QString& sql) const {
-  static const QRegularExpression getdate(QStringLiteral("\\bgetdate\\s*\\(\\s*\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression isnull(QStringLiteral("\\bisnull\\s*\\("),
-                                         QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression convert(
-      QStringLiteral("\\bconvert\\s*\\(\\s*varchar\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*([^()]+?)\\s*\\)"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression quotedAlias(QStringLiteral("\\bas\\s+'([^']*)'"),
-                                              QRegularExpression::CaseInsensitiveOption);
-  QString out = sql;
-  out.replace(getdate, now());
-  out.replace(isnull, QStringLiteral("COALESCE("));
-  out.replace(convert, QStringLiteral("CAST(\\2 AS VARCHAR(\\1))"));
-  out.replace(quotedAlias, QStringLiteral("AS \"\\1\""));
-  return out;
+    static const QRegularExpression getdate(QStringLiteral("\\bgetdate\\s*\\(\\s*\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isnull(QStringLiteral("\\bisnull\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression convert(
+        QStringLiteral(
+            "\\bconvert\\s*\\(\\s*varchar\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*([^()]+?)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression quotedAlias(QStringLiteral("\\bas\\s+'([^']*)'"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(getdate, now());
+    out.replace(isnull, QStringLiteral("COALESCE("));
+    out.replace(convert, QStringLiteral("CAST(\\2 AS VARCHAR(\\1))"));
+    out.replace(quotedAlias, QStringLiteral("AS \"\\1\""));
+    return out;
 }
 
 // ---- values ----
 
 QVariant EmptyTextIfNull(const QVariant& value) {
-  if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QStringLiteral("");
-  return value;
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
 }
 
 // ---- connection ----
@@ -70,27 +76,31 @@ QVariant EmptyTextIfNull(const QVariant& value) {
 Db::Db(const QString& connectionName, QObject* parent) : QObject(parent), m_name(connectionName) {}
 
 Db::~Db() {
-  if (QSqlDatabase::contains(m_name)) {
-    {
-      QSqlDatabase db = QSqlDatabase::database(m_name, false);
-      if (db.isOpen()) db.close();
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
     }
-    QSqlDatabase::removeDatabase(m_name);
-  }
 }
 
 void Db::setConfig(const DbConfig& config) {
-  m_config = config;
-  m_dialect = DbDialect(config.engine);
+    m_config = config;
+    m_dialect = DbDialect(config.engine);
 }
 
-QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Db::handle() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
-bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+bool Db::isOpen() const {
+    return QSqlDatabase::contains(m_name) && handle().isOpen();
+}
 
 bool Db::open(const DbConfig& config) {
-  setConfig(config);
-  return open();
+    setConfig(config);
+    return open();
 }
 
 namespace {
@@ -98,80 +108,84 @@ namespace {
 // A file path (not ":memory:" nor a "file:" URI) is created 0600 before
 // SQLite opens it; journals left by an older run lose other users' access.
 bool keepSqliteFilePrivate(const QString& path) {
-  if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:")))
-    return true;
-  bool ok = qplatform::MakePrivateFile(path);
-  for (const char* suffix : {"-wal", "-shm", "-journal"})
-    ok = qplatform::KeepPrivateIfPresent(path + QLatin1String(suffix)) && ok;
-  return ok;
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) ||
+        path.startsWith(QLatin1String("file:")))
+        return true;
+    bool ok = qplatform::MakePrivateFile(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        ok = qplatform::KeepPrivateIfPresent(path + QLatin1String(suffix)) && ok;
+    return ok;
 }
 
 }  // namespace
 
 bool Db::open() {
-  if (m_connected || isOpen()) close();
-  if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
-  const bool sqlite = m_config.engine == DbEngine::Sqlite;
-  QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
-  db.setDatabaseName(m_config.database);
-  if (sqlite) {
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_config.timeoutSeconds * 1000));
-    // W_VAN keeps card tracks: the file (and its journals, which take its
-    // mode) is not for other users.
-    if (!keepSqliteFilePrivate(m_config.database))
-      qWarning("store database: %s stays readable by others", qPrintable(m_config.database));
-  } else {
-    db.setHostName(m_config.host);
-    db.setPort(m_config.port);
-    db.setUserName(m_config.user);
-    db.setPassword(m_config.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_config.timeoutSeconds));
-  }
-  if (!db.open()) {
-    m_lastError = db.lastError().text();
-    return false;
-  }
-  m_depth = 0;
-  m_rollbackOnly = false;
-  bool ok = true;
-  if (sqlite) {
-    // Ask for WAL and check the answer: a file on a medium without shared
-    // memory stays in its old mode, which is usable but worth knowing.
-    QVariant mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &ok);
-    if (ok && mode.toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0 &&
-        mode.toString().compare(QStringLiteral("memory"), Qt::CaseInsensitive) != 0)
-      qWarning("store database: journal mode stays %s", qPrintable(mode.toString()));
-    ok = ok && execute(QStringLiteral("PRAGMA synchronous=FULL")) >= 0;
-  } else {
-    // SET cannot be prepared: run it as plain text (no values in it).
-    QSqlQuery set(db);
-    ok = set.exec(QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000));
-    if (!ok) m_lastError = set.lastError().text();
-  }
-  if (!ok) {
-    QString reason = m_lastError;
-    db.close();
-    m_lastError = reason;
-    return false;
-  }
-  m_connected = true;
-  emit connected();
-  return true;
+    if (m_connected || isOpen()) close();
+    if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
+    const bool sqlite = m_config.engine == DbEngine::Sqlite;
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+    db.setDatabaseName(m_config.database);
+    if (sqlite) {
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_config.timeoutSeconds * 1000));
+        // W_VAN keeps card tracks: the file (and its journals, which take its
+        // mode) is not for other users.
+        if (!keepSqliteFilePrivate(m_config.database))
+            qWarning("store database: %s stays readable by others", qPrintable(m_config.database));
+    } else {
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setUserName(m_config.user);
+        db.setPassword(m_config.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_config.timeoutSeconds));
+    }
+    if (!db.open()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    bool ok = true;
+    if (sqlite) {
+        // Ask for WAL and check the answer: a file on a medium without shared
+        // memory stays in its old mode, which is usable but worth knowing.
+        QVariant mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &ok);
+        if (ok && mode.toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0 &&
+            mode.toString().compare(QStringLiteral("memory"), Qt::CaseInsensitive) != 0)
+            qWarning("store database: journal mode stays %s", qPrintable(mode.toString()));
+        ok = ok && execute(QStringLiteral("PRAGMA synchronous=FULL")) >= 0;
+    } else {
+        // SET cannot be prepared: run it as plain text (no values in it).
+        QSqlQuery set(db);
+        ok = set.exec(
+            QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000));
+        if (!ok) m_lastError = set.lastError().text();
+    }
+    if (!ok) {
+        QString reason = m_lastError;
+        db.close();
+        m_lastError = reason;
+        return false;
+    }
+    m_connected = true;
+    emit connected();
+    return true;
 }
 
 void Db::close() {
-  if (QSqlDatabase::contains(m_name)) {
-    QSqlDatabase db = handle();
-    if (db.isOpen()) db.close();
-  }
-  m_depth = 0;
-  m_rollbackOnly = false;
-  // A connection the server dropped may already read as closed; it was
-  // still ours until now, so the disconnect is reported all the same.
-  if (m_connected) {
-    m_connected = false;
-    emit disconnected();
-  }
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = handle();
+        if (db.isOpen()) db.close();
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    // A connection the server dropped may already read as closed; it was
+    // still ours until now, so the disconnect is reported all the same.
+    if (m_connected) {
+        m_connected = false;
+        emit disconnected();
+    }
 }
 
 // ---- statements ----
@@ -179,38 +193,39 @@ void Db::close() {
 namespace {
 
 const QRegularExpression& procedureCall() {
-  static const QRegularExpression call(QStringLiteral("^\\s*exec\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(.*?)\\s*;?\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-  return call;
+    static const QRegularExpression call(
+        QStringLiteral("^\\s*exec\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(.*?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return call;
 }
 
 QVariant paramValue(const QVariantMap& params, const QString& placeholder) {
-  const QString bare = placeholder.mid(1);
-  for (auto it = params.cbegin(); it != params.cend(); ++it) {
-    const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key();
-    if (key.compare(bare, Qt::CaseInsensitive) == 0) return it.value();
-  }
-  return {};
+    const QString bare = placeholder.mid(1);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key();
+        if (key.compare(bare, Qt::CaseInsensitive) == 0) return it.value();
+    }
+    return {};
 }
 
 // Arguments of "exec name :A, :B, 'text', 12" in call order.
 QVariantList procedureArgs(const QString& argText, const QVariantMap& params) {
-  QVariantList out;
-  if (argText.trimmed().isEmpty()) return out;
-  for (const QString& raw : argText.split(QLatin1Char(','))) {
-    const QString a = raw.trimmed();
-    if (a.startsWith(QLatin1Char(':'))) {
-      out << paramValue(params, a);
-    } else if (a.size() >= 2 && a.startsWith(QLatin1Char('\'')) && a.endsWith(QLatin1Char('\''))) {
-      out << a.mid(1, a.size() - 2);
-    } else {
-      bool isInt = false;
-      const qlonglong n = a.toLongLong(&isInt);
-      out << (isInt ? QVariant(n) : QVariant(a.toDouble()));
+    QVariantList out;
+    if (argText.trimmed().isEmpty()) return out;
+    for (const QString& raw : argText.split(QLatin1Char(','))) {
+        const QString a = raw.trimmed();
+        if (a.startsWith(QLatin1Char(':'))) {
+            out << paramValue(params, a);
+        } else if (a.size() >= 2 && a.startsWith(QLatin1Char('\'')) &&
+                   a.endsWith(QLatin1Char('\''))) {
+            out << a.mid(1, a.size() - 2);
+        } else {
+            bool isInt = false;
+            const qlonglong n = a.toLongLong(&isInt);
+            out << (isInt ? QVariant(n) : QVariant(a.toDouble()));
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 }  // namespace
@@ -220,108 +235,113 @@ namespace {
 // SQLite: SQLITE_BUSY or SQLITE_LOCKED (with any extended code); PostgreSQL:
 // lock not available, deadlock, serialization failure.
 bool isBusyError(DbEngine engine, const QSqlError& error) {
-  const QString code = error.nativeErrorCode();
-  if (engine == DbEngine::Sqlite) {
-    bool ok = false;
-    const int n = code.toInt(&ok);
-    return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
-  }
-  return code == QStringLiteral("55P03") || code == QStringLiteral("40P01") || code == QStringLiteral("40001");
+    const QString code = error.nativeErrorCode();
+    if (engine == DbEngine::Sqlite) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
+    return code == QStringLiteral("55P03") || code == QStringLiteral("40P01") ||
+           code == QStringLiteral("40001");
 }
 
 }  // namespace
 
 QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
-  m_lastBusy = false;
-  // The program calls its stored procedures as "exec name args": a function
-  // call on PostgreSQL, our own code on SQLite.
-  const QRegularExpressionMatch call = procedureCall().match(sql);
-  if (call.hasMatch()) {
-    if (m_config.engine == DbEngine::Postgres)
-      return exec(QStringLiteral("SELECT * FROM ") + call.captured(1) + QLatin1Char('(') + call.captured(2) +
-                      QLatin1Char(')'),
-                  params, ok);
-    QVariant result;
-    QString error;
-    if (!isOpen() ||
-        !CallSqliteProcedure(*this, call.captured(1), procedureArgs(call.captured(2), params), &result, &error)) {
-      m_lastError = isOpen() ? error : QStringLiteral("database not open");
-      if (ok) *ok = false;
-      return QSqlQuery(handle());
+    m_lastBusy = false;
+    // The program calls its stored procedures as "exec name args": a function
+    // call on PostgreSQL, our own code on SQLite.
+    const QRegularExpressionMatch call = procedureCall().match(sql);
+    if (call.hasMatch()) {
+        if (m_config.engine == DbEngine::Postgres)
+            return exec(QStringLiteral("SELECT * FROM ") + call.captured(1) + QLatin1Char('(') +
+                            call.captured(2) + QLatin1Char(')'),
+                        params, ok);
+        QVariant result;
+        QString error;
+        if (!isOpen() ||
+            !CallSqliteProcedure(*this, call.captured(1), procedureArgs(call.captured(2), params),
+                                 &result, &error)) {
+            m_lastError = isOpen() ? error : QStringLiteral("database not open");
+            if (ok) *ok = false;
+            return QSqlQuery(handle());
+        }
+        return exec(QStringLiteral("SELECT :RESULT"), {{QStringLiteral("RESULT"), result}}, ok);
     }
-    return exec(QStringLiteral("SELECT :RESULT"), {{QStringLiteral("RESULT"), result}}, ok);
-  }
-  QSqlQuery q(handle());
-  q.setForwardOnly(true);
-  bool done = isOpen();
-  if (done && params.isEmpty()) {
-    // Nothing to bind: run the text as it is (PostgreSQL cannot prepare
-    // statements such as DDL or SET).
-    done = q.exec(m_dialect.translate(sql));
-  } else if (done && q.prepare(m_dialect.translate(sql))) {
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-      const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-      q.bindValue(name, it.value());
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    bool done = isOpen();
+    if (done && params.isEmpty()) {
+        // Nothing to bind: run the text as it is (PostgreSQL cannot prepare
+        // statements such as DDL or SET).
+        done = q.exec(m_dialect.translate(sql));
+    } else if (done && q.prepare(m_dialect.translate(sql))) {
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            const QString name =
+                it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+            q.bindValue(name, it.value());
+        }
+        done = q.exec();
+    } else {
+        done = false;
     }
-    done = q.exec();
-  } else {
-    done = false;
-  }
-  m_lastBusy = !done && isOpen() && isBusyError(m_config.engine, q.lastError());
-  if (!done) {
-    m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
-    // A transaction with a failed statement is never committed: PostgreSQL
-    // would answer COMMIT with a silent rollback, SQLite would keep half.
-    if (m_depth > 0) m_rollbackOnly = true;
-  }
-  if (ok) *ok = done;
-  return q;
+    m_lastBusy = !done && isOpen() && isBusyError(m_config.engine, q.lastError());
+    if (!done) {
+        m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+        // A transaction with a failed statement is never committed: PostgreSQL
+        // would answer COMMIT with a silent rollback, SQLite would keep half.
+        if (m_depth > 0) m_rollbackOnly = true;
+    }
+    if (ok) *ok = done;
+    return q;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantMap& params, bool* ok) {
-  bool done = false;
-  QSqlQuery q = exec(sql, params, &done);
-  if (ok) *ok = done;
-  if (done && q.next()) return q.value(0);
-  return {};
+    bool done = false;
+    QSqlQuery q = exec(sql, params, &done);
+    if (ok) *ok = done;
+    if (done && q.next()) return q.value(0);
+    return {};
 }
 
 int Db::execute(const QString& sql, const QVariantMap& params) {
-  bool done = false;
-  QSqlQuery q = exec(sql, params, &done);
-  if (!done) return -1;
-  return std::max(0, q.numRowsAffected());
+    bool done = false;
+    QSqlQuery q = exec(sql, params, &done);
+    if (!done) return -1;
+    return std::max(0, q.numRowsAffected());
 }
 
 namespace {
 
 bool isIdentifier(const QString& name) {
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return plain.match(name).hasMatch();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
 }
 
 }  // namespace
 
 int Db::insert(const QString& table, const DbRow& row) {
-  QStringList columns;
-  QStringList placeholders;
-  QVariantMap params;
-  bool plain = isIdentifier(table) && !row.isEmpty();
-  for (const auto& [column, value] : row) {
-    plain = plain && isIdentifier(column);
-    columns << column;
-    placeholders << QLatin1Char(':') + column;
-    params.insert(column, value);
-  }
-  // Two entries for one column would bind one value twice.
-  if (!plain || params.size() != row.size()) {
-    m_lastError = QStringLiteral("insert into ") + table + QStringLiteral(": not a plain table and column list");
-    if (m_depth > 0) m_rollbackOnly = true;
-    return -1;
-  }
-  return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                     QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                 params);
+    QStringList columns;
+    QStringList placeholders;
+    QVariantMap params;
+    bool plain = isIdentifier(table) && !row.isEmpty();
+    for (const auto& [column, value] : row) {
+        plain = plain && isIdentifier(column);
+        columns << column;
+        placeholders << QLatin1Char(':') + column;
+        params.insert(column, value);
+    }
+    // Two entries for one column would bind one value twice.
+    if (!plain || params.size() != row.size()) {
+        m_lastError = QStringLiteral("insert into ") + table +
+                      QStringLiteral(": not a plain table and column list");
+        if (m_depth > 0) m_rollbackOnly = true;
+        return -1;
+    }
+    return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                   params);
 }
 
 namespace {
@@ -330,113 +350,116 @@ namespace {
 // end of a line, except inside a $$-quoted function body. Comment lines are
 // dropped.
 QStringList splitScript(const QString& script) {
-  QStringList out;
-  QString current;
-  bool inBody = false;
-  for (const QString& rawLine : script.split(QLatin1Char('\n'))) {
-    const QString line = rawLine.trimmed();
-    if (!inBody && (line.isEmpty() || line.startsWith(QStringLiteral("--")))) continue;
-    current += rawLine + QLatin1Char('\n');
-    if (line.count(QStringLiteral("$$")) % 2 == 1) inBody = !inBody;
-    if (!inBody && line.endsWith(QLatin1Char(';'))) {
-      out << current.trimmed();
-      current.clear();
+    QStringList out;
+    QString current;
+    bool inBody = false;
+    for (const QString& rawLine : script.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (!inBody && (line.isEmpty() || line.startsWith(QStringLiteral("--")))) continue;
+        current += rawLine + QLatin1Char('\n');
+        if (line.count(QStringLiteral("$$")) % 2 == 1) inBody = !inBody;
+        if (!inBody && line.endsWith(QLatin1Char(';'))) {
+            out << current.trimmed();
+            current.clear();
+        }
     }
-  }
-  if (!current.trimmed().isEmpty()) out << current.trimmed();
-  return out;
+    if (!current.trimmed().isEmpty()) out << current.trimmed();
+    return out;
 }
 
 }  // namespace
 
 bool Db::runScript(const QString& script) {
-  for (const QString& statement : splitScript(script)) {
-    QSqlQuery q(handle());
-    // Scripts are ours and hold no parameters: run them unprepared so ':'
-    // inside literals and function bodies is left alone.
-    if (!q.exec(statement)) {
-      m_lastError = q.lastError().text() + QStringLiteral(" in: ") + statement.left(200);
-      return false;
+    for (const QString& statement : splitScript(script)) {
+        QSqlQuery q(handle());
+        // Scripts are ours and hold no parameters: run them unprepared so ':'
+        // inside literals and function bodies is left alone.
+        if (!q.exec(statement)) {
+            m_lastError = q.lastError().text() + QStringLiteral(" in: ") + statement.left(200);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 QDateTime Db::serverNow() {
-  bool ok = false;
-  QVariant v = scalar(QStringLiteral("SELECT ") + m_dialect.now(), {}, &ok);
-  if (!ok || v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-  return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bool ok = false;
+    QVariant v = scalar(QStringLiteral("SELECT ") + m_dialect.now(), {}, &ok);
+    if (!ok || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // ---- transactions ----
 
 bool Db::begin() {
-  if (!isOpen()) {
-    m_lastError = QStringLiteral("database not open");
-    return false;
-  }
-  if (m_depth > 0) {
-    ++m_depth;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("database not open");
+        return false;
+    }
+    if (m_depth > 0) {
+        ++m_depth;
+        return true;
+    }
+    // SQLite: take the write lock at once so a busy store waits here, not
+    // halfway through a bill.
+    const QString sql = m_config.engine == DbEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                            : QStringLiteral("BEGIN");
+    QSqlQuery q(handle());
+    if (!q.exec(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    m_depth = 1;
+    m_rollbackOnly = false;
     return true;
-  }
-  // SQLite: take the write lock at once so a busy store waits here, not
-  // halfway through a bill.
-  const QString sql = m_config.engine == DbEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-  QSqlQuery q(handle());
-  if (!q.exec(sql)) {
-    m_lastError = q.lastError().text();
-    return false;
-  }
-  m_depth = 1;
-  m_rollbackOnly = false;
-  return true;
 }
 
 bool Db::commit() {
-  if (m_depth == 0) return false;
-  if (m_depth > 1) {
-    --m_depth;
-    return !m_rollbackOnly;
-  }
-  if (m_rollbackOnly) {
-    const QString reason = m_lastError;
-    rollback();
-    m_lastError = QStringLiteral("rolled back after a failure: ") + reason;
-    return false;
-  }
-  QSqlQuery q(handle());
-  if (!q.exec(QStringLiteral("COMMIT"))) {
-    m_lastError = q.lastError().text();
-    rollback();
-    return false;
-  }
-  m_depth = 0;
-  return true;
+    if (m_depth == 0) return false;
+    if (m_depth > 1) {
+        --m_depth;
+        return !m_rollbackOnly;
+    }
+    if (m_rollbackOnly) {
+        const QString reason = m_lastError;
+        rollback();
+        m_lastError = QStringLiteral("rolled back after a failure: ") + reason;
+        return false;
+    }
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        m_lastError = q.lastError().text();
+        rollback();
+        return false;
+    }
+    m_depth = 0;
+    return true;
 }
 
 bool Db::rollback() {
-  if (m_depth == 0) return false;
-  if (m_depth > 1) {
-    --m_depth;
-    m_rollbackOnly = true;
-    return true;
-  }
-  m_depth = 0;
-  m_rollbackOnly = false;
-  QSqlQuery q(handle());
-  return q.exec(QStringLiteral("ROLLBACK"));
+    if (m_depth == 0) return false;
+    if (m_depth > 1) {
+        --m_depth;
+        m_rollbackOnly = true;
+        return true;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    QSqlQuery q(handle());
+    return q.exec(QStringLiteral("ROLLBACK"));
 }
 
-DbTransaction::DbTransaction(Db& db) : m_db(db) { m_active = m_db.begin(); }
+DbTransaction::DbTransaction(Db& db) : m_db(db) {
+    m_active = m_db.begin();
+}
 
 DbTransaction::~DbTransaction() {
-  if (m_active) m_db.rollback();
+    if (m_active) m_db.rollback();
 }
 
 bool DbTransaction::commit() {
-  if (!m_active) return false;
-  m_active = false;
-  return m_db.commit();
+    if (!m_active) return false;
+    m_active = false;
+    return m_db.commit();
 }

@@ -17,34 +17,35 @@
 enum class DbEngine { Sqlite, Postgres };
 
 struct DbConfig {
-  DbEngine engine = DbEngine::Sqlite;
-  QString database;      // SQLite: the file; PostgreSQL: the database name
-  QString host;          // PostgreSQL only
-  int port = 5432;       // PostgreSQL only
-  QString user;          // PostgreSQL only
-  QString password;      // PostgreSQL only; never logged
-  int timeoutSeconds = 5;  // connect/statement time-out, SQLite busy time-out
+    DbEngine engine = DbEngine::Sqlite;
+    QString database;        // SQLite: the file; PostgreSQL: the database name
+    QString host;            // PostgreSQL only
+    int port = 5432;         // PostgreSQL only
+    QString user;            // PostgreSQL only
+    QString password;        // PostgreSQL only; never logged
+    int timeoutSeconds = 5;  // connect/statement time-out, SQLite busy time-out
 };
 
 class DbDialect {
- public:
-  explicit DbDialect(DbEngine engine) : m_engine(engine) {}
-  DbEngine engine() const { return m_engine; }
-  // SQL expression for the server's local clock as a timestamp.
-  QString now() const;
-  // SQL expression for the server's local clock as text YYYYMMDDHHNNSS.
-  QString nowText14() const;
-  // sql with at most n rows.
-  QString limit(const QString& sql, int n) const;
-  // INSERT that replaces the row with the same key columns.
-  QString upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns) const;
-  // Rewrites the SQL Server forms the program's texts use into this
-  // engine's: GETDATE(), ISNULL(a, b), convert(varchar(n), x) and column
-  // aliases in single quotes.
-  QString translate(const QString& sql) const;
+public:
+    explicit DbDialect(DbEngine engine) : m_engine(engine) {}
+    DbEngine engine() const { return m_engine; }
+    // SQL expression for the server's local clock as a timestamp.
+    QString now() const;
+    // SQL expression for the server's local clock as text YYYYMMDDHHNNSS.
+    QString nowText14() const;
+    // sql with at most n rows.
+    QString limit(const QString& sql, int n) const;
+    // INSERT that replaces the row with the same key columns.
+    QString upsert(const QString& table, const QStringList& keyColumns,
+                   const QStringList& columns) const;
+    // Rewrites the SQL Server forms the program's texts use into this
+    // engine's: GETDATE(), ISNULL(a, b), convert(varchar(n), x) and column
+    // aliases in single quotes.
+    QString translate(const QString& sql) const;
 
- private:
-  DbEngine m_engine;
+private:
+    DbEngine m_engine;
 };
 
 // The columns of one row in the order the INSERT names them, each with the
@@ -56,91 +57,92 @@ using DbRow = QList<std::pair<QString, QVariant>>;
 QVariant EmptyTextIfNull(const QVariant& value);
 
 class Db : public QObject {
-  Q_OBJECT
- public:
-  // connectionName must be unique in the process.
-  explicit Db(const QString& connectionName = QStringLiteral("QUORIN"), QObject* parent = nullptr);
-  ~Db() override;
-  Db(const Db&) = delete;
-  Db& operator=(const Db&) = delete;
+    Q_OBJECT
+public:
+    // connectionName must be unique in the process.
+    explicit Db(const QString& connectionName = QStringLiteral("QUORIN"),
+                QObject* parent = nullptr);
+    ~Db() override;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
 
-  // Keeps the configuration for open() and reopen().
-  void setConfig(const DbConfig& config);
-  const DbConfig& config() const { return m_config; }
+    // Keeps the configuration for open() and reopen().
+    void setConfig(const DbConfig& config);
+    const DbConfig& config() const { return m_config; }
 
-  // Opens with the kept configuration; emits connected() on success.
-  bool open();
-  bool open(const DbConfig& config);
-  // Closes; emits disconnected() when it was open.
-  void close();
-  bool isOpen() const;
+    // Opens with the kept configuration; emits connected() on success.
+    bool open();
+    bool open(const DbConfig& config);
+    // Closes; emits disconnected() when it was open.
+    void close();
+    bool isOpen() const;
 
-  DbEngine engine() const { return m_config.engine; }
-  const DbDialect& dialect() const { return m_dialect; }
-  QSqlDatabase handle() const;
-  QString connectionName() const { return m_name; }
+    DbEngine engine() const { return m_config.engine; }
+    const DbDialect& dialect() const { return m_dialect; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return m_name; }
 
-  // A prepared query with the parameters bound (names with or without ':').
-  // ok tells whether preparing and running succeeded; on failure lastError()
-  // holds the reason. The query is positioned before its first row.
-  QSqlQuery exec(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
-  // The first column of the first row; an invalid QVariant when there is no
-  // row or on failure (ok says which).
-  QVariant scalar(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
-  // Rows affected by an INSERT/UPDATE/DELETE; -1 on failure.
-  int execute(const QString& sql, const QVariantMap& params = {});
-  // INSERT INTO table (the row's columns in order) VALUES (each one bound).
-  // Table and column names must be plain identifiers, else nothing runs.
-  // Rows inserted; -1 on failure (lastError() says why; an open transaction
-  // can then no longer commit).
-  int insert(const QString& table, const DbRow& row);
-  // Runs a script of statements separated by ';' at line ends (schema files).
-  bool runScript(const QString& script);
+    // A prepared query with the parameters bound (names with or without ':').
+    // ok tells whether preparing and running succeeded; on failure lastError()
+    // holds the reason. The query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
+    // The first column of the first row; an invalid QVariant when there is no
+    // row or on failure (ok says which).
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
+    // Rows affected by an INSERT/UPDATE/DELETE; -1 on failure.
+    int execute(const QString& sql, const QVariantMap& params = {});
+    // INSERT INTO table (the row's columns in order) VALUES (each one bound).
+    // Table and column names must be plain identifiers, else nothing runs.
+    // Rows inserted; -1 on failure (lastError() says why; an open transaction
+    // can then no longer commit).
+    int insert(const QString& table, const DbRow& row);
+    // Runs a script of statements separated by ';' at line ends (schema files).
+    bool runScript(const QString& script);
 
-  // The server's local clock; an invalid QDateTime on failure.
-  QDateTime serverNow();
+    // The server's local clock; an invalid QDateTime on failure.
+    QDateTime serverNow();
 
-  QString lastError() const { return m_lastError; }
-  // The last failed statement waited out the busy time-out on a lock another
-  // connection held; trying again later may succeed.
-  bool lastErrorBusy() const { return m_lastBusy; }
+    QString lastError() const { return m_lastError; }
+    // The last failed statement waited out the busy time-out on a lock another
+    // connection held; trying again later may succeed.
+    bool lastErrorBusy() const { return m_lastBusy; }
 
-  // Transactions; prefer DbTransaction. A begin() inside an open transaction
-  // joins it; an inner rollback() or any failed statement makes the outer
-  // commit() fail and roll back.
-  bool begin();
-  bool commit();
-  bool rollback();
-  bool inTransaction() const { return m_depth > 0; }
+    // Transactions; prefer DbTransaction. A begin() inside an open transaction
+    // joins it; an inner rollback() or any failed statement makes the outer
+    // commit() fail and roll back.
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_depth > 0; }
 
- signals:
-  void connected();
-  void disconnected();
+signals:
+    void connected();
+    void disconnected();
 
- private:
-  QString m_name;
-  DbConfig m_config;
-  DbDialect m_dialect{DbEngine::Sqlite};
-  QString m_lastError;
-  bool m_lastBusy = false;
-  bool m_connected = false;    // open() succeeded and close() has not run since
-  int m_depth = 0;            // nested transactions join the outermost
-  bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit
+private:
+    QString m_name;
+    DbConfig m_config;
+    DbDialect m_dialect{DbEngine::Sqlite};
+    QString m_lastError;
+    bool m_lastBusy = false;
+    bool m_connected = false;     // open() succeeded and close() has not run since
+    int m_depth = 0;              // nested transactions join the outermost
+    bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit
 };
 
 // Rolls back unless commit() was called and succeeded, so an early return
 // can never leave half a write behind.
 class DbTransaction {
- public:
-  explicit DbTransaction(Db& db);
-  ~DbTransaction();
-  DbTransaction(const DbTransaction&) = delete;
-  DbTransaction& operator=(const DbTransaction&) = delete;
-  // False when the transaction could not begin (nothing will be written).
-  bool active() const { return m_active; }
-  bool commit();
+public:
+    explicit DbTransaction(Db& db);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    // False when the transaction could not begin (nothing will be written).
+    bool active() const { return m_active; }
+    bool commit();
 
- private:
-  Db& m_db;
-  bool m_active = false;
+private:
+    Db& m_db;
+    bool m_active = false;
 };

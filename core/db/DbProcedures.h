@@ -11,4 +11,5 @@ class Db;
 // Runs procedure name with its arguments in call order. False (error set)
 // for an unknown name, a wrong argument count or a failed statement; the
 // procedure's writes are then rolled back.
-bool CallSqliteProcedure(Db& db, const QString& name, const QVariantList& args, QVariant* result, QString* error);
+bool CallSqliteProcedure(Db& db, const QString& name, const QVariantList& args, QVariant* result,
+                         QString* error);

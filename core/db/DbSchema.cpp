@@ -13,173 +13,188 @@ const QString kDemo = QStringLiteral("demo");
 const QString kShared = QStringLiteral(":/db/schema");
 
 QString folderOf(DbEngine engine) {
-  return engine == DbEngine::Sqlite ? QStringLiteral(":/db/sqlite") : QStringLiteral(":/db/postgres");
+    return engine == DbEngine::Sqlite ? QStringLiteral(":/db/sqlite")
+                                      : QStringLiteral(":/db/postgres");
 }
 
 // "NNN_name.sql" files of a folder, in number order.
 QStringList numberedScripts(const QString& folder) {
-  static const QRegularExpression numbered(QStringLiteral("^(\\d{3})_[A-Za-z0-9_]+\\.sql$"));
-  QStringList out;
-  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-    if (numbered.match(name).hasMatch()) out << name;
-  return out;
+    static const QRegularExpression numbered(QStringLiteral("^(\\d{3})_[A-Za-z0-9_]+\\.sql$"));
+    QStringList out;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        if (numbered.match(name).hasMatch()) out << name;
+    return out;
 }
 
-int numberOf(const QString& script) { return script.left(3).toInt(); }
+int numberOf(const QString& script) {
+    return script.left(3).toInt();
+}
 
 // One numbered step: its name and the files that make it, applied in order.
 struct Step {
-  int number = 0;
-  QString name;
-  QStringList files;
+    int number = 0;
+    QString name;
+    QStringList files;
 };
 
 // The steps of the given folders merged by number: a step may have a part
 // in each folder (the tables both engines share, then what is the
 // engine's own), recorded as one version under the first part's name.
 QList<Step> stepsOf(const QStringList& folders) {
-  QMap<int, Step> steps;
-  for (const QString& folder : folders) {
-    for (const QString& name : numberedScripts(folder)) {
-      Step& step = steps[numberOf(name)];
-      if (step.files.isEmpty()) {
-        step.number = numberOf(name);
-        step.name = name;
-      }
-      step.files << folder + QLatin1Char('/') + name;
+    QMap<int, Step> steps;
+    for (const QString& folder : folders) {
+        for (const QString& name : numberedScripts(folder)) {
+            Step& step = steps[numberOf(name)];
+            if (step.files.isEmpty()) {
+                step.number = numberOf(name);
+                step.name = name;
+            }
+            step.files << folder + QLatin1Char('/') + name;
+        }
     }
-  }
-  return steps.values();
+    return steps.values();
 }
 
-QList<Step> schemaSteps(DbEngine engine) { return stepsOf({kShared, folderOf(engine)}); }
+QList<Step> schemaSteps(DbEngine engine) {
+    return stepsOf({kShared, folderOf(engine)});
+}
 
 // The file's text; std::nullopt (error set) when it cannot be read.
 std::optional<QString> readText(const QString& path, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot read ") + path;
-    return std::nullopt;
-  }
-  return QString::fromUtf8(f.readAll());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot read ") + path;
+        return std::nullopt;
+    }
+    return QString::fromUtf8(f.readAll());
 }
 
 // The engine's type names ("NAME = TYPE" lines of types.txt) that the
 // shared scripts write as {NAME}.
 QMap<QString, QString> typeNamesOf(const QString& folder) {
-  QMap<QString, QString> out;
-  const QString text = readText(folder + QStringLiteral("/types.txt"), nullptr).value_or(QString());
-  for (const QString& raw : text.split(QLatin1Char('\n'))) {
-    const QString line = raw.trimmed();
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || eq < 0) continue;
-    out.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-  }
-  return out;
+    QMap<QString, QString> out;
+    const QString text =
+        readText(folder + QStringLiteral("/types.txt"), nullptr).value_or(QString());
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || eq < 0) continue;
+        out.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return out;
 }
 
 // script with every {NAME} replaced by the engine's type; false (error set)
 // for a name the engine does not define.
 bool withTypeNames(QString& script, const QMap<QString, QString>& types, QString* error) {
-  static const QRegularExpression placeholder(QStringLiteral("\\{([A-Z_]+)\\}"));
-  QString out;
-  qsizetype from = 0;
-  for (auto it = placeholder.globalMatch(script); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    const auto type = types.constFind(m.captured(1));
-    if (type == types.cend()) {
-      if (error) *error = QStringLiteral("no type name for {") + m.captured(1) + QLatin1Char('}');
-      return false;
+    static const QRegularExpression placeholder(QStringLiteral("\\{([A-Z_]+)\\}"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(script); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto type = types.constFind(m.captured(1));
+        if (type == types.cend()) {
+            if (error)
+                *error = QStringLiteral("no type name for {") + m.captured(1) + QLatin1Char('}');
+            return false;
+        }
+        out += QStringView(script).mid(from, m.capturedStart() - from);
+        out += *type;
+        from = m.capturedEnd();
     }
-    out += QStringView(script).mid(from, m.capturedStart() - from);
-    out += *type;
-    from = m.capturedEnd();
-  }
-  out += QStringView(script).mid(from);
-  script = out;
-  return true;
+    out += QStringView(script).mid(from);
+    script = out;
+    return true;
 }
 
 bool ensureVersionTable(Db& db, QString* error) {
-  if (db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS SCHEMA_VERSION ("
-                                " KIND VARCHAR(10) NOT NULL, VERSION INTEGER NOT NULL, NAME VARCHAR(100) NOT NULL,"
-                                " PRIMARY KEY (KIND, VERSION))")) < 0) {
-    if (error) *error = db.lastError();
-    return false;
-  }
-  return true;
+    if (db.execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS SCHEMA_VERSION ("
+            " KIND VARCHAR(10) NOT NULL, VERSION INTEGER NOT NULL, NAME VARCHAR(100) NOT NULL,"
+            " PRIMARY KEY (KIND, VERSION))")) < 0) {
+        if (error) *error = db.lastError();
+        return false;
+    }
+    return true;
 }
 
 bool isApplied(Db& db, const QString& kind, int number, bool* ok) {
-  const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCHEMA_VERSION WHERE KIND = :KIND AND VERSION = :V"),
-                               {{QStringLiteral("KIND"), kind}, {QStringLiteral("V"), number}}, ok);
-  return n.toInt() > 0;
+    const QVariant n = db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM SCHEMA_VERSION WHERE KIND = :KIND AND VERSION = :V"),
+        {{QStringLiteral("KIND"), kind}, {QStringLiteral("V"), number}}, ok);
+    return n.toInt() > 0;
 }
 
 // Runs the files of one step and records it, all in one transaction.
-bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString, QString>& types, QString* error) {
-  QStringList scripts;
-  for (const QString& file : step.files) {
-    std::optional<QString> script = readText(file, error);
-    if (!script || !withTypeNames(*script, types, error)) {
-      if (error) *error = step.name + QStringLiteral(": ") + *error;
-      return false;
+bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString, QString>& types,
+               QString* error) {
+    QStringList scripts;
+    for (const QString& file : step.files) {
+        std::optional<QString> script = readText(file, error);
+        if (!script || !withTypeNames(*script, types, error)) {
+            if (error) *error = step.name + QStringLiteral(": ") + *error;
+            return false;
+        }
+        scripts << *script;
     }
-    scripts << *script;
-  }
-  DbTransaction tx(db);
-  bool ok = tx.active();
-  for (const QString& script : scripts) ok = ok && db.runScript(script);
-  ok = ok && db.insert(QStringLiteral("SCHEMA_VERSION"), {{QStringLiteral("KIND"), kind},
-                                                          {QStringLiteral("VERSION"), step.number},
-                                                          {QStringLiteral("NAME"), step.name}}) == 1;
-  if (!ok || !tx.commit()) {
-    if (error) *error = step.name + QStringLiteral(": ") + db.lastError();
-    return false;
-  }
-  return true;
+    DbTransaction tx(db);
+    bool ok = tx.active();
+    for (const QString& script : scripts) ok = ok && db.runScript(script);
+    ok = ok &&
+         db.insert(QStringLiteral("SCHEMA_VERSION"), {{QStringLiteral("KIND"), kind},
+                                                      {QStringLiteral("VERSION"), step.number},
+                                                      {QStringLiteral("NAME"), step.name}}) == 1;
+    if (!ok || !tx.commit()) {
+        if (error) *error = step.name + QStringLiteral(": ") + db.lastError();
+        return false;
+    }
+    return true;
 }
 
 // Applies the steps not yet recorded under kind.
-bool applySteps(Db& db, const QList<Step>& steps, const QString& kind, const QMap<QString, QString>& types,
-                QString* error) {
-  if (!ensureVersionTable(db, error)) return false;
-  for (const Step& step : steps) {
-    bool ok = false;
-    if (isApplied(db, kind, step.number, &ok)) continue;
-    if (!ok) {
-      if (error) *error = db.lastError();
-      return false;
+bool applySteps(Db& db, const QList<Step>& steps, const QString& kind,
+                const QMap<QString, QString>& types, QString* error) {
+    if (!ensureVersionTable(db, error)) return false;
+    for (const Step& step : steps) {
+        bool ok = false;
+        if (isApplied(db, kind, step.number, &ok)) continue;
+        if (!ok) {
+            if (error) *error = db.lastError();
+            return false;
+        }
+        if (!applyStep(db, step, kind, types, error)) return false;
     }
-    if (!applyStep(db, step, kind, types, error)) return false;
-  }
-  return true;
+    return true;
 }
 
 }  // namespace
 
 QStringList SchemaScripts(DbEngine engine) {
-  QStringList out;
-  for (const Step& step : schemaSteps(engine)) out << step.name;
-  return out;
+    QStringList out;
+    for (const Step& step : schemaSteps(engine)) out << step.name;
+    return out;
 }
 
 int SchemaVersion(Db& db) {
-  bool ok = false;
-  const QVariant v = db.scalar(QStringLiteral("SELECT MAX(VERSION) FROM SCHEMA_VERSION WHERE KIND = 'schema'"), {}, &ok);
-  if (!ok) {
-    // No version table yet: an empty database.
-    bool tableOk = false;
-    db.scalar(QStringLiteral("SELECT 1"), {}, &tableOk);
-    return tableOk ? 0 : -1;
-  }
-  return v.isNull() ? 0 : v.toInt();
+    bool ok = false;
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT MAX(VERSION) FROM SCHEMA_VERSION WHERE KIND = 'schema'"), {}, &ok);
+    if (!ok) {
+        // No version table yet: an empty database.
+        bool tableOk = false;
+        db.scalar(QStringLiteral("SELECT 1"), {}, &tableOk);
+        return tableOk ? 0 : -1;
+    }
+    return v.isNull() ? 0 : v.toInt();
 }
 
 bool UpgradeSchema(Db& db, QString* error) {
-  return applySteps(db, schemaSteps(db.engine()), kSchema, typeNamesOf(folderOf(db.engine())), error);
+    return applySteps(db, schemaSteps(db.engine()), kSchema, typeNamesOf(folderOf(db.engine())),
+                      error);
 }
 
 bool ApplyDemoData(Db& db, QString* error) {
-  return applySteps(db, stepsOf({QStringLiteral(":/db/demo")}), kDemo, typeNamesOf(folderOf(db.engine())), error);
+    return applySteps(db, stepsOf({QStringLiteral(":/db/demo")}), kDemo,
+                      typeNamesOf(folderOf(db.engine())), error);
 }

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "core/CardNumber.h"
-#include "core/devices/DataModule.h"
 #include "core/ErrorLog.h"
+#include "core/devices/DataModule.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/devices/DataModule.h"
 
+#include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
-#include "core/MsgBox.h"
 #include "core/settings/StoreSettings.h"
 #include "core/settings/TerminalSettings.h"
 #include "text/Fields.h"

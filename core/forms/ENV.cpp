@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QSqlQuery>
 
-#include "core/StoreConnection.h"
-#include "core/settings/EnvSettings.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/session/Rights.h"
-#include "core/settings/TerminalDownload.h"
+#include "core/StoreConnection.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
+#include "core/session/Rights.h"
+#include "core/settings/EnvSettings.h"
+#include "core/settings/TerminalDownload.h"
 #include "platform/OdbcStore.h"
 #include "platform/ProfileFile.h"
 

@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 #include <QUrl>
 
-#include "core/session/BusinessDay.h"
 #include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/LoginCheck.h"
-#include "core/Money.h"
 #include "core/settings/TerminalSettings.h"
 #include "platform/SystemClock.h"
 

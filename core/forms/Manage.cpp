@@ -3,18 +3,18 @@
 #include <QDateTime>
 
 #include "core/BackOffice.h"
-#include "core/session/BusinessDay.h"
-#include "core/devices/DataModule.h"
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/session/Rights.h"
-#include "core/settings/TerminalSettings.h"
+#include "core/StoreConnection.h"
+#include "core/devices/DataModule.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Login.h"
 #include "core/forms/Numbering.h"
 #include "core/forms/WebPage.h"
+#include "core/session/BusinessDay.h"
+#include "core/session/Globals.h"
+#include "core/session/Rights.h"
+#include "core/settings/TerminalSettings.h"
 
 TfmManage* fmManage = nullptr;
 

@@ -1,7 +1,7 @@
 #include "core/forms/Message.h"
 
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 
 namespace {
 

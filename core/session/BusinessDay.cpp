@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/StoreConnection.h"
+#include "core/session/Globals.h"
 #include "core/session/Password.h"
 #include "platform/SystemClock.h"
 

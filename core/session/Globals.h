@@ -15,151 +15,155 @@ inline constexpr int kScreenRightCount = 100;
 
 // One W_ENV pair (core/settings/StoreSettings).
 struct TEnv {
-  QString ENVCODE;
-  QString ENVNAME;
+    QString ENVCODE;
+    QString ENVNAME;
 };
 
 // ---- program folder and database naming (start-up, connection) ----
 struct ProgramState {
-  QString AppPath;  // program folder, always ending in '/'
-  QString DBName = QStringLiteral("QUORIN");  // name given to every query: "QUORIN", then "Quorin"/"quorin"
-  bool FirstConnect = true;  // true until the first connect
-  bool DBReconnected = false;  // set by every later connect
-  bool ReceiptPrinterOn = false;
-  bool PrintToLpt = false;
-  QString CutCommand = QStringLiteral("\x1bi\n");  // ESC "i" LF; ESC "iAP" for RecPrnType 7
-  QStringList LoyaltyReceipt;
-  QString ImagePrefix;  // picture-set prefix: "" or "e_"
-  QString LastTrack;  // the track of the previous card read (payments::LastTrack)
+    QString AppPath;  // program folder, always ending in '/'
+    QString DBName =
+        QStringLiteral("QUORIN");  // name given to every query: "QUORIN", then "Quorin"/"quorin"
+    bool FirstConnect = true;      // true until the first connect
+    bool DBReconnected = false;    // set by every later connect
+    bool ReceiptPrinterOn = false;
+    bool PrintToLpt = false;
+    QString CutCommand = QStringLiteral("\x1bi\n");  // ESC "i" LF; ESC "iAP" for RecPrnType 7
+    QStringList LoyaltyReceipt;
+    QString ImagePrefix;  // picture-set prefix: "" or "e_"
+    QString LastTrack;    // the track of the previous card read (payments::LastTrack)
 };
 
 // ---- login and screen rights ----
 struct LoginSession {
-  QString LoginID;
-  QString LoginName;
-  QString LoginLevel;  // LVL as text
-  QString LoginPwd;  // the typed password; in memory only
-  QStringList ScreenRights = QStringList(kScreenRightCount, QString());  // always 100 entries after a login
+    QString LoginID;
+    QString LoginName;
+    QString LoginLevel;  // LVL as text
+    QString LoginPwd;    // the typed password; in memory only
+    QStringList ScreenRights =
+        QStringList(kScreenRightCount, QString());  // always 100 entries after a login
 };
 
 // ---- business day ----
 struct BusinessDayState {
-  QString OpenState;  // "1" open, anything else closed
-  QString SaleDate;  // YYYYMMDD
-  QString LastSaleDate;
-  QString CloseDay;
-  bool SaleDateConfirmed = false;
+    QString OpenState;  // "1" open, anything else closed
+    QString SaleDate;   // YYYYMMDD
+    QString LastSaleDate;
+    QString CloseDay;
+    bool SaleDateConfirmed = false;
 };
 
 // ---- site filters, built once at start ----
 struct SiteFilters {
-  QString SiteWhere;
-  QString SiteAnd;
-  QString PosWhere;
-  QString PosAnd;
+    QString SiteWhere;
+    QString SiteAnd;
+    QString PosWhere;
+    QString PosAnd;
 };
 
 // ---- terminal settings (Quorin.ini, section Quorin) ----
 struct TerminalConfig {
-  QString PosNo;
-  QString CompCode;
-  QString gmzno;
-  QString DBIP;
-  int RECPRT = 0;
-  int optRecType = 0;
-  int RecPrnType = 0;
-  int Serial = 0;
-  int DSP = 0;
-  int DspType = 0;
-  int SignPadNO = 0;
-  int TorviSignStr = 0;
-  QString TorviSignModel;
-  bool useCashDrawPwd = false;
-  bool AutoOpenDrawer = true;
-  bool useSignPrint = false;
-  bool useDualMonitor = false;
-  bool DualMonitorOn = false;  // the sale screen's copy of useDualMonitor
-  bool useSignPadOnly = false;
-  bool UseLogoPrn1 = false;
-  int LogoNo = 0;  // 1 when UseLogoPrn1, else 0
-  int RecColCnt = 42;
-  int RecBotCnt = 4;
-  bool useHangulDsp = false;
-  QString DspLen = QStringLiteral("9");
-  bool CreditPrn1 = true;
-  bool CreditPrn2ST = false;
-  bool useCashButton = false;
-  int CashSlipCnt = 2;
-  QStringList DualDisplayFile = QStringList(10, QString());  // 10 entries, [0] is DualDisplayFile1
-  bool Msr3Track = false;
-  bool DspChangeDate = false;
-  QString Windex;  // section SMARTRO
-  QString Wkey;  // derived by the loader
-  bool DspUse = false;  // sticky: never cleared by a reload
-  bool SignPadUse = false;  // sticky: never cleared by a reload
-  int LineLen = 20;
-  QString LineDash = QString(22, QLatin1Char('-'));
-  QString LineBlank = QString(20, QLatin1Char(' '));
-  QString LineDouble = QString(22, QLatin1Char('='));  // database engine and place (our own keys; the login is an installation setting)
-  QString DBEngine = QStringLiteral("sqlite");  // "sqlite" (default) or "postgres"
-  QString DBFile;  // SQLite file; empty = AppPath + "KALDRA.db"
-  int DBPort = 5432;  // PostgreSQL port, default 5432
-  QString DBDatabase = QStringLiteral("kaldra");  // PostgreSQL database, default "kaldra"
-  // Length of a staff card number: 16 until the program start reads it from
-  // Drovek.ini ([Quorin] StaffCardLen).
-  int StaffCardLen = 16;
-  QString FixedLogDir;  // folder of the fixed second error log
+    QString PosNo;
+    QString CompCode;
+    QString gmzno;
+    QString DBIP;
+    int RECPRT = 0;
+    int optRecType = 0;
+    int RecPrnType = 0;
+    int Serial = 0;
+    int DSP = 0;
+    int DspType = 0;
+    int SignPadNO = 0;
+    int TorviSignStr = 0;
+    QString TorviSignModel;
+    bool useCashDrawPwd = false;
+    bool AutoOpenDrawer = true;
+    bool useSignPrint = false;
+    bool useDualMonitor = false;
+    bool DualMonitorOn = false;  // the sale screen's copy of useDualMonitor
+    bool useSignPadOnly = false;
+    bool UseLogoPrn1 = false;
+    int LogoNo = 0;  // 1 when UseLogoPrn1, else 0
+    int RecColCnt = 42;
+    int RecBotCnt = 4;
+    bool useHangulDsp = false;
+    QString DspLen = QStringLiteral("9");
+    bool CreditPrn1 = true;
+    bool CreditPrn2ST = false;
+    bool useCashButton = false;
+    int CashSlipCnt = 2;
+    QStringList DualDisplayFile =
+        QStringList(10, QString());  // 10 entries, [0] is DualDisplayFile1
+    bool Msr3Track = false;
+    bool DspChangeDate = false;
+    QString Windex;           // section SMARTRO
+    QString Wkey;             // derived by the loader
+    bool DspUse = false;      // sticky: never cleared by a reload
+    bool SignPadUse = false;  // sticky: never cleared by a reload
+    int LineLen = 20;
+    QString LineDash = QString(22, QLatin1Char('-'));
+    QString LineBlank = QString(20, QLatin1Char(' '));
+    QString LineDouble = QString(22, QLatin1Char('='));  // database engine and place (our own keys;
+                                                         // the login is an installation setting)
+    QString DBEngine = QStringLiteral("sqlite");         // "sqlite" (default) or "postgres"
+    QString DBFile;                                 // SQLite file; empty = AppPath + "KALDRA.db"
+    int DBPort = 5432;                              // PostgreSQL port, default 5432
+    QString DBDatabase = QStringLiteral("kaldra");  // PostgreSQL database, default "kaldra"
+    // Length of a staff card number: 16 until the program start reads it from
+    // Drovek.ini ([Quorin] StaffCardLen).
+    int StaffCardLen = 16;
+    QString FixedLogDir;  // folder of the fixed second error log
 };
 
 // ---- store settings (W_ENV) ----
 struct StoreConfig {
-  // The pairs in the order the table returned them (at most kEnvListSize;
-  // rows beyond that are not kept).
-  QList<TEnv> EnvList;
-  int EnvCount = 0;
-  QString GmzName;
-  QString Tel;
-  QString regno;
-  QString Boss;
-  QString Addr1;
-  QString Addr2;
-  QStringList RECMSG = QStringList(20, QString());  // 20 entries: RECMSG[0] is RECMSG1
-  double CashRate = 5.0;
-  double CardRate = 2.0;
-  bool StockPoint = false;
-  int useGiftRepay = 1;
-  bool noGiftRepay = false;
-  bool QZ = false;
-  QString QZSALEGB = QStringLiteral("0");
-  QString WorkingKey;
-  bool CHINESSCARD = false;
-  bool QZCOUPON = false;
-  QString TermNO;
-  QString CashTermNO;
-  QString VanIP;
-  int VanPort = 0;
-  int VanGB = 0;
-  int CashVanGB = 0;
-  QString CashVanIP;
-  int CashVanPort = 0;
-  int ReceiptPrn = 0;
-  bool recCardSlip = false;
-  bool CreditPrnRev = false;
-  bool useCardCancel = false;
-  int vatGB = 0;
-  int usePointMin = 5000;
-  QString AlertPhoneNo;  // MSG_DATA receiver of save alerts
+    // The pairs in the order the table returned them (at most kEnvListSize;
+    // rows beyond that are not kept).
+    QList<TEnv> EnvList;
+    int EnvCount = 0;
+    QString GmzName;
+    QString Tel;
+    QString regno;
+    QString Boss;
+    QString Addr1;
+    QString Addr2;
+    QStringList RECMSG = QStringList(20, QString());  // 20 entries: RECMSG[0] is RECMSG1
+    double CashRate = 5.0;
+    double CardRate = 2.0;
+    bool StockPoint = false;
+    int useGiftRepay = 1;
+    bool noGiftRepay = false;
+    bool QZ = false;
+    QString QZSALEGB = QStringLiteral("0");
+    QString WorkingKey;
+    bool CHINESSCARD = false;
+    bool QZCOUPON = false;
+    QString TermNO;
+    QString CashTermNO;
+    QString VanIP;
+    int VanPort = 0;
+    int VanGB = 0;
+    int CashVanGB = 0;
+    QString CashVanIP;
+    int CashVanPort = 0;
+    int ReceiptPrn = 0;
+    bool recCardSlip = false;
+    bool CreditPrnRev = false;
+    bool useCardCancel = false;
+    int vatGB = 0;
+    int usePointMin = 5000;
+    QString AlertPhoneNo;  // MSG_DATA receiver of save alerts
 };
 
 // The session globals as one value: each part goes back to its start
 // values by assigning {}.
 struct SessionState {
-  ProgramState program;
-  LoginSession login;
-  BusinessDayState day;
-  SiteFilters site;
-  TerminalConfig terminal;
-  StoreConfig store;
+    ProgramState program;
+    LoginSession login;
+    BusinessDayState day;
+    SiteFilters site;
+    TerminalConfig terminal;
+    StoreConfig store;
 };
 
 // The program's one session (defined in Globals.cpp).

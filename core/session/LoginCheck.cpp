@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
-#include "core/MsgBox.h"
 #include "core/session/Password.h"
 #include "core/session/Rights.h"
 #include "core/settings/TerminalSettings.h"

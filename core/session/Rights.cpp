@@ -1,8 +1,8 @@
 #include "core/session/Rights.h"
 
 #include "core/Fields.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 
 bool HasScreenRight(const QString& id) {
     if (id.isEmpty()) return false;

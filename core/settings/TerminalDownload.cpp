@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include "core/Fields.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "text/Fields.h"
 
@@ -36,7 +36,8 @@ QString regnoDigits() {
 DownloadResult downloadVan5(const QString& serial) {
 #ifdef QUORIN_HAVE_DRASKEL
     QByteArray reply(kReplySize, '\0');
-    const QByteArray term = cp949::bytes(TermNO), ser = cp949::bytes(serial), biz = cp949::bytes(regnoDigits());
+    const QByteArray term = cp949::bytes(TermNO), ser = cp949::bytes(serial),
+                     biz = cp949::bytes(regnoDigits());
     const int rc = DownLoadRequest(reply.data(), "T1", term.constData(), "", "07201",
                                    ser.constData(), biz.constData());
     if (rc != 0)

@@ -45,12 +45,14 @@ QString IdentityRefusal(const QString& key, const QString& value);
 // Single reads of the file (OpenPorts re-reads the device keys this way).
 QString ReadTerminalString(const QString& key, const QString& fallback = {},
                            const QString& section = kTerminalSection);
-int ReadTerminalInteger(const QString& key, int fallback, const QString& section = kTerminalSection);
+int ReadTerminalInteger(const QString& key, int fallback,
+                        const QString& section = kTerminalSection);
 bool ReadTerminalBool(const QString& key, bool fallback, const QString& section = kTerminalSection);
 
 // Writes the pairs in one atomic rewrite. Refuses the whole save (nothing
 // written, refusal set to the notice text) when an identity value is not a
 // plain code. False with refusal empty when the file cannot be written.
-bool WriteTerminalSettings(const QList<QPair<QString, QString>>& keyValues, QString* refusal = nullptr,
-                           const QString& section = kTerminalSection);
-bool WriteTerminalSetting(const QString& key, const QString& value, const QString& section = kTerminalSection);
+bool WriteTerminalSettings(const QList<QPair<QString, QString>>& keyValues,
+                           QString* refusal = nullptr, const QString& section = kTerminalSection);
+bool WriteTerminalSetting(const QString& key, const QString& value,
+                          const QString& section = kTerminalSection);

@@ -13,52 +13,53 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: quorin-db sqlite FILE [--demo]\n"
-               "       quorin-db postgres HOST PORT DBNAME [--demo]\n");
-  return 2;
+    std::fprintf(stderr,
+                 "usage: quorin-db sqlite FILE [--demo]\n"
+                 "       quorin-db postgres HOST PORT DBNAME [--demo]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-  if (args.isEmpty()) return usage();
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    if (args.isEmpty()) return usage();
 
-  DbConfig config;
-  if (args[0] == QStringLiteral("sqlite") && args.size() == 2) {
-    config.engine = DbEngine::Sqlite;
-    config.database = args[1];
-  } else if (args[0] == QStringLiteral("postgres") && args.size() == 4) {
-    config.engine = DbEngine::Postgres;
-    config.host = args[1];
-    bool ok = false;
-    config.port = args[2].toInt(&ok);
-    if (!ok) return usage();
-    config.database = args[3];
-    config.user = qEnvironmentVariable("QUORIN_DB_USER");
-    config.password = qEnvironmentVariable("QUORIN_DB_PASSWORD");
-    config.timeoutSeconds = 30;
-  } else {
-    return usage();
-  }
+    DbConfig config;
+    if (args[0] == QStringLiteral("sqlite") && args.size() == 2) {
+        config.engine = DbEngine::Sqlite;
+        config.database = args[1];
+    } else if (args[0] == QStringLiteral("postgres") && args.size() == 4) {
+        config.engine = DbEngine::Postgres;
+        config.host = args[1];
+        bool ok = false;
+        config.port = args[2].toInt(&ok);
+        if (!ok) return usage();
+        config.database = args[3];
+        config.user = qEnvironmentVariable("QUORIN_DB_USER");
+        config.password = qEnvironmentVariable("QUORIN_DB_PASSWORD");
+        config.timeoutSeconds = 30;
+    } else {
+        return usage();
+    }
 
-  Db db(QStringLiteral("quorin-db"));
-  if (!db.open(config)) {
-    std::fprintf(stderr, "quorin-db: cannot open the database: %s\n", qPrintable(db.lastError()));
-    return 1;
-  }
-  QString error;
-  if (!UpgradeSchema(db, &error)) {
-    std::fprintf(stderr, "quorin-db: schema: %s\n", qPrintable(error));
-    return 1;
-  }
-  if (demo && !ApplyDemoData(db, &error)) {
-    std::fprintf(stderr, "quorin-db: demo data: %s\n", qPrintable(error));
-    return 1;
-  }
-  std::printf("schema version %d\n", SchemaVersion(db));
-  return 0;
+    Db db(QStringLiteral("quorin-db"));
+    if (!db.open(config)) {
+        std::fprintf(stderr, "quorin-db: cannot open the database: %s\n",
+                     qPrintable(db.lastError()));
+        return 1;
+    }
+    QString error;
+    if (!UpgradeSchema(db, &error)) {
+        std::fprintf(stderr, "quorin-db: schema: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (demo && !ApplyDemoData(db, &error)) {
+        std::fprintf(stderr, "quorin-db: demo data: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("schema version %d\n", SchemaVersion(db));
+    return 0;
 }

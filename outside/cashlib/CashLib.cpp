@@ -20,9 +20,9 @@ extern "C" int CashApproval(const char* host, const char* port, char* request, c
     (void)wait;
     const standin::Scenario s = standin::readScenario("CASHLIB_SCENARIO");
     const std::string req = request ? request : "";
-    standin::capture(s, "CashApproval host=" + std::string(host ? host : "") + " port=" +
-                            std::string(port ? port : "") + " length=" +
-                            std::to_string(req.size()) + " " +
+    standin::capture(s, "CashApproval host=" + std::string(host ? host : "") +
+                            " port=" + std::string(port ? port : "") +
+                            " length=" + std::to_string(req.size()) + " " +
                             standin::escape(standin::starCards(req)));
     const int result = standin::number(s, "result", 0);
     if (result != 0) return result;
@@ -36,7 +36,11 @@ extern "C" int CashApproval(const char* host, const char* port, char* request, c
     const std::string parts[] = {head,
                                  regNo + std::string(14, ' ') + approval,
                                  std::string(26, ' ') + approval,
-                                 "", "", "", "", "",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
                                  qtext::toCp949(standin::text(s, "message", "승인거절"))};
     std::string r;
     for (const std::string& p : parts) {

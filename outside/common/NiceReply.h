@@ -27,9 +27,9 @@ inline std::string niceReply(const Scenario& s, const std::string& request, cons
                              bool approve) {
     std::string r = niceField(request, 1, 17);
     r += qtext::leftField(text(s, "serial", "0000012345"), 10);  // 18-27
-    r += niceField(request, 28, 28);                              // 28-55
-    r += qtext::leftField(code, 4);                               // 56-59
-    r += std::string(108, ' ');                                   // 60-167
+    r += niceField(request, 28, 28);                             // 28-55
+    r += qtext::leftField(code, 4);                              // 56-59
+    r += std::string(108, ' ');                                  // 60-167
     r += "01";
     r += qtext::leftField(qtext::toCp949(text(s, "cardname", "NICE카드")), 20);
     r += "02";
@@ -37,9 +37,9 @@ inline std::string niceReply(const Scenario& s, const std::string& request, cons
     r += qtext::leftField(text(s, "shop", "987654321"), 15);
     r += qtext::leftField(text(s, "datetime", "261217153045"), 12);
     r += qtext::leftField(approve ? text(s, "approval", "40012345") : "", 12);  // 239-250
-    r += std::string(13, ' ');                                                   // 251-263
-    r += qtext::leftField(
-        qtext::toCp949(text(s, "message", approve ? "정상승인" : "한도초과")), 40);  // 264-303
+    r += std::string(13, ' ');                                                  // 251-263
+    r += qtext::leftField(qtext::toCp949(text(s, "message", approve ? "정상승인" : "한도초과")),
+                          40);  // 264-303
     r += qtext::leftField(qtext::toCp949("안내1"), 24);
     r += qtext::leftField(qtext::toCp949("안내2"), 24);
     r += qtext::leftField(qtext::toCp949("안내3"), 24);

@@ -53,7 +53,9 @@ int card(const char* name, const std::vector<const char*>& in, const std::vector
     log(s, name, in);
     const std::string mode = standin::text(s, "mode", "approve");
     const bool approve = mode == "approve";
-    const auto o = [&](int n, const std::string& t) { put(out[static_cast<std::size_t>(n - 1)], t); };
+    const auto o = [&](int n, const std::string& t) {
+        put(out[static_cast<std::size_t>(n - 1)], t);
+    };
     if (mode == "short") {
         o(2, "0000");
         return standin::number(s, "result", 0);
@@ -87,7 +89,9 @@ int cash(const char* name, const std::vector<const char*>& in, const std::vector
     log(s, name, in);
     const std::string mode = standin::text(s, "mode", "approve");
     const bool approve = mode == "approve";
-    const auto o = [&](int n, const std::string& t) { put(out[static_cast<std::size_t>(n - 1)], t); };
+    const auto o = [&](int n, const std::string& t) {
+        put(out[static_cast<std::size_t>(n - 1)], t);
+    };
     if (mode == "short") {
         o(2, "0000");
         return standin::number(s, "result", 0);
@@ -106,7 +110,10 @@ int cash(const char* name, const std::vector<const char*>& in, const std::vector
 
 #define FD_IN(n) const char* i##n
 #define FD_OUT(n) char* o##n
-#define FD_O(n, size) Out{o##n, size}
+#define FD_O(n, size) \
+    Out {             \
+        o##n, size    \
+    }
 
 extern "C" {
 
@@ -150,38 +157,38 @@ int FDIK_CreditAuth_Simple(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_
                            FD_OUT(17), FD_OUT(18), FD_OUT(19), FD_OUT(20), FD_OUT(21)) {
     return card("FDIK_CreditAuth_Simple",
                 {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14, i15},
-                {FD_O(1, 11), FD_O(2, 11), FD_O(3, 21), FD_O(4, 11), FD_O(5, 21), FD_O(6, 11),
-                 FD_O(7, 11), FD_O(8, 41), FD_O(9, 41), FD_O(10, 11), FD_O(11, 11), FD_O(12, 11),
-                 FD_O(13, 11), FD_O(14, 11), FD_O(15, 31), FD_O(16, 11), FD_O(17, 21),
-                 FD_O(18, 11), FD_O(19, 11), FD_O(20, 11), FD_O(21, 121)});
+                {FD_O(1, 11),  FD_O(2, 11),  FD_O(3, 21),  FD_O(4, 11),  FD_O(5, 21),  FD_O(6, 11),
+                 FD_O(7, 11),  FD_O(8, 41),  FD_O(9, 41),  FD_O(10, 11), FD_O(11, 11), FD_O(12, 11),
+                 FD_O(13, 11), FD_O(14, 11), FD_O(15, 31), FD_O(16, 11), FD_O(17, 21), FD_O(18, 11),
+                 FD_O(19, 11), FD_O(20, 11), FD_O(21, 121)});
 }
 
-int FDIK_CreditCancel_Simple(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_IN(6),
-                             FD_IN(7), FD_IN(8), FD_IN(9), FD_IN(10), FD_IN(11), FD_IN(12),
-                             FD_IN(13), FD_IN(14), FD_IN(15), FD_IN(16), FD_IN(17), FD_IN(18),
-                             FD_OUT(1), FD_OUT(2), FD_OUT(3), FD_OUT(4), FD_OUT(5), FD_OUT(6),
-                             FD_OUT(7), FD_OUT(8), FD_OUT(9), FD_OUT(10), FD_OUT(11), FD_OUT(12),
-                             FD_OUT(13), FD_OUT(14), FD_OUT(15), FD_OUT(16), FD_OUT(17),
-                             FD_OUT(18), FD_OUT(19), FD_OUT(20), FD_OUT(21)) {
+int FDIK_CreditCancel_Simple(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_IN(6), FD_IN(7),
+                             FD_IN(8), FD_IN(9), FD_IN(10), FD_IN(11), FD_IN(12), FD_IN(13),
+                             FD_IN(14), FD_IN(15), FD_IN(16), FD_IN(17), FD_IN(18), FD_OUT(1),
+                             FD_OUT(2), FD_OUT(3), FD_OUT(4), FD_OUT(5), FD_OUT(6), FD_OUT(7),
+                             FD_OUT(8), FD_OUT(9), FD_OUT(10), FD_OUT(11), FD_OUT(12), FD_OUT(13),
+                             FD_OUT(14), FD_OUT(15), FD_OUT(16), FD_OUT(17), FD_OUT(18), FD_OUT(19),
+                             FD_OUT(20), FD_OUT(21)) {
     return card("FDIK_CreditCancel_Simple",
                 {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14, i15, i16, i17, i18},
-                {FD_O(1, 11), FD_O(2, 11), FD_O(3, 21), FD_O(4, 11), FD_O(5, 21), FD_O(6, 11),
-                 FD_O(7, 11), FD_O(8, 41), FD_O(9, 41), FD_O(10, 11), FD_O(11, 11), FD_O(12, 11),
-                 FD_O(13, 11), FD_O(14, 11), FD_O(15, 31), FD_O(16, 11), FD_O(17, 21),
-                 FD_O(18, 11), FD_O(19, 11), FD_O(20, 11), FD_O(21, 121)});
+                {FD_O(1, 11),  FD_O(2, 11),  FD_O(3, 21),  FD_O(4, 11),  FD_O(5, 21),  FD_O(6, 11),
+                 FD_O(7, 11),  FD_O(8, 41),  FD_O(9, 41),  FD_O(10, 11), FD_O(11, 11), FD_O(12, 11),
+                 FD_O(13, 11), FD_O(14, 11), FD_O(15, 31), FD_O(16, 11), FD_O(17, 21), FD_O(18, 11),
+                 FD_O(19, 11), FD_O(20, 11), FD_O(21, 121)});
 }
 
 int FDIK_CashReceiptAuth(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_IN(6), FD_IN(7),
-                         FD_IN(8), FD_IN(9), FD_IN(10), FD_OUT(1), FD_OUT(2), FD_OUT(3),
-                         FD_OUT(4), FD_OUT(5), FD_OUT(6), FD_OUT(7)) {
+                         FD_IN(8), FD_IN(9), FD_IN(10), FD_OUT(1), FD_OUT(2), FD_OUT(3), FD_OUT(4),
+                         FD_OUT(5), FD_OUT(6), FD_OUT(7)) {
     return cash("FDIK_CashReceiptAuth", {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10},
                 {FD_O(1, 11), FD_O(2, 11), FD_O(3, 21), FD_O(4, 11), FD_O(5, 21), FD_O(6, 41),
                  FD_O(7, 121)});
 }
 
-int FDIK_CashReceiptCancel(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_IN(6),
-                           FD_IN(7), FD_IN(8), FD_IN(9), FD_IN(10), FD_IN(11), FD_OUT(1),
-                           FD_OUT(2), FD_OUT(3), FD_OUT(4), FD_OUT(5), FD_OUT(6), FD_OUT(7)) {
+int FDIK_CashReceiptCancel(FD_IN(1), FD_IN(2), FD_IN(3), FD_IN(4), FD_IN(5), FD_IN(6), FD_IN(7),
+                           FD_IN(8), FD_IN(9), FD_IN(10), FD_IN(11), FD_OUT(1), FD_OUT(2),
+                           FD_OUT(3), FD_OUT(4), FD_OUT(5), FD_OUT(6), FD_OUT(7)) {
     return cash("FDIK_CashReceiptCancel", {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11},
                 {FD_O(1, 11), FD_O(2, 11), FD_O(3, 21), FD_O(4, 11), FD_O(5, 21), FD_O(6, 41),
                  FD_O(7, 121)});

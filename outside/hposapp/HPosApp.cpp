@@ -13,15 +13,14 @@ constexpr std::size_t kReplyRoom = 1025;
 
 extern "C" {
 
-int Kovan_Send2(const char* host, int port, const char* request, char* out,
-                const char* signature, int signatureLength) {
+int Kovan_Send2(const char* host, int port, const char* request, char* out, const char* signature,
+                int signatureLength) {
     const standin::Scenario s = standin::readScenario("HPOSAPP_SCENARIO");
     const std::string req = request ? request : "";
     (void)signature;
-    standin::capture(s, "Kovan_Send2 host=" + std::string(host ? host : "") +
-                            " port=" + std::to_string(port) +
-                            " signlen=" + std::to_string(signatureLength) + " " +
-                            standin::escape(standin::starCards(req)));
+    standin::capture(s, "Kovan_Send2 host=" + std::string(host ? host : "") + " port=" +
+                            std::to_string(port) + " signlen=" + std::to_string(signatureLength) +
+                            " " + standin::escape(standin::starCards(req)));
     if (out) std::memset(out, 0, kReplyRoom);
     if (standin::niceNetCancel(req)) {
         standin::putReply(out, kReplyRoom,

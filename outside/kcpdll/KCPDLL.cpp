@@ -57,19 +57,18 @@ std::vector<std::string> split(const std::string& req) {
 }
 
 std::string cardReply(const standin::Scenario& s, const std::string& code, bool approve) {
-    return fields({"PAIR", approve ? "0000" : "8000", "01", cp(standin::text(s, "cardname", "KC카드")),
-                   standin::text(s, "shop", "123456789012345"), cp("KC매입"),
-                   standin::text(s, "datetime", "261217153045"),
-                   standin::text(s, "serial", "000123"),
-                   approve ? standin::text(s, "approval", "12345678") : "", code, "",
-                   cp(standin::text(s, "message", approve ? "정상승인" : "거래거절 한도초과")),
-                   cp("감사합니다"), cp("공지")});
+    return fields(
+        {"PAIR", approve ? "0000" : "8000", "01", cp(standin::text(s, "cardname", "KC카드")),
+         standin::text(s, "shop", "123456789012345"), cp("KC매입"),
+         standin::text(s, "datetime", "261217153045"), standin::text(s, "serial", "000123"),
+         approve ? standin::text(s, "approval", "12345678") : "", code, "",
+         cp(standin::text(s, "message", approve ? "정상승인" : "거래거절 한도초과")),
+         cp("감사합니다"), cp("공지")});
 }
 
 std::string cashReply(const standin::Scenario& s, const std::string& code, bool approve) {
-    return fields({"PAIR", approve ? "0000" : "8000",
-                   standin::text(s, "datetime", "261217153045"), code,
-                   approve ? standin::text(s, "approval", "123456789") : "", "", "",
+    return fields({"PAIR", approve ? "0000" : "8000", standin::text(s, "datetime", "261217153045"),
+                   code, approve ? standin::text(s, "approval", "123456789") : "", "", "",
                    approve ? "" : cp(standin::text(s, "message", "식별번호 오류")),
                    approve ? "" : cp("재입력"), cp(standin::text(s, "message", "현금영수증 승인")),
                    cp("국세청 126"), "", ""});
@@ -113,9 +112,9 @@ unsigned char KCPDataProcPos(const char* host, int port, const char* request, ch
                             standin::escape(standin::starCards(shown)));
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "error") {
-        standin::putReply(reply, kReplyLimit,
-                          code == "9900" ? downloadError(s)
-                                         : cp(standin::text(s, "error", "서버 연결 실패")));
+        standin::putReply(
+            reply, kReplyLimit,
+            code == "9900" ? downloadError(s) : cp(standin::text(s, "error", "서버 연결 실패")));
         return 0;
     }
     const bool approve = mode != "decline";
@@ -139,8 +138,8 @@ unsigned char KCPDataProcPos(const char* host, int port, const char* request, ch
 int cryptCard(int mode, const char* track, char* out) {
     const standin::Scenario s = standin::readScenario(kScenario);
     const std::string t = track ? track : "";
-    standin::capture(s, "cryptCard " + std::to_string(mode) + " " +
-                            standin::escape(standin::starCards(t)));
+    standin::capture(
+        s, "cryptCard " + std::to_string(mode) + " " + standin::escape(standin::starCards(t)));
     // Never the number itself: its first six digits and its length.
     std::string enc = "ENC" + t.substr(0, 6) + "L" + std::to_string(t.size());
     standin::putReply(out, kCryptLimit, enc);
@@ -165,10 +164,10 @@ int BIZBOX_Sign_View(int port, const char* amount, int wait, char* area, char* o
 
 int BIZBOX_PinNormal(int port, const char* amount, int wait, char* area, char* out) {
     const standin::Scenario s = standin::readScenario(kScenario);
-    standin::capture(s, "BIZBOX_PinNormal port=" + std::to_string(port) + " wait=" +
-                            std::to_string(wait) + " area=" +
-                            standin::escape(std::string(area ? area : "", area ? 11 : 0)) + " " +
-                            standin::escape(amount ? amount : ""));
+    standin::capture(
+        s, "BIZBOX_PinNormal port=" + std::to_string(port) + " wait=" + std::to_string(wait) +
+               " area=" + standin::escape(std::string(area ? area : "", area ? 11 : 0)) + " " +
+               standin::escape(amount ? amount : ""));
     const int result = standin::number(s, "pin", 0);
     if (result < 0) return result;
     standin::putReply(out, kPinLimit, standin::text(s, "number", "01012345678"));

@@ -12,10 +12,11 @@
 // timeout/error as above; rulecode=XXXX the reply's code at position 46
 // (default 0000); with 0000 each of rulefiles=A,B (default K0000001.vtf)
 // is written into the folder holding "rule file <name>".
-#include <cstdio>
-#include <algorithm>
-#include <string>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "outside/common/StandIn.h"
 #include "text/Cp949.h"
@@ -88,14 +89,14 @@ int Kis_Approval(const char* request, int length, const char* type, const char* 
     const standin::Scenario s = standin::readScenario("KISCATSSL_SCENARIO");
     const std::string req =
         request && length > 0 ? std::string(request, static_cast<std::size_t>(length)) : "";
-    const std::string path =
-        signPath && pathLength > 0 ? std::string(signPath, static_cast<std::size_t>(pathLength))
-                                   : "";
+    const std::string path = signPath && pathLength > 0
+                                 ? std::string(signPath, static_cast<std::size_t>(pathLength))
+                                 : "";
     struct stat st {};
     const bool signFile = !path.empty() && stat(path.c_str(), &st) == 0;
-    standin::capture(s, "Kis_Approval length=" + std::to_string(length) + " type=" +
-                            (type ? type : "") + " sign=" + (signFile ? "Y" : "N") + " " +
-                            standin::escape(standin::starCards(req)));
+    standin::capture(s, "Kis_Approval length=" + std::to_string(length) +
+                            " type=" + (type ? type : "") + " sign=" + (signFile ? "Y" : "N") +
+                            " " + standin::escape(standin::starCards(req)));
     if (out) std::memset(out, 0, kReplyRoom);
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "timeout") return standin::number(s, "result", -1);

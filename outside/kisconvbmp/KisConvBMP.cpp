@@ -11,8 +11,8 @@ extern "C" {
 
 int ConvTopazBMP(const char* source, const char* target) {
     const standin::Scenario s = standin::readScenario("KISCONVBMP_SCENARIO");
-    standin::capture(s, std::string("ConvTopazBMP ") + (source ? source : "") + " " +
-                            (target ? target : ""));
+    standin::capture(
+        s, std::string("ConvTopazBMP ") + (source ? source : "") + " " + (target ? target : ""));
     const int r = standin::number(s, "result", 0);
     if (r != 0) return r;
     std::ifstream in(source ? source : "", std::ios::binary);

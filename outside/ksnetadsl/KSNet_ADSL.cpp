@@ -85,7 +85,8 @@ std::string rulePage(const standin::Scenario& s, const std::string& req) {
     r.replace(5, 2, "JU");
     r[33] = refuse ? 'X' : 'O';
     r.replace(34, 4, refuse ? "9999" : "0000");
-    r.replace(47, 32, qtext::leftField(cp(standin::text(s, "message", refuse ? "거절" : "정상")), 32));
+    r.replace(47, 32,
+              qtext::leftField(cp(standin::text(s, "message", refuse ? "거절" : "정상")), 32));
     r[84] = static_cast<char>('0' + files.size() % 10);
     if (page >= 1 && page <= static_cast<int>(files.size()) && !refuse) {
         const std::string& name = files[static_cast<std::size_t>(page - 1)];
@@ -170,14 +171,15 @@ int RequestApproval(const char* host, int port, int framing, const char* request
     const standin::Scenario s = standin::readScenario("KSNET_ADSL_SCENARIO");
     const std::string req =
         request && length > 0 ? std::string(request, static_cast<std::size_t>(length)) : "";
-    standin::capture(s, "RequestApproval host=" + std::string(host ? host : "") +
-                            " port=" + std::to_string(port) + " framing=" +
-                            std::to_string(framing) + " length=" + std::to_string(length) + " " +
+    standin::capture(s, "RequestApproval host=" + std::string(host ? host : "") + " port=" +
+                            std::to_string(port) + " framing=" + std::to_string(framing) +
+                            " length=" + std::to_string(length) + " " +
                             standin::escape(standin::starCards(req)));
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "timeout" || mode == "error") {
         // A failed exchange may still leave a text in the buffer.
-        if (s.count("reply")) standin::putReply(reply, kReplyLimit, standin::unescape(s.at("reply")));
+        if (s.count("reply"))
+            standin::putReply(reply, kReplyLimit, standin::unescape(s.at("reply")));
         return standin::number(s, "result", mode == "timeout" ? -1 : 0);
     }
     if (req.size() > 6 && req.substr(5, 2) == "JU") {

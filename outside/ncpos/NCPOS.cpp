@@ -26,23 +26,24 @@ std::string fit(const std::string& s, std::size_t n) {
 std::string reply(const standin::Scenario& s, const std::string& req, const std::string& code) {
     const bool cash = req.compare(0, 1, "5") == 0;
     const std::string stamp = fit(req.size() > 2 ? req.substr(2, 14) : "", 14);
-    std::string r = fit(req, 26);  // 1-26 as sent
-    r += fit(standin::text(s, "serial", "000000012345"), 12);              // 27-38
-    r += "RP@   ";                                                          // 39-44
-    r += fit(code, 4) + std::string(12, ' ');                               // 45-60
-    r += fit(standin::unescape(standin::text(s, "message", "\\xC1\\xA4\\xBB\\xF3\\xBD\\xC2\\xC0\\xCE")),
-             32);                                                           // 61-92
+    std::string r = fit(req, 26);                              // 1-26 as sent
+    r += fit(standin::text(s, "serial", "000000012345"), 12);  // 27-38
+    r += "RP@   ";                                             // 39-44
+    r += fit(code, 4) + std::string(12, ' ');                  // 45-60
+    r += fit(
+        standin::unescape(standin::text(s, "message", "\\xC1\\xA4\\xBB\\xF3\\xBD\\xC2\\xC0\\xCE")),
+        32);  // 61-92
     if (cash) {
-        r += fit(standin::text(s, "approval", "123456789"), 9);             // 93-101
-        r += stamp.substr(0, 8) + stamp.substr(8, 6);                       // 102-115
-        r += std::string(17, ' ');                                          // 116-132
-        r += fit("NOTE1", 24) + fit("NOTE2", 24) + fit("NOTE3", 24);        // 133-204
+        r += fit(standin::text(s, "approval", "123456789"), 9);       // 93-101
+        r += stamp.substr(0, 8) + stamp.substr(8, 6);                 // 102-115
+        r += std::string(17, ' ');                                    // 116-132
+        r += fit("NOTE1", 24) + fit("NOTE2", 24) + fit("NOTE3", 24);  // 133-204
         return r;
     }
-    r += fit(standin::text(s, "approval", "40012345"), 8);                  // 93-100
-    r += stamp + " ";                                                       // 101-115
-    r += "0101" + fit("NCCARD", 12) + "0202" + fit("NCBUY", 12) + " ";      // 116-148
-    r += fit("987654321", 15);                                              // 149-163
+    r += fit(standin::text(s, "approval", "40012345"), 8);              // 93-100
+    r += stamp + " ";                                                   // 101-115
+    r += "0101" + fit("NCCARD", 12) + "0202" + fit("NCBUY", 12) + " ";  // 116-148
+    r += fit("987654321", 15);                                          // 149-163
     return r;
 }
 
@@ -68,8 +69,8 @@ int cryptCard(int mode, int key, const char* plain, char* out) {
 unsigned char DataProcess(const char* host, int port, const char* request, char* out) {
     const standin::Scenario s = standin::readScenario("NCPOS_SCENARIO");
     const std::string req = request ? request : "";
-    standin::capture(s, "DataProcess host=" + std::string(host ? host : "") +
-                            " port=" + std::to_string(port) + " " + standin::escape(standin::starCards(req)));
+    standin::capture(s, "DataProcess host=" + std::string(host ? host : "") + " port=" +
+                            std::to_string(port) + " " + standin::escape(standin::starCards(req)));
     if (out) std::memset(out, 0, kReplyRoom);
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "timeout") return 0;

@@ -18,14 +18,13 @@ constexpr std::size_t kReplyRoom = 1025;
 
 extern "C" {
 
-int Pos_Send(const char* host, int port, const char* request, const char* signature,
-             char* out) {
+int Pos_Send(const char* host, int port, const char* request, const char* signature, char* out) {
     const standin::Scenario s = standin::readScenario("NICEPOS_SCENARIO");
     const std::string req = request ? request : "";
-    standin::capture(s, "Pos_Send host=" + std::string(host ? host : "") +
-                            " port=" + std::to_string(port) + " sign=" +
-                            (signature ? std::to_string(std::strlen(signature)) : "null") + " " +
-                            standin::escape(standin::starCards(req)));
+    standin::capture(
+        s, "Pos_Send host=" + std::string(host ? host : "") + " port=" + std::to_string(port) +
+               " sign=" + (signature ? std::to_string(std::strlen(signature)) : "null") + " " +
+               standin::escape(standin::starCards(req)));
     if (out) std::memset(out, 0, kReplyRoom);
     if (standin::niceNetCancel(req)) {
         standin::putReply(out, kReplyRoom,

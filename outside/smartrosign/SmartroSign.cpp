@@ -81,10 +81,9 @@ int SMT_Get_Sign_Screen(const char* wkey, unsigned char keyIndex, int amount, ch
                         char* out20, char* out40, const char* picture) {
     (void)out20;
     const standin::Scenario s = standin::readScenario(kScenario);
-    standin::capture(s, "SMT_Get_Sign_Screen key=" + std::string(wkey ? wkey : "") +
-                            " index=" + std::to_string(keyIndex) +
-                            " amount=" + std::to_string(amount) + " picture=" +
-                            std::string(picture ? picture : ""));
+    standin::capture(s, "SMT_Get_Sign_Screen key=" + std::string(wkey ? wkey : "") + " index=" +
+                            std::to_string(keyIndex) + " amount=" + std::to_string(amount) +
+                            " picture=" + std::string(picture ? picture : ""));
     const std::string signature = standin::text(s, "signature", "SIGNDATA0123456789");
     const int result = standin::number(s, "sign", static_cast<int>(signature.size()));
     if (result < 1) return result;
@@ -98,8 +97,8 @@ int SMT_S_ConnSndRcv(const char* host, int port, const char* msg, int len, char*
     const standin::Scenario s = standin::readScenario(kScenario);
     const std::string req = msg && len > 0 ? std::string(msg, static_cast<std::size_t>(len)) : "";
     standin::capture(s, "SMT_S_ConnSndRcv host=" + std::string(host ? host : "") +
-                            " port=" + std::to_string(port) + " len=" + std::to_string(len) +
-                            " " + standin::escape(masked(shown(req))));
+                            " port=" + std::to_string(port) + " len=" + std::to_string(len) + " " +
+                            standin::escape(masked(shown(req))));
     const int result = standin::number(s, "result", 1);
     if (result < 0) return result;
     const std::string mode = standin::text(s, "mode", "approve");
@@ -109,20 +108,20 @@ int SMT_S_ConnSndRcv(const char* host, int port, const char* msg, int len, char*
         head.replace(11, 6, qtext::leftField(standin::text(s, "b3dt", "261216"), 6));
         head.replace(18, 5, qtext::leftField(standin::text(s, "b3no", "00041"), 5));
     }
-    const bool cash = req.find("010015") != std::string::npos ||
-                      req.find("020001") != std::string::npos;
+    const bool cash =
+        req.find("010015") != std::string::npos || req.find("020001") != std::string::npos;
     const std::string code = mode == "approve" ? "00" : mode == "b3" ? "B3" : "51";
     const std::string msgText =
         cp(standin::text(s, "message", mode == "approve" ? "정상승인" : "거래거절"));
     std::string r;
     if (cash)
-        r = fs({head, "", code, "20261217", "153045", "", standin::text(s, "approval", "CR0012345678"),
-                mode == "approve" ? "" : msgText, "", "", "", "", "NTS000012345"});
+        r = fs({head, "", code, "20261217", "153045", "",
+                standin::text(s, "approval", "CR0012345678"), mode == "approve" ? "" : msgText, "",
+                "", "", "", "NTS000012345"});
     else
-        r = fs({head, "", code, "20261217", "153045", "01", cp("SM카드"), "02",
-                "123456789012345", "", mode == "approve" ? standin::text(s, "approval", "30012345")
-                                                         : "",
-                "", msgText, cp("공지")});
+        r = fs({head, "", code, "20261217", "153045", "01", cp("SM카드"), "02", "123456789012345",
+                "", mode == "approve" ? standin::text(s, "approval", "30012345") : "", "", msgText,
+                cp("공지")});
     standin::putReply(reply, 2048, r);
     return result;
 }

@@ -129,8 +129,8 @@ int sign_callA(int port, int baud, const char* amount, char* padText, char* sign
 
 int pin_callA(const char* cardNo, int port, int baud, char* pinBlock) {
     const auto s = scenario();
-    capture(
-        s, "pin_callA " + qtext::maskCard(cardNo ? cardNo : "") + " " + std::to_string(port) + " " + std::to_string(baud));
+    capture(s, "pin_callA " + qtext::maskCard(cardNo ? cardNo : "") + " " + std::to_string(port) +
+                   " " + std::to_string(baud));
     const int r = number(s, "pin", 0);
     if (r == 0 && pinBlock) copyText(pinBlock, kPinRoom, text(s, "pinblock", "0123456789ABCDEF"));
     return r;

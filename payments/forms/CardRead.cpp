@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "core/CardNumber.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "payments/CardCancel.h"
 
 TfmCardRead* fmCardRead = nullptr;

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "core/session/Globals.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 
 TfmCashRecp3* fmCashRecp3 = nullptr;
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/session/Globals.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 
 TfmCheckCash::TfmCheckCash(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCheckCash"));

@@ -13,9 +13,9 @@
 #include <QTreeWidget>
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
 #include "payments/Loyalty.h"
@@ -215,8 +215,8 @@ bool TfmCredit2::eventFilter(QObject* o, QEvent* e) {
             Edit1->clear();
         }
     } else if (e->type() == QEvent::FocusOut && ed == Edit2) {
-        Edit2->setText(formatMoney(static_cast<std::int64_t>(MoneyToFloat(Edit2->text())))
-                           .rightJustified(10));
+        Edit2->setText(
+            formatMoney(static_cast<std::int64_t>(MoneyToFloat(Edit2->text()))).rightJustified(10));
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

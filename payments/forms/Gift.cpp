@@ -43,9 +43,9 @@ TfmGift::TfmGift(const QVector<sale::TGiftCode>& catalogue, QWidget* parent)
                            "SpeedButton26"};
     for (int i = 0; i < 13; ++i) {
         const QString key = QString::fromLatin1(keys[i]);
-        auto* b = new ImageButton(key == QLatin1String("CLEAR") ? QStringLiteral("지움")
+        auto* b = new ImageButton(key == QLatin1String("CLEAR")  ? QStringLiteral("지움")
                                   : key == QLatin1String("BACK") ? QStringLiteral("←")
-                                                                  : key,
+                                                                 : key,
                                   this);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setProperty("hint", key);

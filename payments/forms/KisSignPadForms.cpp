@@ -22,11 +22,11 @@ TfmKisSignPadFrame::TfmKisSignPadFrame(KisPadSession& session, bool hints, QWidg
     background->setScaledContents(true);
     Label1 = PlaceLabel(this, session.Label1, 20, 20, 540, 40);
     if (hints) {
-        auto* hint1 = PlaceLabel(
-            this, QStringLiteral("서명패드에 서명이 지워진 후에 승인버튼을 누르십시요."), 20, 240,
-            540, 30);
-        auto* hint2 = PlaceLabel(this, QStringLiteral("[손님이 서명을 완료후 약1초]"), 20, 270,
-                                 540, 30);
+        auto* hint1 =
+            PlaceLabel(this, QStringLiteral("서명패드에 서명이 지워진 후에 승인버튼을 누르십시요."),
+                       20, 240, 540, 30);
+        auto* hint2 =
+            PlaceLabel(this, QStringLiteral("[손님이 서명을 완료후 약1초]"), 20, 270, 540, 30);
         for (QLabel* l : {hint1, hint2}) l->setStyleSheet(QStringLiteral("color: red;"));
     }
     RbButton1 = PlaceButton(this, QStringLiteral("승 인"), 20, 340, 170, 60);

@@ -8,8 +8,7 @@
 using payments::routes::KovanPadSession;
 using payments::routes::VanPadSession;
 
-TfmVanSignPadFrame::TfmVanSignPadFrame(VanPadSession& session, const QString& name,
-                                       QWidget* parent)
+TfmVanSignPadFrame::TfmVanSignPadFrame(VanPadSession& session, const QString& name, QWidget* parent)
     : QDialog(parent), m_session(session) {
     setObjectName(name);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -6,9 +6,9 @@
 #include <QSerialPort>
 
 #include "core/devices/DataModule.h"
-#include "core/session/Globals.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Splash.h"
+#include "core/session/Globals.h"
 #include "payments/CardApproval.h"
 #include "payments/PadKeypad.h"
 #include "payments/VanRecord.h"

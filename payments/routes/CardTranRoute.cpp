@@ -44,12 +44,11 @@ QString output(const char* p, std::size_t limit = kOutputLimit) {
     return cp949::decode(qtext::boundedText(p, limit));
 }
 
-using AuthFn = int (*)(const char*, int, int, int, int, int, const char*, const char*,
-                       const char*, const char*, const char*, const char*, int, int, int, int,
-                       int, int, const char*, const char*, const char*, const char*, const char*,
-                       const char*, const char*, char**, char**, char**, char**, char**, char**,
-                       char**, char**, char**, char**, char**, char**, char**, char**, char**,
-                       char**);
+using AuthFn = int (*)(const char*, int, int, int, int, int, const char*, const char*, const char*,
+                       const char*, const char*, const char*, int, int, int, int, int, int,
+                       const char*, const char*, const char*, const char*, const char*, const char*,
+                       const char*, char**, char**, char**, char**, char**, char**, char**, char**,
+                       char**, char**, char**, char**, char**, char**, char**, char**);
 using CancelFn = int (*)(const char*, int, int, int, int, int, const char*, const char*,
                          const char*, const char*, const char*, const char*, const char*, int, int,
                          const char*, const char*, char**, char**, char**, char**);
@@ -85,11 +84,11 @@ AuthResult callAuth(const AuthArgs& a, const QString& missingText) {
     for (int i = 0; i < 16; ++i) out[i] = const_cast<char*>(empty);
     out[12] = out[13] = out[14] = nullptr;
     r.called = true;
-    r.result = fn(host.c_str(), a.port, a.a3, a.a4, 0, 0, term.c_str(), "", pos.c_str(),
-                  dt.c_str(), sk.c_str(), number.c_str(), a.monthsOrPurpose, a.amount, 0, 0, 0, 0,
-                  "", "", "", "", "", "", "", &out[0], &out[1], &out[2], &out[3], &out[4],
-                  &out[5], &out[6], &out[7], &out[8], &out[9], &out[10], &out[11], &out[12],
-                  &out[13], &out[14], &out[15]);
+    r.result =
+        fn(host.c_str(), a.port, a.a3, a.a4, 0, 0, term.c_str(), "", pos.c_str(), dt.c_str(),
+           sk.c_str(), number.c_str(), a.monthsOrPurpose, a.amount, 0, 0, 0, 0, "", "", "", "", "",
+           "", "", &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+           &out[9], &out[10], &out[11], &out[12], &out[13], &out[14], &out[15]);
     for (int i = 0; i < 12; ++i) r.out << output(out[i], i == 1 ? kValueLimit : kOutputLimit);
     library().unload();
     return r;
@@ -121,8 +120,8 @@ AuthResult callCancel(const CancelArgs& a, const QString& missingText) {
     for (char*& o : out) o = const_cast<char*>(empty);
     r.called = true;
     r.result = fn(host.c_str(), a.port, 20, a.a4, 0, 1, term.c_str(), pos.c_str(), dt.c_str(), "",
-                  "", sk.c_str(), number.c_str(), a.months, a.amount, date.c_str(),
-                  apprNo.c_str(), &out[0], &out[1], &out[2], &out[3]);
+                  "", sk.c_str(), number.c_str(), a.months, a.amount, date.c_str(), apprNo.c_str(),
+                  &out[0], &out[1], &out[2], &out[3]);
     for (int i = 0; i < 3; ++i) r.out << output(out[i], i == 1 ? kValueLimit : kOutputLimit);
     library().unload();
     return r;
@@ -342,9 +341,9 @@ void CancelCsqCashReceipt(CashState& d, const QString& kind) {
 
 void ParseCsqCashReply(CashState& d, const QString& joined, const QString& kind) {
     const ReplyReader r(cp949::encode(joined + QChar(qtext::FS)));
-    RecordCashReceiptResult(d, QStringLiteral("CSQ"), r.fieldText(2).trimmed(),
-                            now("yyyyMMdd"), now("HHmmss"), r.fieldText(1).trimmed(), QString(),
-                            QString(), QString(), kind);
+    RecordCashReceiptResult(d, QStringLiteral("CSQ"), r.fieldText(2).trimmed(), now("yyyyMMdd"),
+                            now("HHmmss"), r.fieldText(1).trimmed(), QString(), QString(),
+                            QString(), kind);
 }
 
 void setCardTranLibrary(OutsideLibrary* library) {

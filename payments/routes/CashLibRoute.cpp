@@ -84,10 +84,18 @@ std::string CashLibRequest(const CashState& d, const QString& kind, const QStrin
     const char* idKind = "1";
     if (!cancel && expense) {
         switch (d.idKind) {
-            case 11: idKind = "2"; break;
-            case 12: idKind = "3"; break;
-            case 13: idKind = "4"; break;
-            default: idKind = "1"; break;
+            case 11:
+                idKind = "2";
+                break;
+            case 12:
+                idKind = "3";
+                break;
+            case 13:
+                idKind = "4";
+                break;
+            default:
+                idKind = "1";
+                break;
         }
     }
     FieldWriter w;
@@ -127,9 +135,8 @@ void SendCashLibCashReceipt(CashState& d, const std::string& request, const QStr
         return;
     }
     JournalEntry journal;
-    if (!JournalCashSent(d, kind == QStringLiteral("1") ? QStringLiteral("11")
-                                                        : QStringLiteral("21"),
-                         &journal))
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("1") ? QStringLiteral("11") : QStringLiteral("21"), &journal))
         return;
     std::string req(kRoom, '\0');
     req.replace(0, std::min(request.size(), kRoom - 1), request.substr(0, kRoom - 1));

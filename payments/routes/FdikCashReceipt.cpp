@@ -69,7 +69,9 @@ bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashR
         int regNo = d.OrgSeq;
         bool ok = true;
         if (regNo == 0)
-            regNo = db.scalar(QStringLiteral("SELECT MAX(REGNO) FROM HCASHRECPAPPR"), {}, &ok).toInt() + 1;
+            regNo =
+                db.scalar(QStringLiteral("SELECT MAX(REGNO) FROM HCASHRECPAPPR"), {}, &ok).toInt() +
+                1;
         DbRow row = {
             {QStringLiteral("INPUTDT"), today},
             {QStringLiteral("REGNO"), regNo},
@@ -120,16 +122,22 @@ PrintLines FdikCashSlip(const CashState& d, const QString& kind, const FdikCashR
         lines.append(QByteArray::fromStdString(cp949::encode(text)));
     };
     if (RecPrnType == 3) {
-        lines.append(QByteArray("\x1C" "C\x01", 3));
+        lines.append(
+            QByteArray("\x1C"
+                       "C\x01",
+                       3));
         lines.append(QByteArray("\x1B \x01", 3));
-        lines.append(QByteArray("\x1B" "0", 2));
+        lines.append(
+            QByteArray("\x1B"
+                       "0",
+                       2));
     } else {
         lines.append(QByteArray("\x1B@", 2));
     }
     const QString rule = LineDash + QString(20, QLatin1Char('-'));
     const bool issue = isIssue(kind);
     add(rule);
-    add(CenterText(!issue          ? QStringLiteral("현금결제취소")
+    add(CenterText(!issue           ? QStringLiteral("현금결제취소")
                    : d.purpose == 2 ? QStringLiteral("현금(지출증빙)")
                                     : QStringLiteral("현금(소득공제)"),
                    QStringLiteral("ftNormal")));
@@ -168,12 +176,12 @@ PrintLines FdikCashSlip(const CashState& d, const QString& kind, const FdikCashR
 
 void ProcessFdikCashReceipt(CashState& d, const QString& kind) {
     const bool issue = isIssue(kind);
-    const FdikCall c = CallFdik(issue ? "FDIK_CashReceiptAuth" : "FDIK_CashReceiptCancel",
-                                FdikCashInputs(d, kind), kCashOutputs, [&](JournalEntry* e) {
-                                    return JournalCashSent(d, issue ? QStringLiteral("FDIK발행")
-                                                                    : QStringLiteral("FDIK취소"),
-                                                           e);
-                                });
+    const FdikCall c =
+        CallFdik(issue ? "FDIK_CashReceiptAuth" : "FDIK_CashReceiptCancel", FdikCashInputs(d, kind),
+                 kCashOutputs, [&](JournalEntry* e) {
+                     return JournalCashSent(
+                         d, issue ? QStringLiteral("FDIK발행") : QStringLiteral("FDIK취소"), e);
+                 });
     if (!c.called) return;
     const QString code = c.text(2).trimmed();
     const QString message = c.text(6).trimmed();

@@ -1,9 +1,10 @@
 #include "payments/routes/FdikRoute.h"
 
+#include <zlib.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <zlib.h>
 #include <array>
 #include <utility>
 
@@ -97,8 +98,9 @@ bool captureSignature(QString& lMsg, const QString& track, std::int64_t amount, 
     display(0, 0, 0);
     const QString prompt =
         cancel ? QStringLiteral("[취소]서명하세요") : QStringLiteral("서명하세요");
-    int last = service(cp(TermNO).c_str(), cp(CardNumberOf(track)).c_str(), cp(seq.trimmed()).c_str(),
-                       cp(prompt).c_str(), cp(amountText).c_str(), "", "");
+    int last =
+        service(cp(TermNO).c_str(), cp(CardNumberOf(track)).c_str(), cp(seq.trimmed()).c_str(),
+                cp(prompt).c_str(), cp(amountText).c_str(), "", "");
     if (last == 1) {
         std::array<std::string, 5> infos;
         for (std::string& s : infos) s.assign(11, '\0');
@@ -167,68 +169,119 @@ int ReadFdikSequence(QString* seq) {
 
 QString FdikSignText(int code) {
     switch (code) {
-        case -1: return QStringLiteral("통신가능포트가 없음");
-        case -2: return QStringLiteral("패드데이터설정실패");
-        case -3: return QStringLiteral("패드통신시작실패");
-        case -4: return QStringLiteral("밴코드오류");
-        case -5: return QStringLiteral("싸인패드알수없는오류");
-        case -6: return QStringLiteral("입력요청실패");
-        case -7: return QStringLiteral("입력요청전문생성실패");
-        case -8: return QStringLiteral("입력가능상태가아님");
-        case -9: return QStringLiteral("종료버튼눌림");
-        case -10: return QStringLiteral("싸인데이타가없이종료");
-        case -11: return QStringLiteral("LRC오류");
-        case -14: return QStringLiteral("초기화오류");
-        case -15: return QStringLiteral("초기화재시도오류");
-        case -16: return QStringLiteral("통신오류");
-        case -17: return QStringLiteral("싸인입력시간초과");
-        case -18: return QStringLiteral("수신제한시간초과");
-        default: return QStringLiteral("오류:") + QString::number(code);
+        case -1:
+            return QStringLiteral("통신가능포트가 없음");
+        case -2:
+            return QStringLiteral("패드데이터설정실패");
+        case -3:
+            return QStringLiteral("패드통신시작실패");
+        case -4:
+            return QStringLiteral("밴코드오류");
+        case -5:
+            return QStringLiteral("싸인패드알수없는오류");
+        case -6:
+            return QStringLiteral("입력요청실패");
+        case -7:
+            return QStringLiteral("입력요청전문생성실패");
+        case -8:
+            return QStringLiteral("입력가능상태가아님");
+        case -9:
+            return QStringLiteral("종료버튼눌림");
+        case -10:
+            return QStringLiteral("싸인데이타가없이종료");
+        case -11:
+            return QStringLiteral("LRC오류");
+        case -14:
+            return QStringLiteral("초기화오류");
+        case -15:
+            return QStringLiteral("초기화재시도오류");
+        case -16:
+            return QStringLiteral("통신오류");
+        case -17:
+            return QStringLiteral("싸인입력시간초과");
+        case -18:
+            return QStringLiteral("수신제한시간초과");
+        default:
+            return QStringLiteral("오류:") + QString::number(code);
     }
 }
 
 QString FdikPinText(int code) {
     switch (code) {
-        case -1: return QStringLiteral("통신 가능한 시리얼 포트 없음");
-        case -2: return QStringLiteral("핀패드 초기화 요청 송신 실패");
-        case -3: return QStringLiteral("핀패드 종료 요청 송신 실패");
-        case -4: return QStringLiteral("핀패드 버전 요청 송신 실패");
-        case -5: return QStringLiteral("핀패드 화면표시 요청 송신 실패");
-        case -6: return QStringLiteral("핀패드 TPK 설정 요청 송신 실패");
-        case -7: return QStringLiteral("핀패드 핀요청 송신 실패(비암호화)");
-        case -8: return QStringLiteral("핀패드 핀요청 송신 실패(암호화, DES, ACN 있음)");
-        case -9: return QStringLiteral("핀패드 핀요청 송신 실패(암호화, DES, ACN 없음)");
-        case -10: return QStringLiteral("핀패드 핀요청 송신 실패(암호화, SEED)");
-        case -11: return QStringLiteral("핀패드 핀입력 취소 요청 송신 실패");
-        case -12: return QStringLiteral("핀패드 초기화 요청 응답 수신 실패");
-        case -13: return QStringLiteral("핀패드 버전 요청 응답 수신 실패");
-        case -14: return QStringLiteral("핀패드 화면 설정 응답 수신 실패");
-        case -15: return QStringLiteral("핀패드 TPK 설정 응답 수신 실패");
-        case -16: return QStringLiteral("핀패드 핀요청 응답 수신 실패");
-        case -17: return QStringLiteral("화면으로부터 사용자 취소 발생함");
-        case -18: return QStringLiteral("TPK 크기 오류");
-        case -21: return QStringLiteral("핀패드 Tamper Free(핀패드 장비 교체 요망)");
-        case -22: return QStringLiteral("숫자키가 아닌 키가 눌림");
-        case -23: return QStringLiteral("핀패드 핀 입력시 알 수 없는 에러 발생");
-        case -31: return QStringLiteral("핀패드 초기화 응답 수신 실패");
-        case -32: return QStringLiteral("핀패드 초기화 응답 LRC 에러 발생");
-        case -33: return QStringLiteral("핀패드 초기화 응답시 알수없는 에러 발생");
-        case -41: return QStringLiteral("핀패드 화면표시 응답 수신 실패");
-        case -42: return QStringLiteral("핀패드 화면표시 응답시 LRC 에러 발생");
-        case -43: return QStringLiteral("핀패드 화면표시 응답시 알수없는 에러 발생");
-        case -51: return QStringLiteral("핀패드 TPK 설정 응답 수신 실패");
-        case -52: return QStringLiteral("핀패드 TPK 설정 응답시 LRC 에러 발생");
-        case -53: return QStringLiteral("핀패드 TPK 설정 응답시 알수없는 에러 발생");
-        case -61: return QStringLiteral("핀패드 버전 응답시 버전 틀림");
-        case -62: return QStringLiteral("핀패드 버전 응답이 아님");
-        case -63: return QStringLiteral("핀패드 버전 응답시 LRC 에러 발생");
-        default: return QString::number(code);
+        case -1:
+            return QStringLiteral("통신 가능한 시리얼 포트 없음");
+        case -2:
+            return QStringLiteral("핀패드 초기화 요청 송신 실패");
+        case -3:
+            return QStringLiteral("핀패드 종료 요청 송신 실패");
+        case -4:
+            return QStringLiteral("핀패드 버전 요청 송신 실패");
+        case -5:
+            return QStringLiteral("핀패드 화면표시 요청 송신 실패");
+        case -6:
+            return QStringLiteral("핀패드 TPK 설정 요청 송신 실패");
+        case -7:
+            return QStringLiteral("핀패드 핀요청 송신 실패(비암호화)");
+        case -8:
+            return QStringLiteral("핀패드 핀요청 송신 실패(암호화, DES, ACN 있음)");
+        case -9:
+            return QStringLiteral("핀패드 핀요청 송신 실패(암호화, DES, ACN 없음)");
+        case -10:
+            return QStringLiteral("핀패드 핀요청 송신 실패(암호화, SEED)");
+        case -11:
+            return QStringLiteral("핀패드 핀입력 취소 요청 송신 실패");
+        case -12:
+            return QStringLiteral("핀패드 초기화 요청 응답 수신 실패");
+        case -13:
+            return QStringLiteral("핀패드 버전 요청 응답 수신 실패");
+        case -14:
+            return QStringLiteral("핀패드 화면 설정 응답 수신 실패");
+        case -15:
+            return QStringLiteral("핀패드 TPK 설정 응답 수신 실패");
+        case -16:
+            return QStringLiteral("핀패드 핀요청 응답 수신 실패");
+        case -17:
+            return QStringLiteral("화면으로부터 사용자 취소 발생함");
+        case -18:
+            return QStringLiteral("TPK 크기 오류");
+        case -21:
+            return QStringLiteral("핀패드 Tamper Free(핀패드 장비 교체 요망)");
+        case -22:
+            return QStringLiteral("숫자키가 아닌 키가 눌림");
+        case -23:
+            return QStringLiteral("핀패드 핀 입력시 알 수 없는 에러 발생");
+        case -31:
+            return QStringLiteral("핀패드 초기화 응답 수신 실패");
+        case -32:
+            return QStringLiteral("핀패드 초기화 응답 LRC 에러 발생");
+        case -33:
+            return QStringLiteral("핀패드 초기화 응답시 알수없는 에러 발생");
+        case -41:
+            return QStringLiteral("핀패드 화면표시 응답 수신 실패");
+        case -42:
+            return QStringLiteral("핀패드 화면표시 응답시 LRC 에러 발생");
+        case -43:
+            return QStringLiteral("핀패드 화면표시 응답시 알수없는 에러 발생");
+        case -51:
+            return QStringLiteral("핀패드 TPK 설정 응답 수신 실패");
+        case -52:
+            return QStringLiteral("핀패드 TPK 설정 응답시 LRC 에러 발생");
+        case -53:
+            return QStringLiteral("핀패드 TPK 설정 응답시 알수없는 에러 발생");
+        case -61:
+            return QStringLiteral("핀패드 버전 응답시 버전 틀림");
+        case -62:
+            return QStringLiteral("핀패드 버전 응답이 아님");
+        case -63:
+            return QStringLiteral("핀패드 버전 응답시 LRC 에러 발생");
+        default:
+            return QString::number(code);
     }
 }
 
-std::vector<std::string> FdikApprovalInputs(const QString& track, int months,
-                                            std::int64_t amount, std::int64_t service,
-                                            std::int64_t vat, const FdikPadInputs& pad) {
+std::vector<std::string> FdikApprovalInputs(const QString& track, int months, std::int64_t amount,
+                                            std::int64_t service, std::int64_t vat,
+                                            const FdikPadInputs& pad) {
     return {cp(TermNO),
             "",
             kProgramId,
@@ -281,13 +334,12 @@ void ApproveFDIK(CardState& d, const QString& track, int months, std::int64_t am
     const QDateTime started = qplatform::SystemClock::instance().now();
     FdikPadInputs pad;
     if (!captureSignature(d.lMsg, track, amount, false, &pad)) return;
-    const FdikCall c = CallFdik("FDIK_CreditAuth_Simple",
-                                FdikApprovalInputs(track, months, amount, d.ServiceAmount,
-                                                   d.VatAmount, pad),
-                                {kCardOutputs.begin(), kCardOutputs.end()}, [&](JournalEntry* e) {
-                                    return JournalCardSent(d, QStringLiteral("FDIK승인"), track,
-                                                           amount, e);
-                                });
+    const FdikCall c =
+        CallFdik("FDIK_CreditAuth_Simple",
+                 FdikApprovalInputs(track, months, amount, d.ServiceAmount, d.VatAmount, pad),
+                 {kCardOutputs.begin(), kCardOutputs.end()}, [&](JournalEntry* e) {
+                     return JournalCardSent(d, QStringLiteral("FDIK승인"), track, amount, e);
+                 });
     if (!c.called) return;
     if (c.result != 0) {
         JournalUnknownShown(c.entry, exchangeFailure(c));
@@ -302,10 +354,9 @@ void ApproveFDIK(CardState& d, const QString& track, int months, std::int64_t am
     v.PASSNO = firstOf(c, 3, 12);
     if (v.PASSNO.isEmpty()) {
         // Neither recorded nor cancellable without its number.
-        JournalUnknownShown(c.entry,
-                            QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
-                                QLatin1Char('\r') +
-                                QStringLiteral("카드사에 승인여부를 확인하십시요."));
+        JournalUnknownShown(
+            c.entry, QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
+                         QLatin1Char('\r') + QStringLiteral("카드사에 승인여부를 확인하십시요."));
         return;
     }
     v.TRS = QStringLiteral("CB");
@@ -370,7 +421,8 @@ bool ReadPinFDIK(CashState& d, bool cancel) {
         return true;
     }
     std::string number(21, '\0'), second(21, '\0');
-    const int r = service("2", "0", "", cp(d.Edit2).c_str(), cp(QStringLiteral("주민/전화번호입력")).c_str());
+    const int r =
+        service("2", "0", "", cp(d.Edit2).c_str(), cp(QStringLiteral("주민/전화번호입력")).c_str());
     if (r != 0) {
         d.lMsg = FdikPinText(r);
         return true;
@@ -405,7 +457,8 @@ bool GunzipFile(const QString& gz, const QString& target) {
 
 int DownloadRulesFDIK(QString* message) {
     using Fn = int (*)(const char*, const char*, const char*);
-    const auto fn = FdikClient().load() ? FdikClient().function<Fn>("FDIK_QZLRuleDownload") : nullptr;
+    const auto fn =
+        FdikClient().load() ? FdikClient().function<Fn>("FDIK_QZLRuleDownload") : nullptr;
     if (!fn) {
         *message = QStringLiteral("FDIK 모듈이 없습니다.");
         return -99;

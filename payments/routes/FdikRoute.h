@@ -29,9 +29,9 @@ QString FdikPinText(int code);
 struct FdikPadInputs {
     std::string padInfo, signText, signData;
 };
-std::vector<std::string> FdikApprovalInputs(const QString& track, int months,
-                                            std::int64_t amount, std::int64_t service,
-                                            std::int64_t vat, const FdikPadInputs& pad);
+std::vector<std::string> FdikApprovalInputs(const QString& track, int months, std::int64_t amount,
+                                            std::int64_t service, std::int64_t vat,
+                                            const FdikPadInputs& pad);
 std::vector<std::string> FdikCancelInputs(const CancelState& d, const FdikPadInputs& pad);
 std::vector<std::string> FdikCashInputs(const CashState& d, const QString& kind);
 

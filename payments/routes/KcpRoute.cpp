@@ -266,7 +266,8 @@ void ApproveKCP(CardState& d, const QString& track, int months, std::int64_t amo
     f.encTrack = encrypted(d.lMsg, track);
     f.months = QString::fromStdString(qtext::zeroField(months, 2));
     f.amount = QString::fromStdString(qtext::zeroField(amount, 8));
-    f.service = QString::fromStdString(qtext::zeroField(signData.isEmpty() ? 0 : d.ServiceAmount, 8));
+    f.service =
+        QString::fromStdString(qtext::zeroField(signData.isEmpty() ? 0 : d.ServiceAmount, 8));
     f.vat = QString::fromStdString(qtext::zeroField(signData.isEmpty() ? 0 : d.VatAmount, 8));
     f.date = today("yyMMdd");
     f.signData = signData;
@@ -388,9 +389,9 @@ void SendKcpCashReceipt(CashState& d, const QString& kind) {
     }
     const std::string request = KcpCashRequest(d, kind);
     JournalEntry journal;
-    if (!JournalCashSent(d, kind == QStringLiteral("1") ? QStringLiteral("7600")
-                                                        : QStringLiteral("7602"),
-                         &journal))
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("1") ? QStringLiteral("7600") : QStringLiteral("7602"),
+            &journal))
         return;
     const Exchange x = exchange(request);
     if (!x.called) {
@@ -429,8 +430,8 @@ void ParseKcpCashReply(CashState& d, const std::string& reply, const QString& ki
     const QString when = field(r, 3);
     RecordCashReceiptResult(d, QStringLiteral("KCP"), field(r, 5).trimmed(),
                             QStringLiteral("20") + when.left(6), when.mid(6, 6),
-                            field(r, 10).trimmed(), field(r, 11).trimmed(),
-                            field(r, 12).trimmed(), field(r, 13).trimmed(), kind);
+                            field(r, 10).trimmed(), field(r, 11).trimmed(), field(r, 12).trimmed(),
+                            field(r, 13).trimmed(), kind);
 }
 
 QString InquireChequeKcp(const payments::ChequeFields& c) {

@@ -119,19 +119,32 @@ QString KftcSeqNo() {
 
 QString KftcErrorText(int code, bool cancel) {
     switch (code) {
-        case 1: return QStringLiteral("업무처리타임아웃");
-        case 2: return QStringLiteral("전용선연결안됨");
-        case 3: return QStringLiteral("통신에러");
-        case 4: return QStringLiteral("회선장애");
-        case 6: return QStringLiteral("부가장비 사용여부 확인");
-        case 7: return QStringLiteral("핀패드 입력및 수표조회기 리딩 타임아웃");
-        case 8: return QStringLiteral("회선장애");
-        case 9: return QStringLiteral("장치연결안됨");
-        case 10: return QStringLiteral("장치 데이터 오류");
-        case 11: return QStringLiteral("데이터포맷오류");
-        case 15: return QStringLiteral("캐시백 거래요청시 에러");
-        case 19: return cancel ? QStringLiteral("싸인데이타 에러") : QString();
-        default: return cancel ? QStringLiteral("카드사와의 통신오류") : QString();
+        case 1:
+            return QStringLiteral("업무처리타임아웃");
+        case 2:
+            return QStringLiteral("전용선연결안됨");
+        case 3:
+            return QStringLiteral("통신에러");
+        case 4:
+            return QStringLiteral("회선장애");
+        case 6:
+            return QStringLiteral("부가장비 사용여부 확인");
+        case 7:
+            return QStringLiteral("핀패드 입력및 수표조회기 리딩 타임아웃");
+        case 8:
+            return QStringLiteral("회선장애");
+        case 9:
+            return QStringLiteral("장치연결안됨");
+        case 10:
+            return QStringLiteral("장치 데이터 오류");
+        case 11:
+            return QStringLiteral("데이터포맷오류");
+        case 15:
+            return QStringLiteral("캐시백 거래요청시 에러");
+        case 19:
+            return cancel ? QStringLiteral("싸인데이타 에러") : QString();
+        default:
+            return cancel ? QStringLiteral("카드사와의 통신오류") : QString();
     }
 }
 
@@ -139,7 +152,8 @@ std::string KftcPadRequest(const QString& amountDigits, std::int64_t amount, boo
     FieldWriter w;
     w.raw(digitsOf(amountDigits))
         .byte(qtext::FS)
-        .left(formatMoney(amount) + (cancel ? QStringLiteral("원(취소)") : QStringLiteral("원")), 16)
+        .left(formatMoney(amount) + (cancel ? QStringLiteral("원(취소)") : QStringLiteral("원")),
+              16)
         .blanks(16)
         .blanks(16)
         .left(QStringLiteral("싸인해주세요."), 16)
@@ -283,7 +297,8 @@ void MapKftcReply(CardState& d, const std::string& reply) {
     v.SNDCOD = r.fieldText(14).left(2);
     v.RCVCOD = v.SNDCOD;
     v.RCVNAM = r.fieldText(15);
-    v.SALEDATE = qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    v.SALEDATE =
+        qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     v.USERINFO = LoginID;
     v.FILLER = SaleDate;
     v.TRKDATA = d.trackHint.leftJustified(37, QLatin1Char(' '));
@@ -358,7 +373,8 @@ void SendKftcCashReceipt(CashState& d, const std::string& request, const QString
         return;
     }
     JournalEntry e;
-    if (!JournalCashSent(d, kind == QStringLiteral("1") ? QStringLiteral("229") : QStringLiteral("230"), &e))
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("1") ? QStringLiteral("229") : QStringLiteral("230"), &e))
         return;
     const Call c = trans(fn, kind == QStringLiteral("1") ? 229 : 230, request, kRoom);
     module.unload();

@@ -17,7 +17,6 @@
 namespace payments::routes {
 namespace {
 
-
 // Months "00" travel as two blanks.
 std::string monthsField(const std::string& months) {
     return months == "00" ? std::string("  ") : qtext::leftField(months, 2);
@@ -232,10 +231,9 @@ void SendKiccCashReceipt(CashState& d, const std::string& request, const QString
 
 void ParseKiccCashReply(CashState& d, const std::string& reply, const QString& kind) {
     const ReplyReader r(reply);
-    RecordCashReceiptResult(d, QStringLiteral("KICC"), r.trimmed(45, 8),
-                            QStringLiteral("20") + r.text(20, 6), r.text(27, 6),
-                            r.fieldText(14).mid(3).trimmed(), QString(), QString(), QString(),
-                            kind);
+    RecordCashReceiptResult(
+        d, QStringLiteral("KICC"), r.trimmed(45, 8), QStringLiteral("20") + r.text(20, 6),
+        r.text(27, 6), r.fieldText(14).mid(3).trimmed(), QString(), QString(), QString(), kind);
 }
 
 }  // namespace payments::routes

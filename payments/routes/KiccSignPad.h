@@ -49,8 +49,8 @@ public:
     void Timer2Timer();
     void Timer3Timer();
     void BitBtn1Click();
-    void BitBtn2Click();   // "초기화"
-    void RbButton2Click(); // "취 소"
+    void BitBtn2Click();    // "초기화"
+    void RbButton2Click();  // "취 소"
     void KiccRcvPinData(const QString& flag, const QString& data, int dataLen);
     void KiccMessage(const QString& msg);
     void FormKeyPress(QChar c);

@@ -3,10 +3,10 @@
 #include <QFile>
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
@@ -283,8 +283,7 @@ void KisCashStep(CashState& d, const QString& kind) {
     SendKisCashReceipt(d, request, kind, static_cast<int>(request.size()));
 }
 
-void SendKisCashReceipt(CashState& d, const std::string& request, const QString& kind,
-                        int length) {
+void SendKisCashReceipt(CashState& d, const std::string& request, const QString& kind, int length) {
     d.lMsg = QStringLiteral("카드사와 통신중................");
     const Exchange x = kisApproval(request.substr(0, static_cast<std::size_t>(length)), QString());
     if (!x.called) return;
@@ -312,8 +311,8 @@ void ParseKisCashReply(CashState& d, const std::string& reply, const QString& ki
     const QDateTime now = qplatform::SystemClock::instance().now();
     RecordCashReceiptResult(d, QStringLiteral("KIS"), cp949::decode(qtext::trim(r.field(5))),
                             now.toString(QStringLiteral("yyyyMMdd")),
-                            now.toString(QStringLiteral("HHmmss")), QString(), QString(),
-                            QString(), QString(), kind);
+                            now.toString(QStringLiteral("HHmmss")), QString(), QString(), QString(),
+                            QString(), kind);
 }
 
 void setKisLibrary(OutsideLibrary* library) {

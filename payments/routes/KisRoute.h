@@ -42,8 +42,7 @@ void MapKisReply(CardState& d, const std::string& reply);
 bool CancelKIS(CancelState& d);
 // The dialog's KIS case: builds the request and sends it.
 void KisCashStep(CashState& d, const QString& kind);
-void SendKisCashReceipt(CashState& d, const std::string& request, const QString& kind,
-                        int length);
+void SendKisCashReceipt(CashState& d, const std::string& request, const QString& kind, int length);
 void ParseKisCashReply(CashState& d, const std::string& reply, const QString& kind);
 
 // The library the route loads ("KisCatSSL"); nullptr puts it back.

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 #include "payments/Links.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteServices.h"
@@ -24,7 +24,8 @@ QString inProgramFolder(const char* name) {
     return AppPath + QLatin1String(name);
 }
 
-const QString kSaveFailed = QStringLiteral("전자서명 데이터 파일 저장오류\r취소후 다시 시도하십시요.");
+const QString kSaveFailed =
+    QStringLiteral("전자서명 데이터 파일 저장오류\r취소후 다시 시도하십시요.");
 const QString kPictureFailed =
     QStringLiteral("전자서명 데이터 파일 저장요청오류\r취소후 다시 시도하십시요.");
 const QString kNoSignature = QStringLiteral("전자서명 데이터 요청오류\r취소후 다시 시도하십시요.");
@@ -91,9 +92,8 @@ KisSignPadSession::KisSignPadSession(bool ms3, std::unique_ptr<qplatform::KisSig
         emit changed();
     });
     if (m_ms3)
-        connect(m_pad.get(), &qplatform::KisSignControl::OnPadError, this, [] {
-            ShowMsgBox(QStringLiteral("싸인패드 연결이 비정상적입니다."), kMsgNotice);
-        });
+        connect(m_pad.get(), &qplatform::KisSignControl::OnPadError, this,
+                [] { ShowMsgBox(QStringLiteral("싸인패드 연결이 비정상적입니다."), kMsgNotice); });
     m_timer1.start();
 }
 

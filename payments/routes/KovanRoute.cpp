@@ -22,8 +22,8 @@ OutsideLibrary& library() {
 }
 
 bool loaded() {
-    return LoadNiceFamilyLibrary(library(), QStringLiteral("KOVAN 모듈이 없습니다."),
-                                 "Kovan_Send2", "Kovan_Ack");
+    return LoadNiceFamilyLibrary(library(), QStringLiteral("KOVAN 모듈이 없습니다."), "Kovan_Send2",
+                                 "Kovan_Ack");
 }
 
 // Kovan_Send2(host, port, request, reply, signature, signature length).

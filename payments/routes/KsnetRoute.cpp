@@ -1,10 +1,10 @@
 #include "payments/routes/KsnetRoute.h"
 
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
@@ -166,8 +166,8 @@ void ApproveKSNET(CardState& d, const QString& track, int months, std::int64_t a
     f.service = QString::fromStdString(qtext::zeroField(d.ServiceAmount, 9));
     f.signData = signData;
     const VanRequest req = KsnetCardRequest(f);
-    const Exchange x = requestApproval(VanIP, QZ ? kLoyaltyPort : VanPort, kCardFraming,
-                                       req.bytes, kApprovalReplyRoom);
+    const Exchange x = requestApproval(VanIP, QZ ? kLoyaltyPort : VanPort, kCardFraming, req.bytes,
+                                       kApprovalReplyRoom);
     if (!x.called) return;
     if (!x.ok()) {
         ShowMsgBox(kCommFailure, kMsgNotice);
@@ -302,8 +302,8 @@ QString InquireChequeKsnet(const std::string& request) {
     const QString prefix =
         result == QStringLiteral("O") ? QStringLiteral("정상:") : QStringLiteral("비정상:");
     const QString slash = QStringLiteral("/");
-    const QString lMsg = prefix + result + slash + r.text(39, 16) + slash + r.text(55, 16) +
-                         slash + r.text(71, 16) + slash + r.text(87, 16);
+    const QString lMsg = prefix + result + slash + r.text(39, 16) + slash + r.text(55, 16) + slash +
+                         r.text(71, 16) + slash + r.text(87, 16);
     const QChar cr = QLatin1Char('\r');
     ShowMsgBox(prefix + result + cr + r.text(39, 16) + cr + r.text(55, 16) + cr + r.text(71, 16) +
                    cr + r.text(87, 16),
@@ -323,7 +323,8 @@ std::string KsnetRuleRequest(int page, const QStringList& names) {
     body += qtext::leftField(term, 20) + std::to_string(page);
     if (page == 0) {
         for (int i = 0; i < kRuleNameSlots; ++i)
-            body += qtext::leftField(i < names.size() ? cp949::encode(names[i]) : std::string(), 24);
+            body +=
+                qtext::leftField(i < names.size() ? cp949::encode(names[i]) : std::string(), 24);
     } else {
         body += std::string(120, ' ');
     }
@@ -340,9 +341,10 @@ bool PlainRuleFileName(const QString& name) {
 }
 
 QString RuleDecodeText(int code) {
-    static const char* texts[] = {"데이터 디코드 오류",  "gzip 파일 오픈 오류", "gzip 파일 쓰기 오류",
-                                  "gzip 파일 종료 오류", "룰파일 오픈 오류",    "압축파일 오픈 오류",
-                                  "룰 파일 쓰기 오류",   "gzip 파일 종료 오류", "Rull 파일 종료 오류"};
+    static const char* texts[] = {
+        "데이터 디코드 오류",  "gzip 파일 오픈 오류", "gzip 파일 쓰기 오류",
+        "gzip 파일 종료 오류", "룰파일 오픈 오류",    "압축파일 오픈 오류",
+        "룰 파일 쓰기 오류",   "gzip 파일 종료 오류", "Rull 파일 종료 오류"};
     if (code <= -1 && code >= -9) return QString::fromUtf8(texts[-code - 1]);
     return QString::number(code);
 }
@@ -372,8 +374,8 @@ bool ruleExchange(const std::string& request, Exchange* x, QString* message) {
     if (r.at(34, 1) == "X") {
         const QString code = r.text(35, 4);
         const QString text = r.trimmed(48, 32);
-        *message = QStringLiteral("다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(") + code +
-                   QLatin1Char(')') + text;
+        *message = QStringLiteral("다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(") +
+                   code + QLatin1Char(')') + text;
         WriteErrLog(QStringLiteral("다운로드실패 : code(") + code + QLatin1Char(')') + text);
         return false;
     }
@@ -411,10 +413,12 @@ int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progres
             }
             bool sized = false;
             const int size = r.text(110, 4).toInt(&sized);
-            const std::string data = sized && size > 0 ? r.bytes().substr(std::min<std::size_t>(113, r.size()),
-                                                                         static_cast<std::size_t>(size))
-                                                       : std::string();
-            const std::string folder = cp949::encode(AppPath.isEmpty() ? QStringLiteral("./") : AppPath);
+            const std::string data = sized && size > 0
+                                         ? r.bytes().substr(std::min<std::size_t>(113, r.size()),
+                                                            static_cast<std::size_t>(size))
+                                         : std::string();
+            const std::string folder =
+                cp949::encode(AppPath.isEmpty() ? QStringLiteral("./") : AppPath);
             rc = fn(folder.c_str(), static_cast<int>(data.size()), data.c_str(),
                     cp949::encode(name).c_str());
         }

@@ -4,8 +4,8 @@
 // the KSNET pad for signatures and customer numbers.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "payments/CardState.h"

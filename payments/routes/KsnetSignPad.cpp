@@ -2,8 +2,8 @@
 
 #include <QEventLoop>
 
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 #include "payments/Links.h"
 #include "payments/routes/RouteServices.h"
 
@@ -80,16 +80,16 @@ void KsnetPadSession::Timer2Timer() {
 void KsnetPadSession::Timer1Timer() {
     m_timer1.stop();
     if (!NumberMode) {
-        const int r = short16(m_ks->startSign(QStringLiteral("금액:") + AmountText,
-                                              QStringLiteral(" "), QStringLiteral(" "),
-                                              QStringLiteral("서명해주세요")));
+        const int r =
+            short16(m_ks->startSign(QStringLiteral("금액:") + AmountText, QStringLiteral(" "),
+                                    QStringLiteral(" "), QStringLiteral("서명해주세요")));
         if (r < 0)
             ShowMsgBox(QStringLiteral("실시간 서명 요청 오류!! : ") + QString::number(r),
                        kMsgNotice);
         return;
     }
-    const int r = m_ks->startNumber(QStringLiteral("금액:") + AmountText,
-                                    QStringLiteral("식별ID입력"));
+    const int r =
+        m_ks->startNumber(QStringLiteral("금액:") + AmountText, QStringLiteral("식별ID입력"));
     if (r < 0) {
         ShowMsgBox(QStringLiteral("PinPad 요청 오류!! : ") + QString::number(r), kMsgNotice);
     } else if (!PadNumber.isEmpty()) {

@@ -103,7 +103,8 @@ void NcvanPadSession::NCSignSendEvent() {
         bitBtn1Enabled = true;
         return;
     }
-    SignData = data.left(std::min<qsizetype>(std::min(length + kSignHeader, kSignRoom), data.size()));
+    SignData =
+        data.left(std::min<qsizetype>(std::min(length + kSignHeader, kSignRoom), data.size()));
     SignLength = length;
     if (useSignPrint) m_pad->writePicture(QLatin1String(kSignBitmap));
     close(mrOk);

@@ -136,8 +136,8 @@ std::string NcvanApprovalRequest(const QString& stamp, const std::string& encryp
             .blanks(32)
             .zero(signLength, 4);
         if (signLength > kSignHeader && data.size() > static_cast<std::size_t>(kSignHeader))
-            w.raw(std::string_view(data).substr(kSignHeader,
-                                                static_cast<std::size_t>(signLength - kSignHeader)));
+            w.raw(std::string_view(data).substr(
+                kSignHeader, static_cast<std::size_t>(signLength - kSignHeader)));
         w.byte(kCR);
     }
     return w.bytes();

@@ -34,8 +34,7 @@ QString KovanLogFolder() {
     return ReadTerminalString(QStringLiteral("KovanLogDir"), AppPath + QStringLiteral("log/"));
 }
 
-NicePadSession::NicePadSession(std::unique_ptr<qplatform::NicePadControl> control,
-                               QObject* parent)
+NicePadSession::NicePadSession(std::unique_ptr<qplatform::NicePadControl> control, QObject* parent)
     : VanPadSession(parent), m_pad(std::move(control)) {
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] {

@@ -117,10 +117,9 @@ void MapNiceFamilyReply(CardState& d, const std::string& reply) {
 void RecordNiceFamilyCash(CashState& d, const std::string& reply, const QString& sendComp,
                           const QString& kind) {
     const ReplyReader r(reply);
-    RecordCashReceiptResult(d, sendComp, r.trimmed(239, 12),
-                            QStringLiteral("20") + r.text(227, 6), r.text(233, 6),
-                            r.trimmed(264, 40), r.trimmed(304, 24), r.trimmed(328, 24),
-                            r.trimmed(352, 24), kind);
+    RecordCashReceiptResult(d, sendComp, r.trimmed(239, 12), QStringLiteral("20") + r.text(227, 6),
+                            r.text(233, 6), r.trimmed(264, 40), r.trimmed(304, 24),
+                            r.trimmed(328, 24), r.trimmed(352, 24), kind);
 }
 
 QString NiceLogText(const std::string& request) {

@@ -21,10 +21,10 @@ struct NiceBody {
     QString termNo;
     QString time;  // MMDDHHNNSS
     const char* code = kNiceApproval;
-    bool cash = false;           // "HI" instead of "H1"
+    bool cash = false;  // "HI" instead of "H1"
     char entry = 'A';
-    QString track;               // 37 characters, left-justified
-    QString months;              // 2 characters
+    QString track;   // 37 characters, left-justified
+    QString months;  // 2 characters
     std::int64_t service = 0, vat = 0, amount = 0;
     QString cancelApprNo, cancelApprDate;  // a card cancel's original
 };

@@ -56,8 +56,13 @@ bool padSignature(const QString& amountText, NiceSignature* sig) {
 }
 
 const NiceFamily& family() {
-    static const NiceFamily f{QStringLiteral("NICE"), NiceCardRequest, NicePlainRequest, false,
-                              posSend, posAck, padSignature};
+    static const NiceFamily f{QStringLiteral("NICE"),
+                              NiceCardRequest,
+                              NicePlainRequest,
+                              false,
+                              posSend,
+                              posAck,
+                              padSignature};
     return f;
 }
 

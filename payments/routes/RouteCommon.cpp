@@ -2,19 +2,19 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
-#include "payments/routes/FdikRoute.h"
-#include "payments/routes/KiccRoute.h"
 #include "payments/routes/CardTranRoute.h"
 #include "payments/routes/CashLibRoute.h"
+#include "payments/routes/FdikRoute.h"
 #include "payments/routes/KcpRoute.h"
 #include "payments/routes/KftcRoute.h"
-#include "payments/routes/SmartroRoute.h"
+#include "payments/routes/KiccRoute.h"
 #include "payments/routes/KisRoute.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/NcvanRoute.h"
-#include "payments/routes/StarRoute.h"
 #include "payments/routes/NiceRoute.h"
+#include "payments/routes/SmartroRoute.h"
+#include "payments/routes/StarRoute.h"
 
 namespace payments::routes {
 
@@ -30,8 +30,8 @@ void CompleteApproval(CardState& d, const QString& logLine) {
 }
 
 void CompleteApproval(CardState& d, int status, const QString& requestLog) {
-    CompleteApproval(d, QStringLiteral("신용승인[") + QString::number(status) + QStringLiteral("]") +
-                            requestLog);
+    CompleteApproval(d, QStringLiteral("신용승인[") + QString::number(status) +
+                            QStringLiteral("]") + requestLog);
 }
 
 CardRoute BuiltInCardRoute(int vanGB) {

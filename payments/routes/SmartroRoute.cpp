@@ -246,7 +246,8 @@ QString NextSmartroTransaction(const QString& today) {
         no = QStringLiteral("1");
         seq = QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
     } else {
-        const int last = ini.readString(kSection, QStringLiteral("NO"), QStringLiteral("1")).toInt();
+        const int last =
+            ini.readString(kSection, QStringLiteral("NO"), QStringLiteral("1")).toInt();
         no = QString::number(last + 1).rightJustified(width, QLatin1Char('0'));
         seq = no;
     }
@@ -286,8 +287,7 @@ std::string SmartroFrame(const std::string& body) {
 std::string SmartroCardBody(const SmartroCardFields& f) {
     FieldWriter w;
     w.raw(f.cancel ? "POS0420" : "POS0200").raw(f.head);
-    w.raw(f.cancel ? (f.pad ? "11S015" : "11N015") : (f.pad ? "10S015" : "10N015"))
-        .byte(qtext::FS);
+    w.raw(f.cancel ? (f.pad ? "11S015" : "11N015") : (f.pad ? "10S015" : "10N015")).byte(qtext::FS);
     w.left(f.termNo, 10).byte(qtext::FS).fsField("00");
     w.left(f.track, 37).byte(qtext::FS);
     w.zero(f.months, 2).byte(qtext::FS);
@@ -471,15 +471,16 @@ void SmartroCashStep(CashState& d, const QString& kind) {
 
 void SendSmartroCashReceipt(CashState& d, const std::string& request, const QString& kind) {
     JournalEntry journal;
-    if (!JournalCashSent(d, kind == QStringLiteral("1") ? QStringLiteral("010015")
-                                                        : QStringLiteral("020001"),
-                         &journal))
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("1") ? QStringLiteral("010015") : QStringLiteral("020001"),
+            &journal))
         return;
     std::string reply(kCashReplyRoom, '\0');
     const int rc = SmartroSendReceive(CashVanIP, CashVanPort, request, reply.data(), reply.size());
     if (rc < 0) {
         if (mayHaveReachedHost(rc)) {
-            JournalUnknownShown(journal, UnknownOutcomeText(journal, QStringLiteral("접속실패 !!!")));
+            JournalUnknownShown(journal,
+                                UnknownOutcomeText(journal, QStringLiteral("접속실패 !!!")));
         } else {
             JournalSettled(journal, QStringLiteral("failed ") + QString::number(rc));
             if (rc > kSmartroMissing && rc != -9001)

@@ -73,20 +73,41 @@ bool approved(const ReplyReader& r) {
 QString StarFailureText(int result) {
     const QString code = QString::number(result);
     switch (result) {
-        case -1: return QStringLiteral("POS전문요청오류");
-        case -2: return QStringLiteral("VAN응답전문오류");
-        case -10: case -11: case -12: return QStringLiteral("EOT미수신에러") + code;
-        case -15: case -16: case -24: case -25: return QStringLiteral("통신오류") + code;
-        case -17: return QStringLiteral("데이터수신오류");
-        case -21: return QStringLiteral("데이터송신오류");
-        case -22: return QStringLiteral("통신오류");
-        case -23: return QStringLiteral("VAN타임아웃");
-        case -26: return QStringLiteral("소켓생성오류");
-        case -27: return QStringLiteral("소켓연결오류");
-        case -31: case -32: return QStringLiteral("내부암호와오류");
-        case -33: case -34: return QStringLiteral("단말개시요청후거래요망") + code;
-        case -39: return QStringLiteral("기타오류");
-        default: return {};
+        case -1:
+            return QStringLiteral("POS전문요청오류");
+        case -2:
+            return QStringLiteral("VAN응답전문오류");
+        case -10:
+        case -11:
+        case -12:
+            return QStringLiteral("EOT미수신에러") + code;
+        case -15:
+        case -16:
+        case -24:
+        case -25:
+            return QStringLiteral("통신오류") + code;
+        case -17:
+            return QStringLiteral("데이터수신오류");
+        case -21:
+            return QStringLiteral("데이터송신오류");
+        case -22:
+            return QStringLiteral("통신오류");
+        case -23:
+            return QStringLiteral("VAN타임아웃");
+        case -26:
+            return QStringLiteral("소켓생성오류");
+        case -27:
+            return QStringLiteral("소켓연결오류");
+        case -31:
+        case -32:
+            return QStringLiteral("내부암호와오류");
+        case -33:
+        case -34:
+            return QStringLiteral("단말개시요청후거래요망") + code;
+        case -39:
+            return QStringLiteral("기타오류");
+        default:
+            return {};
     }
 }
 
@@ -162,8 +183,9 @@ void ApproveStar(CardState& d, const QString& track, int months, std::int64_t am
     const ReplyReader r(x.reply);
     if (!approved(r)) {
         JournalSettled(e, QStringLiteral("declined"));
-        ShowMsgBox(QStringLiteral("오류 : ") + (layout10(r) ? r.trimmed(116, 48) : r.trimmed(203, 48)),
-                   kMsgNotice);
+        ShowMsgBox(
+            QStringLiteral("오류 : ") + (layout10(r) ? r.trimmed(116, 48) : r.trimmed(203, 48)),
+            kMsgNotice);
         return;
     }
     if (r.trimmed(50, 12).isEmpty()) {

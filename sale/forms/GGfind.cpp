@@ -80,17 +80,16 @@ TofmGGfind::TofmGGfind(QWidget* parent) : QDialog(parent) {
     Panel1->setAutoFillBackground(true);
     lMsg = PlaceLabel(Panel1, QString(), 16, 8, 608, 24);
     lMsg->setStyleSheet(QStringLiteral("color:red;"));
-    PlaceLabel(Panel1, QStringLiteral("해당 고객을 선택하시고 확인버튼을 눌러주세요."), 16, 34,
-               608, 24);
+    PlaceLabel(Panel1, QStringLiteral("해당 고객을 선택하시고 확인버튼을 눌러주세요."), 16, 34, 608,
+               24);
     LV = new QTreeWidget(Panel1);
     LV->setObjectName(QStringLiteral("LV"));
     LV->setGeometry(16, 62, 540, 340);
     LV->setRootIsDecorated(false);
-    LV->setHeaderLabels({QStringLiteral("고객번호"), QStringLiteral("고 객 명"),
-                         QStringLiteral("포인트 "), QStringLiteral("전화번호"),
-                         QStringLiteral("휴대폰번호"), QStringLiteral("구분"),
-                         QStringLiteral("최근방문일"), QStringLiteral("주 소 1"),
-                         QStringLiteral("주 소 2")});
+    LV->setHeaderLabels(
+        {QStringLiteral("고객번호"), QStringLiteral("고 객 명"), QStringLiteral("포인트 "),
+         QStringLiteral("전화번호"), QStringLiteral("휴대폰번호"), QStringLiteral("구분"),
+         QStringLiteral("최근방문일"), QStringLiteral("주 소 1"), QStringLiteral("주 소 2")});
     connect(LV, &QTreeWidget::itemDoubleClicked, this, [this] { BitBtn4Click(); });
     BitBtn5 = bitBtn(Panel1, "BitBtn5", QStringLiteral("▲"), 564, 62, 60, 60);
     BitBtn6 = bitBtn(Panel1, "BitBtn6", QStringLiteral("▼"), 564, 342, 60, 60);
@@ -181,8 +180,8 @@ void TofmGGfind::BitBtn1Click() {
     }
     LV->clear();
     for (const MemberHit& h : hits)
-        new QTreeWidgetItem(LV, {h.ggNo, h.name, h.points, h.tel, h.hphone, h.gubun, h.lastDt,
-                                 h.addr1, h.addr2});
+        new QTreeWidgetItem(
+            LV, {h.ggNo, h.name, h.points, h.tel, h.hphone, h.gubun, h.lastDt, h.addr1, h.addr2});
     lMsg->clear();
     Panel1->show();
     Panel1->raise();

@@ -8,27 +8,27 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/session/BusinessDay.h"
-#include "core/devices/CardRouting.h"
-#include "core/devices/DataModule.h"
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
-#include "core/session/Rights.h"
+#include "core/StoreConnection.h"
+#include "core/devices/CardRouting.h"
+#include "core/devices/DataModule.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Numbering.h"
+#include "core/session/BusinessDay.h"
+#include "core/session/Globals.h"
+#include "core/session/Rights.h"
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
 #include "sale/CardCommand.h"
 #include "sale/CashReceiptCommand.h"
 #include "sale/CashTender.h"
+#include "sale/Contexts.h"
 #include "sale/GiftTender.h"
 #include "sale/HoldRecall.h"
-#include "sale/Contexts.h"
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
 #include "sale/MemberLookup.h"
@@ -213,8 +213,8 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     const struct {
         QLabel** label;
         const char* title;
-    } panel[] = {{&lCardNO, "회원"}, {&lGGNAME, "이름"},  {&lTEL, "전화"},  {&lHP, "휴대"},
-                 {&lGAYONG, "가용"}, {&lNUJUK, "누적"},   {&lUSE, "사용"},  {&lSALE, "매출"},
+    } panel[] = {{&lCardNO, "회원"}, {&lGGNAME, "이름"}, {&lTEL, "전화"}, {&lHP, "휴대"},
+                 {&lGAYONG, "가용"}, {&lNUJUK, "누적"},  {&lUSE, "사용"}, {&lSALE, "매출"},
                  {&lVISIT, "방문"},  {&lLAST, "최근"}};
     for (int i = 0; i < 10; ++i) {
         const int x = 700 + (i % 2) * 162, y = 298 + (i / 2) * 22;
@@ -335,8 +335,7 @@ sale::CustomerDisplay& TfmMain_O::display() {
     if (!m_display || m_display->dspType() != DspType || m_displayPort != port) {
         m_display.reset();
         m_display = std::make_unique<CustomerDisplay>(
-            DspType, port, lineDisplayFactory,
-            [](const QString& t) { ShowMsgBox(t, kMsgNotice); });
+            DspType, port, lineDisplayFactory, [](const QString& t) { ShowMsgBox(t, kMsgNotice); });
         m_displayPort = port;
     }
     return *m_display;
@@ -820,8 +819,7 @@ void TfmMain_O::SpeedButton20Click(QAbstractButton* Sender) {
         refreshView();
         return;
     }
-    apply(OtherGiftTender(bill, *this, currentBillSettings(), md.GiftCodeList,
-                          giftDialogOpener()));
+    apply(OtherGiftTender(bill, *this, currentBillSettings(), md.GiftCodeList, giftDialogOpener()));
     lMsg->setText(bill.lMsg);
 }
 
@@ -852,7 +850,8 @@ void TfmMain_O::SaveSale(const QString& SaleKind) {
     m_lastSaleKind = SaleKind.isEmpty() ? QStringLiteral("판매") : SaleKind;
     BitBtn1->show();
     QString payKind;
-    if (!StoreSale(bill, StoreDb(), *this, currentSaveContext(SignedOnPad), m_lastSaleKind, SaveStage, &payKind)) {
+    if (!StoreSale(bill, StoreDb(), *this, currentSaveContext(SignedOnPad), m_lastSaleKind,
+                   SaveStage, &payKind)) {
         refreshView();
         return;  // BitBtn1 stays: paid, not stored, not editable
     }
@@ -885,9 +884,8 @@ void TfmMain_O::SaveSale(const QString& SaleKind) {
         notice(error);
     }
     if (DspUse) {
-        const QStringList pole =
-            PoleSaveLines(currentPoleSettings(), formatMoney(bill.lREcvAmt),
-                          formatMoney(bill.lSendAmt));
+        const QStringList pole = PoleSaveLines(currentPoleSettings(), formatMoney(bill.lREcvAmt),
+                                               formatMoney(bill.lSendAmt));
         for (int i = 0; i < pole.size(); ++i) showPoleLine(i + 1, pole[i]);
     }
     if (RepeatSaleMode)

@@ -63,9 +63,9 @@ public:
     void FormKeyPress(QChar key);
     void FormKeyDown(int key);
     void SpeedButton87Click(QAbstractButton* Sender);
-    void SpeedButton2Click();  // cash float
-    void SpeedButton3Click();  // reprint
-    void SpeedButton4Click();  // repeat sale
+    void SpeedButton2Click();   // cash float
+    void SpeedButton3Click();   // reprint
+    void SpeedButton4Click();   // repeat sale
     void SpeedButton23Click();  // cash drawer
     void SpeedButton24Click();  // sale history
     void SpeedButton32Click();  // cheque inquiry

@@ -22,7 +22,7 @@ public:
     sale::HoldContext Context;
     // Read by the opener after mrOk.
     int SelectedSlot = 0;
-    QString SlotAction;          // "1" hold, "2" recall
+    QString SlotAction;           // "1" hold, "2" recall
     sale::HeldSlot SelectedHeld;  // the occupied slot chosen
 
     void FormShow();

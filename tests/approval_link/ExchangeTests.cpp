@@ -326,7 +326,8 @@ void ignoreSignal(int) {}
 TEST_F(Exchange, InterruptedWaitStillEndsInTheTimeOut) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    struct sigaction quiet {}, before {};
+    struct sigaction quiet {
+    }, before{};
     quiet.sa_handler = ignoreSignal;  // no SA_RESTART: poll returns EINTR
     ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
 
@@ -371,7 +372,8 @@ TEST_F(Exchange, SignalDuringTheConnectDoesNotFailIt) {
         ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(f);
     }
-    struct sigaction quiet {}, before {};
+    struct sigaction quiet {
+    }, before{};
     quiet.sa_handler = ignoreSignal;
     quiet.sa_flags = SA_RESTART;
     ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
@@ -391,7 +393,9 @@ TEST_F(Exchange, SignalDuringTheConnectDoesNotFailIt) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (worker.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
            std::chrono::steady_clock::now() < deadline) {
-        struct pollfd p {listener, POLLIN, 0};
+        struct pollfd p {
+            listener, POLLIN, 0
+        };
         if (::poll(&p, 1, 0) > 0) accepted.push_back(::accept(listener, nullptr, nullptr));
     }
     int result = worker.get();

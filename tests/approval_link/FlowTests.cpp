@@ -483,8 +483,7 @@ TEST_F(Flow, LogClosedAndReopened) {
     EXPECT_FALSE(readFile(dir.file("dated/van.log")).empty());
 }
 
-TEST(Exports, ExactlyTheSystemsNames)
-{
+TEST(Exports, ExactlyTheSystemsNames) {
     std::string map = readFile(std::string(QUORIN_SOURCE_DIR) + "/approval_link/Draskel.map");
     std::vector<std::string> names;
     std::size_t from = map.find("global:"), to = map.find("local:");
@@ -499,8 +498,7 @@ TEST(Exports, ExactlyTheSystemsNames)
     EXPECT_EQ(names.size(), 106u);
     void* lib = dlopen((std::string(QUORIN_BIN_DIR) + "/libDraskel.so").c_str(), RTLD_NOW);
     ASSERT_NE(lib, nullptr);
-    for (const std::string& n : names)
-        EXPECT_NE(dlsym(lib, n.c_str()), nullptr) << n;
+    for (const std::string& n : names) EXPECT_NE(dlsym(lib, n.c_str()), nullptr) << n;
     // An A-name is the plain name's own code, so the two cannot drift apart.
     for (const std::string& n : names) {
         const std::string plain = n.substr(0, n.size() - 1);
@@ -510,9 +508,9 @@ TEST(Exports, ExactlyTheSystemsNames)
     }
     // The internals stay inside.
     EXPECT_EQ(dlsym(lib, "_ZN7draskel10DraskelApp8instanceEv"), nullptr);
-    for (const char* imported : {"SetServer", "SetLogFile", "SetCompCode", "DownLoadRequest", "RoYalRuleRequest2A",
-                                 "RoYalAuthRequestA", "AuthDescRequestA", "CUPRequestA", "CashBillRequest4",
-                                 "BillRequest"})
+    for (const char* imported : {"SetServer", "SetLogFile", "SetCompCode", "DownLoadRequest",
+                                 "RoYalRuleRequest2A", "RoYalAuthRequestA", "AuthDescRequestA",
+                                 "CUPRequestA", "CashBillRequest4", "BillRequest"})
         EXPECT_NE(dlsym(lib, imported), nullptr) << imported;
 }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "approval_link/Draskel.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/settings/TerminalDownload.h"
 #include "core/forms/ENV.h"
+#include "core/session/Globals.h"
+#include "core/settings/TerminalDownload.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {

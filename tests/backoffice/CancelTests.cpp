@@ -36,16 +36,29 @@ public:
         cardResults.pop_front();
         return r;
     }
-    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo) override {
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill,
+                           const QString& saleBillNo) override {
         receiptsOffered << r.approvalNo;
         if (!receiptOk) return false;
-        const int seq = m_db.scalar("SELECT COUNT(*) FROM W_CASHR WHERE BILLNO = :B", {{"B", bill.billNo}}).toInt() + 1;
+        const int seq =
+            m_db.scalar("SELECT COUNT(*) FROM W_CASHR WHERE BILLNO = :B", {{"B", bill.billNo}})
+                .toInt() +
+            1;
         DbTransaction tx(m_db);
-        m_db.insert("W_CASHR", {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"POSNO", "01"}, {"BILLNO", bill.billNo},
-                                {"ISEQ", 1}, {"SEQ", seq}, {"MJDT", "20250315"}, {"APPRGB", "02"},
-                                {"POINT", qint64(r.amount)}, {"OBILLNO", saleBillNo}, {"OISEQ", r.iseq},
+        m_db.insert("W_CASHR", {{"COMPNO", "1000"},
+                                {"GMZNO", "1001"},
+                                {"POSNO", "01"},
+                                {"BILLNO", bill.billNo},
+                                {"ISEQ", 1},
+                                {"SEQ", seq},
+                                {"MJDT", "20250315"},
+                                {"APPRGB", "02"},
+                                {"POINT", qint64(r.amount)},
+                                {"OBILLNO", saleBillNo},
+                                {"OISEQ", r.iseq},
                                 {"OSEQ", r.seq}});
-        m_db.execute("UPDATE W_CASHR SET CANGB = '1' WHERE BILLNO = :B AND SEQ = :S", {{"B", saleBillNo}, {"S", r.seq}});
+        m_db.execute("UPDATE W_CASHR SET CANGB = '1' WHERE BILLNO = :B AND SEQ = :S",
+                     {{"B", saleBillNo}, {"S", r.seq}});
         return tx.commit();
     }
     QDateTime pcNow() override { return QDateTime(QDate(2025, 3, 15), QTime(10, 20, 30)); }
@@ -68,19 +81,38 @@ protected:
         HistoryTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         header(kSale, "01", "20250314", 2, "113000", 9000, 80000,
-               {{"POINTAMT", 1000}, {"ADDPOINT", 300}, {"PREGSEQ", 1}, {"POINTCARD", "M0001"}, {"PREGNO", "홍길동"},
-                {"GREGSEQ", 1}, {"GIFTAMT", 5000}, {"OGIFT", 5000}, {"ASEQ", 7}, {"CASHSEQ", 1}, {"REGSEQ", 1},
-                {"CARDNO", "94101234****"}, {"CANGB", "0"}});
+               {{"POINTAMT", 1000},
+                {"ADDPOINT", 300},
+                {"PREGSEQ", 1},
+                {"POINTCARD", "M0001"},
+                {"PREGNO", "홍길동"},
+                {"GREGSEQ", 1},
+                {"GIFTAMT", 5000},
+                {"OGIFT", 5000},
+                {"ASEQ", 7},
+                {"CASHSEQ", 1},
+                {"REGSEQ", 1},
+                {"CARDNO", "94101234****"},
+                {"CANGB", "0"}});
         line(kSale, "20250314", 1, "A1", "불고기", 2, 15000, "과세", {{"PSEQ", 2}});
         line(kSale, "20250314", 2, "B2", "냉면", 1, 9000, "과세", {{"PSEQ", 2}});
         van(kSale, "01", "20250314", 1, "11110001", "9410123412341234=2512", 50000);
         van(kSale, "01", "20250314", 2, "11110002", "5500112233445566=2601", 30000);
         cashr(kSale, "20250314", 1, "555000111", 9000);
         gift(kSale, "20250314", 1, "상품권A", 5000);
-        put("W_POINT", {{"POSNO", "01"}, {"BILLNO", kSale}, {"ISEQ", 1}, {"SEQ", 1}, {"CARDNO", "M0001"}});
-        put("W_GG", {{"GGNO", "M0001"}, {"GGNAME", "홍길동"}, {"GAYONGPT", 2000}, {"VISITCNT", 5}, {"SALEPRICE", 500000}});
+        put("W_POINT",
+            {{"POSNO", "01"}, {"BILLNO", kSale}, {"ISEQ", 1}, {"SEQ", 1}, {"CARDNO", "M0001"}});
+        put("W_GG", {{"GGNO", "M0001"},
+                     {"GGNAME", "홍길동"},
+                     {"GAYONGPT", 2000},
+                     {"VISITCNT", 5},
+                     {"SALEPRICE", 500000}});
         for (int seq : {1, 2})
-            put("W_DCLINE", {{"POSNO", "01"}, {"ISEQ", 7}, {"SEQ", seq}, {"MJDT", "20250314"}, {"BILLNO", kSale}});
+            put("W_DCLINE", {{"POSNO", "01"},
+                             {"ISEQ", 7},
+                             {"SEQ", seq},
+                             {"MJDT", "20250314"},
+                             {"BILLNO", kSale}});
         // A cash-only sale of the same day.
         header("Z012503140003", "01", "20250314", 3, "120000", 12000, 0);
         line("Z012503140003", "20250314", 1, "C3", "비빔밥", 1, 12000);
@@ -91,7 +123,8 @@ protected:
         QList<Payment> pays;
         QString error;
         EXPECT_TRUE(LoadSale(*db, context(), billNo, &sale, &error)) << error.toStdString();
-        EXPECT_TRUE(LoadSaleDetail(*db, context(), billNo, &lines, &pays, &error)) << error.toStdString();
+        EXPECT_TRUE(LoadSaleDetail(*db, context(), billNo, &lines, &pays, &error))
+            << error.toStdString();
         return RunSaleCancellation(*db, context(), &sale, pays, host);
     }
     // Columns of the rows a statement selects, "|" between columns and "; "
@@ -107,7 +140,9 @@ protected:
                 const QVariant v = q.value(i);
                 bool num = false;
                 const double d = v.toString().toDouble(&num);
-                cols << (v.isNull() ? QString("null") : num && !v.toString().startsWith('0') ? QString::number(qint64(d)) : v.toString());
+                cols << (v.isNull()                             ? QString("null")
+                         : num && !v.toString().startsWith('0') ? QString::number(qint64(d))
+                                                                : v.toString());
             }
             out << cols.join('|');
         }
@@ -130,8 +165,10 @@ protected:
             exec("ALTER TABLE " + m_injected + " DROP CONSTRAINT inject");
     }
     void expectSaleUntouched() {
-        EXPECT_EQ(rows(QString("SELECT CANGB, REGSEQ, PREGSEQ FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale)),
-                  "0|1|1");
+        EXPECT_EQ(
+            rows(QString("SELECT CANGB, REGSEQ, PREGSEQ FROM W_WHSALETOTAL WHERE BILLNO = '%1'")
+                     .arg(kSale)),
+            "0|1|1");
         EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALE WHERE QTY < 0"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM W_GIFT WHERE AMOUNT < 0"), 0);
@@ -147,36 +184,55 @@ protected:
         };
         const Row table[] = {
             {"card copies keep positive amounts and point at their approvals",
-             QString("SELECT SEQ, TRS, TOTAMOUNT, PASSNO, POSNO, MJDT, OBILLNO, OISEQ, OSEQ, COALESCE(CANGB, '0') FROM "
-                     "W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kNewBill),
-             QString("1|CD|50000|11110001|01|20250315|%1|1|1|0; 2|CD|30000|11110002|01|20250315|%1|1|2|0").arg(kSale)},
-            {"approvals marked", QString("SELECT SEQ, CANGB, CANNO FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kSale),
+             QString("SELECT SEQ, TRS, TOTAMOUNT, PASSNO, POSNO, MJDT, OBILLNO, OISEQ, OSEQ, "
+                     "COALESCE(CANGB, '0') FROM "
+                     "W_VAN WHERE BILLNO = '%1' ORDER BY SEQ")
+                 .arg(kNewBill),
+             QString("1|CD|50000|11110001|01|20250315|%1|1|1|0; "
+                     "2|CD|30000|11110002|01|20250315|%1|1|2|0")
+                 .arg(kSale)},
+            {"approvals marked",
+             QString("SELECT SEQ, CANGB, CANNO FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ")
+                 .arg(kSale),
              "1|1|1002; 2|1|1002"},
-            {"member points, visit and sales reversed", "SELECT GAYONGPT, VISITCNT, SALEPRICE FROM W_GG",
-             "2700|4|411000"},
+            {"member points, visit and sales reversed",
+             "SELECT GAYONGPT, VISITCNT, SALEPRICE FROM W_GG", "2700|4|411000"},
             {"point record marked", "SELECT CANGB, CANNO FROM W_POINT", "1|1002"},
             {"discount lines cancelled", "SELECT SEQ, CANGB, CANDT FROM W_DCLINE ORDER BY SEQ",
              "1|1|20250315; 2|1|20250315"},
             {"negative gift copy",
-             QString("SELECT BILLNO, ISEQ, SEQ, MJDT, QTY, AMOUNT, SMAN, OBILLNO, OMJDT, OSMAN FROM W_GIFT WHERE AMOUNT < 0"),
+             QString("SELECT BILLNO, ISEQ, SEQ, MJDT, QTY, AMOUNT, SMAN, OBILLNO, OMJDT, OSMAN "
+                     "FROM W_GIFT WHERE AMOUNT < 0"),
              QString("%1|1|1|20250315|-1|-5000|1002|%2|20250314|1001").arg(kNewBill, kSale)},
-            {"source gift unchanged", QString("SELECT AMOUNT FROM W_GIFT WHERE BILLNO = '%1'").arg(kSale), "5000"},
+            {"source gift unchanged",
+             QString("SELECT AMOUNT FROM W_GIFT WHERE BILLNO = '%1'").arg(kSale), "5000"},
             {"sale marked cancelled, sequences cleared",
-             QString("SELECT CANGB, CANMAN, CASHSEQ, REGSEQ, REGNO, CARDNO, PREGSEQ, GREGSEQ, PANMEGB FROM "
-                     "W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale),
+             QString("SELECT CANGB, CANMAN, CASHSEQ, REGSEQ, REGNO, CARDNO, PREGSEQ, GREGSEQ, "
+                     "PANMEGB FROM "
+                     "W_WHSALETOTAL WHERE BILLNO = '%1'")
+                 .arg(kSale),
              "1|1002|0|0|||0|0|판매"},
             {"negative header copy under today's number",
-             QString("SELECT MJDT, POSNO, PSEQ, TOTALAMT, CASH, CREDIT, GIFTAMT, POINTAMT, ADDPOINT, OGIFT, PANMEGB, "
-                     "CANGB, CARDNO, REGSEQ, PREGSEQ, POINTCARD, INPUTID, SMAN, OMJDT, OPOSNO, OPSEQ, OBILLNO FROM "
-                     "W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill),
-             QString("20250315|01|1|-89000|-9000|-80000|-5000|-1000|-300|-5000|반품|1||0|0|M0001|1002|1002|20250314|01|2|%1")
+             QString("SELECT MJDT, POSNO, PSEQ, TOTALAMT, CASH, CREDIT, GIFTAMT, POINTAMT, "
+                     "ADDPOINT, OGIFT, PANMEGB, "
+                     "CANGB, CARDNO, REGSEQ, PREGSEQ, POINTCARD, INPUTID, SMAN, OMJDT, OPOSNO, "
+                     "OPSEQ, OBILLNO FROM "
+                     "W_WHSALETOTAL WHERE BILLNO = '%1'")
+                 .arg(kNewBill),
+             QString("20250315|01|1|-89000|-9000|-80000|-5000|-1000|-300|-5000|반품|1||0|0|M0001|"
+                     "1002|1002|20250314|01|2|%1")
                  .arg(kSale)},
             {"negative line copies",
-             QString("SELECT ISEQ, PSEQ, MJDT, QTY, AMOUNT, DANGA, PANMEGB, OMJDT, OPOSNO, OPSEQ, UPID, OBILLNO FROM "
-                     "W_WHSALE WHERE BILLNO = '%1' ORDER BY ISEQ").arg(kNewBill),
+             QString("SELECT ISEQ, PSEQ, MJDT, QTY, AMOUNT, DANGA, PANMEGB, OMJDT, OPOSNO, OPSEQ, "
+                     "UPID, OBILLNO FROM "
+                     "W_WHSALE WHERE BILLNO = '%1' ORDER BY ISEQ")
+                 .arg(kNewBill),
              QString("1|1|20250315|-2|-30000|15000|반품|20250314|0|2|1002|%1; "
-                     "2|1|20250315|-1|-9000|9000|반품|20250314|0|2|1002|%1").arg(kSale)},
-            {"one cancel receipt", QString("SELECT APPRGB, POINT, OBILLNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kNewBill),
+                     "2|1|20250315|-1|-9000|9000|반품|20250314|0|2|1002|%1")
+                 .arg(kSale)},
+            {"one cancel receipt",
+             QString("SELECT APPRGB, POINT, OBILLNO FROM W_CASHR WHERE BILLNO = '%1'")
+                 .arg(kNewBill),
              QString("02|9000|%1").arg(kSale)},
         };
         for (const Row& r : table) {
@@ -184,10 +240,18 @@ protected:
             EXPECT_EQ(rows(r.sql).toStdString(), r.want.toStdString());
         }
         // Stamps: start stamp on the copies, cancel stamp on the header.
-        const QString candt = value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale)).toString();
+        const QString candt =
+            value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kSale))
+                .toString();
         EXPECT_EQ(candt.size(), 14);
-        EXPECT_EQ(value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill)).toString(), candt);
-        EXPECT_EQ(value(QString("SELECT CLOSEDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill)).toString(), candt);
+        EXPECT_EQ(
+            value(QString("SELECT CANDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill))
+                .toString(),
+            candt);
+        EXPECT_EQ(
+            value(QString("SELECT CLOSEDT FROM W_WHSALETOTAL WHERE BILLNO = '%1'").arg(kNewBill))
+                .toString(),
+            candt);
     }
 
     QString m_injected;
@@ -208,7 +272,8 @@ TEST_P(SaleCancellation, SimpleCancelWritesDS) {
     FakeHost host(*db);
     host.cardResults = {3, 1};
     ASSERT_EQ(cancel(host).stage, CancelStage::Done);
-    EXPECT_EQ(rows(QString("SELECT TRS, TOTAMOUNT FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ").arg(kNewBill)),
+    EXPECT_EQ(rows(QString("SELECT TRS, TOTAMOUNT FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ")
+                       .arg(kNewBill)),
               "DS|50000; CD|30000");
 }
 
@@ -217,8 +282,10 @@ TEST_P(SaleCancellation, CashOnlySaleNeedsNoDialog) {
     ASSERT_EQ(cancel(host, "Z012503140003").stage, CancelStage::Done);
     EXPECT_TRUE(host.cardsOffered.isEmpty());
     EXPECT_TRUE(host.receiptsOffered.isEmpty());
-    EXPECT_EQ(rows(QString("SELECT BILLNO, CASH, PANMEGB, OBILLNO FROM W_WHSALETOTAL WHERE PANMEGB = '반품'")),
-              QString("%1|-12000|반품|Z012503140003").arg(kNewBill));
+    EXPECT_EQ(
+        rows(QString(
+            "SELECT BILLNO, CASH, PANMEGB, OBILLNO FROM W_WHSALETOTAL WHERE PANMEGB = '반품'")),
+        QString("%1|-12000|반품|Z012503140003").arg(kNewBill));
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALE WHERE QTY < 0"), 1);
     // Nothing of the other sale moved.
     EXPECT_EQ(rows("SELECT GAYONGPT FROM W_GG"), "2000");
@@ -230,7 +297,8 @@ TEST_P(SaleCancellation, AStopHalfWayKeepsItsNumberAndTheRepeatOffersTheRest) {
     ASSERT_EQ(cancel(host).stage, CancelStage::Stopped);
     EXPECT_EQ(host.receiptsOffered, QStringList{"555000111"});  // still offered
     expectSaleUntouched();
-    EXPECT_EQ(rows(QString("SELECT SEQ, PASSNO FROM W_VAN WHERE BILLNO = '%1'").arg(kNewBill)), "1|11110001");
+    EXPECT_EQ(rows(QString("SELECT SEQ, PASSNO FROM W_VAN WHERE BILLNO = '%1'").arg(kNewBill)),
+              "1|11110001");
     // The sale screen's next bill passes the reserved number by.
     EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 2);
 
@@ -246,12 +314,14 @@ TEST_P(SaleCancellation, AStopHalfWayKeepsItsNumberAndTheRepeatOffersTheRest) {
 TEST_P(SaleCancellation, OnlyCancelsOfAnotherBillReserveANumber) {
     // A receipt cancelled within its own open bill: that bill's approvals
     // come back under the same number after a restart.
-    cashr("Z012503150001", "20250315", 2, "555000222", 1000, {{"APPRGB", "02"}, {"OBILLNO", "Z012503150001"}});
+    cashr("Z012503150001", "20250315", 2, "555000222", 1000,
+          {{"APPRGB", "02"}, {"OBILLNO", "Z012503150001"}});
     EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 1);
     van("Z012503150003", "01", "20250315", 1, "11110001", "9410123412341234=2512", 50000, "CD",
         {{"OBILLNO", kSale}});
     EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "01", "20250315"), 4);
-    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "02", "20250315"), 1);  // another terminal's numbers
+    EXPECT_EQ(NextPSeqOf(*db, context().siteAnd, "02", "20250315"),
+              1);  // another terminal's numbers
 }
 
 TEST_P(SaleCancellation, AFailureAtEachStepLeavesTheSaleWholeAndARepeatCompletesItOnce) {
@@ -264,13 +334,18 @@ TEST_P(SaleCancellation, AFailureAtEachStepLeavesTheSaleWholeAndARepeatCompletes
         QString notice;
     };
     const Step steps[] = {
-        {"card cancel record", "W_VAN", "INSERT", "TRS = 'CD'", CancelStage::Stopped, kCardRecordFailed},
+        {"card cancel record", "W_VAN", "INSERT", "TRS = 'CD'", CancelStage::Stopped,
+         kCardRecordFailed},
         {"member points", "W_GG", "UPDATE", "VISITCNT = 4", CancelStage::Failed, kSaleCancelFailed},
-        {"point record", "W_POINT", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
-        {"loyalty discount", "W_DCLINE", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
+        {"point record", "W_POINT", "UPDATE", "CANGB = '1'", CancelStage::Failed,
+         kSaleCancelFailed},
+        {"loyalty discount", "W_DCLINE", "UPDATE", "CANGB = '1'", CancelStage::Failed,
+         kSaleCancelFailed},
         {"gift copy", "W_GIFT", "INSERT", "AMOUNT < 0", CancelStage::Failed, kSaleCancelFailed},
-        {"sale mark", "W_WHSALETOTAL", "UPDATE", "CANGB = '1'", CancelStage::Failed, kSaleCancelFailed},
-        {"header copy", "W_WHSALETOTAL", "INSERT", "PANMEGB = '반품'", CancelStage::Failed, kSaleCancelFailed},
+        {"sale mark", "W_WHSALETOTAL", "UPDATE", "CANGB = '1'", CancelStage::Failed,
+         kSaleCancelFailed},
+        {"header copy", "W_WHSALETOTAL", "INSERT", "PANMEGB = '반품'", CancelStage::Failed,
+         kSaleCancelFailed},
         {"line copies", "W_WHSALE", "INSERT", "QTY < 0", CancelStage::Failed, kSaleCancelFailed},
     };
     for (const Step& s : steps) {
@@ -337,5 +412,6 @@ TEST_P(SaleCancellation, NeitherTheSaleNorItsNewBillCanBeCancelledAgain) {
     expectCancelledOnce();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

@@ -20,7 +20,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // W_ReadyAmt: POSNO, iSeq, SALEDT, GUBUN, USERID, Amount, CanGB, GMZNO
         struct Ready {
-            const char *pos;
+            const char* pos;
             int seq;
             const char* date;
             int gubun;
@@ -40,18 +40,23 @@ protected:
             {"01", 6, "20250314", 4, "1004", 100000, nullptr, "1001"},
         };
         for (const Ready& r : ready)
-            exec("INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount, CanGB) "
-                 "VALUES ('1000', :G, :P, :S, :D, :GU, :IN, :U, :A, :C)",
-                 {{"G", r.gmz},
-                  {"P", r.pos},
-                  {"S", r.seq},
-                  {"D", r.date},
-                  {"GU", r.gubun},
-                  {"IN", QString(r.date) + "09" + QStringLiteral("%1").arg(r.seq, 2, 10, QLatin1Char('0')) + "00"},
-                  {"U", r.user},
-                  {"A", r.amount},
-                  {"C", r.canGb ? QVariant(QString(r.canGb)) : QVariant(QMetaType(QMetaType::QString))}});
-        // W_WHSALETOTAL: BILLNO, POSNO, MJDT, PANMEGB, SMAN, INPUTID, CASH, CREDIT, IGIFT, CASHSEQ, CANGB
+            exec(
+                "INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, "
+                "USERID, Amount, CanGB) "
+                "VALUES ('1000', :G, :P, :S, :D, :GU, :IN, :U, :A, :C)",
+                {{"G", r.gmz},
+                 {"P", r.pos},
+                 {"S", r.seq},
+                 {"D", r.date},
+                 {"GU", r.gubun},
+                 {"IN", QString(r.date) + "09" +
+                            QStringLiteral("%1").arg(r.seq, 2, 10, QLatin1Char('0')) + "00"},
+                 {"U", r.user},
+                 {"A", r.amount},
+                 {"C",
+                  r.canGb ? QVariant(QString(r.canGb)) : QVariant(QMetaType(QMetaType::QString))}});
+        // W_WHSALETOTAL: BILLNO, POSNO, MJDT, PANMEGB, SMAN, INPUTID, CASH, CREDIT, IGIFT, CASHSEQ,
+        // CANGB
         struct Sale {
             const char* bill;
             const char* pos;
@@ -64,15 +69,20 @@ protected:
         };
         const Sale sales[] = {
             {"B01", "01", "20250314", "판매", "1001", "1001", 200000, 0, 0, 0, "0"},
-            {"B02", "01", "20250314", "판매", "1001", "1001", 80000, 0, 0, 0, "1"},    // cancelled later
-            {"B03", "01", "20250314", "반품", "1001", "1001", -80000, 0, 0, 0, "0"},   // its negative copy
-            {"B04", "01", "20250314", "판매", "1001", "1001", 0, 50000, 0, 0, "0"},    // card only
+            {"B02", "01", "20250314", "판매", "1001", "1001", 80000, 0, 0, 0,
+             "1"},  // cancelled later
+            {"B03", "01", "20250314", "반품", "1001", "1001", -80000, 0, 0, 0,
+             "0"},  // its negative copy
+            {"B04", "01", "20250314", "판매", "1001", "1001", 0, 50000, 0, 0, "0"},  // card only
             {"B05", "02", "20250314", "판매", "1001", "1001", 30000, 0, 10000, 0, "0"},
-            {"B06", "01", "20250314", "판매", "1002", "1001", 40000, 0, 0, 0, "0"},    // rung by 1002
-            {"B07", "01", "20250314", "반품", "1001", "1002", -5000, 0, 0, 0, "0"},    // returned by 1002
-            {"B08", "01", "20250314", "판매", "1001", "1001", 25000, 0, 0, 1, "0"},    // with a cash receipt
-            {"B09", "01", "20250313", "판매", "1001", "1001", 10000, 0, 0, 0, "0"},    // another day
-            {"B10", "01", "20250314", "판매", "1001", "1001", 0, 0, 20000, 0, "0"},    // own gift only
+            {"B06", "01", "20250314", "판매", "1002", "1001", 40000, 0, 0, 0, "0"},  // rung by 1002
+            {"B07", "01", "20250314", "반품", "1001", "1002", -5000, 0, 0, 0,
+             "0"},  // returned by 1002
+            {"B08", "01", "20250314", "판매", "1001", "1001", 25000, 0, 0, 1,
+             "0"},  // with a cash receipt
+            {"B09", "01", "20250313", "판매", "1001", "1001", 10000, 0, 0, 0, "0"},  // another day
+            {"B10", "01", "20250314", "판매", "1001", "1001", 0, 0, 20000, 0,
+             "0"},  // own gift only
             // 1004: 280,000 in cash, 30,000 of it cancelled by the same cashier
             {"C01", "01", "20250314", "판매", "1004", "1004", 150000, 0, 0, 0, "0"},
             {"C02", "01", "20250314", "판매", "1004", "1004", 100000, 0, 0, 0, "0"},
@@ -80,20 +90,23 @@ protected:
             {"C04", "01", "20250314", "반품", "1004", "1004", -30000, 0, 0, 0, "0"},
         };
         for (const Sale& s : sales)
-            exec("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, INPUTID, CASH, "
-                 "CREDIT, IGIFT, CASHSEQ, CANGB) VALUES ('1000', '1001', :B, :D, :P, :K, :S, :I, :C, :CR, :IG, "
-                 ":CS, :CG)",
-                 {{"B", s.bill},
-                  {"D", s.date},
-                  {"P", s.pos},
-                  {"K", s.kind},
-                  {"S", s.sman},
-                  {"I", s.input},
-                  {"C", s.cash},
-                  {"CR", s.credit},
-                  {"IG", s.igift},
-                  {"CS", s.cashSeq},
-                  {"CG", s.canGb}});
+            exec(
+                "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, "
+                "INPUTID, CASH, "
+                "CREDIT, IGIFT, CASHSEQ, CANGB) VALUES ('1000', '1001', :B, :D, :P, :K, :S, :I, "
+                ":C, :CR, :IG, "
+                ":CS, :CG)",
+                {{"B", s.bill},
+                 {"D", s.date},
+                 {"P", s.pos},
+                 {"K", s.kind},
+                 {"S", s.sman},
+                 {"I", s.input},
+                 {"C", s.cash},
+                 {"CR", s.credit},
+                 {"IG", s.igift},
+                 {"CS", s.cashSeq},
+                 {"CG", s.canGb}});
         // W_GIFT: BILLNO, ISEQ, GUBUN ('1' other company), QTY, AMOUNT, SMAN, CANGB
         struct Gift {
             const char* bill;
@@ -111,29 +124,40 @@ protected:
             {"B08", 1, "1", 1, 50000, "1001", nullptr},
         };
         for (const Gift& g : gifts)
-            exec("INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GUBUN, QTY, AMOUNT, SMAN, CANGB) "
-                 "VALUES ('1000', '1001', '01', :B, :I, 1, '20250314', :G, :Q, :A, :S, :C)",
-                 {{"B", g.bill},
-                  {"I", g.iseq},
-                  {"G", g.gubun},
-                  {"Q", g.qty},
-                  {"A", g.amount},
-                  {"S", g.sman},
-                  {"C", g.canGb ? QVariant(QString(g.canGb)) : QVariant(QMetaType(QMetaType::QString))}});
+            exec(
+                "INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, GUBUN, QTY, "
+                "AMOUNT, SMAN, CANGB) "
+                "VALUES ('1000', '1001', '01', :B, :I, 1, '20250314', :G, :Q, :A, :S, :C)",
+                {{"B", g.bill},
+                 {"I", g.iseq},
+                 {"G", g.gubun},
+                 {"Q", g.qty},
+                 {"A", g.amount},
+                 {"S", g.sman},
+                 {"C",
+                  g.canGb ? QVariant(QString(g.canGb)) : QVariant(QMetaType(QMetaType::QString))}});
         // A bill on hold at the counter: not a sale until it is recalled and paid.
-        exec("INSERT INTO W_TABLE (COMPNO, GMZNO, POSNO, TABLENO, ISEQ, STOCKCODE, STOCKNAME, DANGA, QTY, AMOUNT) "
-             "VALUES ('1000', '1001', '01', 3, 1, 'A01', '비빔밥', 9000, 2, 18000)");
-        exec("INSERT INTO W_TABLE_SUB (COMPNO, GMZNO, POSNO, TABLENO, AMOUNT) VALUES ('1000', '1001', '01', 3, 18000)");
-        exec("INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
-             "VALUES ('1000', '1001', '01', '20250314', '1', '20250314080000', '')");
-        exec("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
-             "VALUES ('1000', '1001', '1001', '이계산', 'x', '1', '0')");
-        exec("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
-             "VALUES ('1000', '1001', '1002', '김직원', 'x', '1', '0')");
+        exec(
+            "INSERT INTO W_TABLE (COMPNO, GMZNO, POSNO, TABLENO, ISEQ, STOCKCODE, STOCKNAME, "
+            "DANGA, QTY, AMOUNT) "
+            "VALUES ('1000', '1001', '01', 3, 1, 'A01', '비빔밥', 9000, 2, 18000)");
+        exec(
+            "INSERT INTO W_TABLE_SUB (COMPNO, GMZNO, POSNO, TABLENO, AMOUNT) VALUES ('1000', "
+            "'1001', '01', 3, 18000)");
+        exec(
+            "INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
+            "VALUES ('1000', '1001', '01', '20250314', '1', '20250314080000', '')");
+        exec(
+            "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+            "VALUES ('1000', '1001', '1001', '이계산', 'x', '1', '0')");
+        exec(
+            "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+            "VALUES ('1000', '1001', '1002', '김직원', 'x', '1', '0')");
     }
 
     void exec(const QString& sql, const QVariantMap& params = {}) {
-        ASSERT_EQ(db->execute(sql, params), 1) << sql.toStdString() << " " << db->lastError().toStdString();
+        ASSERT_EQ(db->execute(sql, params), 1)
+            << sql.toStdString() << " " << db->lastError().toStdString();
     }
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
         bool ok = false;
@@ -144,12 +168,15 @@ protected:
     // A real database error on the next write of table that meets cond.
     void inject(const QString& table, const QString& when, const QString& cond) {
         if (GetParam() == DbEngine::Sqlite)
-            ASSERT_GE(db->execute("CREATE TRIGGER inject BEFORE " + when + " ON " + table + " WHEN NEW." + cond +
-                                  " BEGIN SELECT RAISE(ABORT, 'injected fault'); END"),
-                      0)
+            ASSERT_GE(
+                db->execute("CREATE TRIGGER inject BEFORE " + when + " ON " + table + " WHEN NEW." +
+                            cond + " BEGIN SELECT RAISE(ABORT, 'injected fault'); END"),
+                0)
                 << db->lastError().toStdString();
         else
-            ASSERT_GE(db->execute("ALTER TABLE " + table + " ADD CONSTRAINT inject CHECK (NOT (" + cond + "))"), 0)
+            ASSERT_GE(db->execute("ALTER TABLE " + table + " ADD CONSTRAINT inject CHECK (NOT (" +
+                                  cond + "))"),
+                      0)
                 << db->lastError().toStdString();
     }
 };

@@ -10,11 +10,11 @@
 #include "backoffice/forms/SaleReady.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
+#include "core/forms/Login.h"
 #include "core/session/Globals.h"
 #include "core/session/Password.h"
 #include "core/session/Rights.h"
 #include "core/settings/TerminalSettings.h"
-#include "core/forms/Login.h"
 #include "tests/support/FormFixture.h"
 
 namespace {
@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         app();
         m_folder = std::make_unique<datatest::ProgramFolder>();
-        m_folder->write("Quorin.ini", "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
+        m_folder->write("Quorin.ini",
+                        "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n");
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
@@ -39,15 +40,19 @@ protected:
         c.database = m_folder->path("store.db");
         ASSERT_TRUE(StoreDb().open(c));
         ASSERT_TRUE(UpgradeSchema(StoreDb()));
-        for (auto [id, name, pwd, lvl] : {std::tuple{"1001", "이계산", "1111", "1"}, std::tuple{"9001", "박점장", "9999", "5"}})
-            ASSERT_EQ(StoreDb().execute("INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
-                                        "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
-                                        {{"ID", id}, {"N", name}, {"P", HashPassword(pwd)}, {"L", lvl}}),
+        for (auto [id, name, pwd, lvl] :
+             {std::tuple{"1001", "이계산", "1111", "1"}, std::tuple{"9001", "박점장", "9999", "5"}})
+            ASSERT_EQ(StoreDb().execute(
+                          "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+                          "VALUES ('1000','1001',:ID,:N,:P,:L,'0')",
+                          {{"ID", id}, {"N", name}, {"P", HashPassword(pwd)}, {"L", lvl}}),
                       1);
-        StoreDb().execute("INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
-                          "('1000','1001',5,'40040, 40009, ')");
-        StoreDb().execute("INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
-                          "VALUES ('1000', '1001', '01', '20250314', '1', '20250314080000', '')");
+        StoreDb().execute(
+            "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+            "('1000','1001',5,'40040, 40009, ')");
+        StoreDb().execute(
+            "INSERT INTO W_TimeOrigin (COMPNO, GMZNO, PosNo, SALEORIGIN, GUBUN, OpenDay, CloseDAY) "
+            "VALUES ('1000', '1001', '01', '20250314', '1', '20250314080000', '')");
         LoginID = "1001";
         LoginName = "이계산";
         LoginPwd = "1111";
@@ -80,7 +85,8 @@ TEST_F(CloseForms, FloatRegistersTheKeypadAmount) {
     ASSERT_EQ(f.LV->topLevelItemCount(), 1);
     EXPECT_EQ(f.LV->topLevelItem(0)->text(1), "1001:이계산");
     EXPECT_EQ(f.LV->topLevelItem(0)->text(2), "10,000");
-    EXPECT_EQ(value("SELECT Amount FROM W_ReadyAmt WHERE USERID = '1001' AND GUBUN = 0").toInt(), 10000);
+    EXPECT_EQ(value("SELECT Amount FROM W_ReadyAmt WHERE USERID = '1001' AND GUBUN = 0").toInt(),
+              10000);
     for (const char* k : {"5", "00", "0"}) f.SpeedButton6Click(k);
     f.SpeedButton2Click();
     EXPECT_EQ(value("SELECT GUBUN FROM W_ReadyAmt WHERE Amount = 5000").toInt(), 1);
@@ -101,10 +107,12 @@ TEST_F(CloseForms, FloatCancelAsksAnotherLoginAndKeepsTheCashier) {
 
     // Nothing selected: no login is asked, nothing changes.
     bool asked = false;
-    whenModal([&](QWidget* w) {
-        asked = true;
-        w->close();
-    }, 5);
+    whenModal(
+        [&](QWidget* w) {
+            asked = true;
+            w->close();
+        },
+        5);
     f.SpeedButton1Click();
     QElapsedTimer waited;
     waited.start();
@@ -148,10 +156,14 @@ TEST_F(CloseForms, FloatCancelAsksAnotherLoginAndKeepsTheCashier) {
 }
 
 TEST_F(CloseForms, ClosingDeskCountsSettlesAndCloses) {
-    StoreDb().execute("INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, Amount) "
-                      "VALUES ('1000','1001','01',1,'20250314',0,'20250314090000','1001',100000)");
-    StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, INPUTID, CASH) "
-                      "VALUES ('1000','1001','B1','20250314','01','판매','1001','1001',280000)");
+    StoreDb().execute(
+        "INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, InputDT, USERID, "
+        "Amount) "
+        "VALUES ('1000','1001','01',1,'20250314',0,'20250314090000','1001',100000)");
+    StoreDb().execute(
+        "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, INPUTID, "
+        "CASH) "
+        "VALUES ('1000','1001','B1','20250314','01','판매','1001','1001',280000)");
     QList<PrintLines> printed;
     TfmCloseSale f;
     f.Print = [&](const PrintLines& lines, QString*) {
@@ -225,7 +237,8 @@ TEST_F(CloseForms, ClosingRefusedWhenTheFiguresCannotBeRead) {
     StoreDb().execute("DROP TABLE W_GIFT");
     f.sbCClick();
     ASSERT_EQ(m_folder->notices.size(), 1);
-    EXPECT_TRUE(m_folder->notices[0].startsWith("등록중 오류 :")) << m_folder->notices[0].toStdString();
+    EXPECT_TRUE(m_folder->notices[0].startsWith("등록중 오류 :"))
+        << m_folder->notices[0].toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM W_CloseSale").toInt(), 0);
     EXPECT_EQ(value("SELECT CloseDAY FROM W_TimeOrigin").toString(), "");
 }
@@ -234,10 +247,13 @@ TEST_F(CloseForms, ThousandsOfCashBillsShowGroupedAndStoreWhole) {
     {
         DbTransaction tx(StoreDb());
         for (int i = 0; i < 1200; ++i)
-            ASSERT_EQ(StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, "
-                                        "INPUTID, CASH) VALUES ('1000','1001',:B,'20250314','01','판매','1001','1001',1000)",
-                                        {{"B", QString::number(i)}}),
-                      1);
+            ASSERT_EQ(
+                StoreDb().execute(
+                    "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PANMEGB, SMAN, "
+                    "INPUTID, CASH) VALUES "
+                    "('1000','1001',:B,'20250314','01','판매','1001','1001',1000)",
+                    {{"B", QString::number(i)}}),
+                1);
         ASSERT_TRUE(tx.commit());
     }
     TfmCloseSale f;

@@ -4,11 +4,11 @@
 
 #include <QFile>
 
-#include "core/QtCp949.h"
 #include "backoffice/CloseSale.h"
 #include "backoffice/SaleReady.h"
-#include "text/Cp949.h"
+#include "core/QtCp949.h"
 #include "tests/support/GoldenLines.h"
+#include "text/Cp949.h"
 
 using namespace backoffice;
 
@@ -70,9 +70,11 @@ TEST(CloseReport, PrintedBytesMatchTheLayout) {
         int recPrnType;
         bool withCount;
     };
-    for (const Case& c : {Case{"close_report_42.txt", 0, false}, Case{"close_report_count_prn3_42.txt", 3, true}}) {
+    for (const Case& c :
+         {Case{"close_report_42.txt", 0, false}, Case{"close_report_count_prn3_42.txt", 3, true}}) {
         SCOPED_TRACE(c.golden);
-        const PrintLines lines = CloseReportLines(cashier(), dayFigures(), drawer(), settings(c.recPrnType, c.withCount));
+        const PrintLines lines = CloseReportLines(cashier(), dayFigures(), drawer(),
+                                                  settings(c.recPrnType, c.withCount));
         expectLines(WithPrintEnd(lines, 4, kCut), loadGolden(c.golden));
     }
 }
@@ -98,8 +100,9 @@ TEST(CashCount, FieldTextsAsCounts) {
         const char* text;
         std::int64_t count;
     };
-    const Case cases[] = {{"2", 2},   {"007", 7},  {"", 0},          {"abc", 0},         {"12a", 0},
-                          {"-3", 0},  {" 4", 0},   {"999999999", 999999999}, {"1000000000", 0}, {"１", 0}};
+    const Case cases[] = {{"2", 2},          {"007", 7}, {"", 0},   {"abc", 0},
+                          {"12a", 0},        {"-3", 0},  {" 4", 0}, {"999999999", 999999999},
+                          {"1000000000", 0}, {"１", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CountOfText(QString::fromUtf8(c.text)), c.count);
@@ -123,9 +126,15 @@ TEST(ReadyKeypad, TypesGroupedAmountsUpTo15Characters) {
         {"leading zeros", {}, {"0", "00", "5"}, QStringLiteral("              5")},
         {"clear", QStringLiteral("             12"), {"CLEAR"}, QString()},
         // Separators count: 14 characters take one more digit, 15 none.
-        {"fourteen plus one", QStringLiteral(" 99,999,999,999"), {"9"}, QStringLiteral("999,999,999,999")},
+        {"fourteen plus one",
+         QStringLiteral(" 99,999,999,999"),
+         {"9"},
+         QStringLiteral("999,999,999,999")},
         {"fifteen", QStringLiteral("999,999,999,999"), {"9"}, QStringLiteral("999,999,999,999")},
-        {"fourteen plus two", QStringLiteral(" 99,999,999,999"), {"00"}, QStringLiteral(" 99,999,999,999")},
+        {"fourteen plus two",
+         QStringLiteral(" 99,999,999,999"),
+         {"00"},
+         QStringLiteral(" 99,999,999,999")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,9 +10,9 @@ using closetest::DayTest;
 
 namespace backoffice {
 void PrintTo(const CloseTotals& t, std::ostream* os) {
-    *os << "ready " << t.readyCnt << "/" << t.readyAmt << " cash " << t.cashCnt << "/" << t.cashAmt << " igift "
-        << t.iGiftCnt << "/" << t.iGiftAmt << " ogift " << t.oGiftCnt << "/" << t.oGiftAmt << " mid " << t.midCnt
-        << "/" << t.midAmt;
+    *os << "ready " << t.readyCnt << "/" << t.readyAmt << " cash " << t.cashCnt << "/" << t.cashAmt
+        << " igift " << t.iGiftCnt << "/" << t.iGiftAmt << " ogift " << t.oGiftCnt << "/"
+        << t.oGiftAmt << " mid " << t.midCnt << "/" << t.midAmt;
 }
 }  // namespace backoffice
 
@@ -30,10 +30,12 @@ CloseContext contextOf(const QString& loginId) {
     return c;
 }
 
-CloseTotals figures(std::int64_t readyCnt, std::int64_t readyAmt, std::int64_t cashCnt, std::int64_t cashAmt,
-                    std::int64_t iGiftCnt, std::int64_t iGiftAmt, std::int64_t oGiftCnt, std::int64_t oGiftAmt,
-                    std::int64_t midCnt, std::int64_t midAmt) {
-    return {readyCnt, readyAmt, cashCnt, cashAmt, iGiftCnt, iGiftAmt, oGiftCnt, oGiftAmt, midCnt, midAmt};
+CloseTotals figures(std::int64_t readyCnt, std::int64_t readyAmt, std::int64_t cashCnt,
+                    std::int64_t cashAmt, std::int64_t iGiftCnt, std::int64_t iGiftAmt,
+                    std::int64_t oGiftCnt, std::int64_t oGiftAmt, std::int64_t midCnt,
+                    std::int64_t midAmt) {
+    return {readyCnt, readyAmt, cashCnt,  cashAmt, iGiftCnt,
+            iGiftAmt, oGiftCnt, oGiftAmt, midCnt,  midAmt};
 }
 
 const QDateTime kNow(QDate(2025, 3, 14), QTime(22, 10, 5));
@@ -79,7 +81,8 @@ TEST_P(ClosingDay, MidDayRowLowersTheBalance) {
     QString error;
     ASSERT_TRUE(RecordMidDay(*db, contextOf("1001"), 100000, kNow, &error)) << error.toStdString();
     QSqlQuery q = db->exec(
-        "SELECT iSeq, GUBUN, Amount, InputDT, USERID, POSNO FROM W_ReadyAmt WHERE Amount = -100000", {});
+        "SELECT iSeq, GUBUN, Amount, InputDT, USERID, POSNO FROM W_ReadyAmt WHERE Amount = -100000",
+        {});
     ASSERT_TRUE(q.next());
     // iSeq: this terminal's highest (6) + 1; GUBUN: the highest of 1001's
     // active rows of the day in the store (3; the cancelled 1 and the other
@@ -107,20 +110,25 @@ TEST_P(ClosingDay, ClosingTwiceNumbersTheDayAndStampsTheTerminal) {
     const CloseTotals t = totalsOf("1001");
     ClosingWrite first, second;
     QString error;
-    ASSERT_TRUE(RecordClosing(*db, contextOf("1001"), t, count, false, kNow, &first, &error)) << error.toStdString();
-    ASSERT_TRUE(RecordClosing(*db, contextOf("1001"), t, count, false, kNow.addSecs(60), &second, &error))
+    ASSERT_TRUE(RecordClosing(*db, contextOf("1001"), t, count, false, kNow, &first, &error))
+        << error.toStdString();
+    ASSERT_TRUE(
+        RecordClosing(*db, contextOf("1001"), t, count, false, kNow.addSecs(60), &second, &error))
         << error.toStdString();
     EXPECT_EQ(first.iSeq, 1);
     EXPECT_EQ(second.iSeq, 2);
     EXPECT_EQ(first.stamp, "20250314221005");
 
     QSqlQuery q = db->exec(
-        "SELECT MJDT, SALEMAN, GUBUN, POSNO, iTIme, ReadyAmt, ReadyCnt, Cash, CashCnt, IGIFTAMT, IGIFTCNT, "
-        "OGIFTAMT, OGIFTCNT, SubTotal, CalcAmt1, CalcAmt2, SMan, WON100000, WON50000, WON10000, WON10 "
+        "SELECT MJDT, SALEMAN, GUBUN, POSNO, iTIme, ReadyAmt, ReadyCnt, Cash, CashCnt, IGIFTAMT, "
+        "IGIFTCNT, "
+        "OGIFTAMT, OGIFTCNT, SubTotal, CalcAmt1, CalcAmt2, SMan, WON100000, WON50000, WON10000, "
+        "WON10 "
         "FROM W_CloseSale WHERE iSeq = 1");
     ASSERT_TRUE(q.next());
-    const QVariantList want{"20250314", "1001", "0",    "01",   "20250314221005", 150000, 2, 255000, 5, 30000, 2,
-                            70000,      3,      365000, 400000, -35000,           "1001", 0, 2,      30, 0};
+    const QVariantList want{
+        "20250314", "1001", "0",    "01",   "20250314221005", 150000, 2, 255000, 5,  30000, 2,
+        70000,      3,      365000, 400000, -35000,           "1001", 0, 2,      30, 0};
     for (int i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         if (want[i].typeId() == QMetaType::QString)
@@ -143,7 +151,8 @@ TEST_P(ClosingDay, ClosingTwiceNumbersTheDayAndStampsTheTerminal) {
 TEST_P(ClosingDay, ServerClockStampsTheClosing) {
     ClosingWrite w;
     QString error;
-    ASSERT_TRUE(RecordClosing(*db, contextOf("1001"), CloseTotals{}, CashCount{}, true, kNow, &w, &error))
+    ASSERT_TRUE(
+        RecordClosing(*db, contextOf("1001"), CloseTotals{}, CashCount{}, true, kNow, &w, &error))
         << error.toStdString();
     const QDateTime server = db->serverNow();
     const QDateTime stamp = QDateTime::fromString(w.stamp, "yyyyMMddHHmmss");
@@ -166,15 +175,16 @@ TEST_P(ClosingDay, FaultsLeaveNothingHalfWritten) {
         SCOPED_TRACE(c.name);
         inject(c.table, c.when, c.cond);
         QString error;
-        EXPECT_FALSE(RecordClosing(*db, contextOf("1001"), totalsOf("1001"), CashCount{}, false, kNow, nullptr,
-                                   &error));
+        EXPECT_FALSE(RecordClosing(*db, contextOf("1001"), totalsOf("1001"), CashCount{}, false,
+                                   kNow, nullptr, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(value("SELECT COUNT(*) FROM W_CloseSale").toInt(), 0);
         EXPECT_EQ(value("SELECT CloseDAY FROM W_TimeOrigin").toString(), "");
         if (GetParam() == DbEngine::Sqlite)
             ASSERT_GE(db->execute("DROP TRIGGER inject"), 0);
         else
-            ASSERT_GE(db->execute(QString("ALTER TABLE ") + c.table + " DROP CONSTRAINT inject"), 0);
+            ASSERT_GE(db->execute(QString("ALTER TABLE ") + c.table + " DROP CONSTRAINT inject"),
+                      0);
     }
     inject("W_ReadyAmt", "INSERT", "Amount = -100000");
     QString error;
@@ -194,12 +204,14 @@ TEST_P(ClosingDay, DatabaseGoneRefusesEverything) {
     EXPECT_FALSE(RecordMidDay(*db, contextOf("1001"), 100000, kNow, &error));
     EXPECT_FALSE(error.isEmpty());
     error.clear();
-    EXPECT_FALSE(RecordClosing(*db, contextOf("1001"), t, CashCount{}, false, kNow, nullptr, &error));
+    EXPECT_FALSE(
+        RecordClosing(*db, contextOf("1001"), t, CashCount{}, false, kNow, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(db->open());
     EXPECT_EQ(value("SELECT COUNT(*) FROM W_CloseSale").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM W_ReadyAmt").toInt(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ClosingDay, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, ClosingDay,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

@@ -42,11 +42,12 @@ protected:
     void put(const QString& table, DbRow row, const char* gmz = "1001") {
         row.prepend({"GMZNO", gmz});
         row.prepend({"COMPNO", "1000"});
-        ASSERT_EQ(db->insert(table, row), 1) << table.toStdString() << " " << db->lastError().toStdString();
+        ASSERT_EQ(db->insert(table, row), 1)
+            << table.toStdString() << " " << db->lastError().toStdString();
     }
     // A sale header; the time is HHNNSS of the day.
-    void header(const char* bill, const char* pos, const char* date, int pseq, const char* time, qint64 cash,
-                qint64 credit, DbRow more = {}, const char* gmz = "1001") {
+    void header(const char* bill, const char* pos, const char* date, int pseq, const char* time,
+                qint64 cash, qint64 credit, DbRow more = {}, const char* gmz = "1001") {
         DbRow row{{"BILLNO", bill},
                   {"MJDT", date},
                   {"POSNO", pos},
@@ -69,17 +70,19 @@ protected:
         row = with(row, more);
         put("W_WHSALETOTAL", row, gmz);
     }
-    void line(const char* bill, const char* date, int iseq, const char* code, const char* name, int qty,
-              qint64 price, const char* vatGb = "과세", DbRow more = {}) {
-        DbRow row{{"BILLNO", bill},     {"MJDT", date},     {"POSNO", "01"},          {"PSEQ", 1},
-                  {"ISEQ", iseq},       {"STOCKCODE", code}, {"STOCKNAME", name},      {"QTY", qty},
-                  {"DANGA", price},     {"AMOUNT", qty * price}, {"VATGB", vatGb},    {"PANMEGB", "판매"},
-                  {"SMAN", "1001"}};
+    void line(const char* bill, const char* date, int iseq, const char* code, const char* name,
+              int qty, qint64 price, const char* vatGb = "과세", DbRow more = {}) {
+        DbRow row{
+            {"BILLNO", bill}, {"MJDT", date},          {"POSNO", "01"},     {"PSEQ", 1},
+            {"ISEQ", iseq},   {"STOCKCODE", code},     {"STOCKNAME", name}, {"QTY", qty},
+            {"DANGA", price}, {"AMOUNT", qty * price}, {"VATGB", vatGb},    {"PANMEGB", "판매"},
+            {"SMAN", "1001"}};
         row = with(row, more);
         put("W_WHSALE", row);
     }
-    void van(const char* bill, const char* pos, const char* date, int seq, const char* passNo, const char* track,
-             qint64 amount, const char* trs = "CB", DbRow more = {}, const char* gmz = "1001") {
+    void van(const char* bill, const char* pos, const char* date, int seq, const char* passNo,
+             const char* track, qint64 amount, const char* trs = "CB", DbRow more = {},
+             const char* gmz = "1001") {
         DbRow row{{"BILLNO", bill},
                   {"POSNO", pos},
                   {"ISEQ", 1},
@@ -100,18 +103,33 @@ protected:
         row = with(row, more);
         put("W_VAN", row, gmz);
     }
-    void cashr(const char* bill, const char* date, int seq, const char* apprNo, qint64 amount, DbRow more = {}) {
-        DbRow row{{"POSNO", "01"},      {"BILLNO", bill},       {"ISEQ", 1},          {"SEQ", seq},
-                  {"MJDT", date},       {"SENDDT", date},       {"SENDTM", "101500"}, {"APPRNO", apprNo},
-                  {"APPRGB", "01"},     {"TRACKII", "01012345678"}, {"POINT", amount}, {"OGPOINT", 1},
+    void cashr(const char* bill, const char* date, int seq, const char* apprNo, qint64 amount,
+               DbRow more = {}) {
+        DbRow row{{"POSNO", "01"},      {"BILLNO", bill},
+                  {"ISEQ", 1},          {"SEQ", seq},
+                  {"MJDT", date},       {"SENDDT", date},
+                  {"SENDTM", "101500"}, {"APPRNO", apprNo},
+                  {"APPRGB", "01"},     {"TRACKII", "01012345678"},
+                  {"POINT", amount},    {"OGPOINT", 1},
                   {"MSG1", "국세청"},   {"MSG2", "126"}};
         row = with(row, more);
         put("W_CASHR", row);
     }
     void gift(const char* bill, const char* date, int seq, const char* name, qint64 amount) {
-        put("W_GIFT", {{"POSNO", "01"}, {"BILLNO", bill}, {"ISEQ", 1}, {"SEQ", seq}, {"MJDT", date},
-                       {"GCODE", "G1"}, {"GNAME", name}, {"GUBUN", "1"}, {"QTY", 1}, {"DANGA", amount},
-                       {"AMOUNT", amount}, {"RATE", 0}, {"REPAY", 0}, {"SMAN", "1001"}});
+        put("W_GIFT", {{"POSNO", "01"},
+                       {"BILLNO", bill},
+                       {"ISEQ", 1},
+                       {"SEQ", seq},
+                       {"MJDT", date},
+                       {"GCODE", "G1"},
+                       {"GNAME", name},
+                       {"GUBUN", "1"},
+                       {"QTY", 1},
+                       {"DANGA", amount},
+                       {"AMOUNT", amount},
+                       {"RATE", 0},
+                       {"REPAY", 0},
+                       {"SMAN", "1001"}});
     }
     QVariant value(const QString& sql, const QVariantMap& p = {}) {
         bool ok = false;
@@ -120,9 +138,12 @@ protected:
         return v;
     }
     void exec(const QString& sql, const QVariantMap& p = {}) {
-        ASSERT_GE(db->execute(sql, p), 0) << sql.toStdString() << " " << db->lastError().toStdString();
+        ASSERT_GE(db->execute(sql, p), 0)
+            << sql.toStdString() << " " << db->lastError().toStdString();
     }
-    qint64 count(const QString& sql, const QVariantMap& p = {}) { return value(sql, p).toLongLong(); }
+    qint64 count(const QString& sql, const QVariantMap& p = {}) {
+        return value(sql, p).toLongLong();
+    }
 };
 
 }  // namespace historytest

@@ -26,12 +26,15 @@ protected:
         header("Z012503140002", "01", "20250314", 2, "113000", 0, 50000, {{"REGSEQ", 1}});
         header("Z012503140003", "01", "20250314", 3, "120500", 8000, 0, {{"REGNO", "1"}});
         header("Z022503140001", "02", "20250314", 1, "120000", 0, 20000, {{"REGSEQ", 1}});
-        header("Z012503130005", "01", "20250313", 5, "190000", 0, 9000, {{"REGSEQ", 1}, {"REGNO", "1"}});
-        header("Z012503140001", "01", "20250314", 1, "090000", 0, 7000, {}, "1002");  // another store
+        header("Z012503130005", "01", "20250313", 5, "190000", 0, 9000,
+               {{"REGSEQ", 1}, {"REGNO", "1"}});
+        header("Z012503140001", "01", "20250314", 1, "090000", 0, 7000, {},
+               "1002");  // another store
         van("Z012503140002", "01", "20250314", 1, "12345678", "9410123412341234=2512", 50000);
         van("Z022503140001", "02", "20250314", 1, "87654321", "9410123412341234=2512", 20000);
         van("Z012503130005", "01", "20250313", 1, "11112222", "5500112233445566=2601", 9000);
-        van("Z012503140001", "01", "20250314", 1, "12345678", "9410123412341234=2512", 7000, "CB", {}, "1002");
+        van("Z012503140001", "01", "20250314", 1, "12345678", "9410123412341234=2512", 7000, "CB",
+            {}, "1002");
     }
     QStringList search(SearchMode mode, const QString& value, bool uncollected = false) {
         SearchCriteria c;
@@ -57,12 +60,24 @@ TEST_P(HistoryLookup, CriteriaSelectTheirBills) {
     const Case cases[] = {
         // The date search alone is held to this terminal and day, newest first.
         {"date", SearchMode::Date, "", false, {"Z012503140003", "Z012503140002", "Z012503140001"}},
-        {"date, slips not collected", SearchMode::Date, "", true, {"Z012503140002", "Z012503140001"}},
+        {"date, slips not collected",
+         SearchMode::Date,
+         "",
+         true,
+         {"Z012503140002", "Z012503140001"}},
         {"receipt of another day", SearchMode::Receipt, "Z012503130005", false, {"Z012503130005"}},
         {"receipt, slip already collected", SearchMode::Receipt, "Z012503130005", true, {}},
         // Card and approval searches reach every terminal but not another store.
-        {"card track", SearchMode::Card, "9410123412341234=2512", false, {"Z022503140001", "Z012503140002"}},
-        {"card number without '='", SearchMode::Card, "94101234", false, {"Z022503140001", "Z012503140002"}},
+        {"card track",
+         SearchMode::Card,
+         "9410123412341234=2512",
+         false,
+         {"Z022503140001", "Z012503140002"}},
+        {"card number without '='",
+         SearchMode::Card,
+         "94101234",
+         false,
+         {"Z022503140001", "Z012503140002"}},
         {"card wildcard matches itself", SearchMode::Card, "%", false, {}},
         {"card wildcard before '='", SearchMode::Card, "9410_234%=", false, {}},
         {"approval", SearchMode::Approval, "87654321", false, {"Z022503140001"}},
@@ -91,15 +106,18 @@ TEST_P(HistoryLookup, CollectedSlipLeavesTheUncollectedList) {
     QString error;
     ASSERT_TRUE(CollectSlip(*db, context(), "Z012503140002", &error)) << error.toStdString();
     EXPECT_EQ(search(SearchMode::Date, "", true), QStringList{"Z012503140001"});
-    EXPECT_EQ(value("SELECT REGNO FROM W_WHSALETOTAL WHERE GMZNO = '1001' AND BILLNO = 'Z012503140002'").toString(),
-              "1");
+    EXPECT_EQ(
+        value("SELECT REGNO FROM W_WHSALETOTAL WHERE GMZNO = '1001' AND BILLNO = 'Z012503140002'")
+            .toString(),
+        "1");
 }
 
 TEST_P(HistoryLookup, DetailListsLinesAndPaymentsInOrder) {
     const char* bill = "Z012503140002";
     line(bill, "20250314", 2, "B2", "냉면", 1, 9000);
     line(bill, "20250314", 1, "A1", "불고기", 2, 15000, "면세");
-    van(bill, "01", "20250314", 2, "12345679", "9410123412341234=2512", 50000, "CD", {{"CANGB", "1"}});
+    van(bill, "01", "20250314", 2, "12345679", "9410123412341234=2512", 50000, "CD",
+        {{"CANGB", "1"}});
     cashr(bill, "20250314", 1, "555000111", 11000);
     cashr(bill, "20250314", 2, "555000112", 11000, {{"APPRGB", "02"}});
     gift(bill, "20250314", 2, "상품권B", -5000);
@@ -110,19 +128,20 @@ TEST_P(HistoryLookup, DetailListsLinesAndPaymentsInOrder) {
     ASSERT_TRUE(LoadSaleDetail(*db, context(), bill, &lines, &pays, &error)) << error.toStdString();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].stockName, "불고기");
-    EXPECT_EQ(lines[0].columns(),
-              QStringList({"2", "30,000", "0", "0", "0", "0", "0", "", "1", "0", "0", "", "A1", "15000", "면세"}));
+    EXPECT_EQ(lines[0].columns(), QStringList({"2", "30,000", "0", "0", "0", "0", "0", "", "1", "0",
+                                               "0", "", "A1", "15000", "면세"}));
     struct Want {
         const char* caption;
         RowMark mark;
         const char* col0;
     };
-    const Want want[] = {{"신용카드", RowMark::None, "12345678"},
-                         {"신용카드", RowMark::Cancelled, "12345679"},  // cancelled wins over the cancel copy
-                         {"현금영수증", RowMark::None, "555000111"},
-                         {"현금영수증", RowMark::Return, "555000112"},
-                         {"상품권A", RowMark::None, "1"},
-                         {"상품권B", RowMark::Return, "1"}};
+    const Want want[] = {
+        {"신용카드", RowMark::None, "12345678"},
+        {"신용카드", RowMark::Cancelled, "12345679"},  // cancelled wins over the cancel copy
+        {"현금영수증", RowMark::None, "555000111"},
+        {"현금영수증", RowMark::Return, "555000112"},
+        {"상품권A", RowMark::None, "1"},
+        {"상품권B", RowMark::Return, "1"}};
     ASSERT_EQ(pays.size(), 6);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -130,11 +149,12 @@ TEST_P(HistoryLookup, DetailListsLinesAndPaymentsInOrder) {
         EXPECT_EQ(pays[i].mark(), want[i].mark);
         EXPECT_EQ(pays[i].columns().value(0), want[i].col0);
     }
-    EXPECT_EQ(pays[0].columns(),
-              QStringList({"12345678", "50,000", "9410123412341234=2512", "20250314101010", "00", "국민카드",
-                           "정상승인", "M7788", "1", "CB", "1", "T100", "", "S1", "W1"}));
-    EXPECT_EQ(pays[2].columns(), QStringList({"555000111", "11,000", "01012345678", "20250314101500", "1", "",
-                                              "국세청", "126", "1", "01", "1"}));
+    EXPECT_EQ(pays[0].columns(), QStringList({"12345678", "50,000", "9410123412341234=2512",
+                                              "20250314101010", "00", "국민카드", "정상승인",
+                                              "M7788", "1", "CB", "1", "T100", "", "S1", "W1"}));
+    EXPECT_EQ(pays[2].columns(),
+              QStringList({"555000111", "11,000", "01012345678", "20250314101500", "1", "",
+                           "국세청", "126", "1", "01", "1"}));
 }
 
 TEST_P(HistoryLookup, SaleRowColumns) {
@@ -157,7 +177,8 @@ TEST_P(HistoryLookup, SaleRowColumns) {
     EXPECT_EQ(rows[0].columns("20250313")[1], "19:00");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, HistoryLookup, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryLookup,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);
 
 TEST(HistoryRows, MarksAndSeller) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "core/LikePattern.h"
 #include "backoffice/MenuLayout.h"
+#include "core/LikePattern.h"
 #include "sale/MasterDataLoad.h"
 
 using namespace backoffice;

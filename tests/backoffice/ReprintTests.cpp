@@ -101,7 +101,12 @@ TEST(CardSlips, CopySetAndOrder) {
         QList<std::pair<int, bool>> want;  // copy, sent
     };
     const Case cases[] = {
-        {"submission, store, customer", false, false, false, true, {{3, true}, {2, true}, {1, true}}},
+        {"submission, store, customer",
+         false,
+         false,
+         false,
+         true,
+         {{3, true}, {2, true}, {1, true}}},
         {"reversed", true, false, false, true, {{1, true}, {2, true}, {3, true}}},
         {"pad signs: no submission copy", false, true, false, true, {{2, true}, {1, true}}},
         {"pad, reversed", true, true, false, true, {{1, true}, {2, true}}},
@@ -116,7 +121,8 @@ TEST(CardSlips, CopySetAndOrder) {
         s.creditPrn2ST = c.prn2st;
         s.creditPrn1 = c.prn1;
         QList<std::pair<int, bool>> got;
-        for (const CardSlipCopy& copy : CardSlipCopies(pastSale(), card("CB", 50000), PrintMode::Reprint, s, {}))
+        for (const CardSlipCopy& copy :
+             CardSlipCopies(pastSale(), card("CB", 50000), PrintMode::Reprint, s, {}))
             got.append({copy.copy, copy.send});
         EXPECT_EQ(got, c.want);
     }
@@ -139,7 +145,8 @@ TEST(CardSlips, KindAndSignPerRowAndMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.trs) + (c.mode == PrintMode::Reprint ? " reprint" : " cancel"));
-        const QList<CardSlipCopy> copies = CardSlipCopies(pastSale(), card(c.trs, 50000), c.mode, settings(), {});
+        const QList<CardSlipCopy> copies =
+            CardSlipCopies(pastSale(), card(c.trs, 50000), c.mode, settings(), {});
         const PrintLines& lines = copies.last().lines;  // copy 1
         EXPECT_EQ(lines[2].trimmed(), cp949::bytes(c.title));
         EXPECT_TRUE(lines.contains(cp949::bytes(c.amount)));
@@ -152,7 +159,8 @@ TEST(CardSlips, CustomerCopyGolden) {
     Payment c = card("CB", 50000);
     c.strs = "QZ";
     const LoyaltyText loyalty{"12345678", {cp949::bytes("QZ 적립 안내")}};
-    const QList<CardSlipCopy> copies = CardSlipCopies(pastSale(), c, PrintMode::Reprint, s, loyalty);
+    const QList<CardSlipCopy> copies =
+        CardSlipCopies(pastSale(), c, PrintMode::Reprint, s, loyalty);
     ASSERT_EQ(copies.size(), 3);
     EXPECT_TRUE(copies[2].withLoyalty);
     EXPECT_FALSE(copies[0].withLoyalty);
@@ -186,7 +194,8 @@ TEST(CardSlips, StoreCopyOfACancelOnANarrowPrinter) {
 }
 
 TEST(ReprintReceipt, Golden) {
-    const QList<SaleLine> lines{item("A1", "불고기", 2, 15000, "면세"), item("B2", "냉면", 1, 9000, "과세")};
+    const QList<SaleLine> lines{item("A1", "불고기", 2, 15000, "면세"),
+                                item("B2", "냉면", 1, 9000, "과세")};
     Payment cancelled = card("CD", 30000);
     cancelled.canGb = "1";
     Payment returned;
@@ -202,7 +211,8 @@ TEST(ReprintReceipt, Golden) {
 TEST(ReprintReceipt, CancellationModeAddsNoSlipsAndNoTitle) {
     const QList<SaleLine> lines{item("A1", "불고기", 2, 15000, "과세")};
     const PrintLines out =
-        SaleReceiptLines(pastSale(), lines, {card("CB", 30000), receipt("01", 9000)}, PrintMode::Cancellation, settings());
+        SaleReceiptLines(pastSale(), lines, {card("CB", 30000), receipt("01", 9000)},
+                         PrintMode::Cancellation, settings());
     for (const QByteArray& l : out) {
         EXPECT_FALSE(l.contains(cp949::bytes("재출력")));
         EXPECT_FALSE(l.contains(cp949::bytes("[카드매출전표]")));
@@ -214,9 +224,10 @@ TEST(ReprintReceipt, CancellationModeAddsNoSlipsAndNoTitle) {
 TEST(ReprintReceipt, CashLineForCashNotCoveredByReceipts) {
     SaleRow r = pastSale();
     r.cash = 12000;
-    const PrintLines out = SaleReceiptLines(r, {}, {receipt("01", 9000), receipt("02", 9000)}, PrintMode::Reprint,
-                                            settings());
-    const QByteArray cashLine = sale::padLeft(cp949::bytes("현금"), 20) + QByteArray(9, ' ') + sale::moneyField(3000, 13);
+    const PrintLines out = SaleReceiptLines(r, {}, {receipt("01", 9000), receipt("02", 9000)},
+                                            PrintMode::Reprint, settings());
+    const QByteArray cashLine =
+        sale::padLeft(cp949::bytes("현금"), 20) + QByteArray(9, ' ') + sale::moneyField(3000, 13);
     EXPECT_TRUE(out.contains(cashLine));
 }
 
@@ -230,7 +241,8 @@ TEST(CashSlips, CancelSlipGoldenWithBlankAddress) {
     c.approvalNo = "555000999";
     c.dateTime = "20250315092011";
     c.purpose = "2";
-    expectLines(CashReceiptSlipLines(r, c, PrintMode::Cancellation, s), loadGolden("history_cash_cancel_42.txt"));
+    expectLines(CashReceiptSlipLines(r, c, PrintMode::Cancellation, s),
+                loadGolden("history_cash_cancel_42.txt"));
 }
 
 TEST(CashSlips, IssueTitlesAndVat) {
@@ -238,9 +250,11 @@ TEST(CashSlips, IssueTitlesAndVat) {
         PrintMode mode;
         const char* title;
     };
-    for (const Case& c : {Case{PrintMode::Reprint, "[현금매출전표]-재출력"}, Case{PrintMode::Cancellation, "[현금매출전표]"}}) {
+    for (const Case& c : {Case{PrintMode::Reprint, "[현금매출전표]-재출력"},
+                          Case{PrintMode::Cancellation, "[현금매출전표]"}}) {
         SCOPED_TRACE(c.title);
-        const PrintLines out = CashReceiptSlipLines(pastSale(), receipt("01", 9000), c.mode, settings());
+        const PrintLines out =
+            CashReceiptSlipLines(pastSale(), receipt("01", 9000), c.mode, settings());
         EXPECT_EQ(out[2].trimmed(), cp949::bytes(c.title));
         EXPECT_TRUE(out.contains(cp949::bytes(" 공급가액 : 8,181")));
         EXPECT_TRUE(out.contains(cp949::bytes(" 결제 금액 : 9,000")));

@@ -46,18 +46,33 @@ protected:
         for (auto [bill, time, regno] : {std::tuple{"Z012503150001", "101500", "0"},
                                          std::tuple{"Z012503150002", "113000", "0"},
                                          std::tuple{"Z012503150003", "120500", "1"}}) {
-            ASSERT_EQ(StoreDb().insert("W_WHSALETOTAL",
-                                       {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"BILLNO", bill}, {"MJDT", "20250315"},
-                                        {"POSNO", "01"}, {"PSEQ", QString(bill).right(1).toInt()},
-                                        {"CLOSEDT", QString("20250315") + time}, {"CHECKOUT", time},
-                                        {"TOTALAMT", 12000}, {"CASH", 12000}, {"PANMEGB", "판매"}, {"REGNO", regno},
-                                        {"SMAN", "1001"}, {"INPUTDT", QString("20250315") + time}}),
+            ASSERT_EQ(StoreDb().insert("W_WHSALETOTAL", {{"COMPNO", "1000"},
+                                                         {"GMZNO", "1001"},
+                                                         {"BILLNO", bill},
+                                                         {"MJDT", "20250315"},
+                                                         {"POSNO", "01"},
+                                                         {"PSEQ", QString(bill).right(1).toInt()},
+                                                         {"CLOSEDT", QString("20250315") + time},
+                                                         {"CHECKOUT", time},
+                                                         {"TOTALAMT", 12000},
+                                                         {"CASH", 12000},
+                                                         {"PANMEGB", "판매"},
+                                                         {"REGNO", regno},
+                                                         {"SMAN", "1001"},
+                                                         {"INPUTDT", QString("20250315") + time}}),
                       1)
                 << StoreDb().lastError().toStdString();
-            ASSERT_EQ(StoreDb().insert("W_WHSALE", {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"BILLNO", bill},
-                                                    {"MJDT", "20250315"}, {"POSNO", "01"}, {"ISEQ", 1},
-                                                    {"STOCKCODE", "C3"}, {"STOCKNAME", "비빔밥"}, {"QTY", 1},
-                                                    {"DANGA", 12000}, {"AMOUNT", 12000}}),
+            ASSERT_EQ(StoreDb().insert("W_WHSALE", {{"COMPNO", "1000"},
+                                                    {"GMZNO", "1001"},
+                                                    {"BILLNO", bill},
+                                                    {"MJDT", "20250315"},
+                                                    {"POSNO", "01"},
+                                                    {"ISEQ", 1},
+                                                    {"STOCKCODE", "C3"},
+                                                    {"STOCKNAME", "비빔밥"},
+                                                    {"QTY", 1},
+                                                    {"DANGA", 12000},
+                                                    {"AMOUNT", 12000}}),
                       1);
         }
     }
@@ -104,7 +119,10 @@ TEST_F(SaleDelForm, SlipCollectionRemovesTheTypedBill) {
         EXPECT_TRUE(f.Edit3->text().isEmpty());
     }
     EXPECT_EQ(bills(f), QStringList{"Z012503150001"});
-    EXPECT_EQ(StoreDb().scalar("SELECT REGNO FROM W_WHSALETOTAL WHERE BILLNO = 'Z012503150002'").toString(), "1");
+    EXPECT_EQ(StoreDb()
+                  .scalar("SELECT REGNO FROM W_WHSALETOTAL WHERE BILLNO = 'Z012503150002'")
+                  .toString(),
+              "1");
 }
 
 TEST_F(SaleDelForm, CancellationListsAndPrintsTheNewBill) {
@@ -118,7 +136,8 @@ TEST_F(SaleDelForm, CancellationListsAndPrintsTheNewBill) {
     f.LV->setCurrentItem(f.LV->topLevelItem(1));  // Z012503150002
     f.LVClick();
     f.BitBtn3Click();
-    ASSERT_EQ(bills(f), QStringList({"Z012503150003", "Z012503150002", "Z012503150001", "Z012503150004"}));
+    ASSERT_EQ(bills(f),
+              QStringList({"Z012503150003", "Z012503150002", "Z012503150001", "Z012503150004"}));
     EXPECT_EQ(f.sales()[1].mark(), backoffice::RowMark::Cancelled);
     EXPECT_EQ(f.sales()[3].mark(), backoffice::RowMark::Return);
     EXPECT_EQ(f.selectedSale()->billNo, "Z012503150004");

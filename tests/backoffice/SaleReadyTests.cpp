@@ -42,9 +42,13 @@ TEST_P(SaleReadyDay, ListsTodaysActiveRowsOfThisTerminal) {
     // every cashier's rows, mid-day settlements too.
     QStringList got;
     for (const ReadyRow& r : rows)
-        got << QStringLiteral("%1 %2:%3 %4 %5").arg(r.inputDt, r.userId, r.staffName).arg(r.amount).arg(r.iSeq);
-    EXPECT_EQ(got, QStringList({"20250314090100 1001:이계산 100000 1", "20250314090300 1002:김직원 70000 3",
-                                "20250314090400 1001:이계산 -40000 4", "20250314090600 1004: 100000 6"}));
+        got << QStringLiteral("%1 %2:%3 %4 %5")
+                   .arg(r.inputDt, r.userId, r.staffName)
+                   .arg(r.amount)
+                   .arg(r.iSeq);
+    EXPECT_EQ(got, QStringList(
+                       {"20250314090100 1001:이계산 100000 1", "20250314090300 1002:김직원 70000 3",
+                        "20250314090400 1001:이계산 -40000 4", "20250314090600 1004: 100000 6"}));
 }
 
 TEST_P(SaleReadyDay, EntriesCountTheListedRowsAsGubun) {
@@ -57,13 +61,15 @@ TEST_P(SaleReadyDay, EntriesCountTheListedRowsAsGubun) {
     ASSERT_TRUE(ListReadyRows(*db, other, &rows, &error));
     ASSERT_TRUE(rows.isEmpty());
     int seq = 0;
-    ASSERT_TRUE(RegisterReady(*db, other, 10000, int(rows.size()), kNow, &seq, &error)) << error.toStdString();
+    ASSERT_TRUE(RegisterReady(*db, other, 10000, int(rows.size()), kNow, &seq, &error))
+        << error.toStdString();
     EXPECT_EQ(seq, 1);
     ASSERT_TRUE(ListReadyRows(*db, other, &rows, &error));
     ASSERT_TRUE(RegisterReady(*db, other, 5000, int(rows.size()), kNow, &seq, &error));
     EXPECT_EQ(seq, 2);
-    QSqlQuery q = db->exec("SELECT GUBUN, Amount, InputDT, USERID, SALEDT, CanGB FROM W_ReadyAmt "
-                           "WHERE POSNO = '03' ORDER BY iSeq");
+    QSqlQuery q = db->exec(
+        "SELECT GUBUN, Amount, InputDT, USERID, SALEDT, CanGB FROM W_ReadyAmt "
+        "WHERE POSNO = '03' ORDER BY iSeq");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(std::llround(q.value(1).toDouble()), 10000);
@@ -75,15 +81,18 @@ TEST_P(SaleReadyDay, EntriesCountTheListedRowsAsGubun) {
     EXPECT_EQ(q.value(0).toInt(), 1);
 
     // On terminal 01 the mid-day row is listed, so it counts too.
-    ASSERT_TRUE(RegisterReady(*db, terminal01("1001"), 30000, int(list().size()), kNow, &seq, &error));
+    ASSERT_TRUE(
+        RegisterReady(*db, terminal01("1001"), 30000, int(list().size()), kNow, &seq, &error));
     EXPECT_EQ(seq, 7);
     EXPECT_EQ(value("SELECT GUBUN FROM W_ReadyAmt WHERE POSNO = '01' AND iSeq = 7").toInt(), 4);
 }
 
 TEST_P(SaleReadyDay, CancelMarksTheRowWithTheAuthoriser) {
     QString error;
-    ASSERT_TRUE(CancelReady(*db, terminal01("1001"), 3, "9001", kNow, &error)) << error.toStdString();
-    QSqlQuery q = db->exec("SELECT CanGB, CanDT, CMan, USERID FROM W_ReadyAmt WHERE POSNO = '01' AND iSeq = 3");
+    ASSERT_TRUE(CancelReady(*db, terminal01("1001"), 3, "9001", kNow, &error))
+        << error.toStdString();
+    QSqlQuery q = db->exec(
+        "SELECT CanGB, CanDT, CMan, USERID FROM W_ReadyAmt WHERE POSNO = '01' AND iSeq = 3");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "1");
     EXPECT_EQ(q.value(1).toString(), "20250314");
@@ -118,5 +127,6 @@ TEST(KeptLogin, PutsTheCashierBack) {
     resetGlobals();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SaleReadyDay, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Engines, SaleReadyDay,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

@@ -3,8 +3,8 @@
 // this terminal's identity (company 1000, store 1001, terminal 01) and site
 // filters.
 #include "DataTestSupport.h"
-#include "core/session/Globals.h"
 #include "core/StoreConnection.h"
+#include "core/session/Globals.h"
 
 namespace backtest {
 

@@ -285,7 +285,10 @@ TEST(CardRouting, NoCardDataInAnyLogLine) {
     } cases[] = {
         {"track 2", "\x02;9410123456781357=29121011234567\x03", "941012341357"},
         {"track 1", "\x02%B4123456789012^HONG/GILDONG^29121011234\x03", "412345672"},
-        {"typed with blanks", "\x02" "9410 1234 5678 1357=2912\x03", "941012341357"},
+        {"typed with blanks",
+         "\x02"
+         "9410 1234 5678 1357=2912\x03",
+         "941012341357"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,10 +6,10 @@
 
 #include "core/CardNumber.h"
 #include "core/Fields.h"
+#include "core/Xls.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/session/Globals.h"
 #include "core/session/Rights.h"
-#include "core/Xls.h"
 
 namespace {
 

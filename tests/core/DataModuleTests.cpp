@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
+#include "core/devices/DataModule.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "tests/support/PtyPair.h"

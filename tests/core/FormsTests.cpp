@@ -7,17 +7,17 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
-#include "core/session/Password.h"
-#include "core/session/Rights.h"
+#include "core/StoreConnection.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Numbering.h"
+#include "core/session/Globals.h"
+#include "core/session/Password.h"
+#include "core/session/Rights.h"
 #include "tests/support/FormFixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "core/QtCp949.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
 #include "core/MsgBox.h"
+#include "core/QtCp949.h"
+#include "core/session/Globals.h"
 #include "text/Cp949.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <QSqlQuery>
 
 #include "DataTestSupport.h"
-#include "core/session/BusinessDay.h"
+#include "core/Lookups.h"
 #include "core/StoreConnection.h"
+#include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/LoginCheck.h"
-#include "core/Lookups.h"
 #include "core/session/Password.h"
 #include "core/session/Rights.h"
 #include "core/settings/TerminalSettings.h"

@@ -21,10 +21,10 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 TEST(Money, ParsesTypedText) {
     const struct {
         const char* in;
-        const char* removed;  // RemoveComma
-        double value;         // MoneyToFloat
-        std::int64_t won;     // wonOf: whole won only
-        std::int64_t rounded; // moneyRound
+        const char* removed;   // RemoveComma
+        double value;          // MoneyToFloat
+        std::int64_t won;      // wonOf: whole won only
+        std::int64_t rounded;  // moneyRound
     } cases[] = {
         {"", "0", 0, 0, 0},
         {"   ", "0", 0, 0, 0},
@@ -57,9 +57,9 @@ TEST(Money, RoundsHalfEvenAndCuts) {
         long double in;
         std::int64_t even, cut;
     } cases[] = {
-        {0.5L, 0, 0},       {1.5L, 2, 1},     {2.5L, 2, 2},     {0.75L, 1, 0},
-        {-2.5L, -2, -2},    {-1.9L, -2, -1},  {-0.5L, 0, 0},    {1799.9999L, 1800, 1799},
-        {1e30L, kMax, kMax}, {-1e30L, kMin, kMin}, {inf, 0, 0}, {std::nanl(""), 0, 0},
+        {0.5L, 0, 0},        {1.5L, 2, 1},         {2.5L, 2, 2},  {0.75L, 1, 0},
+        {-2.5L, -2, -2},     {-1.9L, -2, -1},      {-0.5L, 0, 0}, {1799.9999L, 1800, 1799},
+        {1e30L, kMax, kMax}, {-1e30L, kMin, kMin}, {inf, 0, 0},   {std::nanl(""), 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.in));
@@ -106,12 +106,8 @@ TEST(QtCp949, MeasuresCutsAndConverts) {
         int cutAt;
         const char* cut;
     } cases[] = {
-        {"", 0, 3, ""},
-        {"abc", 3, 2, "ab"},
-        {"김치찌개", 8, 5, "김치"},
-        {"a김b", 4, 2, "a"},
-        {"a김b", 4, 3, "a김"},
-        {"국밥", 4, -1, ""},
+        {"", 0, 3, ""},      {"abc", 3, 2, "ab"},   {"김치찌개", 8, 5, "김치"},
+        {"a김b", 4, 2, "a"}, {"a김b", 4, 3, "a김"}, {"국밥", 4, -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

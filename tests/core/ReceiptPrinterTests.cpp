@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/session/Globals.h"
 #include "core/devices/ReceiptPrinter.h"
+#include "core/session/Globals.h"
 #include "text/Cp949.h"
 
 namespace {

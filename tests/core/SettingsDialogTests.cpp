@@ -6,8 +6,8 @@
 
 #include "DataTestSupport.h"
 #include "core/BackOffice.h"
-#include "core/settings/EnvSettings.h"
 #include "core/session/Globals.h"
+#include "core/settings/EnvSettings.h"
 #include "core/settings/TerminalDownload.h"
 #include "core/settings/TerminalSettings.h"
 #include "platform/ProfileFile.h"

@@ -9,9 +9,9 @@
 
 #include "DataTestSupport.h"
 #include "approval_link/Draskel.h"
+#include "core/forms/ENV.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalDownload.h"
-#include "core/forms/ENV.h"
 
 namespace {
 

@@ -36,7 +36,8 @@ TEST(BackOfficePage, AnUnreachablePageSaysSoInKorean) {
         QApplication::processEvents(QEventLoop::AllEvents, 100);
         view->page()->toPlainText([&text](const QString& s) { text = s; });
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("백오피스 화면에 연결할 수 없습니다."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("백오피스 화면에 연결할 수 없습니다.")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1")));
     EXPECT_FALSE(text.contains(QStringLiteral("1111"))) << "the address's password never shows";
     delete page;

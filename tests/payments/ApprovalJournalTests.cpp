@@ -62,14 +62,16 @@ TEST_F(JournalTest, EachEntryEndsInTheStateOfItsLastEvent) {
         const JournalEntry e = sendOne(j, 1000);
         for (const QString& ev : c.events) {
             bool written = true;
-            if (ev == "a") written = j.approved(e.id, {{"PASSNO", "87654321"}, {"TRKDATA", kTrack}});
+            if (ev == "a")
+                written = j.approved(e.id, {{"PASSNO", "87654321"}, {"TRKDATA", kTrack}});
             if (ev == "u") written = j.unknown(e.id, "통신오류-2");
             if (ev == "x") written = j.settled(e.id, "done");
             EXPECT_TRUE(written);
         }
         if (c.pending) pendingIds << e.id;
         const auto open = j.pending();
-        const auto it = std::find_if(open.begin(), open.end(), [&](const JournalEntry& p) { return p.id == e.id; });
+        const auto it = std::find_if(open.begin(), open.end(),
+                                     [&](const JournalEntry& p) { return p.id == e.id; });
         ASSERT_EQ(it != open.end(), c.pending);
         if (c.pending) {
             EXPECT_EQ(it->state, c.state);
@@ -96,7 +98,7 @@ TEST_F(JournalTest, CardNumbersAreMaskedAndTheFileIsTheOwnersOnly) {
     ASSERT_TRUE(j.approved(e.id, {{"TRKDATA", kTrack}, {"SALEDATE", "20261217101500"}}));
     const QByteArray all = bytes();
     EXPECT_FALSE(all.contains("9410123456789012"));
-    EXPECT_FALSE(all.contains("2812"));  // no expiry, no track rest
+    EXPECT_FALSE(all.contains("2812"));           // no expiry, no track rest
     EXPECT_TRUE(all.contains("20261217101500"));  // a date stamp is not a card number
     const auto open = j.pending();
     ASSERT_EQ(open.size(), 1);

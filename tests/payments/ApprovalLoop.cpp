@@ -20,10 +20,10 @@
 #include <cstdio>
 
 #include "approval_link/Draskel.h"
+#include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
-#include "core/MsgBox.h"
 #include "payments/CardApproval.h"
 #include "payments/JournalRecovery.h"
 #include "sale/Allocation.h"

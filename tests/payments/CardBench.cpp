@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "approval_link/Draskel.h"
+#include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
-#include "core/MsgBox.h"
 #include "payments/CardApproval.h"
 #include "sale/CardCommand.h"
 #include "tools/vanhost/VanHost.h"

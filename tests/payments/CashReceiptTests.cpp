@@ -86,8 +86,9 @@ TEST_P(CashTest, FirstAndSecondReceiptOfABill) {
     EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
     ASSERT_EQ(d.receipts.size(), 2);
     EXPECT_EQ(QString::number(d.receipts[0].seq), "1");
-    EXPECT_EQ(CashReceiptListTexts(d.receipts[0]), (QStringList{"CR0000000001", "10,000", "발행", "01012345678",
-                                         "20261217101500", "1", "정상", "국세청", "", "", "1"}));
+    EXPECT_EQ(CashReceiptListTexts(d.receipts[0]),
+              (QStringList{"CR0000000001", "10,000", "발행", "01012345678", "20261217101500", "1",
+                           "정상", "국세청", "", "", "1"}));
 }
 
 TEST_P(CashTest, SequenceLogLines) {
@@ -233,7 +234,8 @@ TEST_P(CashTest, AmountChecks) {
         fakes.link.calls.clear();
         fakes.link.reply = paytest::Reply(192).put(62, "9999").bytes;
         CashState d = issueDialog("01012345678", c.amount);
-        d.receipts << listed("1", {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"});
+        d.receipts << listed("1",
+                             {"A", c.amount, "발행", "01012345678", "", "1", "", "", "", "", "1"});
         if (c.cancel)
             CashCancel(d);
         else
@@ -389,8 +391,8 @@ TEST_P(CashTest, TorviCashCancelRequestAndRefusal) {
     d.OrgApprNo = "CR1";
     d.OrgApprDate = "20261216";
     d.cancelReason = 2;
-    d.receipts << listed("1",
-                     {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"});
+    d.receipts << listed(
+        "1", {"CR1", "3,000", "발행", "9410123456789012", "", "1", "", "", "", "", "1"});
     fakes.link.reply = paytest::Reply(192).put(62, "7001").put(92, "REFUSED").bytes;
     CashCancel(d);
     EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "DataTestSupport.h"
-#include "core/session/Globals.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "payments/forms/CheckCash.h"
 
 namespace {

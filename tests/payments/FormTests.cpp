@@ -322,4 +322,3 @@ TEST_F(FormTest, GiftPickerAddsOneRowAndCloses) {
         EXPECT_EQ(f.LV->topLevelItemCount(), 1);
     }
 }
-

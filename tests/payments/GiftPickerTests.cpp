@@ -95,10 +95,10 @@ TEST(GiftPicker, Validity) {
         const char* to;
         bool valid;
     } cases[] = {{"", "", true},
-                  {"20261201", "20261231", true},
-                  {"20261217", "20261217", true},
-                  {"20261218", "", false},
-                  {"", "20261216", false}};
+                 {"20261201", "20261231", true},
+                 {"20261217", "20261217", true},
+                 {"20261218", "", false},
+                 {"", "20261216", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
         TGiftCode g = gift(1, 10000, 60);

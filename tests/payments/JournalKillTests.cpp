@@ -118,7 +118,8 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
     const QSet<QString> recordedSet(recorded.begin(), recorded.end());
     EXPECT_EQ(recordedSet.size(), recorded.size()) << "an approval recorded twice";
     for (const QString& passNo : recordedSet)
-        EXPECT_TRUE(given.contains(passNo)) << "a row the host never approved: " << passNo.toStdString();
+        EXPECT_TRUE(given.contains(passNo))
+            << "a row the host never approved: " << passNo.toStdString();
 
     // What the cashier was told may have been charged, by supply amount.
     QFile noticeFile(home + "/notices.txt");
@@ -153,20 +154,24 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
     // Bills: each once, with its lines, paid by exactly its approvals.
     EXPECT_TRUE(column(db, "SELECT BILLNO FROM W_WHSALETOTAL GROUP BY BILLNO HAVING COUNT(*) > 1")
                     .isEmpty());
-    EXPECT_TRUE(column(db, "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE NOT EXISTS (SELECT 1 FROM "
-                           "W_WHSALE l WHERE l.BILLNO = t.BILLNO)")
+    EXPECT_TRUE(column(db,
+                       "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE NOT EXISTS (SELECT 1 FROM "
+                       "W_WHSALE l WHERE l.BILLNO = t.BILLNO)")
                     .isEmpty())
         << "a bill without its lines";
-    EXPECT_TRUE(column(db, "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE t.TOTALAMT <> (SELECT "
-                           "SUM(l.AMOUNT) FROM W_WHSALE l WHERE l.BILLNO = t.BILLNO)")
+    EXPECT_TRUE(column(db,
+                       "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE t.TOTALAMT <> (SELECT "
+                       "SUM(l.AMOUNT) FROM W_WHSALE l WHERE l.BILLNO = t.BILLNO)")
                     .isEmpty())
         << "a bill with part of its lines";
-    EXPECT_TRUE(column(db, "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE t.CREDIT <> (SELECT "
-                           "COALESCE(SUM(v.TOTAMOUNT), 0) FROM W_VAN v WHERE v.BILLNO = t.BILLNO)")
+    EXPECT_TRUE(column(db,
+                       "SELECT t.BILLNO FROM W_WHSALETOTAL t WHERE t.CREDIT <> (SELECT "
+                       "COALESCE(SUM(v.TOTAMOUNT), 0) FROM W_VAN v WHERE v.BILLNO = t.BILLNO)")
                     .isEmpty())
         << "a bill paid by other than its approvals";
-    EXPECT_TRUE(column(db, "SELECT v.BILLNO FROM W_VAN v WHERE NOT EXISTS (SELECT 1 FROM "
-                           "W_WHSALETOTAL t WHERE t.BILLNO = v.BILLNO)")
+    EXPECT_TRUE(column(db,
+                       "SELECT v.BILLNO FROM W_VAN v WHERE NOT EXISTS (SELECT 1 FROM "
+                       "W_WHSALETOTAL t WHERE t.BILLNO = v.BILLNO)")
                     .isEmpty())
         << "an approval left outside every bill";
     db.close();

@@ -89,7 +89,7 @@ TEST_F(JournalRouteTest, DamagedApprovedRepliesAreNeverReadAsDeclines) {
     struct Case {
         const char* name;
         const char* scenario;
-        bool recorded;         // a W_VAN row with the approval number
+        bool recorded;          // a W_VAN row with the approval number
         const char* noticeHas;  // what the cashier is told
     } cases[] = {
         {"NUL at byte 30", "approve auth=87654321 at=30:\\0\n", true, "87654321"},
@@ -264,7 +264,8 @@ TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextSta
     EXPECT_EQ(recover(), 1);
     EXPECT_EQ(recover(), 0) << "written once";
     EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
-    const auto r = rows("SELECT BILLNO, APPRNO, APPRGB, SENDDT, SENDTM, POINT, CARDNO, SEQ FROM W_CASHR");
+    const auto r =
+        rows("SELECT BILLNO, APPRNO, APPRGB, SENDDT, SENDTM, POINT, CARDNO, SEQ FROM W_CASHR");
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0]["BILLNO"].toString(), "Z012612170001");
     EXPECT_EQ(r[0]["APPRNO"].toString(), "123456789");
@@ -297,15 +298,18 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
                       "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, TRS, PASSNO, "
                       "SALEDATE, TOTAMOUNT, CANGB) VALUES ('1000', '1001', :B, '01', :M, 'CB', :P, "
                       ":S, 12000, :C)",
-                      {{"B", r.bill}, {"M", r.mjdt}, {"P", r.passNo},
-                       {"S", QString(r.mjdt) + "101500"}, {"C", r.cangb}}),
+                      {{"B", r.bill},
+                       {"M", r.mjdt},
+                       {"P", r.passNo},
+                       {"S", QString(r.mjdt) + "101500"},
+                       {"C", r.cangb}}),
                   1)
             << StoreDb().lastError().toStdString();
         if (!r.billSaved) continue;
         ASSERT_EQ(StoreDb().execute("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, "
-                                        "POSNO) VALUES ('1000', '1001', :B, :M, '01')",
-                                        {{"B", r.bill}, {"M", r.mjdt}}),
-                      1);
+                                    "POSNO) VALUES ('1000', '1001', :B, :M, '01')",
+                                    {{"B", r.bill}, {"M", r.mjdt}}),
+                  1);
     }
     ASSERT_EQ(StoreDb().execute("INSERT INTO W_CASHR (COMPNO, GMZNO, POSNO, BILLNO, MJDT, APPRNO, "
                                 "SENDDT, SENDTM, POINT) VALUES ('1000', '1001', '01', "

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
-#include "core/MsgBox.h"
 #include "tests/core/DataTestSupport.h"
 
 namespace paytest {

@@ -249,25 +249,25 @@ TEST_F(SaleCommandTest, CashReceiptAmounts) {
         bill.lCalc = c.typed;
         std::int64_t cashSeen = 0;
         QString amountSeen;
-        const auto r = CashReceiptCommand(
-            bill, host, settings, [&](const QString& amount, const QString&, int) {
-                cashSeen = bill.lCash;
-                amountSeen = amount;
-                CashDialogResult res;
-                res.modalResult = 1;
-                res.cashSeq = 1;
-                CashReceipt issued;
-                issued.seq = 1;
-                issued.approvalNo = "CR1";
-                issued.amount = wonOf(amount);
-                issued.customerNo = "01012345678";
-                issued.dateTime = "20261217101500";
-                issued.iseq = 1;
-                issued.msg1 = "정상";
-                issued.purpose = "2";
-                res.receipts = {issued};
-                return res;
-            });
+        const auto r = CashReceiptCommand(bill, host, settings,
+                                          [&](const QString& amount, const QString&, int) {
+                                              cashSeen = bill.lCash;
+                                              amountSeen = amount;
+                                              CashDialogResult res;
+                                              res.modalResult = 1;
+                                              res.cashSeq = 1;
+                                              CashReceipt issued;
+                                              issued.seq = 1;
+                                              issued.approvalNo = "CR1";
+                                              issued.amount = wonOf(amount);
+                                              issued.customerNo = "01012345678";
+                                              issued.dateTime = "20261217101500";
+                                              issued.iseq = 1;
+                                              issued.msg1 = "정상";
+                                              issued.purpose = "2";
+                                              res.receipts = {issued};
+                                              return res;
+                                          });
         EXPECT_EQ(amountSeen, c.dialogAmount) << c.typed;
         EXPECT_EQ(cashSeen, c.cashWhileOpen) << c.typed;
         EXPECT_EQ(bill.lCash, c.cashAfter) << c.typed;
@@ -304,10 +304,11 @@ TEST_F(SaleCommandTest, TheEleventhApprovalOrCashReceiptIsNeverSent) {
     EXPECT_EQ(out.result.kind, CommandResult::Notice);
     EXPECT_EQ(out.result.text, kTooManyApprovals);
     const std::int64_t cashBefore = bill.lCash;
-    const auto r = CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) {
-        ADD_FAILURE() << "an eleventh cash receipt was sent";
-        return CashDialogResult{};
-    });
+    const auto r =
+        CashReceiptCommand(bill, host, settings, [&](const QString&, const QString&, int) {
+            ADD_FAILURE() << "an eleventh cash receipt was sent";
+            return CashDialogResult{};
+        });
     EXPECT_EQ(r.kind, CommandResult::Notice);
     EXPECT_EQ(r.text, kTooManyCashReceipts);
     EXPECT_EQ(bill.lCash, cashBefore);

@@ -12,9 +12,9 @@
 #include "approval_link/Draskel.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
-#include "payments/VanRecord.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
+#include "payments/VanRecord.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {

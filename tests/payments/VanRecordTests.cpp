@@ -60,22 +60,10 @@ TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
     EXPECT_EQ(r[0]["POSNO"].toString(), "01");
     EXPECT_EQ(d.Approved, 1);
     ASSERT_EQ(d.approvals.size(), 2);
-    const QStringList expected = {"11111111",
-                                  "15,000",
-                                  "큐지카드",
-                                  "9410123456789012",
-                                  "20261217101500",
-                                  "CB",
-                                  "",
-                                  "CB",
-                                  "00",
-                                  "큐지카드",
-                                  "123456789",
-                                  "",
-                                  "정상승인",
-                                  "",
-                                  "1",
-                                  "000000000"};
+    const QStringList expected = {
+        "11111111", "15,000", "큐지카드", "9410123456789012", "20261217101500", "CB",
+        "",         "CB",     "00",       "큐지카드",         "123456789",      "",
+        "정상승인", "",       "1",        "000000000"};
     // The track stays in the dialog: the approval carries the card number.
     EXPECT_EQ(ApprovalListTexts(d.approvals[0]), expected);
     EXPECT_EQ(ApprovalListTexts(d.approvals[1]).value(14), "2");

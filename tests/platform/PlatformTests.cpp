@@ -115,7 +115,7 @@ TEST(PrivateFile, OtherUsersNeverKeepAccess) {
         const char* name;
         int before;  // -1: absent
         bool create;
-        int after;   // -1: still absent
+        int after;  // -1: still absent
     } cases[] = {
         {"new file", -1, true, 0600},
         {"older world-readable file", 0644, true, 0640},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sale/Allocation.h"
 #include "core/Money.h"
+#include "sale/Allocation.h"
 #include "sale/LineCommands.h"
 
 using namespace sale;
@@ -253,6 +253,7 @@ TEST(Allocation, EdgeCasesAndRepeatedRun) {
     const auto first = bill.rows;
     const double firstPoints = bill.lAddPoint;
     AllocatePayments(bill, s);
-    for (int i = 0; i < bill.rows.size(); ++i) EXPECT_EQ(lineTexts(bill.rows[i]), lineTexts(first[i])) << i;
+    for (int i = 0; i < bill.rows.size(); ++i)
+        EXPECT_EQ(lineTexts(bill.rows[i]), lineTexts(first[i])) << i;
     EXPECT_EQ(bill.lAddPoint, firstPoints);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sale/Bill.h"
 #include "core/Money.h"
+#include "sale/Bill.h"
 #include "sale/BillNumber.h"
 #include "sale/LineCommands.h"
 

@@ -6,11 +6,11 @@
 #include <QFile>
 
 #include "DataTestSupport.h"
-#include "core/session/Globals.h"
-#include "core/devices/ReceiptPrinter.h"
 #include "core/StoreConnection.h"
+#include "core/devices/ReceiptPrinter.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/FormFixture.h"
 

@@ -12,8 +12,8 @@
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
-#include "tests/support/PtyPair.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 

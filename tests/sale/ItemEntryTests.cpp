@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sale/CashTender.h"
 #include "core/Money.h"
+#include "sale/CashTender.h"
 #include "sale/ItemEntry.h"
 
 using namespace sale;

@@ -21,7 +21,6 @@
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
-#include "core/session/Globals.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
@@ -30,19 +29,20 @@
 #include "core/forms/Numbering.h"
 #include "core/forms/STD.h"
 #include "core/forms/Splash.h"
+#include "core/session/Globals.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
+#include "payments/forms/CheckCash.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/Gift.h"
 #include "payments/forms/QZDown.h"
-#include "payments/forms/CheckCash.h"
 #include "sale/forms/Calendar.h"
 #include "sale/forms/DUALS.h"
 #include "sale/forms/GGfind.h"
-#include "sale/forms/SetMenu2.h"
 #include "sale/forms/Main_O.h"
-#include "sale/forms/Sale.h"
 #include "sale/forms/RecvConfirm.h"
+#include "sale/forms/Sale.h"
+#include "sale/forms/SetMenu2.h"
 #include "tests/support/FormFixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -71,16 +71,16 @@ QRect captionRect(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
         const QFontMetrics fm(l->font());
-        const QRect area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
-                                                      -l->margin());
+        const QRect area =
+            l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         int flags = int(l->alignment());
         if (l->wordWrap()) flags |= Qt::TextWordWrap;
         if (l->wordWrap() || l->text().contains(QLatin1Char('\n')))
             return fm.boundingRect(area, flags, l->text());
         // One line: the ink of the glyphs, placed the way the label places it.
-        const QRect line = QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
-                                               QSize(fm.horizontalAdvance(l->text()), fm.height()),
-                                               area);
+        const QRect line =
+            QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
+                                QSize(fm.horizontalAdvance(l->text()), fm.height()), area);
         return fm.tightBoundingRect(l->text()).translated(line.left(), line.top() + fm.ascent());
     }
     if (auto* b = qobject_cast<const ImageButton*>(w)) {
@@ -211,9 +211,9 @@ TEST_F(Layout, SaleScreenShowsEveryFigure) {
             row.qty = -99999;
         }
         f.bill.selected = 19;
-        for (std::int64_t* v : {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2,
-                                &f.bill.lCash, &f.bill.lCredit, &f.bill.lPoint, &f.bill.lGift,
-                                &f.bill.lREcvAmt, &f.bill.lSendAmt})
+        for (std::int64_t* v :
+             {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2, &f.bill.lCash, &f.bill.lCredit,
+              &f.bill.lPoint, &f.bill.lGift, &f.bill.lREcvAmt, &f.bill.lSendAmt})
             *v = -9999999999;
         f.bill.lCount = 9999;
         f.bill.lSqty = 9999;

@@ -8,14 +8,14 @@
 #include <QSerialPort>
 
 #include "DataTestSupport.h"
-#include "core/devices/DataModule.h"
 #include "core/StoreConnection.h"
-#include "core/session/Globals.h"
+#include "core/devices/DataModule.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
-#include "tests/support/PtyPair.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include "DataTestSupport.h"
-#include "core/StoreConnection.h"
 #include "core/ErrorLog.h"
-#include "core/session/Globals.h"
+#include "core/StoreConnection.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/forms/FormUtil.h"
+#include "core/session/Globals.h"
 #include "sale/forms/Main_O.h"
 #include "sale/forms/RecvConfirm.h"
 #include "sale/forms/SetMenu2.h"
@@ -175,8 +175,7 @@ TEST_F(SaleScreen, AFailedSaveLocksTheBillUntilTheRetryStoresIt) {
     folder->notices.clear();
     f.SpeedButton7->click();
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
-    EXPECT_EQ(folder->notices,
-              QStringList{"결제완료 저장중입니다. 결제키로 다시 저장하십시요."});
+    EXPECT_EQ(folder->notices, QStringList{"결제완료 저장중입니다. 결제키로 다시 저장하십시요."});
     menuButton(f, "A002")->click();
     EXPECT_EQ(f.LV->topLevelItemCount(), 1);
     for (auto* k : f.keypad)

@@ -92,7 +92,8 @@ TEST_F(MemberForm, NothingTypedOrFoundKeepsTheDialog) {
     f.BitBtn1Click();
     f.Edit3->setText("0000");
     f.BitBtn1Click();
-    EXPECT_EQ(folder->notices, QStringList({"검색조건을 입력하십시요.", "검색된 회원이 없습니다."}));
+    EXPECT_EQ(folder->notices,
+              QStringList({"검색조건을 입력하십시요.", "검색된 회원이 없습니다."}));
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.MemberNo.isEmpty());
 }
@@ -107,7 +108,8 @@ TEST_F(MemberForm, EnterSearchesTheActiveTextAsACardNumber) {
         SCOPED_TRACE(c.typed);
         TofmGGfind f;
         f.show();
-        QLineEdit* edit = QList<QLineEdit*>{f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5}[c.field - 1];
+        QLineEdit* edit =
+            QList<QLineEdit*>{f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5}[c.field - 1];
         f.Edit1Enter(edit);
         edit->setText(c.typed);
         f.FormKeyDown(Qt::Key_Return);

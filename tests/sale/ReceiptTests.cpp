@@ -5,8 +5,8 @@
 #include "core/QtCp949.h"
 #include "sale/LineCommands.h"
 #include "sale/SaleReceipt.h"
-#include "text/Cp949.h"
 #include "tests/support/GoldenLines.h"
+#include "text/Cp949.h"
 
 using namespace sale;
 
@@ -37,7 +37,7 @@ ReceiptSettings store() {
 }
 
 BillLine item(const QString& name, const QString& code, std::int64_t price, std::int64_t qty,
-             const QString& tax = kTaxable) {
+              const QString& tax = kTaxable) {
     BillLine r;
     r.name = name;
     r.code = code;
@@ -151,8 +151,7 @@ TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix) {
         const ReceiptJobs jobs = BuildSaleReceipt(b, s, {});
         ASSERT_EQ(jobs.cardJobs.size(), c.separateCopies.size());
         for (int i = 0; i < jobs.cardJobs.size(); ++i)
-            EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(
-                cp949::bytes(c.separateCopies[i])));
+            EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(cp949::bytes(c.separateCopies[i])));
     }
 }
 
@@ -287,6 +286,5 @@ TEST(SaleReceipt, LongHangulNamesArePaddedNeverCut) {
     Bill b = cashBill();
     b.rows[0].name = QString(30, QChar(0xAC00));  // 60 bytes, over the 41 of the field
     const PrintLines r = BuildSaleReceipt(b, store(), {}).receipt;
-    EXPECT_TRUE(r.contains(
-        " " + cp949::bytes(QString(30, QChar(0xAC00)))));
+    EXPECT_TRUE(r.contains(" " + cp949::bytes(QString(30, QChar(0xAC00)))));
 }

@@ -46,7 +46,7 @@ BillLine item(const QString& code, std::int64_t price, std::int64_t qty) {
 }
 
 BillLine payment(const QString& name, std::int64_t amount, const QString& kind,
-                const QString& code = {}) {
+                 const QString& code = {}) {
     BillLine r;
     r.payment = true;
     r.name = name;
@@ -353,7 +353,8 @@ TEST_P(SaveTest, AMemberWithoutARowReadsZeroPoints) {
     EXPECT_EQ(value("SELECT GPOINT FROM W_POINT").toDouble(), 500);
     EXPECT_EQ(value("SELECT PREGSEQ FROM W_WHSALETOTAL").toInt(), 1);
     EXPECT_EQ(bill.lGAYONG, "500");
-    EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), 1000) << "the other member is untouched";
+    EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), 1000)
+        << "the other member is untouched";
 }
 
 TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
@@ -488,7 +489,8 @@ TEST_P(SaveTest, APaidBillIsStoredOnceTheServerIsBack) {
     // The server drops the connection and takes no new one for a while.
     const QString name = m_config.database;
     Db admin("pg-admin-block");
-    ASSERT_TRUE(admin.open(datatest::postgresConfig(qEnvironmentVariable("QUORIN_PG_DB", "postgres"))))
+    ASSERT_TRUE(
+        admin.open(datatest::postgresConfig(qEnvironmentVariable("QUORIN_PG_DB", "postgres"))))
         << admin.lastError().toStdString();
     const int pid = StoreDb().scalar("SELECT pg_backend_pid()").toInt();
     ASSERT_GE(admin.execute("ALTER DATABASE " + name + " ALLOW_CONNECTIONS false"), 0)

@@ -328,8 +328,8 @@ TEST(PointTender, ConfirmedUseBooksOneRow) {
     EXPECT_EQ(bill.rows.size(), 1);
     host.answer = true;
     EXPECT_EQ(PointTender(bill, host, {}, 0).kind, CommandResult::Changed);
-    EXPECT_EQ(host.questions, QStringList({"포인트 사용처리 하시겠습니까?",
-                                           "포인트 사용처리 하시겠습니까?"}));
+    EXPECT_EQ(host.questions,
+              QStringList({"포인트 사용처리 하시겠습니까?", "포인트 사용처리 하시겠습니까?"}));
     EXPECT_EQ(bill.lPoint, 2000);
     EXPECT_EQ(bill.PointUsed, 2000);
     EXPECT_EQ(bill.lSend2, 8000);

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "tests/core/DataTestSupport.h"
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
+#include "tests/core/DataTestSupport.h"
 
 namespace formtest {
 

@@ -14,8 +14,8 @@ namespace goldentest {
 
 // The file `name` of tests/<folder>/golden/.
 inline PrintLines loadGolden(const char* folder, const char* name) {
-    QFile f(QStringLiteral(QUORIN_SOURCE_DIR "/tests/") + QLatin1String(folder) + QStringLiteral("/golden/") +
-            QLatin1String(name));
+    QFile f(QStringLiteral(QUORIN_SOURCE_DIR "/tests/") + QLatin1String(folder) +
+            QStringLiteral("/golden/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     PrintLines out;
     for (QByteArray line : f.readAll().split('\n')) {

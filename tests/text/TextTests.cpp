@@ -17,9 +17,12 @@ TEST(Cp949, RoundTripsKoreanAndTheTitleBlock) {
 }
 
 TEST(Cp949, BadInputIsReplacedOrRefused) {
-    EXPECT_EQ(fromCp949("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(fromCp949("A\xFF"
+                        "B"),
+              "A\xEF\xBF\xBD"
+              "B");
     EXPECT_FALSE(fromCp949Strict("A\xC7").has_value());  // lead byte at the end
-    EXPECT_EQ(toCp949("a\xF0\x9F\x98\x80z"), "a?z");      // emoji has no CP949 form
+    EXPECT_EQ(toCp949("a\xF0\x9F\x98\x80z"), "a?z");     // emoji has no CP949 form
     EXPECT_FALSE(toCp949Strict("\xF0\x9F\x98\x80").has_value());
 }
 

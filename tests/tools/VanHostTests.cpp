@@ -184,7 +184,9 @@ TEST(Host, OnlyTheRightAcknowledgementGetsTheEndMark) {
         a.sin_port = htons(static_cast<uint16_t>(host.port()));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        struct timeval limit {2, 0};
+        struct timeval limit {
+            2, 0
+        };
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::string req = withCard(request(324, "A1CCD1S1234567890"), "9410123456789012=2812");
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
@@ -245,8 +247,8 @@ TEST(Host, ARequestWithoutACardNumberIsDeclined) {
 TEST(Host, CashReceiptReplyHasItsOwnPositions) {
     std::vector<vanhost::Step> steps;
     std::string error;
-    ASSERT_TRUE(vanhost::ParseScenario("approve auth=123456789 message=ISSUED date=20261217101500\n",
-                                       steps, error))
+    ASSERT_TRUE(vanhost::ParseScenario(
+        "approve auth=123456789 message=ISSUED date=20261217101500\n", steps, error))
         << error;
     const std::string cash =
         vanhost::BuildReply(steps[0], withCard(request(173, "A1CBH1S"), "01012345678"));

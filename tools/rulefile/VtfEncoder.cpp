@@ -192,7 +192,8 @@ std::string build(const RuleFileSpec& parsed) {
                     break;
                 }
                 if (padded.size() > o.padTo) {
-                    file = assemble(parsed, w.prim(kPadTag, std::string(n > 0 ? n - 1 : 0, '0')), "");
+                    file =
+                        assemble(parsed, w.prim(kPadTag, std::string(n > 0 ? n - 1 : 0, '0')), "");
                     file += std::string(o.padTo > file.size() ? o.padTo - file.size() : 0, '\0');
                     break;
                 }

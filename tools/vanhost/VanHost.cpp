@@ -1,10 +1,11 @@
 #include "tools/vanhost/VanHost.h"
-#include "tools/vanhost/RuleParts.h"
-
-#include "text/Cp949.h"
-#include "text/Mask.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,26 +14,27 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "text/Cp949.h"
+#include "text/Mask.h"
+#include "tools/vanhost/RuleParts.h"
 
 namespace vanhost {
 
 namespace {
 
 const std::map<std::size_t, std::size_t> kReplyLengths = {
-    {76, 1028},  {100, 786}, {101, 595}, {106, 1582}, {108, 106}, {136, 0},   {153, 261},  {155, 263},
-    {173, 192},  {175, 175}, {178, 192}, {193, 233},  {198, 233}, {200, 270}, {211, 229},  {234, 274},
-    {324, 367},  {329, 402}, {332, 575}, {380, 367},  {400, 570}, {1431, 367}, {1484, 690}, {2506, 367},
+    {76, 1028}, {100, 786}, {101, 595}, {106, 1582}, {108, 106},  {136, 0},
+    {153, 261}, {155, 263}, {173, 192}, {175, 175},  {178, 192},  {193, 233},
+    {198, 233}, {200, 270}, {211, 229}, {234, 274},  {324, 367},  {329, 402},
+    {332, 575}, {380, 367}, {400, 570}, {1431, 367}, {1484, 690}, {2506, 367},
 };
 
 // Request lengths whose card field is the 40 bytes at 65: the card approval
 // and its variants, cash receipts, points, debit, membership and the
 // blacklist check.
-const std::set<std::size_t> kCardFieldRequests = {108, 173, 178, 193, 198, 200,  211, 324,
+const std::set<std::size_t> kCardFieldRequests = {108, 173, 178, 193, 198,  200,  211, 324,
                                                   329, 332, 380, 400, 1431, 1484, 2506};
 constexpr std::size_t kCardAt = 65;
 constexpr std::size_t kCardWidth = 40;
@@ -51,8 +53,7 @@ constexpr ReplyLayout kCashReply{79, 91, 24, true};
 constexpr int kTickMs = 20;
 constexpr int kRequestIdleMs = 3000;
 
-std::string unescape(std::string_view v)
-{
+std::string unescape(std::string_view v) {
     std::string out;
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i] == '\\' && i + 1 < v.size()) {
@@ -65,59 +66,48 @@ std::string unescape(std::string_view v)
     return out;
 }
 
-void sleepMs(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void sleepMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool sendAll(int fd, const char* data, std::size_t len)
-{
+bool sendAll(int fd, const char* data, std::size_t len) {
     std::size_t done = 0;
     while (done < len) {
         ssize_t n = ::send(fd, data + done, len - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-void place(std::string& s, std::size_t offset, std::string_view text, std::size_t width)
-{
+void place(std::string& s, std::size_t offset, std::string_view text, std::size_t width) {
     for (std::size_t i = 0; i < width && offset + i < s.size(); ++i)
         s[offset + i] = i < text.size() ? text[i] : ' ';
 }
 
 // The card field of a plain ("A1") request; an encrypted one cannot be read.
-std::optional<std::string_view> plainCardField(std::string_view request)
-{
+std::optional<std::string_view> plainCardField(std::string_view request) {
     if (kCardFieldRequests.count(request.size()) == 0 || request.substr(0, 2) != "A1")
         return std::nullopt;
     return request.substr(kCardAt, kCardWidth);
 }
 
-bool isCashReceipt(std::string_view request)
-{
+bool isCashReceipt(std::string_view request) {
     return (request.size() == 173 || request.size() == 178) && request.substr(2, 2) == "CB";
 }
 
 }  // namespace
 
-bool LacksCardNumber(std::string_view request)
-{
+bool LacksCardNumber(std::string_view request) {
     const auto field = plainCardField(request);
-    if (!field)
-        return false;
+    if (!field) return false;
     // The number is what stands before the track's separators.
     const std::string_view number = field->substr(0, field->find_first_of("=^"));
     return number.find_first_of("0123456789") == std::string_view::npos;
 }
 
-std::string TranscriptText(std::string_view request)
-{
+std::string TranscriptText(std::string_view request) {
     std::string out(request);
     const auto field = plainCardField(request);
     if (field && field->find_first_not_of(' ') != std::string_view::npos)
@@ -125,27 +115,23 @@ std::string TranscriptText(std::string_view request)
     return out;
 }
 
-std::size_t ReplyLengthFor(std::size_t requestLength)
-{
+std::size_t ReplyLengthFor(std::size_t requestLength) {
     auto it = kReplyLengths.find(requestLength);
     return it == kReplyLengths.end() ? 0 : it->second;
 }
 
-bool IsRequestLength(std::size_t length)
-{
+bool IsRequestLength(std::size_t length) {
     return kReplyLengths.count(length) != 0;
 }
 
-bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string& error)
-{
+bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string& error) {
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         auto hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
+        if (hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::string w;
         Step s;
@@ -181,7 +167,8 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
                 std::istringstream ps(val);
                 std::string p;
                 while (std::getline(ps, p, ','))
-                    s.pieces.push_back(static_cast<std::size_t>(std::strtoul(p.c_str(), nullptr, 10)));
+                    s.pieces.push_back(
+                        static_cast<std::size_t>(std::strtoul(p.c_str(), nullptr, 10)));
             } else if (key == "piece-gap-ms" && num(n)) {
                 s.pieceGapMs = static_cast<int>(n);
             } else if (key == "delay-ms" && num(n)) {
@@ -211,7 +198,8 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
             } else if (key == "nul-fill") {
                 s.nulFill = true;
             } else if (key == "at" && val.find(':') != std::string::npos) {
-                s.fields.emplace_back(std::strtoul(val.c_str(), nullptr, 10), val.substr(val.find(':') + 1));
+                s.fields.emplace_back(std::strtoul(val.c_str(), nullptr, 10),
+                                      val.substr(val.find(':') + 1));
             } else if (key.rfind("rule-", 0) == 0) {
                 if (!ParseRuleKey(key, val, s, error)) {
                     error = "line " + std::to_string(lineNo) + ": " + error;
@@ -222,8 +210,7 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
                 return false;
             }
         }
-        if (any)
-            steps.push_back(s);
+        if (any) steps.push_back(s);
     }
     if (steps.empty()) {
         error = "the scenario has no step";
@@ -232,8 +219,7 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
     return true;
 }
 
-std::string BuildReply(const Step& scenarioStep, std::string_view request)
-{
+std::string BuildReply(const Step& scenarioStep, std::string_view request) {
     Step step = scenarioStep;
     if (LacksCardNumber(request)) {
         step.code = kNoCardCode;
@@ -244,16 +230,12 @@ std::string BuildReply(const Step& scenarioStep, std::string_view request)
     std::size_t len = step.length;
     if (step.records >= 0 || !step.recordsText.empty())
         len = len ? len : 120 + 68 * static_cast<std::size_t>(step.records < 0 ? 0 : step.records);
-    if (len == 0)
-        len = ReplyLengthFor(request.size());
-    if (len == 0)
-        len = 367;
+    if (len == 0) len = ReplyLengthFor(request.size());
+    if (len == 0) len = 367;
     std::string r(len, step.nulFill ? '\0' : ' ');
     place(r, 0, request.substr(0, std::min<std::size_t>(61, request.size())), 61);
-    if (r.size() > 6)
-        r[6] = step.direction;
-    if (!step.date.empty())
-        place(r, 17, step.date, 14);
+    if (r.size() > 6) r[6] = step.direction;
+    if (!step.date.empty()) place(r, 17, step.date, 14);
     place(r, 61, step.code, 4);
     place(r, layout.auth, step.auth, 12);
     place(r, layout.message, step.message, layout.messageWidth);
@@ -267,8 +249,7 @@ std::string BuildReply(const Step& scenarioStep, std::string_view request)
         std::snprintf(n, sizeof n, "%04d", step.records < 0 ? 0 : step.records % 10000);
         place(r, 115, step.recordsText.empty() ? std::string(n) : step.recordsText, 4);
     }
-    if (!step.loyaltyNumber.empty())
-        place(r, 346, step.loyaltyNumber, 12);
+    if (!step.loyaltyNumber.empty()) place(r, 346, step.loyaltyNumber, 12);
     if (step.discount >= 0 && r.size() > 379) {
         char d[16];
         std::snprintf(d, sizeof d, "%012lld", step.discount % 1000000000000LL);
@@ -280,31 +261,24 @@ std::string BuildReply(const Step& scenarioStep, std::string_view request)
         place(r, 379, step.loyalty.substr(0, n), n);
         r[379 + n] = '\r';
     }
-    if (step.fields.empty())
-        MarkNothingToDownload(r, request.size());
-    for (const auto& [offset, text] : step.fields)
-        place(r, offset, text, text.size());
+    if (step.fields.empty()) MarkNothingToDownload(r, request.size());
+    for (const auto& [offset, text] : step.fields) place(r, offset, text, text.size());
     r.back() = '\r';
     return r;
 }
 
 VanHost::VanHost(std::vector<Step> steps, std::string transcriptPath)
-    : m_steps(std::move(steps)), m_transcript(std::move(transcriptPath))
-{
-    if (m_steps.empty())
-        m_steps.emplace_back();
+    : m_steps(std::move(steps)), m_transcript(std::move(transcriptPath)) {
+    if (m_steps.empty()) m_steps.emplace_back();
 }
 
-VanHost::~VanHost()
-{
+VanHost::~VanHost() {
     stop();
 }
 
-bool VanHost::start(int port)
-{
+bool VanHost::start(int port) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0)
-        return false;
+    if (m_listen < 0) return false;
     int one = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     struct sockaddr_in addr {};
@@ -312,7 +286,8 @@ bool VanHost::start(int port)
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t alen = sizeof addr;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 8) != 0 ||
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 8) != 0 ||
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) {
         ::close(m_listen);
         m_listen = -1;
@@ -323,70 +298,64 @@ bool VanHost::start(int port)
     return true;
 }
 
-void VanHost::stop()
-{
+void VanHost::stop() {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     if (m_listen >= 0) {
         ::close(m_listen);
         m_listen = -1;
     }
 }
 
-std::vector<std::string> VanHost::requests() const
-{
+std::vector<std::string> VanHost::requests() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
 
-bool VanHost::waitForConnections(int n, int timeoutMs) const
-{
+bool VanHost::waitForConnections(int n, int timeoutMs) const {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_served.load() < n) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
+        if (std::chrono::steady_clock::now() >= until) return false;
         sleepMs(kTickMs);
     }
     return true;
 }
 
-void VanHost::record(int index, const std::string& what, std::string_view bytes)
-{
-    if (m_transcript.empty())
-        return;
+void VanHost::record(int index, const std::string& what, std::string_view bytes) {
+    if (m_transcript.empty()) return;
     std::ofstream out(m_transcript, std::ios::binary | std::ios::app);
     out << "=== connection " << index << ' ' << what << ' ' << bytes.size() << " bytes\n";
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out << '\n';
 }
 
-void VanHost::run()
-{
+void VanHost::run() {
     int index = 0;
     while (!m_stop) {
-        struct pollfd p {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, kTickMs) <= 0)
-            continue;
+        struct pollfd p {
+            m_listen, POLLIN, 0
+        };
+        if (::poll(&p, 1, kTickMs) <= 0) continue;
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         ++index;
         m_connections = index;
-        const Step& step = m_steps[std::min<std::size_t>(static_cast<std::size_t>(index - 1), m_steps.size() - 1)];
+        const Step& step =
+            m_steps[std::min<std::size_t>(static_cast<std::size_t>(index - 1), m_steps.size() - 1)];
         serve(fd, step, index);
         ::close(fd);
         ++m_served;
     }
 }
 
-void VanHost::serve(int fd, const Step& step, int index)
-{
+void VanHost::serve(int fd, const Step& step, int index) {
     // Waits for readable data in ticks so stop() is never held up; -1 closed or stopped.
     auto readSome = [&](char* buf, std::size_t room, int idleMs) -> ssize_t {
         int waited = 0;
         while (!m_stop && (idleMs < 0 || waited < idleMs)) {
-            struct pollfd p {fd, POLLIN, 0};
+            struct pollfd p {
+                fd, POLLIN, 0
+            };
             int r = ::poll(&p, 1, kTickMs);
             waited += kTickMs;
             if (r > 0) {
@@ -406,21 +375,17 @@ void VanHost::serve(int fd, const Step& step, int index)
     char buf[4096];
     for (;;) {
         ssize_t n = readSome(buf, sizeof buf, kRequestIdleMs);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         request.append(buf, static_cast<std::size_t>(n));
-        if (IsRequestLength(request.size()) && request.back() == '\r')
-            break;
-        if (request.size() >= 8192)
-            break;
+        if (IsRequestLength(request.size()) && request.back() == '\r') break;
+        if (request.size() >= 8192) break;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
     }
     record(index, "request", TranscriptText(request));
-    if (request.empty() || step.closeAfterRequest)
-        return;
+    if (request.empty() || step.closeAfterRequest) return;
     if (step.silent) {
         holdUntilClosed();
         return;
@@ -438,50 +403,41 @@ void VanHost::serve(int fd, const Step& step, int index)
     }
     std::size_t sent = 0;
     auto noteEarly = [&] {
-        struct pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0)
-            ++m_early;
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
+        if (::poll(&p, 1, 0) > 0) ++m_early;
     };
     for (std::size_t piece : step.pieces) {
-        if (sent >= reply.size() || m_stop)
-            break;
-        if (sent > 0)
-            noteEarly();
+        if (sent >= reply.size() || m_stop) break;
+        if (sent > 0) noteEarly();
         std::size_t n = std::min(piece, reply.size() - sent);
-        if (!sendAll(fd, reply.data() + sent, n))
-            return;
+        if (!sendAll(fd, reply.data() + sent, n)) return;
         sent += n;
         sleepMs(step.pieceGapMs);
     }
-    if (sent > 0)
-        noteEarly();
-    if (sent < reply.size() && !sendAll(fd, reply.data() + sent, reply.size() - sent))
-        return;
-    if (step.closeAfterReply)
-        return;
+    if (sent > 0) noteEarly();
+    if (sent < reply.size() && !sendAll(fd, reply.data() + sent, reply.size() - sent)) return;
+    if (step.closeAfterReply) return;
 
     std::string ack;
     while (ack.size() < 6) {
         ssize_t n = readSome(buf, 6 - ack.size(), kRequestIdleMs);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         ack.append(buf, static_cast<std::size_t>(n));
     }
     record(index, "ack", ack);
     // A host answers only the right acknowledgement with its end mark.
-    if (ack != "CTACK\r")
-        return;
+    if (ack != "CTACK\r") return;
     ++m_acks;
-    if (step.afterAck == "close")
-        return;
+    if (step.afterAck == "close") return;
     if (step.afterAck == "silent") {
         holdUntilClosed();
         return;
     }
     sleepMs(step.eotDelayMs);
     sendAll(fd, step.eot.data(), step.eot.size());
-    if (step.eot.size() < 6)
-        holdUntilClosed();
+    if (step.eot.size() < 6) holdUntilClosed();
 }
 
 }  // namespace vanhost

@@ -15,14 +15,14 @@ namespace vanhost {
 
 // What the host does on one connection.
 struct Step {
-    std::string code = "0000";       // result code at 61-64
-    std::string auth = "12345678";   // approval number at 77-88
-    bool authSeq = false;            // approval number: the connection number, 8 digits
-    std::string message = "OK";      // cashier message at 105-136
-    std::string date;                // 14 digits at 17-30; empty: the request's own
-    char direction = 'R';            // byte 6
-    std::size_t length = 0;          // reply length; 0: from the request length
-    std::vector<std::size_t> pieces; // send the reply in pieces of these sizes
+    std::string code = "0000";        // result code at 61-64
+    std::string auth = "12345678";    // approval number at 77-88
+    bool authSeq = false;             // approval number: the connection number, 8 digits
+    std::string message = "OK";       // cashier message at 105-136
+    std::string date;                 // 14 digits at 17-30; empty: the request's own
+    char direction = 'R';             // byte 6
+    std::size_t length = 0;           // reply length; 0: from the request length
+    std::vector<std::size_t> pieces;  // send the reply in pieces of these sizes
     int pieceGapMs = 30;
     int delayMs = 0;                 // before the reply
     bool silent = false;             // read the request, answer nothing
@@ -31,12 +31,12 @@ struct Step {
     std::string afterAck = "eot";    // eot | close | silent
     std::string eot = "CTEOT\r";     // the end mark sent after the ACK
     int eotDelayMs = 0;
-    int records = -1;                // counted reply: 120 + 68 x records
-    std::string recordsText;         // raw text at 115-118 (bad counts)
-    std::string loyalty;             // loyalty response at 379, CR after it
-    std::string loyaltyNumber;       // 346-357
-    long long discount = -1;         // flag "1" at 366 and the amount at 367-378
-    bool nulFill = false;            // reply body of NUL bytes (garbage)
+    int records = -1;           // counted reply: 120 + 68 x records
+    std::string recordsText;    // raw text at 115-118 (bad counts)
+    std::string loyalty;        // loyalty response at 379, CR after it
+    std::string loyaltyNumber;  // 346-357
+    long long discount = -1;    // flag "1" at 366 and the amount at 367-378
+    bool nulFill = false;       // reply body of NUL bytes (garbage)
     // Raw texts at offsets, placed last ("at=OFFSET:TEXT"; rule-file parts).
     std::vector<std::pair<std::size_t, std::string>> fields;
 };

@@ -136,9 +136,16 @@ TEST_F(CardTranRouteTest, ApprovalsAreMappedAndNumberedInTheDialog) {
     EXPECT_EQ(r[0]["NOTICE"].toString(), "1");
     EXPECT_EQ(r[1]["NOTICE"].toString(), "2");
     const QVariantMap expected = {
-        {"TRS", "CB"},      {"CUSTNO", "20261217"}, {"PASSNO", "CT123456"}, {"SNDCOD", "01"},
-        {"RCVCOD", "02"},    {"CRDKND", "CTCARD  "}, {"RCVNAM", "CTCARD"},
-        {"SHOPNO", "123456789012345"}, {"SERINO", "SER0001"}, {"STATUS", "0"},
+        {"TRS", "CB"},
+        {"CUSTNO", "20261217"},
+        {"PASSNO", "CT123456"},
+        {"SNDCOD", "01"},
+        {"RCVCOD", "02"},
+        {"CRDKND", "CTCARD  "},
+        {"RCVNAM", "CTCARD"},
+        {"SHOPNO", "123456789012345"},
+        {"SERINO", "SER0001"},
+        {"STATUS", "0"},
         {"SALEDATE", "20261217153045"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {

@@ -67,9 +67,12 @@ TEST(CashLibRequest, FollowsTheLayout) {
 }
 
 TEST(CashLibRequest, ResultTexts) {
-    const std::pair<int, const char*> cases[] = {{-1, "항목설정 실패"}, {1, "통신실패"},
-                                                 {2, "대기시간초과"},  {3, "ACK전송실패"},
-                                                 {4, "전문수신오류"},  {6, "소켓관련실패"},
+    const std::pair<int, const char*> cases[] = {{-1, "항목설정 실패"},
+                                                 {1, "통신실패"},
+                                                 {2, "대기시간초과"},
+                                                 {3, "ACK전송실패"},
+                                                 {4, "전문수신오류"},
+                                                 {6, "소켓관련실패"},
                                                  {5, ""}};
     for (const auto& [code, text] : cases) {
         SCOPED_TRACE(code);

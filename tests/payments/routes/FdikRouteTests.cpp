@@ -106,11 +106,11 @@ TEST(FdikInputs, EachCallGetsItsFieldsInOrder) {
 
 TEST(FdikTexts, PadResultsHaveTheirTexts) {
     const std::pair<int, const char*> sign[] = {
-        {-1, "통신가능포트가 없음"}, {-9, "종료버튼눌림"},  {-11, "LRC오류"},
-        {-14, "초기화오류"},         {-18, "수신제한시간초과"}, {-12, "오류:-12"},
-        {0, "오류:0"},
+        {-1, "통신가능포트가 없음"}, {-9, "종료버튼눌림"}, {-11, "LRC오류"}, {-14, "초기화오류"},
+        {-18, "수신제한시간초과"},   {-12, "오류:-12"},    {0, "오류:0"},
     };
-    for (const auto& [code, text] : sign) EXPECT_EQ(FdikSignText(code), QString::fromUtf8(text)) << code;
+    for (const auto& [code, text] : sign)
+        EXPECT_EQ(FdikSignText(code), QString::fromUtf8(text)) << code;
     const std::pair<int, const char*> pin[] = {
         {-1, "통신 가능한 시리얼 포트 없음"},
         {-17, "화면으로부터 사용자 취소 발생함"},
@@ -118,7 +118,8 @@ TEST(FdikTexts, PadResultsHaveTheirTexts) {
         {-63, "핀패드 버전 응답시 LRC 에러 발생"},
         {-19, "-19"},
     };
-    for (const auto& [code, text] : pin) EXPECT_EQ(FdikPinText(code), QString::fromUtf8(text)) << code;
+    for (const auto& [code, text] : pin)
+        EXPECT_EQ(FdikPinText(code), QString::fromUtf8(text)) << code;
 }
 
 class FdikRouteTest : public routetest::RouteTerminal {
@@ -242,7 +243,8 @@ TEST_F(FdikRouteTest, FailuresRecordNothing) {
          "카드사와의 통신오류...9999/응답없음/DDC Flag:Y"},
         {"result=5", "카드사와의 통신오류:5"},
         {"mode=garbage", nullptr},
-        {"mode=short", "승인응답이 손상되어 승인번호를 읽지 못하였습니다.\r카드사에 승인여부를 확인하십시요."},
+        {"mode=short",
+         "승인응답이 손상되어 승인번호를 읽지 못하였습니다.\r카드사에 승인여부를 확인하십시요."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -430,12 +432,24 @@ TEST_F(FdikRouteTest, CashIssueAndCancelAreStoredInTheirOwnTable) {
     const auto r = rows("SELECT * FROM HCASHRECPAPPR ORDER BY APPRGB");
     ASSERT_EQ(r.size(), 2);
     const QVariantMap issue = {
-        {"INPUTDT", "20261217"}, {"REGNO", "1"},          {"OGMZNO", "CASH0000"},
-        {"CARDNO", "01012345678"}, {"SERIALNO", "153045"}, {"SENDCOMP", "ruvu"},
-        {"SENDDT", "20261217"},  {"SENDTM", "153045"},     {"APPRNO", "123456789"},
-        {"RTNCD", "00"},         {"GMZNO", "1234567890"},  {"GRDT", "20261217"},
-        {"GRTM", "153045"},      {"APPRGB", "01"},         {"WCC", "S"},
-        {"TRACKII", "01012345678"}, {"OREGDT", ""},        {"OREGNO", "1001"},
+        {"INPUTDT", "20261217"},
+        {"REGNO", "1"},
+        {"OGMZNO", "CASH0000"},
+        {"CARDNO", "01012345678"},
+        {"SERIALNO", "153045"},
+        {"SENDCOMP", "ruvu"},
+        {"SENDDT", "20261217"},
+        {"SENDTM", "153045"},
+        {"APPRNO", "123456789"},
+        {"RTNCD", "00"},
+        {"GMZNO", "1234567890"},
+        {"GRDT", "20261217"},
+        {"GRTM", "153045"},
+        {"APPRGB", "01"},
+        {"WCC", "S"},
+        {"TRACKII", "01012345678"},
+        {"OREGDT", ""},
+        {"OREGNO", "1001"},
         {"CANGB", "0"},
     };
     for (auto it = issue.begin(); it != issue.end(); ++it) {
@@ -528,10 +542,20 @@ TEST_F(FdikRouteTest, TheSlipFollowsTheKindAndTheVatSetting) {
         QStringList must, mustNot;
     };
     const Case cases[] = {
-        {"issue with VAT", 1, 0, 1, "1",
+        {"issue with VAT",
+         1,
+         0,
+         1,
+         "1",
          {"     공급 가액 : 10,000", "     부  가 세 : 1,000", "     결제 금액 : 11,000"},
          {"     취소 금액 : 11,000"}},
-        {"issue without VAT", 0, 0, 2, "1", {"     결제 금액 : 11,000"}, {"     공급 가액 : 10,000"}},
+        {"issue without VAT",
+         0,
+         0,
+         2,
+         "1",
+         {"     결제 금액 : 11,000"},
+         {"     공급 가액 : 10,000"}},
         {"cancel", 1, 3, 1, "2", {"     취소 금액 : 11,000"}, {"     결제 금액 : 11,000"}},
     };
     for (const Case& c : cases) {
@@ -547,9 +571,12 @@ TEST_F(FdikRouteTest, TheSlipFollowsTheKindAndTheVatSetting) {
         EXPECT_TRUE(lines.contains("     판매 일시 : 26/12/17 15:30:45"));
         EXPECT_TRUE(lines.contains("     승인 번호 : 123456789"));
         EXPECT_TRUE(lines.contains(" 대  표  자 : 홍길동"));
-        EXPECT_EQ(slip.first(), c.recPrnType == 3 ? QByteArray("\x1C" "C\x01", 3) : QByteArray("\x1B@"));
+        EXPECT_EQ(slip.first(), c.recPrnType == 3 ? QByteArray("\x1C"
+                                                               "C\x01",
+                                                               3)
+                                                  : QByteArray("\x1B@"));
         EXPECT_EQ(slip.last(), CutCommand.toLatin1());
-        const QString title = c.kind == "2" ? "현금결제취소"
+        const QString title = c.kind == "2"    ? "현금결제취소"
                               : c.purpose == 2 ? "현금(지출증빙)"
                                                : "현금(소득공제)";
         EXPECT_EQ(lines[c.recPrnType == 3 ? 4 : 2].trimmed(), title);
@@ -617,7 +644,8 @@ TEST_P(FdikRegNoTest, TwoWritersNeverShareANumber) {
     delete b;
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(count("HCASHRECPAPPR"), 2 * kEach);
-    EXPECT_EQ(StoreDb().scalar("SELECT COUNT(DISTINCT REGNO) FROM HCASHRECPAPPR").toInt(), 2 * kEach);
+    EXPECT_EQ(StoreDb().scalar("SELECT COUNT(DISTINCT REGNO) FROM HCASHRECPAPPR").toInt(),
+              2 * kEach);
     EXPECT_EQ(StoreDb().scalar("SELECT MAX(REGNO) FROM HCASHRECPAPPR").toInt(), 2 * kEach);
 }
 

@@ -64,18 +64,22 @@ TEST(KcpRequest, CardRequestsFollowTheLayout) {
     const std::string card = "1001000001" + FS + "20" + FS + "ENC941012L37" + FS;
     const Case cases[] = {
         {"approval without signature", plain,
-         head + "1100" + FS + card + sp(32) + FS + "00" + FS + "00015000" + FS + "00000000" +
-             FS + "00000000" + FS + "261217" + FS + "N\x03"},
+         head + "1100" + FS + card + sp(32) + FS + "00" + FS + "00015000" + FS + "00000000" + FS +
+             "00000000" + FS + "261217" + FS + "N\x03"},
         {"approval with signature", signedApproval,
          head + "1104" + FS + card + FS + "00" + FS + "00015000" + FS + "00000500" + FS +
              "00001364" + FS + "261217" + FS + "TN01YYRD" + FS + "SIG123" + FS + "N\x03"},
         {"cancel without signature", cancel,
-         "\x02" "1010" + FS + "1102" + FS + card + sp(32) + FS + "03" + FS + "00012000" + FS +
-             "00000000" + FS + "00000000" + FS + "261201" + FS + "87654321    " + FS + "N\x03"},
+         "\x02"
+         "1010" +
+             FS + "1102" + FS + card + sp(32) + FS + "03" + FS + "00012000" + FS + "00000000" + FS +
+             "00000000" + FS + "261201" + FS + "87654321    " + FS + "N\x03"},
         {"cancel with signature", signedCancel,
-         "\x02" "1010" + FS + "1114" + FS + card + sp(32) + FS + "03" + FS + "00012000" + FS +
-             "00000000" + FS + "00000000" + FS + "261201" + FS + "87654321    " + FS +
-             "TN01YYRD" + FS + "SIG123" + FS + "N\x03"},
+         "\x02"
+         "1010" +
+             FS + "1114" + FS + card + sp(32) + FS + "03" + FS + "00012000" + FS + "00000000" + FS +
+             "00000000" + FS + "261201" + FS + "87654321    " + FS + "TN01YYRD" + FS + "SIG123" +
+             FS + "N\x03"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,12 +108,12 @@ TEST(KcpRequest, CashAndChequeRequestsFollowTheLayout) {
     const std::string tail = "00011000" + FS + "00000000" + FS + "00001000" + FS;
     const Case cases[] = {
         {"issue, phone, income deduction", 13, 1, 1, "1", "01012345678", "", "20261217",
-         "\x02PAIR" + FS + "7600" + FS + "CASH000001" + FS + "10" + FS + "01012345678" + FS +
-             "0" + FS + tail + "261217" + FS + FS + FS + FS + "N\x03"},
-        {"cancel, card, expense proof, error issue", 10, 2, 2, "2", "9410123456789012=",
-         "123456789", "20261201",
-         "\x02PAIR" + FS + "7602" + FS + "CASH000001" + FS + "20" + FS + "9410123456789012=" +
-             FS + "1" + FS + tail + "261201" + FS + "123456789" + FS + "2" + FS + FS + "N\x03"},
+         "\x02PAIR" + FS + "7600" + FS + "CASH000001" + FS + "10" + FS + "01012345678" + FS + "0" +
+             FS + tail + "261217" + FS + FS + FS + FS + "N\x03"},
+        {"cancel, card, expense proof, error issue", 10, 2, 2, "2",
+         "9410123456789012=", "123456789", "20261201",
+         "\x02PAIR" + FS + "7602" + FS + "CASH000001" + FS + "20" + FS + "9410123456789012=" + FS +
+             "1" + FS + tail + "261201" + FS + "123456789" + FS + "2" + FS + FS + "N\x03"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,10 +133,10 @@ TEST(KcpRequest, CashAndChequeRequestsFollowTheLayout) {
     cheque.number = "12345678901234";
     cheque.amount = "100,000";
     cheque.issueDate = "2612";
-    EXPECT_EQ(hex(KcpChequeRequest(cheque, "20261217")),
-              hex("\x02PAIR" + FS + "3310" + FS + "1001000001" + FS + FS + "0" + FS +
-                  "1312345678901234" + FS + "00100000" + FS + "2612  " + FS + FS + FS +
-                  "20261217" + FS + "N\x03"));
+    EXPECT_EQ(
+        hex(KcpChequeRequest(cheque, "20261217")),
+        hex("\x02PAIR" + FS + "3310" + FS + "1001000001" + FS + FS + "0" + FS + "1312345678901234" +
+            FS + "00100000" + FS + "2612  " + FS + FS + FS + "20261217" + FS + "N\x03"));
 }
 
 class KcpRouteTest : public routetest::RouteTerminal {
@@ -183,7 +187,8 @@ protected:
     std::vector<std::string> sent() const {
         std::vector<std::string> out;
         for (const QString& line : captured(kLib))
-            if (line.startsWith("KCPDataProcPos ")) out.push_back(capturedBytes(line, kCaptureWords));
+            if (line.startsWith("KCPDataProcPos "))
+                out.push_back(capturedBytes(line, kCaptureWords));
         return out;
     }
     QStringList padCalls() const {
@@ -203,9 +208,20 @@ protected:
 
 TEST_F(KcpRouteTest, AnApprovalIsRecordedFromTheReplyFieldsAndClosesTheDialog) {
     std::string reply;
-    const char* values[] = {"PAIR", "0000", "SC", "CARDKIND", "SHOP00000000001", "RCVNAME",
-                            "261217153045", "SER001", "APR00001", "x", "y",
-                            "MESSAGE1-0123456789012345678901234", "MESSAGE2", "NOTICE"};
+    const char* values[] = {"PAIR",
+                            "0000",
+                            "SC",
+                            "CARDKIND",
+                            "SHOP00000000001",
+                            "RCVNAME",
+                            "261217153045",
+                            "SER001",
+                            "APR00001",
+                            "x",
+                            "y",
+                            "MESSAGE1-0123456789012345678901234",
+                            "MESSAGE2",
+                            "NOTICE"};
     for (const char* v : values) reply += std::string(v) + FS;
     scenario(kLib, "reply=" + escapedReply(reply));
     CardState d = approve("15,000");
@@ -216,13 +232,24 @@ TEST_F(KcpRouteTest, AnApprovalIsRecordedFromTheReplyFieldsAndClosesTheDialog) {
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"TRS", "CB"},           {"TERMNO", "1234567890"},    {"SNDCOD", "SC"},
-        {"RCVCOD", "SC"},        {"CRDKND", "CARDKIND"},      {"SHOPNO", "SHOP00000000001"},
-        {"RCVNAM", "RCVNAME"},   {"SALEDATE", "20261217153045"}, {"CUSTNO", "20261217"},
-        {"SERINO", "SER001"},    {"PASSNO", "APR00001"},
-        {"MESSAGE1", "MESSAGE1-01234567890123456789012"}, {"MESSAGE2", "MESSAGE2"},
-        {"NOTICE", "NOTICE"},    {"USERINFO", "1001"},        {"FILLER", "20261217"},
-        {"MONTHDIV", "00"},      {"SAFEGRD", ""},
+        {"TRS", "CB"},
+        {"TERMNO", "1234567890"},
+        {"SNDCOD", "SC"},
+        {"RCVCOD", "SC"},
+        {"CRDKND", "CARDKIND"},
+        {"SHOPNO", "SHOP00000000001"},
+        {"RCVNAM", "RCVNAME"},
+        {"SALEDATE", "20261217153045"},
+        {"CUSTNO", "20261217"},
+        {"SERINO", "SER001"},
+        {"PASSNO", "APR00001"},
+        {"MESSAGE1", "MESSAGE1-01234567890123456789012"},
+        {"MESSAGE2", "MESSAGE2"},
+        {"NOTICE", "NOTICE"},
+        {"USERINFO", "1001"},
+        {"FILLER", "20261217"},
+        {"MONTHDIV", "00"},
+        {"SAFEGRD", ""},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -236,8 +263,13 @@ TEST_F(KcpRouteTest, AnApprovalIsRecordedFromTheReplyFieldsAndClosesTheDialog) {
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
     const auto req = sent();
     ASSERT_EQ(req.size(), 1u);
-    EXPECT_EQ(req[0].substr(0, 11), "\x02PAIR\x1C" "1100\x1C");
-    EXPECT_NE(req[0].find("\x1C" "261217\x1C" "N\x03"), std::string::npos);
+    EXPECT_EQ(req[0].substr(0, 11),
+              "\x02PAIR\x1C"
+              "1100\x1C");
+    EXPECT_NE(req[0].find("\x1C"
+                          "261217\x1C"
+                          "N\x03"),
+              std::string::npos);
 }
 
 TEST_F(KcpRouteTest, ThePadOutcomeChoosesTheRequest) {
@@ -252,12 +284,24 @@ TEST_F(KcpRouteTest, ThePadOutcomeChoosesTheRequest) {
     };
     const Case cases[] = {
         {"signature captured", true, false, "signature=SIGNATURE0123456789", {}, "1104", "1", ""},
-        {"pad cancel key, cashier goes on", true, false, "sign=-4", {"mrOK"}, "1100", "",
+        {"pad cancel key, cashier goes on",
+         true,
+         false,
+         "sign=-4",
+         {"mrOK"},
+         "1100",
+         "",
          "서명패드 오류: 취소나 종료키를 입력하였습니다!\r전자서명없이 승인처리 하시겠습니까?\r"
          "*전표에 싸인받고 보관하십시요*"},
         {"pad cancel key, cashier stops", true, false, "sign=-4", {"mrCancel"}, "", "", ""},
-        {"pad only, pad fails", true, true, "sign=-2", {}, "",
-         "", "서명패드 오류: 사인패드 장비 이상입니다"},
+        {"pad only, pad fails",
+         true,
+         true,
+         "sign=-2",
+         {},
+         "",
+         "",
+         "서명패드 오류: 사인패드 장비 이상입니다"},
         {"no pad", false, false, "sign=-1", {}, "1100", "", ""},
     };
     for (const Case& c : cases) {
@@ -301,8 +345,8 @@ TEST_F(KcpRouteTest, ThePadOutcomeChoosesTheRequest) {
 
 TEST_F(KcpRouteTest, TheSignatureTravelsButNeverReachesTheLog) {
     SignPadUse = true;
-    scenario(kLib, "signature=SIGNATURE0123456789\npicture=" +
-                       (AppPath + kSignBitmap).toStdString());
+    scenario(kLib,
+             "signature=SIGNATURE0123456789\npicture=" + (AppPath + kSignBitmap).toStdString());
     CardState d = approve("15,000");
     ASSERT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
     EXPECT_EQ(d.Signed, 1);
@@ -370,7 +414,9 @@ TEST_F(KcpRouteTest, CancelSendsTheStoredValuesAndReportsFailures) {
     ASSERT_EQ(req.size(), 1u);
     const std::string expectedTail = "03" + FS + "00012000" + FS + "00000000" + FS + "00000000" +
                                      FS + "261201" + FS + "87654321    " + FS + "N\x03";
-    EXPECT_EQ(hex(req[0].substr(0, 11)), hex("\x02" "1010" + FS + "1102" + FS));
+    EXPECT_EQ(hex(req[0].substr(0, 11)), hex("\x02"
+                                             "1010" +
+                                             FS + "1102" + FS));
     EXPECT_EQ(hex(req[0].substr(req[0].size() - expectedTail.size())), hex(expectedTail));
     scenario(kLib, "mode=decline\nmessage=원거래없음");
     EXPECT_EQ(CancelApproval(c), -1);
@@ -397,7 +443,9 @@ TEST_F(KcpRouteTest, CashReceiptsAreRecordedAsKcp) {
     const auto req = sent();
     ASSERT_EQ(req.size(), 1u);
     EXPECT_TRUE(captured(kLib)[0].startsWith("KCPDataProcPos host=10.1.2.3 port=9100 "));
-    EXPECT_NE(req[0].find("\x1C" "7600\x1C"), std::string::npos);
+    EXPECT_NE(req[0].find("\x1C"
+                          "7600\x1C"),
+              std::string::npos);
     EXPECT_NE(req[0].find(FS + "261217" + FS + FS + FS + FS + "N\x03"), std::string::npos);
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
@@ -407,7 +455,10 @@ TEST_F(KcpRouteTest, ACardNumberGetsItsEqualsSign) {
     d.idKind = 10;
     SendKcpCashReceipt(d, "1");
     EXPECT_EQ(d.Edit1, "9410123456789012=");
-    EXPECT_NE(sent().at(0).find("\x1C" "20\x1C" "94101234********=\x1C"), std::string::npos);
+    EXPECT_NE(sent().at(0).find("\x1C"
+                                "20\x1C"
+                                "94101234********=\x1C"),
+              std::string::npos);
 }
 
 TEST_F(KcpRouteTest, CashRefusalsAndFailuresRecordNothing) {

@@ -91,8 +91,8 @@ TEST_F(KftcRouteTest, TheSequenceNumberComesFromTheIniFile) {
     const Case cases[] = {
         {"no file", "", "0010010010"},
         {"value", "[RETAILER]\r\nSeqNo=0020030040\r\n", "0020030040"},
-        {"another section first", "[OTHER]\nSeqNo=1\n[retailer]\n" + cp("; 메모") + "\nseqno = 0099\n",
-         "0099"},
+        {"another section first",
+         "[OTHER]\nSeqNo=1\n[retailer]\n" + cp("; 메모") + "\nseqno = 0099\n", "0099"},
         {"empty value", "[RETAILER]\nSeqNo=\n", "0010010010"},
         {"no key", "[RETAILER]\nName=" + cp("가게") + "\n", "0010010010"},
     };
@@ -124,12 +124,13 @@ TEST_F(KftcRouteTest, RequestsFollowTheLayouts) {
     const Case cases[] = {
         // Pad texts are counted in CP949 bytes: "15,000원" is 8 bytes.
         {"pad approval", KftcPadRequest("15000", 15000, false),
-         "15000" + FS + cp("15,000원") + sp(8) + sp(16) + sp(16) + cp("싸인해주세요.") + sp(3) + FS +
-             sp(46) + "\xFF"},
+         "15000" + FS + cp("15,000원") + sp(8) + sp(16) + sp(16) + cp("싸인해주세요.") + sp(3) +
+             FS + sp(46) + "\xFF"},
         {"pad cancel", KftcPadRequest("000020000", 20000, true),
-         "000020000" + FS + cp("20,000원(취소)") + sp(2) + sp(32) + cp("싸인해주세요.") + sp(3) + FS +
-             sp(46) + "\xFF"},
-        {"approval", KftcApprovalRequest(QString::fromStdString(kStoredTrack), 3, 15000, "0010010010", ""),
+         "000020000" + FS + cp("20,000원(취소)") + sp(2) + sp(32) + cp("싸인해주세요.") + sp(3) +
+             FS + sp(46) + "\xFF"},
+        {"approval",
+         KftcApprovalRequest(QString::fromStdString(kStoredTrack), 3, 15000, "0010010010", ""),
          "1" + track37 + FS + "15000" + FS + "0" + FS + "0" + FS + "03" + FS + "0010010010" + FS +
              "0000" + FS + "00000000" + FS + sp(10) + FS + sp(16) + FS + sp(2) + FS + FS + sp(30) +
              FS + "\xFF"},
@@ -139,9 +140,8 @@ TEST_F(KftcRouteTest, RequestsFollowTheLayouts) {
              FS + "1216" + FS + "30012345    " + FS + sp(10) + FS + sp(16) + FS + sp(2) + FS +
              "SIG" + FS + sp(30) + FS + "\xFF"},
         {"cash by card", KftcCashRequest(card, "0010010010"),
-         "19410123456789012=" + FS + "11000" + FS + "0" + FS + "0" + FS + "00" + FS +
-             "0010010010" + FS + "0000" + FS + "00000000" + FS + sp(10) + FS + sp(16) + FS + "1" +
-             FS + "\xFF"},
+         "19410123456789012=" + FS + "11000" + FS + "0" + FS + "0" + FS + "00" + FS + "0010010010" +
+             FS + "0000" + FS + "00000000" + FS + sp(10) + FS + sp(16) + FS + "1" + FS + "\xFF"},
         {"cash by phone", KftcCashRequest(phone, "7"),
          "001012345678" + FS + "11000.5" + FS + "0" + FS + "0" + FS + "00" + FS + "7" + FS +
              "0000" + FS + "00000000" + FS + sp(10) + FS + sp(16) + FS + "0" + FS + "\xFF"},
@@ -155,21 +155,34 @@ TEST_F(KftcRouteTest, RequestsFollowTheLayouts) {
 TEST_F(KftcRouteTest, ApprovalIsRecordedFromTheReplyFields) {
     qplatform::FakeClock clock(QDateTime(QDate(2026, 12, 17), QTime(15, 30, 45)));
     qplatform::SystemClock::install(&clock);
-    const std::string message = "ABCDEFGHIJKLMNOPQRSTUVWXY" "abcdefghij";
-    scenario(kLib, "approval=30012345\nshop=KF1234567\nserial=000777\ncodes=0405\nmessage=" +
-                       message);
+    const std::string message =
+        "ABCDEFGHIJKLMNOPQRSTUVWXY"
+        "abcdefghij";
+    scenario(kLib,
+             "approval=30012345\nshop=KF1234567\nserial=000777\ncodes=0405\nmessage=" + message);
     CardState d = approve("15,000");
     qplatform::SystemClock::install(nullptr);
     EXPECT_EQ(d.modalResult, mrCancel) << notices.join("|").toStdString();
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"TRS", "CB"},          {"TERMNO", "1234567890"},    {"STATUS", "0"},
-        {"CUSTNO", "20261217"}, {"PASSNO", "30012345"},      {"SHOPNO", "KF1234567"},
-        {"MESSAGE1", "ABCDEFGHIJKLMNOPQRSTUVWXY"},           {"MESSAGE2", "abcdefghij"},
-        {"SERINO", "000777"},   {"CRDKND", "KF카드"},        {"SNDCOD", "04"},
-        {"RCVCOD", "04"},       {"RCVNAM", "KF매입"},        {"SALEDATE", "20261217153045"},
-        {"USERINFO", "1001"},   {"FILLER", "20261217"},      {"MONTHDIV", "00"},
+        {"TRS", "CB"},
+        {"TERMNO", "1234567890"},
+        {"STATUS", "0"},
+        {"CUSTNO", "20261217"},
+        {"PASSNO", "30012345"},
+        {"SHOPNO", "KF1234567"},
+        {"MESSAGE1", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        {"MESSAGE2", "abcdefghij"},
+        {"SERINO", "000777"},
+        {"CRDKND", "KF카드"},
+        {"SNDCOD", "04"},
+        {"RCVCOD", "04"},
+        {"RCVNAM", "KF매입"},
+        {"SALEDATE", "20261217153045"},
+        {"USERINFO", "1001"},
+        {"FILLER", "20261217"},
+        {"MONTHDIV", "00"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -295,7 +308,8 @@ TEST_F(KftcRouteTest, CashReceiptsAreRecordedAsBank) {
     };
     const Case cases[] = {
         {"result=3", {"카드사와의 통신오류"}, "카드사와 통신중................"},
-        {"mode=decline\nmessage=식별번호 오류입니다 고객센터에 문의하여 주십시오", {},
+        {"mode=decline\nmessage=식별번호 오류입니다 고객센터에 문의하여 주십시오",
+         {},
          "식별번호 오류입니다 고객센터에 문의하여 주십시"},
     };
     for (const Case& c : cases) {

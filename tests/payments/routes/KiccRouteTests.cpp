@@ -9,8 +9,8 @@
 #include <QFile>
 
 #include "RouteTestSupport.h"
-#include "core/devices/CardRouting.h"
 #include "core/QtCp949.h"
+#include "core/devices/CardRouting.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
@@ -87,8 +87,8 @@ TEST(KiccRequest, RequestsFollowTheLayouts) {
          "B1" + pad("C7654321", 8) + "A" + pad("9410123456789012=", 50) + sp(4) + pad("11000", 8) +
              "01" + sp(14)},
         {"cash cancel by phone", KiccCashRequest(phone, "2"),
-         "B2" + pad("C7654321", 8) + "@" + pad("01012345678", 50) + sp(4) + pad("11000", 8) +
-             "00" + sp(14)},
+         "B2" + pad("C7654321", 8) + "@" + pad("01012345678", 50) + sp(4) + pad("11000", 8) + "00" +
+             sp(14)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -163,10 +163,16 @@ protected:
 
 TEST_F(KiccRouteTest, WithoutAPadTheRequestGoesOutAboutASecondAfterShow) {
     // A reply with a distinct value in every field the mapping reads.
-    std::string reply = "HEAD0001" "0000" " " "RC" "SER1" "261217153045" + sp(13) + "APPR0001" +
-                        sp(36) + "SND" + "CARDKIND012345" + "SHOP00000000001" + pad("ACQ", 14) +
-                        " " + pad("MESSAGE-ONE", 32) + pad("MESSAGE-TWO", 32) + sp(8) +
-                        pad("NOTICE", 30) + "END";
+    std::string reply =
+        "HEAD0001"
+        "0000"
+        " "
+        "RC"
+        "SER1"
+        "261217153045" +
+        sp(13) + "APPR0001" + sp(36) + "SND" + "CARDKIND012345" + "SHOP00000000001" +
+        pad("ACQ", 14) + " " + pad("MESSAGE-ONE", 32) + pad("MESSAGE-TWO", 32) + sp(8) +
+        pad("NOTICE", 30) + "END";
     scenario(kPad, "reply=" + reply);
     QElapsedTimer t;
     t.start();
@@ -190,12 +196,23 @@ TEST_F(KiccRouteTest, WithoutAPadTheRequestGoesOutAboutASecondAfterShow) {
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"TRS", "CB"},         {"TERMNO", "1234567890"}, {"RCVCOD", "RC"},
-        {"SERINO", "SER1"},    {"SALEDATE", "20261217153045"}, {"CUSTNO", "20261217"},
-        {"PASSNO", "APPR0001"}, {"SNDCOD", "SND"},       {"CRDKND", "CARDKIND012345"},
-        {"SHOPNO", "SHOP00000000001"}, {"RCVNAM", "ACQ"}, {"MESSAGE1", pad("MESSAGE-ONE", 32).c_str()},
-        {"MESSAGE2", pad("MESSAGE-TWO", 32).c_str()},    {"NOTICE", pad("NOTICE", 30).c_str()},
-        {"USERINFO", "1001"},  {"FILLER", "20261217"},   {"MONTHDIV", "00"},
+        {"TRS", "CB"},
+        {"TERMNO", "1234567890"},
+        {"RCVCOD", "RC"},
+        {"SERINO", "SER1"},
+        {"SALEDATE", "20261217153045"},
+        {"CUSTNO", "20261217"},
+        {"PASSNO", "APPR0001"},
+        {"SNDCOD", "SND"},
+        {"CRDKND", "CARDKIND012345"},
+        {"SHOPNO", "SHOP00000000001"},
+        {"RCVNAM", "ACQ"},
+        {"MESSAGE1", pad("MESSAGE-ONE", 32).c_str()},
+        {"MESSAGE2", pad("MESSAGE-TWO", 32).c_str()},
+        {"NOTICE", pad("NOTICE", 30).c_str()},
+        {"USERINFO", "1001"},
+        {"FILLER", "20261217"},
+        {"MONTHDIV", "00"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

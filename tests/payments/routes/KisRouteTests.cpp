@@ -119,17 +119,21 @@ TEST_F(KisTest, RequestsFollowTheFraming) {
     };
     const std::string track = "9410123456789012=2812";
     const Case cases[] = {
-        {"approval", KisFrame("1234567", false, "D1", KisApprovalData(QString::fromStdString(track + "    "), 3, 15000, 0, 1364)),
+        {"approval",
+         KisFrame("1234567", false, "D1",
+                  KisApprovalData(QString::fromStdString(track + "    "), 3, 15000, 0, 1364)),
          framed("1234567 ", 'N', "D1",
                 fields({"", "A", "", track, "03", "15000", "0", "1364", "", "", ""}))},
-        {"signed approval", KisFrame("1234567", true, "D1", KisApprovalData(QString::fromStdString(track), 0, 100, 0, 9)),
+        {"signed approval",
+         KisFrame("1234567", true, "D1",
+                  KisApprovalData(QString::fromStdString(track), 0, 100, 0, 9)),
          framed("1234567 ", 'Y', "D1",
                 fields({"", "A", "", track, "00", "100", "0", "9", "", "", ""}))},
         {"cancel", KisFrame("1234567", false, "D2", KisCancelData([&] {
-                               CancelState c = cancelOf();
-                               c.CancelTrack = c.CardTrack;
-                               return c;
-                           }())),
+                                CancelState c = cancelOf();
+                                c.CancelTrack = c.CardTrack;
+                                return c;
+                            }())),
          framed("1234567 ", 'N', "D2",
                 fields({"", "A", "", track + std::string(16, ' '), "03", "000015000", "0", "0",
                         "30012345", "261217", ""}))},
@@ -161,12 +165,24 @@ TEST_F(KisTest, ApprovalIsRecordedFromTheReplyFields) {
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"TRS", "CB"},          {"TERMNO", "1234567"},     {"SALEDATE", "261217153045"},
-        {"CUSTNO", "20261217"}, {"SERINO", "000123456789"}, {"RCVCOD", "01"},
-        {"RCVNAM", "KIS매입"},  {"PASSNO", "30012345"},     {"SNDCOD", "02"},
-        {"CRDKND", "KIS카드"},  {"SHOPNO", "1234567890"},   {"NOTICE", "정상승인"},
-        {"MESSAGE1", "KIS 승인 안내"}, {"MESSAGE2", "감사합니다"}, {"STATUS", ""},
-        {"WRKINDEX", ""},       {"STRS", ""},               {"MONTHDIV", "00"},
+        {"TRS", "CB"},
+        {"TERMNO", "1234567"},
+        {"SALEDATE", "261217153045"},
+        {"CUSTNO", "20261217"},
+        {"SERINO", "000123456789"},
+        {"RCVCOD", "01"},
+        {"RCVNAM", "KIS매입"},
+        {"PASSNO", "30012345"},
+        {"SNDCOD", "02"},
+        {"CRDKND", "KIS카드"},
+        {"SHOPNO", "1234567890"},
+        {"NOTICE", "정상승인"},
+        {"MESSAGE1", "KIS 승인 안내"},
+        {"MESSAGE2", "감사합니다"},
+        {"STATUS", ""},
+        {"WRKINDEX", ""},
+        {"STRS", ""},
+        {"MONTHDIV", "00"},
         {"TRKDATA", QString("9410123456789012=2812").leftJustified(37, ' ')},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -177,13 +193,17 @@ TEST_F(KisTest, ApprovalIsRecordedFromTheReplyFields) {
     EXPECT_EQ(d.ReplySaleDate, "261217153045");
     const QStringList calls = captured(kLib);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].startsWith("Kis_Approval length=") && calls[0].contains(" type=B sign=N "));
+    EXPECT_TRUE(calls[0].startsWith("Kis_Approval length=") &&
+                calls[0].contains(" type=B sign=N "));
 }
 
 TEST_F(KisTest, AcceptanceComesFromFieldThreeFirst) {
     // field 1 code, 2 date, 3 result, ... 13 message.
     auto replyWith = [](const std::string& result, const std::string& message) {
-        std::string r = "D1\\x1C\\x26\\x12\\x17\\x15\\x30\\x45\\x1C" + result + "\\x1C\\x1CSERIAL\\x1C01\\x1CRCV\\x1C30012345\\x1C02\\x1CKIS\\x1C1234567890\\x1C\\x1C" + message + "\\x1CERROR FREE\\x1C\\x1C\\x03";
+        std::string r =
+            "D1\\x1C\\x26\\x12\\x17\\x15\\x30\\x45\\x1C" + result +
+            "\\x1C\\x1CSERIAL\\x1C01\\x1CRCV\\x1C30012345\\x1C02\\x1CKIS\\x1C1234567890\\x1C\\x1C" +
+            message + "\\x1CERROR FREE\\x1C\\x1C\\x03";
         return "reply=" + r;
     };
     struct Case {
@@ -317,8 +337,7 @@ TEST_F(KisTest, AMissingLibraryIsNamed) {
 }
 
 TEST(KisSignInfo, SixtyOneCharacters) {
-    const QString info =
-        KisSignInfo("1234567", 15000, QDateTime(QDate(2024, 3, 3), QTime(14, 5)));
+    const QString info = KisSignInfo("1234567", 15000, QDateTime(QDate(2024, 3, 3), QTime(14, 5)));
     EXPECT_EQ(info, QString("1234567") + QString(9, ' ') + "00" + "1405" + QString(6, ' ') +
                         "240303" + "000000015000" + "00" + "1405" + QString(9, ' '));
     EXPECT_EQ(info.size(), 61);
@@ -334,7 +353,8 @@ TEST_F(KisTest, PadErrorsKeepTheFormOpen) {
     const Case cases[] = {
         {"approve before signing", "status=0", true,
          "전자서명 데이터 요청오류\r취소후 다시 시도하십시요."},
-        {"file write 9", "files=9", false, "전자서명 데이터 파일 저장오류\r취소후 다시 시도하십시요."},
+        {"file write 9", "files=9", false,
+         "전자서명 데이터 파일 저장오류\r취소후 다시 시도하십시요."},
         {"picture request 1", "picture=1", true,
          "전자서명 데이터 파일 저장요청오류\r취소후 다시 시도하십시요."},
     };
@@ -353,8 +373,8 @@ TEST_F(KisTest, PadErrorsKeepTheFormOpen) {
     }
     scenario(kPad, "port=1");
     notices.clear();
-    KisSignPadSession s(true, std::make_unique<qplatform::KisSignStandIn>(
-                                  qplatform::KisSignStandIn::Model::MS3));
+    KisSignPadSession s(
+        true, std::make_unique<qplatform::KisSignStandIn>(qplatform::KisSignStandIn::Model::MS3));
     s.Timer1Timer();
     EXPECT_EQ(notices, QStringList{"포트설정오류"});
     EXPECT_FALSE(s.approveEnabled);

@@ -6,10 +6,10 @@
 #include "RouteTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/QtCp949.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
-#include "payments/ApprovalJournal.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/RuleDownload.h"
@@ -62,7 +62,10 @@ TEST(KsnetRequest, CardRequestsFollowTheLayout) {
     cancel.apprNo = "87654321";
     cancel.apprDate = "261217153045";
     const std::string head = "\x02NA";
-    const std::string tail = "83" "00" + sp(18);
+    const std::string tail =
+        "83"
+        "00" +
+        sp(18);
     const std::string end = "\x1C\x03\x0D";
     const std::string body = sp(8) + sp(6) + "S" + pad37(kStoredTrack) + "\x1C" + "00" +
                              "000015000" + "000000000" + "AA" + std::string(16, '0') + sp(98);
@@ -97,9 +100,9 @@ TEST(KsnetRequest, CashAndChequeRequestsFollowTheLayout) {
     d.SupplyAmount = 10000;
     d.VatAmount = 1000;
     const std::string issue = std::string("\x02") + "bq" + "CASH000001" + sp(8) + sp(6) + "0" +
-                              "S" + pad37("9410123456789012") + "\x1C" + "000010000" +
-                              "000001000" + "000000000" + "000011000" + "1" + sp(38) + "\x1C" +
-                              sp(105) + "\x03\x0D";
+                              "S" + pad37("9410123456789012") + "\x1C" + "000010000" + "000001000" +
+                              "000000000" + "000011000" + "1" + sp(38) + "\x1C" + sp(105) +
+                              "\x03\x0D";
     EXPECT_EQ(hex(KsnetCashRequest(d, "1")), hex(issue));
     d.idKind = 13;
     d.purpose = 1;
@@ -118,8 +121,8 @@ TEST(KsnetRequest, CashAndChequeRequestsFollowTheLayout) {
     c.amount = 100000.4;
     c.issueDate = "261201";
     const std::string cheque = std::string("\x02") + "DK" + "1234567890" + sp(8) + "000001" +
-                               "12345678" + "901234" + "13" + "0000100000" + "261201" +
-                               "000000" + sp(20) + "\x03\x0D";
+                               "12345678" + "901234" + "13" + "0000100000" + "261201" + "000000" +
+                               sp(20) + "\x03\x0D";
     EXPECT_EQ(hex(KsnetChequeRequest(c)), hex(cheque));
 }
 
@@ -173,14 +176,16 @@ TEST_F(KsnetRouteTest, ApprovalIsRecordedFromTheReplyPositions) {
     // A reply with a distinct value in every field, laid out by the table.
     const std::string reply = std::string("0167") + "\x02NA" + std::string(18, 'h') + "SER001" +
                               "O" + "2612171530" + "MSG1aaaaaaaaaaaa" + "MSG2bbbbbbbbbbbb" +
-                              "APR00001" + "CARDKINDcardkind" + "SC" + "RCVNAMErcvname.." +
-                              "RC" + "SHOP00000000001" + "WI" + "WRKKEY0000000001" + "ST" +
+                              "APR00001" + "CARDKINDcardkind" + "SC" + "RCVNAMErcvname.." + "RC" +
+                              "SHOP00000000001" + "WI" + "WRKKEY0000000001" + "ST" +
                               "NOTICE............" + "\x03\x0D";
     ASSERT_EQ(reply.size(), 173u);
     std::string escaped;
     for (char c : reply)
-        escaped += c == '\x02' ? "\\x02" : c == '\x03' ? "\\x03" : c == '\x0D' ? "\\x0D"
-                                                                              : std::string(1, c);
+        escaped += c == '\x02'   ? "\\x02"
+                   : c == '\x03' ? "\\x03"
+                   : c == '\x0D' ? "\\x0D"
+                                 : std::string(1, c);
     scenario(kLib, "reply=" + escaped);
     CardState d = approve("15,000");
     EXPECT_EQ(d.modalResult, mrCancel) << notices.join("|").toStdString();
@@ -188,16 +193,26 @@ TEST_F(KsnetRouteTest, ApprovalIsRecordedFromTheReplyPositions) {
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"TRS", "CB"},           {"TERMNO", "1234567890"},
-        {"CUSTNO", "20261217"},  {"SERINO", "SER001"},
-        {"STATUS", "O"},         {"SALEDATE", "2612171530"},
-        {"MESSAGE1", "MSG1aaaaaaaaaaaa"}, {"MESSAGE2", "MSG2bbbbbbbbbbbb"},
-        {"PASSNO", "APR00001"},  {"CRDKND", "CARDKINDcardkind"},
-        {"SNDCOD", "SC"},        {"RCVNAM", "RCVNAMErcvname.."},
-        {"RCVCOD", "RC"},        {"SHOPNO", "SHOP00000000001"},
-        {"WRKINDEX", "WI"},      {"WRKKEY", "WRKKEY0000000001"},
-        {"STRS", "ST"},          {"NOTICE", "NOTICE............"},
-        {"USERINFO", "1001"},    {"FILLER", "20261217"},
+        {"TRS", "CB"},
+        {"TERMNO", "1234567890"},
+        {"CUSTNO", "20261217"},
+        {"SERINO", "SER001"},
+        {"STATUS", "O"},
+        {"SALEDATE", "2612171530"},
+        {"MESSAGE1", "MSG1aaaaaaaaaaaa"},
+        {"MESSAGE2", "MSG2bbbbbbbbbbbb"},
+        {"PASSNO", "APR00001"},
+        {"CRDKND", "CARDKINDcardkind"},
+        {"SNDCOD", "SC"},
+        {"RCVNAM", "RCVNAMErcvname.."},
+        {"RCVCOD", "RC"},
+        {"SHOPNO", "SHOP00000000001"},
+        {"WRKINDEX", "WI"},
+        {"WRKKEY", "WRKKEY0000000001"},
+        {"STRS", "ST"},
+        {"NOTICE", "NOTICE............"},
+        {"USERINFO", "1001"},
+        {"FILLER", "20261217"},
         {"TRKDATA", QString::fromStdString(pad37(kStoredTrack))},
         {"MONTHDIV", "00"},
     };
@@ -394,7 +409,8 @@ TEST_F(KsnetRouteTest, ThePadNumberBecomesTheCustomerNumber) {
     EXPECT_EQ(d.idKind, 13);
     ASSERT_EQ(count("W_CASHR"), 1) << notices.join("|").toStdString();
     EXPECT_EQ(capturedBytes(captured(kLib).first(), kCaptureWords).substr(28, 12), "K01099998888");
-    EXPECT_EQ(captured(kPad).mid(0, 5), (QStringList{"6 2", "3 3", "9 0", "4", "15 금액:11,000|식별ID입력"}));
+    EXPECT_EQ(captured(kPad).mid(0, 5),
+              (QStringList{"6 2", "3 3", "9 0", "4", "15 금액:11,000|식별ID입력"}));
 }
 
 TEST_F(KsnetRouteTest, AnEmptyPadNumberStopsTheCashReceipt) {
@@ -481,8 +497,8 @@ TEST_F(KsnetRouteTest, RuleDownloadDecodesEveryPageAndNamesThemInTheFinalMessage
     }
     const QStringList calls = captured(kLib);
     ASSERT_EQ(calls.size(), 4);
-    const std::string head = "\x02JU1234567890" + sp(16) + "G" + sp(37) + "\x1C" +
-                             "1234567890" + sp(10);
+    const std::string head =
+        "\x02JU1234567890" + sp(16) + "G" + sp(37) + "\x1C" + "1234567890" + sp(10);
     const std::string names = std::string("A0000001.vtf") + sp(12) + "B0000002.vtf" + sp(12) +
                               "C0000003.vtf" + sp(12) + sp(48);
     const std::string expected[] = {
@@ -505,7 +521,8 @@ TEST_F(KsnetRouteTest, RuleDownloadFailuresStopBeforeTheFinalMessage) {
         int calls;
     };
     const Case cases[] = {
-        {"mode=decline\nmessage=캠페인없음", "다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(9999)캠페인없음", 1},
+        {"mode=decline\nmessage=캠페인없음",
+         "다운로드실패 : 서비스가 않되면 다시 로그인하십시요. code(9999)캠페인없음", 1},
         {"mode=timeout", "카드사와의 통신오류-1/", 1},
         // A host's file name never leaves the program folder.
         {"rulefiles=../escaped.vtf", "데이터 디코드 오류", 1},

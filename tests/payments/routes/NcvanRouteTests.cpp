@@ -110,8 +110,8 @@ TEST_F(NcvanTest, RequestsFollowTheLayout) {
         const char* name;
         std::string bytes, expected;
     };
-    const std::string approval = head + "03" + zeros + zeros + "000015000" + "KRW" + sp(64) +
-                                 "07" + sp(18) + sp(38) + "\r";
+    const std::string approval =
+        head + "03" + zeros + zeros + "000015000" + "KRW" + sp(64) + "07" + sp(18) + sp(38) + "\r";
     const Case cases[] = {
         {"approval", NcvanApprovalRequest("20261217153045", "ENC", 3, 15000, 7, nullptr, 0),
          "10" + approval},
@@ -122,17 +122,16 @@ TEST_F(NcvanTest, RequestsFollowTheLayout) {
         {"cancel", NcvanCancelRequest(c, "20261217153045", "ENC", 42),
          "20" + head + "03" + zeros + zeros + "000020000" + "KRW" + "2026121640012345" + sp(16) +
              sp(32) + "42" + sp(18) + "\r"},
-        {"cash issue, phone",
-         NcvanCashRequest(phone, "1", "20261217153045", "ENCRYPTED", 5),
+        {"cash issue, phone", NcvanCashRequest(phone, "1", "20261217153045", "ENCRYPTED", 5),
          "50" + stamp + "CASH000004" + pad(stamp, 16) + "RQ" + "K0" + "ENCRYPTED" + "000001000" +
              zeros + "000010000" + sp(32) + "05" + sp(18) + "\r"},
-        {"cash cancel, card, expense proof",
-         NcvanCashRequest(card, "2", "20261217153045", "E", 98),
+        {"cash cancel, card, expense proof", NcvanCashRequest(card, "2", "20261217153045", "E", 98),
          "51" + stamp + "CASH000004" + pad(stamp, 16) + "RQ" + "@1" + "E" + "000001000" + zeros +
              "000010000" + sp(32) + "98" + sp(18) + "\r"},
         {"plain text of a phone number", NcvanCashPlainText(phone), pad("01012345678=CASH", 40)},
         {"plain text of a card number", NcvanCashPlainText(card), pad("9410123456789012=", 40)},
-        {"plain text already with '='", NcvanCashPlainText(cash("0101=77", 13)), pad("0101=77", 40)},
+        {"plain text already with '='", NcvanCashPlainText(cash("0101=77", 13)),
+         pad("0101=77", 40)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -155,15 +154,25 @@ TEST_F(NcvanTest, ApprovalIsRecordedWithTheKeyItWasEncryptedUnder) {
         // The encrypted track sent is what cryptCard returned for this key.
         EXPECT_EQ(QString::fromStdString(s[0].substr(45, 4)), "NC" + keys()[0]);
     }
-    EXPECT_TRUE(captured(kLib).filter("DataProcess").first().startsWith(
-        "DataProcess host=10.4.4.4 port=9100 "));
+    EXPECT_TRUE(captured(kLib)
+                    .filter("DataProcess")
+                    .first()
+                    .startsWith("DataProcess host=10.4.4.4 port=9100 "));
     const auto r = rows("SELECT * FROM W_VAN ORDER BY SEQ");
     ASSERT_EQ(r.size(), 3);
     const QVariantMap expected = {
-        {"TRS", "CB"},          {"SERINO", "000000012345"}, {"STATUS", "00"},
-        {"PASSNO", "40012345"}, {"SALEDATE", "20261217153045"}, {"CUSTNO", "20261217"},
-        {"SNDCOD", "0101"},     {"CRDKND", "NCCARD      "},     {"RCVCOD", "0202"},
-        {"RCVNAM", "NCBUY       "}, {"SHOPNO", "987654321      "}, {"TERMNO", "2345678901"},
+        {"TRS", "CB"},
+        {"SERINO", "000000012345"},
+        {"STATUS", "00"},
+        {"PASSNO", "40012345"},
+        {"SALEDATE", "20261217153045"},
+        {"CUSTNO", "20261217"},
+        {"SNDCOD", "0101"},
+        {"CRDKND", "NCCARD      "},
+        {"RCVCOD", "0202"},
+        {"RCVNAM", "NCBUY       "},
+        {"SHOPNO", "987654321      "},
+        {"TERMNO", "2345678901"},
         {"MONTHDIV", "00"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -183,7 +192,9 @@ TEST_F(NcvanTest, SignedApprovalCarriesThePadSignature) {
     ASSERT_EQ(d.Approved, 1) << notices.join("|").toStdString();
     const std::string s = sent().first();
     EXPECT_EQ(s.substr(0, 2), "19");
-    EXPECT_EQ(s.substr(239, 4), "\r\x1C" "0B");
+    EXPECT_EQ(s.substr(239, 4),
+              "\r\x1C"
+              "0B");
     EXPECT_EQ(s.substr(243, 16), std::string(16, 'H'));
     EXPECT_EQ(s.substr(259, 32), sp(32));
     EXPECT_EQ(s.substr(291, 4), "1000");
@@ -203,7 +214,12 @@ TEST_F(NcvanTest, FailuresRecordNothing) {
         int sends;
     };
     const Case cases[] = {
-        {"refusal shows the host text", "mode=decline\nmessage=LIMIT", false, "", {"LIMIT" + QString(27, ' ')}, 1},
+        {"refusal shows the host text",
+         "mode=decline\nmessage=LIMIT",
+         false,
+         "",
+         {"LIMIT" + QString(27, ' ')},
+         1},
         {"exchange failed", "mode=timeout", false, "", {"카드사와의 통신오류"}, 1},
         {"pad cancelled before anything is sent", "", true, "start=0", {"서명요청 실패"}, 0},
     };
@@ -310,8 +326,8 @@ TEST_F(NcvanTest, CashReceiptsAreRecordedAsJtnet) {
         EXPECT_EQ(capturedBytes(crypt, 4), c.plain);
         const std::string s = sent().first();
         EXPECT_EQ(s.substr(44, 1), std::string(1, c.entry));
-        EXPECT_TRUE(captured(kLib).filter("DataProcess").first().startsWith(
-            "DataProcess host= port=0 "));
+        EXPECT_TRUE(
+            captured(kLib).filter("DataProcess").first().startsWith("DataProcess host= port=0 "));
         // The key follows the 32 blanks after the amounts.
         EXPECT_EQ(QString::fromStdString(s.substr(s.size() - 21, 2)), keys().first());
     }
@@ -367,8 +383,8 @@ TEST_F(NcvanTest, PadSetUpStopsAtTheFirstFailure) {
 TEST_F(NcvanTest, PadSignatureIsCutAndRetriedOnTheRightEvents) {
     // An aborted signature is asked for again; the data keeps the length
     // plus its 18 header bytes.
-    scenario(kPad, "events=cancel,sign\nsignature=" + std::string(18, 'H') + "ABCDEFGHIJ" +
-                       "\nlength=4");
+    scenario(kPad,
+             "events=cancel,sign\nsignature=" + std::string(18, 'H') + "ABCDEFGHIJ" + "\nlength=4");
     NcvanPadSession s(MakeNcvanPadControl());
     s.AmountText = "15,000";
     EXPECT_EQ(RunVanPad(s), mrOk);

@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 
 #include "RouteTestSupport.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
-#include "payments/ApprovalJournal.h"
 #include "payments/Links.h"
 #include "payments/routes/KovanRoute.h"
 #include "payments/routes/NiceKovanPads.h"
@@ -128,7 +128,8 @@ TEST_F(NiceKovanTest, RequestsFollowTheLayout) {
     const Case cases[] = {
         {"NICE approval", NiceCardRequest(approval, NiceSignature{}), "0257TAX" + card + "N"},
         {"NICE signed approval", NiceCardRequest(approval, sig),
-         "1295SIG" + card + "Y" + "1034" + "1" + "2345678901" + "3045" + pad("9410123456789012", 19)},
+         "1295SIG" + card + "Y" + "1034" + "1" + "2345678901" + "3045" +
+             pad("9410123456789012", 19)},
         {"NICE cancel", NiceCardRequest(NiceCancelBody(c, "1217153045"), NiceSignature{}),
          "0257TAX" +
              body("2345678901", "042030", "H1", 'A', kStored, "03", zeros, zeros, "000020000",
@@ -160,10 +161,12 @@ TEST_F(NiceKovanTest, NiceApprovalIsConfirmedAndRecorded) {
     const auto r = rows("SELECT * FROM W_VAN");
     ASSERT_EQ(r.size(), 1);
     const QVariantMap expected = {
-        {"CUSTNO", "20261217"},       {"SERINO", "0000012345"}, {"SNDCOD", "01"},
-        {"CRDKND", "NICE카드"},       {"RCVCOD", "02"},         {"RCVNAM", "NICE매입"},
-        {"SHOPNO", "987654321"},      {"SALEDATE", "261217153045"},
-        {"PASSNO", "40012345"},       {"STATUS", ""},           {"TERMNO", "2345678901"},
+        {"CUSTNO", "20261217"},   {"SERINO", "0000012345"},
+        {"SNDCOD", "01"},         {"CRDKND", "NICE카드"},
+        {"RCVCOD", "02"},         {"RCVNAM", "NICE매입"},
+        {"SHOPNO", "987654321"},  {"SALEDATE", "261217153045"},
+        {"PASSNO", "40012345"},   {"STATUS", ""},
+        {"TERMNO", "2345678901"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -269,8 +272,8 @@ TEST_F(NiceKovanTest, NiceSignatureTravelsBesideTheRequest) {
     EXPECT_EQ(req.substr(0, 7), "1295SIG");
     EXPECT_EQ(req.substr(240, 5), "Y1034");
     EXPECT_TRUE(captured(kNicePad).contains("5 66 " + QString(29, ' ') +
-                                             QString("15,000원").rightJustified(16, ' ') +
-                                             "서명해주세요.."));
+                                            QString("15,000원").rightJustified(16, ' ') +
+                                            "서명해주세요.."));
 }
 
 TEST_F(NiceKovanTest, NicePadNumberDecodesItsPairs) {
@@ -330,7 +333,8 @@ TEST_F(NiceKovanTest, KovanSignedRequestIsTheUnsignedOne) {
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[0].contains(" signlen=0 "));
     EXPECT_TRUE(calls[1].contains(" signlen=19 "));
-    EXPECT_EQ(hex(capturedBytes(calls[0], kCaptureWords)), hex(capturedBytes(calls[1], kCaptureWords)));
+    EXPECT_EQ(hex(capturedBytes(calls[0], kCaptureWords)),
+              hex(capturedBytes(calls[1], kCaptureWords)));
     EXPECT_EQ(capturedBytes(calls[0], kCaptureWords).size(), 241u);
     // The pad's picture ends under the one signature name, replacing the old.
     EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));

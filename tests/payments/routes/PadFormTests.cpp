@@ -9,10 +9,10 @@
 
 #include "RouteTestSupport.h"
 #include "core/forms/FormUtil.h"
+#include "payments/Links.h"
 #include "payments/forms/KisSignPadForms.h"
 #include "payments/forms/NiceKovanPadForms.h"
 #include "payments/forms/SignPad_KS_S.h"
-#include "payments/Links.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ using namespace payments::routes;
 
 TEST_F(PadFormTest, KisPadFormEnablesApproveAfterSetUpAndCloses) {
     scenario("KIS_PAD_SCENARIO", "");
-    KisSignPadSession s(true, std::make_unique<qplatform::KisSignStandIn>(
-                                  qplatform::KisSignStandIn::Model::MS3));
+    KisSignPadSession s(
+        true, std::make_unique<qplatform::KisSignStandIn>(qplatform::KisSignStandIn::Model::MS3));
     TfmSignPad_Sign10 f(s, true);
     EXPECT_EQ(f.size(), QSize(580, 430));
     EXPECT_FALSE(f.RbButton1->isEnabled());

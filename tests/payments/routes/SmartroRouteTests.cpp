@@ -40,9 +40,11 @@ TEST(SmartroRequest, BodiesFollowTheLayout) {
     f.termNo = "12345";
     f.track = "9410123456789012=2812";
     f.amount = 15000;
-    const std::string body = "POS0200261217010001" "10N015" + FS + "12345     " + FS + "00" + FS +
-                             "9410123456789012=2812" + sp(16) + FS + "00" + FS +
-                             "000000015000" + FS + "00000000" + FS + "00000000" + FS;
+    const std::string body =
+        "POS0200261217010001"
+        "10N015" +
+        FS + "12345     " + FS + "00" + FS + "9410123456789012=2812" + sp(16) + FS + "00" + FS +
+        "000000015000" + FS + "00000000" + FS + "00000000" + FS;
     EXPECT_EQ(hex(SmartroCardBody(f)), hex(body));
     const std::string message = SmartroFrame(SmartroCardBody(f) + sp(20) + "\r");
     EXPECT_EQ(message.substr(0, 4), "0133");
@@ -56,9 +58,11 @@ TEST(SmartroRequest, BodiesFollowTheLayout) {
     c.apprNo = "30012345";
     c.apprDate = "20261201";
     EXPECT_EQ(hex(SmartroCardBody(c)),
-              hex("POS0420261217153045" "11S015" + FS + "12345     " + FS + "00" + FS +
-                  "9410123456789012=2812" + sp(16) + FS + "03" + FS + "000000015000" + FS +
-                  "00000000" + FS + "00000000" + FS + "30012345    " + FS + "261201" + FS));
+              hex("POS0420261217153045"
+                  "11S015" +
+                  FS + "12345     " + FS + "00" + FS + "9410123456789012=2812" + sp(16) + FS +
+                  "03" + FS + "000000015000" + FS + "00000000" + FS + "00000000" + FS +
+                  "30012345    " + FS + "261201" + FS));
     EXPECT_EQ(hex(SmartroSignatureBlock("SIG", "INIT", "H40")),
               hex(sp(16) + FS + "YYYNDB" + FS + "0003SIG" + FS + "INIT" + FS + "H40" + FS));
 
@@ -71,10 +75,9 @@ TEST(SmartroRequest, BodiesFollowTheLayout) {
     d.VatAmount = 1000;
     const std::string common = "CASH01    " + FS + "00" + FS + "9410123456789012=" + sp(20) + FS +
                                "01" + FS + "000000011000" + FS + "00000000" + FS + "00001000" + FS;
-    const std::string issue = "POS0200261217153045010015" + FS + common + sp(12) + FS + sp(6) +
-                              FS + sp(20) + "\r";
-    EXPECT_EQ(hex(SmartroCashRequest(d, "1", "261217153045")),
-              hex(SmartroFrame(issue)));
+    const std::string issue =
+        "POS0200261217153045010015" + FS + common + sp(12) + FS + sp(6) + FS + sp(20) + "\r";
+    EXPECT_EQ(hex(SmartroCashRequest(d, "1", "261217153045")), hex(SmartroFrame(issue)));
     d.Edit3 = "1234567890";
     d.Edit4 = "20261201";
     const std::string cancel = "POS0420261217153045020001" + FS + common + "  1234567890" + FS +
@@ -84,9 +87,14 @@ TEST(SmartroRequest, BodiesFollowTheLayout) {
 
 TEST(SmartroRequest, FailureTexts) {
     const std::pair<int, const char*> cases[] = {
-        {-1, "Socket Error:통신오류"}, {-2, "SSL Error:암호모듈오류"}, {-3, "전문 송신 실패"},
-        {-4, "전문 수신 실패"},        {-5, "TimeOut"},               {-7, "카드사통신오류-7"},
-        {kSmartroMissing, ""},         {-9001, ""},
+        {-1, "Socket Error:통신오류"},
+        {-2, "SSL Error:암호모듈오류"},
+        {-3, "전문 송신 실패"},
+        {-4, "전문 수신 실패"},
+        {-5, "TimeOut"},
+        {-7, "카드사통신오류-7"},
+        {kSmartroMissing, ""},
+        {-9001, ""},
     };
     for (const auto& [code, text] : cases) {
         SCOPED_TRACE(code);
@@ -132,7 +140,8 @@ protected:
     std::vector<std::string> sent() const {
         std::vector<std::string> out;
         for (const QString& line : captured(kLib))
-            if (line.startsWith("SMT_S_ConnSndRcv ")) out.push_back(capturedBytes(line, kCaptureWords));
+            if (line.startsWith("SMT_S_ConnSndRcv "))
+                out.push_back(capturedBytes(line, kCaptureWords));
         return out;
     }
     QString ini(const char* key) {
@@ -140,7 +149,9 @@ protected:
         f.load();
         return f.readString("SMARTRO", key);
     }
-    int starts() const { return static_cast<int>(captured(kLib).filter("SMT_Dongle_Start").size()); }
+    int starts() const {
+        return static_cast<int>(captured(kLib).filter("SMT_Dongle_Start").size());
+    }
     int stops() const { return static_cast<int>(captured(kLib).filter("SMT_Dongle_Stop").size()); }
 
     qplatform::FakeClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(15, 30, 45))};
@@ -192,11 +203,13 @@ TEST_F(SmartroRouteTest, AnApprovalIsRecordedFromTheReplyFields) {
     ASSERT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
     const auto r = rows("SELECT * FROM W_VAN");
     const QVariantMap expected = {
-        {"TRS", "CB"},       {"SERINO", "261217010002"}, {"STATUS", "00"},
-        {"SALEDATE", "20261217153045"}, {"CUSTNO", "20261217"}, {"SNDCOD", "01"},
-        {"CRDKND", "SM카드"}, {"RCVNAM", "SM카드"},   {"RCVCOD", "02"},
-        {"SHOPNO", "123456789012345"}, {"PASSNO", "30012345"}, {"MESSAGE1", "정상승인"},
-        {"NOTICE", "공지"},    {"MONTHDIV", "00"},
+        {"TRS", "CB"},          {"SERINO", "261217010002"},
+        {"STATUS", "00"},       {"SALEDATE", "20261217153045"},
+        {"CUSTNO", "20261217"}, {"SNDCOD", "01"},
+        {"CRDKND", "SM카드"},   {"RCVNAM", "SM카드"},
+        {"RCVCOD", "02"},       {"SHOPNO", "123456789012345"},
+        {"PASSNO", "30012345"}, {"MESSAGE1", "정상승인"},
+        {"NOTICE", "공지"},     {"MONTHDIV", "00"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -298,7 +311,9 @@ TEST_F(SmartroRouteTest, CancelSucceedsOnACardCompany) {
     c.CancelMonths = "00";
     EXPECT_EQ(CancelApproval(c), 1) << notices.join("|").toStdString();
     const std::string req = sent().at(0);
-    EXPECT_EQ(req.substr(4, 25), "POS0420261217153045" "11N015");
+    EXPECT_EQ(req.substr(4, 25),
+              "POS0420261217153045"
+              "11N015");
     EXPECT_NE(req.find("000000012000" + FS + "00000000" + FS + "00000000" + FS + "30012345    " +
                        FS + "261201" + FS),
               std::string::npos);

@@ -65,14 +65,14 @@ TEST(StarRequest, RequestsFollowTheLayouts) {
              "000000000000" + sp(31)},
         // The stored 9-digit amount after "000"; the date as YYYYMMDD.
         {"cancel", StarCancelRequest(c),
-         "042010T123450001A" + pad(kStoredTrack, 37) + "03" + "000" + "000020000" +
-             "300012345678" + "20261216" + sp(18)},
+         "042010T123450001A" + pad(kStoredTrack, 37) + "03" + "000" + "000020000" + "300012345678" +
+             "20261216" + sp(18)},
         {"cash issue by card", StarCashRequest(card, "1", at),
          "020040C76543211530A" + pad("9410123456789012=", 37) + "2" + "000000011000" +
              "000000000000" + "000000001000"},
         {"cash cancel by phone", StarCashRequest(phone, "2", at),
-         "042040C76543211530@" + pad("01012345678", 37) + "1" + "000000011000" +
-             "000000000000" + "000000001000"},
+         "042040C76543211530@" + pad("01012345678", 37) + "1" + "000000011000" + "000000000000" +
+             "000000001000"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -82,18 +82,25 @@ TEST(StarRequest, RequestsFollowTheLayouts) {
 
 TEST(StarTexts, FailuresAndPadResultsHaveTheirTexts) {
     const std::pair<int, const char*> tran[] = {
-        {-1, "POS전문요청오류"},      {-2, "VAN응답전문오류"},     {-11, "EOT미수신에러-11"},
-        {-24, "통신오류-24"},         {-17, "데이터수신오류"},      {-22, "통신오류"},
-        {-23, "VAN타임아웃"},         {-27, "소켓연결오류"},        {-32, "내부암호와오류"},
-        {-34, "단말개시요청후거래요망-34"}, {-39, "기타오류"},      {-3, ""},
+        {-1, "POS전문요청오류"},   {-2, "VAN응답전문오류"},
+        {-11, "EOT미수신에러-11"}, {-24, "통신오류-24"},
+        {-17, "데이터수신오류"},   {-22, "통신오류"},
+        {-23, "VAN타임아웃"},      {-27, "소켓연결오류"},
+        {-32, "내부암호와오류"},   {-34, "단말개시요청후거래요망-34"},
+        {-39, "기타오류"},         {-3, ""},
     };
-    for (const auto& [code, text] : tran) EXPECT_EQ(StarFailureText(code), QString::fromUtf8(text)) << code;
+    for (const auto& [code, text] : tran)
+        EXPECT_EQ(StarFailureText(code), QString::fromUtf8(text)) << code;
     const std::pair<int, const char*> svk[] = {
-        {-48, "암호화키 갱신요망,재인증하세요"}, {-47, "싸인패드 통신 실패"},
-        {-44, "싸인패드 통신 실패"},             {-41, "싸인패드 포트 열기실패"},
-        {-40, "싸인패드 연결 포트번호 없음"},    {0, "기타오류"},
+        {-48, "암호화키 갱신요망,재인증하세요"},
+        {-47, "싸인패드 통신 실패"},
+        {-44, "싸인패드 통신 실패"},
+        {-41, "싸인패드 포트 열기실패"},
+        {-40, "싸인패드 연결 포트번호 없음"},
+        {0, "기타오류"},
     };
-    for (const auto& [code, text] : svk) EXPECT_EQ(SvkNumberText(code), QString::fromUtf8(text)) << code;
+    for (const auto& [code, text] : svk)
+        EXPECT_EQ(SvkNumberText(code), QString::fromUtf8(text)) << code;
 }
 
 class StarRouteTest : public routetest::RouteTerminal {

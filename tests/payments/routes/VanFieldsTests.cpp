@@ -38,7 +38,10 @@ TEST(VanFields, WriterCountsCp949Bytes) {
 }
 
 TEST(VanFields, ReaderPositionsAndFsFields) {
-    const ReplyReader r(std::string("ABCDE\x1C" "F\x1C\x1Cghi", 12));
+    const ReplyReader r(
+        std::string("ABCDE\x1C"
+                    "F\x1C\x1Cghi",
+                    12));
     EXPECT_EQ(r.at(2, 3), "BCD");
     EXPECT_EQ(r.at(11, 10), "hi");  // a short reply gives what is there
     EXPECT_EQ(r.at(40, 2), "");
