@@ -5,4 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${QUORIN_BUILD_DIR:-$root/build}}
 out=${2:-$build/bin/image}
+# Qt wants a private runtime folder and says so on the terminal without one.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 "$build/bin/quorin-images" "$out"
