@@ -9,9 +9,11 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/NcvanPad.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
@@ -206,12 +208,22 @@ void ApproveNCVAN(CardState& d, const QString& track, int months, std::int64_t a
     }
     const std::string request = NcvanApprovalRequest(stampNow(), encrypted, months, amount, key,
                                                      SignPadUse ? &signData : nullptr, signLength);
+    JournalEntry journal;
+    if (!JournalCardSent(d, QStringLiteral("10"), track, amount, &journal)) return;
+    d.journalSentId = journal.id;  // SaveVanRecord keeps the approval on it before the insert
     const Exchange x = dataProcess(VanIP, VanPort, request, &d.lMsg);
     library().unload();
-    if (!x.called) return;
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+        return;
+    }
     if (!x.done) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        // The request may have reached the host, and no cancel can be built
+        // without the reply: the cashier must check it with the card company.
+        JournalUnknownShown(journal,
+                            UnknownOutcomeText(journal, QStringLiteral("카드사와의 통신오류")));
     } else if (!accepted(x.reply)) {
+        JournalSettled(journal, QStringLiteral("declined"));
         ShowMsgBox(hostMessage(x.reply), kMsgNotice);
     } else {
         d.lMsg = QStringLiteral("승인정보 저장중................");

@@ -212,6 +212,7 @@ TEST_F(NcvanTest, FailuresRecordNothing) {
         std::string padScenario;
         QStringList notices;
         int sends;
+        bool noticeStartsOnly = false;  // the rest names the time of sending
     };
     const Case cases[] = {
         {"refusal shows the host text",
@@ -220,7 +221,14 @@ TEST_F(NcvanTest, FailuresRecordNothing) {
          "",
          {"LIMIT" + QString(27, ' ')},
          1},
-        {"exchange failed", "mode=timeout", false, "", {"카드사와의 통신오류"}, 1},
+        {"exchange failed: the cashier is told it may have been charged",
+         "mode=timeout",
+         false,
+         "",
+         {"카드사와의 통신오류\r승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
+          "거래하십시요.\r금액: 15,000원"},
+         1,
+         true},
         {"pad cancelled before anything is sent", "", true, "start=0", {"서명요청 실패"}, 0},
     };
     for (const Case& c : cases) {
@@ -242,7 +250,13 @@ TEST_F(NcvanTest, FailuresRecordNothing) {
         CardState d = approve("15,000");
         setVanPadRunner({});
         EXPECT_EQ(d.Approved, 0);
-        EXPECT_EQ(notices, c.notices);
+        if (c.noticeStartsOnly) {
+            ASSERT_EQ(notices.size(), c.notices.size());
+            for (int i = 0; i < notices.size(); ++i)
+                EXPECT_TRUE(notices[i].startsWith(c.notices[i])) << notices[i].toStdString();
+        } else {
+            EXPECT_EQ(notices, c.notices);
+        }
         EXPECT_EQ(sent().size(), c.sends);
         EXPECT_EQ(count("W_VAN"), 0);
         EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
