@@ -1,6 +1,7 @@
 #pragma once
 // The reply layout the NICE and KOVAN stand-ins share (positions 1-based as
 // the layout counts them), built from the request it answers.
+#include <cstring>
 #include <string>
 
 #include "outside/common/StandIn.h"
@@ -44,6 +45,30 @@ inline std::string niceReply(const Scenario& s, const std::string& request, cons
     r += qtext::leftField(qtext::toCp949("안내2"), 24);
     r += qtext::leftField(qtext::toCp949("안내3"), 24);
     return r;
+}
+
+// The answer of a send call: the scenario's reply (network cancels answered
+// with "netcode") put into out, and the call's result.
+inline int niceAnswer(const Scenario& s, const std::string& req, char* out, std::size_t room) {
+    if (out) std::memset(out, 0, room);
+    if (niceNetCancel(req)) {
+        putReply(out, room, niceReply(s, req, text(s, "netcode", "0000"), false));
+        return 1;
+    }
+    const std::string mode = text(s, "mode", "approve");
+    if (mode == "timeout") return number(s, "result", -1);
+    std::string r;
+    if (s.count("reply"))
+        r = unescape(s.at("reply"));
+    else if (mode == "garbage")
+        r = "\xFF\xFE@@##garbage";
+    else if (mode == "decline")
+        r = niceReply(s, req, text(s, "code", "8001"), false);
+    else
+        r = niceReply(s, req, text(s, "code", "0000"), true);
+    if (mode == "short") r = r.substr(0, 30);
+    putReply(out, room, r);
+    return number(s, "result", 1);
 }
 
 }  // namespace standin

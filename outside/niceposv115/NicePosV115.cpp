@@ -25,26 +25,7 @@ int Pos_Send(const char* host, int port, const char* request, const char* signat
         s, "Pos_Send host=" + std::string(host ? host : "") + " port=" + std::to_string(port) +
                " sign=" + (signature ? std::to_string(std::strlen(signature)) : "null") + " " +
                standin::escape(standin::starCards(req)));
-    if (out) std::memset(out, 0, kReplyRoom);
-    if (standin::niceNetCancel(req)) {
-        standin::putReply(out, kReplyRoom,
-                          standin::niceReply(s, req, standin::text(s, "netcode", "0000"), false));
-        return 1;
-    }
-    const std::string mode = standin::text(s, "mode", "approve");
-    if (mode == "timeout") return standin::number(s, "result", -1);
-    std::string r;
-    if (s.count("reply"))
-        r = standin::unescape(s.at("reply"));
-    else if (mode == "garbage")
-        r = "\xFF\xFE@@##garbage";
-    else if (mode == "decline")
-        r = standin::niceReply(s, req, standin::text(s, "code", "8001"), false);
-    else
-        r = standin::niceReply(s, req, standin::text(s, "code", "0000"), true);
-    if (mode == "short") r = r.substr(0, 30);
-    standin::putReply(out, kReplyRoom, r);
-    return standin::number(s, "result", 1);
+    return standin::niceAnswer(s, req, out, kReplyRoom);
 }
 
 int Pos_Ack() {

@@ -111,13 +111,7 @@ bool CancelKOVAN(CancelState& d) {
 
 bool ReadPinKOVAN(CashState& d, bool cancel) {
     KovanPadSession pad(MakeKovanPadControl());
-    pad.NumberMode = true;
-    pad.AmountText = formatMoney(MoneyToFloat(d.Edit2)) +
-                     (cancel ? QStringLiteral("원 취소") : QStringLiteral("원"));
-    if (RunVanPad(pad) != mrOk) return false;
-    d.Edit1 = pad.PadData;
-    d.idKind = 13;
-    return true;
+    return ReadVanPadNumber(pad, d, cancel);
 }
 
 void KovanCashStep(CashState& d, const QString& kind) {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
@@ -176,6 +177,16 @@ int RunVanPad(VanPadSession& session) {
     session.FormShow();
     if (session.modalResult == mrNone) loop.exec();
     return session.modalResult;
+}
+
+bool ReadVanPadNumber(VanPadSession& pad, CashState& d, bool cancel) {
+    pad.NumberMode = true;
+    pad.AmountText = formatMoney(MoneyToFloat(d.Edit2)) +
+                     (cancel ? QStringLiteral("원 취소") : QStringLiteral("원"));
+    if (RunVanPad(pad) != mrOk) return false;
+    d.Edit1 = pad.PadData;
+    d.idKind = 13;
+    return true;
 }
 
 void setNiceKovanPadFactories(NicePadFactory nice, KovanPadFactory kovan) {

@@ -82,6 +82,9 @@ QString KovanLogFolder();
 using VanPadRunner = std::function<int(VanPadSession&)>;
 void setVanPadRunner(VanPadRunner runner);
 int RunVanPad(VanPadSession& session);
+// The customer number of a cash receipt typed on a NICE or KOVAN pad: the
+// amount shown ("원 취소" when cancelling), the number into d.Edit1.
+bool ReadVanPadNumber(VanPadSession& pad, CashState& d, bool cancel);
 
 // The pad controls (stand-ins unless replaced; empty puts them back).
 using NicePadFactory = std::function<std::unique_ptr<qplatform::NicePadControl>()>;

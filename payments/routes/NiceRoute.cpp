@@ -123,13 +123,7 @@ bool CancelNICE(CancelState& d) {
 
 bool ReadPinNICE(CashState& d, bool cancel) {
     NicePadSession pad(MakeNicePadControl());
-    pad.NumberMode = true;
-    pad.AmountText = formatMoney(MoneyToFloat(d.Edit2)) +
-                     (cancel ? QStringLiteral("원 취소") : QStringLiteral("원"));
-    if (RunVanPad(pad) != mrOk) return false;
-    d.Edit1 = pad.PadData;
-    d.idKind = 13;
-    return true;
+    return ReadVanPadNumber(pad, d, cancel);
 }
 
 void NiceCashStep(CashState& d, const QString& kind) {
