@@ -174,32 +174,6 @@ HostReply readHostReply(const char* buf, std::size_t room) {
     return h;
 }
 
-// The journal entry of a card request about to be sent.
-JournalEntry cardEntry(const CardState& d, const char* trdType, const QString& track,
-                       std::int64_t amount) {
-    JournalEntry e;
-    e.kind = QStringLiteral("card");
-    e.trdType = QString::fromLatin1(trdType);
-    e.amount = amount;
-    e.card = track;
-    e.billNo = d.BillNo;
-    e.saleDate = SaleDate;
-    e.posNo = PosNo;
-    return e;
-}
-
-// False (with the notice given) when the request cannot be made durable:
-// then it is not sent, so no approval can go unrecorded.
-bool journalSent(JournalEntry& e) {
-    ApprovalJournal& j = ApprovalJournal::instance();
-    if (j.sent(e)) return true;
-    WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
-    ShowMsgBox(QStringLiteral("승인기록 파일을 쓸 수 없어 승인요청을 하지 않았습니다.") +
-                   QLatin1Char('\r') + j.lastError(),
-               kMsgNotice);
-    return false;
-}
-
 // A failed exchange. The library cancels a plain approval itself; a loyalty
 // or UnionPay approval it cannot cancel, so that outcome is unknown: the
 // journal keeps it until the cashier was told it may have been charged.
@@ -239,14 +213,6 @@ void keepReplyFields(CardState& d, const VanRecordValues& v) {
     if (!QZ) d.ReplySerial = v.SERINO;
     d.ReplySaleDate = v.SALEDATE;
     d.ReplyShopNo = v.SHOPNO;
-}
-
-// The approval is made durable before anything else happens with it.
-void journalApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v) {
-    ApprovalJournal& j = ApprovalJournal::instance();
-    if (!j.approved(e.id, VanRowValues(d, v)))
-        WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
-    d.journalId = e.id;
 }
 
 }  // namespace
@@ -308,8 +274,8 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         a.royalKind = "10";
         a.royalData = royalData;
     }
-    JournalEntry entry = cardEntry(d, trdType, track, amount);
-    if (!routes::JournalCardSent(d, entry.trdType, track, amount, &entry)) return;
+    JournalEntry entry;
+    if (!routes::JournalCardSent(d, QString::fromLatin1(trdType), track, amount, &entry)) return;
     char reply[kReplyRoom] = {};
     const int status = loyalty ? Link().royalAuth(reply, a) : Link().authDesc(reply, a);
     if (status != 0) {
@@ -334,7 +300,7 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
         if (d.LoyaltyDiscount > 0) d.NetAmount = amount - d.LoyaltyDiscount;
     }
     const VanRecordValues v = TorviVanValues(d, r);
-    journalApproved(d, entry, v);
+    routes::JournalCardApproved(d, entry, v);
     if (host.damaged && !loyalty) damagedReplyNotice(v);
     if (loyalty) {
         if (at(r, 367, 1) == "1")
@@ -378,8 +344,8 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     CardRequestArgs a = cardArgs("CA", track, months, d.SupplyAmount, d);
     a.mchData = "TEST";
     a.pass = pass;
-    JournalEntry entry = cardEntry(d, "CA", track, amount);
-    if (!routes::JournalCardSent(d, entry.trdType, track, amount, &entry)) return;
+    JournalEntry entry;
+    if (!routes::JournalCardSent(d, QStringLiteral("CA"), track, amount, &entry)) return;
     std::string reply(kCupReplyRoom, '\0');
     const int status = Link().cup(reply.data(), a);
     if (status != 0) {
@@ -403,7 +369,7 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     }
     d.trackHint = track;
     const VanRecordValues v = TorviVanValues(d, r);
-    journalApproved(d, entry, v);
+    routes::JournalCardApproved(d, entry, v);
     keepReplyFields(d, v);
     SaveVanRecord(d, v);
     d.lMsg = QStringLiteral("승인처리 완료");
@@ -568,14 +534,7 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
         a.taxAmt = digits(d.VatAmount, 9);
     }
     JournalEntry entry;
-    entry.kind = QStringLiteral("cash");
-    entry.trdType = QString::fromStdString(a.trdType);
-    entry.amount = RoundHalfEven(MoneyToFloat(d.Edit2));
-    entry.card = d.Edit1;
-    entry.billNo = d.BillNo;
-    entry.saleDate = SaleDate;
-    entry.posNo = PosNo;
-    if (!journalSent(entry)) return;
+    if (!routes::JournalCashSent(d, QString::fromStdString(a.trdType), &entry)) return;
     char reply[kReplyRoom] = {};
     const int status = Link().cashBill4(reply, a);
     if (status != 0) {
