@@ -14,6 +14,7 @@
 #include "payments/routes/KisSignPads.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
@@ -285,24 +286,38 @@ void KisCashStep(CashState& d, const QString& kind) {
 
 void SendKisCashReceipt(CashState& d, const std::string& request, const QString& kind, int length) {
     d.lMsg = QStringLiteral("카드사와 통신중................");
+    JournalEntry journal;
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("2") ? QStringLiteral("CR") : QStringLiteral("CC"), &journal))
+        return;
     const Exchange x = kisApproval(request.substr(0, static_cast<std::size_t>(length)), QString());
-    if (!x.called) return;
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+        return;
+    }
     if (!x.ok()) {
+        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
         ShowMsgBox(kCommFailure + QString::number(x.result), kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
     if (refused(r)) {
+        JournalSettled(journal, QStringLiteral("declined"));
         d.lMsg = r.fieldText(8);
         return;
     }
     if (!accepted(r)) {
+        JournalSettled(journal, QStringLiteral("not accepted"));
         d.lMsg = x.reply.find("ER") != std::string::npos
                      ? kRequestError
                      : kRequestError + MaskCardNumbersInText(cp949::decode(x.reply));
         return;
     }
     d.lRegNo = cp949::decode(qtext::trim(r.field(5)));
+    // Issued: durable before the record step, which settles it once W_CASHR
+    // has the row.
+    ApprovalJournal::instance().approved(journal.id, {{QStringLiteral("APPRNO"), d.lRegNo}});
+    d.journalId = journal.id;
     ParseKisCashReply(d, x.reply, kind);
 }
 

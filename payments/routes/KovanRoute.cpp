@@ -7,6 +7,7 @@
 #include "core/session/Globals.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "text/Fields.h"
@@ -121,15 +122,27 @@ void KovanCashStep(CashState& d, const QString& kind) {
 }
 
 void SendKovanCashReceipt(CashState& d, const std::string& request, const QString& kind) {
+    JournalEntry journal;
+    if (!JournalCashSent(
+            d, QString::fromLatin1(kind == QStringLiteral("2") ? kNiceCashCancel : kNiceCashIssue),
+            &journal))
+        return;
     const NiceExchange x = kovanSend(VanIP, VanPort, request, NiceSignature{});
-    if (!x.called) return;
-    if (x.result == 1 && NiceAccepted(x.reply)) {
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+    } else if (x.result == 1 && NiceAccepted(x.reply)) {
         kovanAck();
         d.lRegNo = ReplyReader(x.reply).trimmed(239, 12);
+        // Issued: durable before the record step, which settles it once
+        // W_CASHR has the row.
+        ApprovalJournal::instance().approved(journal.id, {{QStringLiteral("APPRNO"), d.lRegNo}});
+        d.journalId = journal.id;
         ParseKovanCashReply(d, x.reply, kind);
     } else if (x.result == 1) {
+        JournalSettled(journal, QStringLiteral("declined"));
         d.lMsg = NiceRefusal(x.reply);
     } else {
+        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
         ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
     }
 }

@@ -11,6 +11,7 @@
 #include "payments/routes/KsnetSignPad.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
@@ -266,18 +267,31 @@ void KsnetCashStep(CashState& d, const QString& kind) {
 }
 
 void SendKsnetCashReceipt(CashState& d, const std::string& request, const QString& kind) {
+    JournalEntry journal;
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("2") ? QStringLiteral("bs") : QStringLiteral("bq"), &journal))
+        return;
     const Exchange x = requestApproval(CashVanIP, CashVanPort, kPlainFraming, request, kReplyRoom);
-    if (!x.called) return;
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+        return;
+    }
     if (!x.ok()) {
+        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
         ShowMsgBox(kCommFailure, kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
     if (r.at(28, 1) != "O") {
+        JournalSettled(journal, QStringLiteral("declined"));
         d.lMsg = r.trimmed(54, 32);
         return;
     }
     d.lRegNo = r.trimmed(72, 9);
+    // The receipt is issued: it is durable before the record step, which
+    // settles it once W_CASHR has the row.
+    ApprovalJournal::instance().approved(journal.id, {{QStringLiteral("APPRNO"), d.lRegNo}});
+    d.journalId = journal.id;
     ParseKsnetCashReply(d, x.reply, kind);
 }
 

@@ -308,16 +308,28 @@ void SendJtnetCashReceipt(CashState& d, const QString& kind) {
     const int key = drawKey();
     const std::string encrypted = crypt(key, NcvanCashPlainText(d), &d.lMsg);
     const std::string request = NcvanCashRequest(d, kind, stampNow(), encrypted, key);
+    JournalEntry journal;
+    if (!JournalCashSent(
+            d, kind == QStringLiteral("1") ? QStringLiteral("50") : QStringLiteral("51"), &journal))
+        return;
     const Exchange x = dataProcess(CashVanIP, CashVanPort, request, &d.lMsg);
     library().unload();
-    if (!x.called) return;
-    if (!x.done) {
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+    } else if (!x.done) {
+        JournalSettled(journal, QStringLiteral("failed"));
         d.lMsg = QStringLiteral("승인중 오류.. 다시 시도하십시요.");
     } else if (!accepted(x.reply)) {
+        JournalSettled(journal, QStringLiteral("declined"));
         ShowMsgBox(hostMessage(x.reply), kMsgNotice);
         d.lMsg.clear();
     } else {
         d.lMsg = QStringLiteral("승인정보 저장중................");
+        // Issued: durable before the record step, which settles it once
+        // W_CASHR has the row.
+        ApprovalJournal::instance().approved(
+            journal.id, {{QStringLiteral("APPRNO"), ReplyReader(x.reply).trimmed(93, 9)}});
+        d.journalId = journal.id;
         ParseJtnetCashReply(d, x.reply, kind);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/session/Globals.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
 #include "payments/routes/VanFields.h"
 #include "text/Fields.h"
@@ -133,19 +134,33 @@ void NiceCashStep(CashState& d, const QString& kind) {
 }
 
 void SendNiceCashReceipt(CashState& d, const std::string& request, const QString& kind) {
+    JournalEntry journal;
+    if (!JournalCashSent(
+            d, QString::fromLatin1(kind == QStringLiteral("2") ? kNiceCashCancel : kNiceCashIssue),
+            &journal))
+        return;
     const NiceSignature none;
     const NiceExchange x = posSend(CashVanIP, CashVanPort, request, none);
-    if (!x.called) return;
+    if (!x.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+        return;
+    }
     if (x.result == 1) {
         if (posAck() != 1) {
+            JournalSettled(journal, QStringLiteral("not acknowledged"));
             ShowMsgBox(QStringLiteral("망취소..다시시도하십시요."), kMsgNotice);
             return;
         }
         if (!NiceAccepted(x.reply)) {
+            JournalSettled(journal, QStringLiteral("declined"));
             d.lMsg = NiceRefusal(x.reply);
             return;
         }
         d.lRegNo = ReplyReader(x.reply).trimmed(239, 12);
+        // Issued: durable before the record step, which settles it once
+        // W_CASHR has the row.
+        ApprovalJournal::instance().approved(journal.id, {{QStringLiteral("APPRNO"), d.lRegNo}});
+        d.journalId = journal.id;
         ParseNiceCashReply(d, x.reply, kind);
         return;
     }
@@ -154,6 +169,7 @@ void SendNiceCashReceipt(CashState& d, const std::string& request, const QString
             request.substr(0, 27) + kNiceCashNetCancel + qtext::trimRight(request.substr(33));
         posSend(CashVanIP, CashVanPort, cancel, none);
     }
+    JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
     ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
 }
 

@@ -4,6 +4,7 @@ quorin_test(payments_van_route_tests
           ${CMAKE_CURRENT_LIST_DIR}/routes/KisRouteTests.cpp
           ${CMAKE_CURRENT_LIST_DIR}/routes/NiceKovanRouteTests.cpp
           ${CMAKE_CURRENT_LIST_DIR}/routes/NcvanRouteTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/routes/CashJournalTests.cpp
           ${CMAKE_CURRENT_LIST_DIR}/routes/RouteTestSupport.h
   LIBS quorin_payments
   LABELS sqlite
