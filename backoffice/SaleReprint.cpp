@@ -96,10 +96,9 @@ PrintLines cardCopy(const SaleRow& sale, const Payment& card, int copy, PrintMod
     out << centre(title, cols) << kBody;
     out << b(cashier(s)) << b(QStringLiteral(" 영수NO : ") + sale.billNo) << rule(cols, '-');
     out << storeLines(s) << rule(cols, '-');
-    // Only the customer's copy is masked; the store and submission copies
-    // carry the number the card company asks for.
-    out << b(QStringLiteral(" CARD번호 : ") +
-             (copy == 1 ? MaskCardNo(card.track) : FormatCardNo(card.track)));
+    // Every copy is masked as the sale-time slips are: no paper carries the
+    // whole card number.
+    out << b(QStringLiteral(" CARD번호 : ") + MaskCardNo(card.track));
     if (s.vatGB > 0) {
         std::int64_t supply = 0, vat = 0;
         split(card.amount, supply, vat);

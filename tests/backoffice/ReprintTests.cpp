@@ -153,6 +153,27 @@ TEST(CardSlips, KindAndSignPerRowAndMode) {
     }
 }
 
+TEST(CardSlips, NoCopyCarriesTheWholeNumber) {
+    ReprintSettings s = settings();
+    s.creditPrn2ST = true;
+    for (PrintMode mode : {PrintMode::Reprint, PrintMode::Cancellation}) {
+        for (const char* trs : {"CB", "CD", "DS"}) {
+            const QList<CardSlipCopy> copies =
+                CardSlipCopies(pastSale(), card(trs, 50000), mode, s, {});
+            ASSERT_EQ(copies.size(), 3);
+            for (const CardSlipCopy& copy : copies) {
+                SCOPED_TRACE(std::string(trs) + " copy " + std::to_string(copy.copy) +
+                             (mode == PrintMode::Reprint ? " reprint" : " cancel"));
+                EXPECT_TRUE(copy.lines.contains(cp949::bytes(" CARD번호 : 9410-1234-****-1234")));
+                for (const QByteArray& l : copy.lines) {
+                    EXPECT_FALSE(l.contains("1234-1234-1234")) << l.constData();
+                    EXPECT_FALSE(l.contains("123412341234")) << l.constData();
+                }
+            }
+        }
+    }
+}
+
 TEST(CardSlips, CustomerCopyGolden) {
     ReprintSettings s = settings();
     s.qz = true;
