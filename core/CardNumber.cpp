@@ -40,3 +40,12 @@ QString CardNumberDigits(const QString& text) {
     }
     return digits;
 }
+
+bool IsMaskedCardNo(const QString& stored) {
+    return stored.contains(QStringLiteral("****"));
+}
+
+bool MatchesMaskedCardNo(const QString& masked, const QString& number) {
+    const QString digits = CardNumberDigits(number);
+    return !digits.isEmpty() && MaskCardNoPlain(digits) == masked.trimmed();
+}

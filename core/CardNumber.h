@@ -14,3 +14,9 @@ QString MaskCardNoPlain(const QString& track);
 // digits are left out, and the number ends at any other character ('=',
 // '^', '?') or after 19 digits, so no name, expiry or service code follows.
 QString CardNumberDigits(const QString& text);
+// Whether a stored number was kept masked ("94101234****9012"): the hidden
+// digits are gone, so a cancel has to read or be given the number again.
+bool IsMaskedCardNo(const QString& stored);
+// Whether a read or typed number (a track, or digits with blanks and '-')
+// agrees with every digit a masked stored number keeps.
+bool MatchesMaskedCardNo(const QString& masked, const QString& number);

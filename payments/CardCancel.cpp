@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "core/CardNumber.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
@@ -20,6 +21,14 @@ QMap<int, CancelRoute>& routeOverrides() {
 
 }  // namespace
 
+bool CancelNeedsCardRead(const CancelState& d) {
+    return IsMaskedCardNo(d.CancelTrack);
+}
+
+void CancelDialogOpened(CancelState& d) {
+    if (CancelNeedsCardRead(d)) d.lMsg = kMaskedCardAsk;
+}
+
 CancelReadResult CancelCardRead(CancelState& d) {
     const QString refused = QStringLiteral("카드 읽기 오류.. 다시 읽혀주십시요.");
     if (!d.SwipeText.contains(QLatin1Char('='))) {
@@ -28,6 +37,11 @@ CancelReadResult CancelCardRead(CancelState& d) {
         return CancelReadResult::Refused;
     }
     const QString text = DropSentinel(d.SwipeText).left(37);
+    if (CancelNeedsCardRead(d) && !MatchesMaskedCardNo(d.CancelTrack, text)) {
+        d.lMsg = kOtherCard;
+        d.SwipeText.clear();
+        return CancelReadResult::Refused;
+    }
     if (text.indexOf(QLatin1Char('=')) + 1 > 12) {
         d.CardTrack = text;
         d.SwipeText.clear();

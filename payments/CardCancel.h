@@ -10,6 +10,18 @@ namespace payments {
 
 enum class CancelReadResult { Refused, ShowCancelButton, CloseOk };
 
+// An approval rebuilt from the approval journal keeps its card number
+// masked: the card is read again, and only that card may cancel it.
+inline const QString kMaskedCardAsk =
+    QStringLiteral("저장된 카드번호가 가려져 있습니다. 카드를 다시 읽혀주십시요.");
+inline const QString kOtherCard =
+    QStringLiteral("승인받은 카드가 아닙니다. 승인받은 카드를 읽혀주십시요.");
+// Whether the approval's stored number is masked (CancelTrack as the opener
+// set it); such a cancel needs a card read.
+bool CancelNeedsCardRead(const CancelState& d);
+// The prompt of the dialog when it opens.
+void CancelDialogOpened(CancelState& d);
+
 // TfmCardRead.FormKeyDown with Enter.
 CancelReadResult CancelCardRead(CancelState& d);
 // TfmCardRead2.FormKeyDown with Enter: any text, cut to 37.

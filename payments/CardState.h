@@ -90,6 +90,7 @@ struct CashState {
     int cancelReason = 1;  // RbButton5 "1", RbButton4 "2", RbButton3 "3"
     bool panel1 = false, panel2 = false, panel3 = false;
     bool edit1ReadOnly = false, edit2ReadOnly = false;
+    QString keptNumber;  // a masked stored number the entered one must agree with
     QString lMsg = QStringLiteral(
         "카드를 읽히시거나 인식번호를 입력하십시요. 서명패드 사용시 영수증발행을 누르세요");
     QString lRegNo, lReg;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMap>
 
+#include "core/CardNumber.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -134,6 +135,10 @@ void CashCancel(CashState& d) {
     if (!padRead(d, true)) return;
     double amount = 0;
     if (!checkAmount(d, true, &amount)) return;
+    if (!d.keptNumber.isEmpty() && !MatchesMaskedCardNo(d.keptNumber, d.Edit1)) {
+        d.lMsg = kOtherNumber;
+        return;
+    }
     // Nothing is sent for a receipt that was never loaded: the cancel would
     // mark no row and point at nothing.
     if (d.receipts.isEmpty()) {
@@ -171,10 +176,18 @@ void CashRowSelected(CashState& d) {
     if (row.apprGb != QStringLiteral("02")) {
         d.panel1 = true;
         d.Edit2 = formatMoney(row.amount);
-        d.Edit1 = CardNumberOf(row.customerNo);
-        d.edit1ReadOnly = true;
         d.edit2ReadOnly = true;
-        if (d.Edit1.size() > 14) d.idKind = 10;
+        d.keptNumber.clear();
+        if (IsMaskedCardNo(row.customerNo)) {
+            d.keptNumber = row.customerNo.trimmed();
+            d.Edit1.clear();
+            d.edit1ReadOnly = false;
+            d.lMsg = kMaskedNumberAsk;
+        } else {
+            d.Edit1 = CardNumberOf(row.customerNo);
+            d.edit1ReadOnly = true;
+        }
+        if (qMax(d.Edit1.size(), d.keptNumber.size()) > 14) d.idKind = 10;
     } else {
         d.panel2 = true;
     }

@@ -11,6 +11,12 @@
 namespace payments {
 
 inline const QString kSelfIssueNo = QStringLiteral("0100001234");
+// A receipt rebuilt from the approval journal keeps its number masked: the
+// cancel asks for the number again and sends only one that agrees with it.
+inline const QString kMaskedNumberAsk = QStringLiteral(
+    "저장된 인식번호가 가려져 있습니다. 카드를 읽히시거나 인식번호를 다시 입력하십시요.");
+inline const QString kOtherNumber =
+    QStringLiteral("발행한 현금영수증의 인식번호가 아닙니다. 다시 입력하십시요.");
 
 // SpeedButton1Click: selfIssue for SpeedButton5.
 void CashIssue(CashState& d, bool selfIssue);

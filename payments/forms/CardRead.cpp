@@ -34,7 +34,9 @@ void setupFrame(QDialog* d, const QString& name) {
 TfmCardRead::TfmCardRead(QWidget* parent) : QDialog(parent) {
     setupFrame(this, QStringLiteral("fmCardRead"));
     lHint = PlaceLabel(this, QString(), 20, 20, 440, 90);
-    lMsg = PlaceLabel(this, st.lMsg, 20, 120, 440, 40);
+    lHint->setWordWrap(true);
+    lMsg = PlaceLabel(this, st.lMsg, 20, 120, 440, 44);
+    lMsg->setWordWrap(true);
     lMsg->setVisible(useCardCancel);
     lMsg->installEventFilter(this);
     BitBtn1 = PlaceButton(this, QStringLiteral("승인취소"), 20, 200, 140, 60);
@@ -56,13 +58,26 @@ TfmCardRead::~TfmCardRead() {
 
 void TfmCardRead::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // The opener writes the summary with CR between its lines.
+    lHint->setText(QString(lHint->text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    payments::CancelDialogOpened(st);
+    if (payments::CancelNeedsCardRead(st)) {
+        lMsg->setText(st.lMsg);
+        lMsg->show();
+    }
     TheCardRouter().setActiveForm(this);
     setFocus();
 }
 
 bool TfmCardRead::eventFilter(QObject* o, QEvent* e) {
     if (o == lMsg && e->type() == QEvent::MouseButtonPress) {
-        BitBtn1->show();  // cancel without a card read: the track stays empty
+        // A cancel without a card read sends an empty track; a masked
+        // approval has no number to check it against.
+        if (payments::CancelNeedsCardRead(st)) {
+            lMsg->setText(payments::kMaskedCardAsk);
+            return true;
+        }
+        BitBtn1->show();
         return true;
     }
     if (o == this && e->type() == QEvent::KeyPress) {

@@ -181,6 +181,7 @@ void TfmCashRecp3::push() {
     Edit3->setText(st.Edit3);
     Edit4->setText(st.Edit4);
     Edit1->setReadOnly(st.edit1ReadOnly);
+    if (!st.keptNumber.isEmpty()) Edit1->setEnabled(true);  // the number is asked again
     Edit2->setReadOnly(st.edit2ReadOnly);
     (st.idKind == 10   ? speedbutton10
      : st.idKind == 11 ? speedbutton11

@@ -41,6 +41,31 @@ TEST(CardFormats, Table) {
     }
 }
 
+TEST(CardFormats, MaskedStoredNumbersMatchOnlyTheDigitsTheyKeep) {
+    struct Case {
+        const char* stored;
+        const char* given;
+        bool masked, matches;
+    };
+    const Case cases[] = {
+        {"94101234****9012", "9410123456789012=2812101", true, true},
+        {"94101234****9012", ";9410123456789012=2812?", true, true},
+        {"94101234****9012", "9410-1234-5678-9012", true, true},
+        {"94101234****9012", "9410123456789013", true, false},
+        {"94101234****9012", "9410123456789012345", true, false},
+        {"94101234****9012", "", true, false},
+        {"01012345****", "010-1234-5678", true, true},
+        {"01012345****", "01012345999", true, true},  // the hidden digits are gone
+        {"01012345****", "01098765432", true, false},
+        {"9410123456789012=2812", "9410123456789012", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.given);
+        EXPECT_EQ(IsMaskedCardNo(c.stored), c.masked);
+        EXPECT_EQ(MatchesMaskedCardNo(c.stored, c.given), c.matches);
+    }
+}
+
 TEST(FieldSplit, FsAndCommaFields) {
     const QString abc = "A" + kFs + "B" + kFs + "C";
     EXPECT_EQ(GetFSField(abc, 1), "A");

@@ -55,6 +55,35 @@ TEST_F(CancelTest, ReadValidation) {
     }
 }
 
+TEST_F(CancelTest, AMaskedApprovalIsCancelledOnlyWithItsOwnCard) {
+    useCardCancel = true;
+    struct Case {
+        const char* swipe;
+        CancelReadResult result;
+        const char* msg;
+    } cases[] = {
+        {"9410123556789012=2812", CancelReadResult::Refused, "승인받은 카드가 아닙니다."},
+        {"5500123456789012=2812", CancelReadResult::Refused, "승인받은 카드가 아닙니다."},
+        {";9410123456789012=2812101", CancelReadResult::ShowCancelButton, "카드리딩 정상"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swipe);
+        CancelState d;
+        d.CancelTrack = "94101234****9012";  // rebuilt from the approval journal
+        CancelDialogOpened(d);
+        EXPECT_TRUE(CancelNeedsCardRead(d));
+        EXPECT_EQ(d.lMsg, kMaskedCardAsk);
+        d.SwipeText = c.swipe;
+        EXPECT_EQ(CancelCardRead(d), c.result);
+        EXPECT_TRUE(d.lMsg.startsWith(c.msg)) << d.lMsg.toStdString();
+    }
+    CancelState whole;
+    whole.CancelTrack = "9410123456789012=2812";
+    CancelDialogOpened(whole);
+    EXPECT_FALSE(CancelNeedsCardRead(whole));
+    EXPECT_EQ(whole.lMsg, "카드를 읽혀주십시요.");
+}
+
 TEST_F(CancelTest, SearchReadTakesAnyText) {
     CancelState d;
     d.SwipeText = "%ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEF";

@@ -170,6 +170,46 @@ TEST_P(CashTest, WholeSaleCancelMarksExactlyTheRow) {
     EXPECT_EQ(cancels[1]["OSEQ"].toInt(), 3);
 }
 
+TEST_P(CashTest, AReceiptKeptMaskedAsksForItsNumberAgain) {
+    // A receipt rebuilt from the approval journal keeps its number masked.
+    CashState issue = issueDialog("01012345678", "3,000");
+    issue.BillNo = "B";
+    record(issue, "1", "AP1");
+    StoreDb().execute("UPDATE W_CASHR SET TRACKII = '01012345****' WHERE BILLNO = 'B'");
+    CashState c;
+    c.Tag = 3;
+    c.BillNo = "B";
+    c.CancelBillNo = "-B";
+    c.CancelCashSeq = 1;
+    c.CashSeq = 1;
+    c.OrgSeq = 1;
+    c.OrgApprNo = "AP1";
+    c.OrgApprDate = "20261217";
+    CashFormShow(c);
+    ASSERT_EQ(c.receipts.size(), 1);
+    EXPECT_TRUE(c.Edit1.isEmpty());
+    EXPECT_FALSE(c.edit1ReadOnly);
+    EXPECT_EQ(c.lMsg, kMaskedNumberAsk);
+    fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CN0000000001").bytes;
+    struct Try {
+        const char* typed;
+        bool sent;
+    };
+    for (const Try& t : {Try{"", false}, Try{"01099998888", false}, Try{"010-1234-5678", true}}) {
+        SCOPED_TRACE(t.typed);
+        c.Edit1 = t.typed;
+        CashCancel(c);
+        EXPECT_EQ(!fakes.link.calls.empty(), t.sent);
+        if (!t.sent) {
+            EXPECT_NE(c.modalResult, mrOk);
+        }
+    }
+    EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
+    EXPECT_EQ(fakes.link.lastCash.track.find('*'), std::string::npos);
+    EXPECT_EQ(c.modalResult, mrOk);
+    EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "1");
+}
+
 TEST_P(CashTest, InsertFailureStillClosesAndListsTheReceipt) {
     CashState d = issueDialog("01012345678", "10,000");
     StoreDb().execute("DROP TABLE W_CASHR");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTreeWidget>
 
@@ -12,6 +13,7 @@
 #include "PaymentTestSupport.h"
 #include "core/forms/FormUtil.h"
 #include "payments/CardApproval.h"
+#include "payments/CardCancel.h"
 #include "payments/RuleDownload.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
@@ -164,6 +166,24 @@ TEST_F(FormTest, CardCancelDialog) {
     f.BitBtn1Click();
     EXPECT_EQ(f.result(), mrOk);
     EXPECT_EQ(fakes.link.calls, std::vector<std::string>{"D8"});
+}
+
+TEST_F(FormTest, AMaskedApprovalNeedsTheCardRead) {
+    useCardCancel = false;
+    TfmCardRead f;
+    f.CancelTrack = "94101234****9012";
+    f.show();
+    EXPECT_TRUE(f.lMsg->isVisible());  // says why, whatever the run's setting
+    EXPECT_EQ(f.lMsg->text(), payments::kMaskedCardAsk);
+    // No cancel without a read: there is no number to check it against.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.lMsg, &press);
+    EXPECT_FALSE(f.BitBtn1->isVisible());
+    useCardCancel = true;
+    f.setSwipeText("9410123456789012=2812101");
+    f.pressEnter();
+    EXPECT_TRUE(f.BitBtn1->isVisible());
 }
 
 TEST_F(FormTest, FailedCancelLeavesOnlyTheCloseButton) {
