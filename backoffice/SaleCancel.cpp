@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/StoreConnection.h"
 
@@ -251,7 +252,93 @@ bool copyLines(Db& db, const HistoryContext& ctx, const CancelBill& bill, const 
     return true;
 }
 
+// The row of a payment in its table: an approval by bill and SEQ, a cash
+// receipt by bill, ISEQ and SEQ.
+struct PaymentRow {
+    QString table, where;
+    QVariantMap params;
+};
+
+PaymentRow rowOf(const HistoryContext& ctx, const Payment& p) {
+    if (p.kind == PaymentKind::Card)
+        return {QStringLiteral("W_VAN"),
+                ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ "),
+                {{QStringLiteral("BILLNO"), p.billNo}, {QStringLiteral("SEQ"), p.seq}}};
+    return {
+        QStringLiteral("W_CASHR"),
+        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ AND SEQ = :SEQ "),
+        {{QStringLiteral("BILLNO"), p.billNo},
+         {QStringLiteral("ISEQ"), p.iseq},
+         {QStringLiteral("SEQ"), p.seq}}};
+}
+
+// Why a payment could not be claimed: cancelled already, or another
+// terminal's claim.
+bool claimRefusal(Db& db, const PaymentRow& row, QString* refusal, QString* error) {
+    QList<QSqlRecord> found;
+    if (!records(db, QStringLiteral(" SELECT CANGB, CANNO FROM ") + row.table + row.where,
+                 row.params, &found, error))
+        return false;
+    if (found.size() != 1) {
+        if (error)
+            *error = QStringLiteral("no payment ") +
+                     row.params.value(QStringLiteral("BILLNO")).toString();
+        return false;
+    }
+    const QSqlRecord& r = found.first();
+    if (r.value(0).toString() == QLatin1String("2"))
+        *refusal = kCancelledElsewhere + r.value(1).toString().trimmed();
+    else
+        *refusal = kMarkedSale;
+    return true;
+}
+
 }  // namespace
+
+ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
+                          const QString& stamp, QString* refusal, QString* error) {
+    DbTransaction tx(db);
+    if (!tx.active()) {
+        fail(db, error);
+        return ClaimResult::Failed;
+    }
+    for (const Payment& p : payments) {
+        const PaymentRow row = rowOf(ctx, p);
+        QVariantMap params = row.params;
+        params.insert(QStringLiteral("CANDT"), stamp);
+        params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+        params.insert(QStringLiteral("OWNER"), ctx.posNo);
+        const int claimed = db.execute(
+            QStringLiteral(" UPDATE ") + row.table +
+                QStringLiteral(" SET CANGB = '2', CANDT = :CANDT, CANNO = :CLAIMER ") + row.where +
+                QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                               " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :OWNER) "),
+            params);
+        if (claimed < 0) {
+            fail(db, error);
+            return ClaimResult::Failed;
+        }
+        if (claimed == 0)
+            return claimRefusal(db, row, refusal, error) ? ClaimResult::Taken : ClaimResult::Failed;
+    }
+    if (!tx.commit()) {
+        fail(db, error);
+        return ClaimResult::Failed;
+    }
+    return ClaimResult::Claimed;
+}
+
+bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, QString* error) {
+    const PaymentRow row = rowOf(ctx, payment);
+    QVariantMap params = row.params;
+    params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+    if (db.execute(QStringLiteral(" UPDATE ") + row.table +
+                       QStringLiteral(" SET CANGB = '0', CANDT = NULL, CANNO = NULL ") + row.where +
+                       QStringLiteral(" AND CANGB = '2' AND CANNO = :CLAIMER "),
+                   params) < 0)
+        return fail(db, error);
+    return true;
+}
 
 bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo,
                     const QString& startStamp, CancelBill* bill, QString* error) {
@@ -314,24 +401,36 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                           .toInt();
     if (!ok) return fail(db, error);
     const QSqlRecord& src = rows.first();
-    const Values set{{QStringLiteral("POSNO"), ctx.posNo},
-                     {QStringLiteral("BILLNO"), bill.billNo},
-                     {QStringLiteral("ISEQ"), 1},
-                     {QStringLiteral("SEQ"), count + 1},
-                     {QStringLiteral("MJDT"), ctx.saleDate},
-                     {QStringLiteral("TRS"), trs},
-                     {QStringLiteral("SALEDATE"), bill.startStamp},
-                     {QStringLiteral("OBILLNO"), src.value(QStringLiteral("BILLNO"))},
-                     {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
-                     {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))}};
-    // The mark is the guard: an approval marked already is never copied twice.
+    // The copy keeps the approval's cancel columns as they were before this
+    // cancellation; its own claim is no part of them.
+    const bool claimed = src.value(QStringLiteral("CANGB")).toString() == QLatin1String("2");
+    Values set{{QStringLiteral("POSNO"), ctx.posNo},
+               {QStringLiteral("BILLNO"), bill.billNo},
+               {QStringLiteral("ISEQ"), 1},
+               {QStringLiteral("SEQ"), count + 1},
+               {QStringLiteral("MJDT"), ctx.saleDate},
+               {QStringLiteral("TRS"), trs},
+               {QStringLiteral("SALEDATE"), bill.startStamp},
+               {QStringLiteral("OBILLNO"), src.value(QStringLiteral("BILLNO"))},
+               {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
+               {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))}};
+    if (claimed) {
+        set.insert(QStringLiteral("CANGB"), QStringLiteral("0"));
+        set.insert(QStringLiteral("CANDT"), QVariant());
+        set.insert(QStringLiteral("CANNO"), QVariant());
+    }
+    // The mark is the guard: an approval marked already, or claimed by
+    // another terminal, is never copied.
     const int marked = db.execute(
         QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
-            sourceWhere + QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "),
+            sourceWhere +
+            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
         {{QStringLiteral("CANDT"), bill.startStamp},
          {QStringLiteral("CANNO"), ctx.loginId},
          {QStringLiteral("BILLNO"), saleBillNo},
-         {QStringLiteral("SEQ"), sourceSeq}});
+         {QStringLiteral("SEQ"), sourceSeq},
+         {QStringLiteral("CLAIMER"), ctx.posNo}});
     if (marked < 0) return fail(db, error);
     if (marked == 0) {
         if (error) *error = kMarkedSale;
@@ -412,40 +511,86 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
         host.notice(kMarkedSale);
         return out;
     }
+    // Only the payments read for this sale are ever offered for cancelling.
+    if (!DetailBelongsTo(*sale, {}, payments)) {
+        host.notice(kOtherSaleDetail);
+        return out;
+    }
     if (!host.confirm(kAskCancel)) return out;
     if (!host.checkServer()) return out;
 
     QString error;
+    // The list may be older than a cancellation made at another terminal.
+    SaleRow now;
+    if (!LoadSale(db, ctx, sale->billNo, &now, &error)) {
+        host.notice(kSaleCancelFailed + error);
+        out.stage = CancelStage::Failed;
+        return out;
+    }
+    if (now.mark() != RowMark::None) {
+        host.notice(kMarkedSale);
+        return out;
+    }
     if (!PlanCancelBill(db, ctx, sale->billNo, stampNow(db, host.pcNow()), &out.bill, &error)) {
         host.notice(kSaleCancelFailed + error);
         out.stage = CancelStage::Failed;
         return out;
     }
+    QList<Payment> open;
+    for (const Payment& p : payments)
+        if (p.kind != PaymentKind::Gift && p.mark() == RowMark::None) open << p;
+    QString refusal;
+    switch (ClaimPayments(db, ctx, open, out.bill.startStamp, &refusal, &error)) {
+        case ClaimResult::Claimed:
+            break;
+        case ClaimResult::Taken:
+            host.notice(refusal);
+            return out;
+        case ClaimResult::Failed:
+            host.notice(kSaleCancelFailed + error);
+            out.stage = CancelStage::Failed;
+            return out;
+    }
+    // A payment whose dialog sent nothing is free again for any terminal.
+    const auto release = [&](const Payment& p) {
+        QString why;
+        if (!ReleasePayment(db, ctx, p, &why))
+            WriteErrLog(QStringLiteral("취소 예약 해제 실패: ") + p.billNo + QLatin1Char(' ') +
+                        why);
+    };
+    const auto cancelledHere = [](Payment& p) {
+        p.canGb = QStringLiteral("1");
+        p.cancelledHere = true;
+    };
     bool goOn = true;
     for (Payment& card : payments) {
         if (card.kind != PaymentKind::Card || card.mark() != RowMark::None) continue;
         const int result = host.cancelCard(card);
         if (result != 1 && result != 3) {
+            release(card);
             goOn = false;
             continue;
         }
         if (!RecordCardCancel(db, ctx, out.bill, sale->billNo, card.seq,
                               result == 1 ? QStringLiteral("CD") : QStringLiteral("DS"), &error)) {
             // The sale waits until the cancel is recorded: a repeat offers
-            // this approval again (a simple cancel records it).
+            // this approval again (a simple cancel records it). After a VAN
+            // cancel the claim stays, so no other terminal sends it again.
             host.notice(kCardRecordFailed + error);
+            if (result == 3) release(card);
             goOn = false;
             continue;
         }
-        card.canGb = QStringLiteral("1");
+        cancelledHere(card);
     }
     for (Payment& receipt : payments) {
         if (receipt.kind != PaymentKind::CashReceipt || receipt.mark() != RowMark::None) continue;
         if (!host.cancelCashReceipt(receipt, out.bill, sale->billNo)) {
+            release(receipt);
             goOn = false;
             continue;
         }
-        receipt.canGb = QStringLiteral("1");
+        cancelledHere(receipt);
     }
     if (!goOn) {
         out.stage = CancelStage::Stopped;

@@ -21,6 +21,8 @@ inline const QString kCardRecordFailed =
 inline const QString kCashRecordFailed =
     QStringLiteral("현금취소등록중오류가있습니다.[확인]버튼을 누르면 계속진행됩니다.");
 inline const QString kSaleCancelFailed = QStringLiteral("매출취소등록중오류가있습니다.");
+inline const QString kCancelledElsewhere =
+    QStringLiteral("다른 단말기에서 취소중인 매출입니다. 단말기: ");
 
 // The bill the cancellation writes under: "Z" + terminal + yymmdd + the
 // sequence, and the stamp taken when the cashier confirmed.
@@ -35,6 +37,19 @@ struct CancelBill {
 // terminal's next number of the sale date.
 bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo,
                     const QString& startStamp, CancelBill* bill, QString* error);
+
+enum class ClaimResult { Claimed, Taken, Failed };
+// Marks the approvals (W_VAN) and cash receipts (W_CASHR) about to be
+// cancelled as this terminal's (CANGB '2', CANNO the terminal, CANDT the
+// stamp) in one committed transaction, before anything goes to the VAN, so
+// a second terminal cancelling the same sale is refused before it sends.
+// All or none: a payment cancelled already or claimed by another terminal
+// gives Taken with the refusal in *refusal. This terminal's own claim (left
+// by a stop or a crash) is taken over.
+ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
+                          const QString& stamp, QString* refusal, QString* error);
+// Gives a claim of this terminal back (nothing was sent for the payment).
+bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, QString* error);
 
 // One card cancel: the copy of the approval under the new bill (TRS "CD"
 // after a VAN cancel, "DS" for a simple one; SEQ = rows of the new bill + 1)
@@ -77,9 +92,11 @@ struct CancelOutcome {
 };
 
 // BitBtn3Click without the window. sale is the selected row (null when none);
-// payments are its payment rows, and each one cancelled here is marked.
-// Stops before the sale part when a dialog was left without cancelling or
-// a cancel could not be recorded, so a repeat offers only the rest.
+// payments are its payment rows (refused when any was read for another
+// bill), and each one cancelled here takes the return mark. The payments
+// are claimed before the first dialog. Stops before the sale part when a
+// dialog was left without cancelling or a cancel could not be recorded, so
+// a repeat offers only the rest.
 CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleRow* sale,
                                   QList<Payment>& payments, CancelHost& host);
 

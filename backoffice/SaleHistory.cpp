@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/CardNumber.h"
 #include "core/LikePattern.h"
 #include "core/Money.h"
 #include "core/session/Globals.h"
@@ -75,6 +76,9 @@ SaleRow saleOf(const QSqlQuery& q) {
     r.aSeq = whole(q, "ASEQ");
     return r;
 }
+
+// The shortest card number; fewer digits are no whole number to mask.
+constexpr int kMinCardDigits = 13;
 
 bool failed(Db& db, QString* error) {
     if (error) *error = db.lastError();
@@ -179,6 +183,7 @@ QString Payment::caption() const {
 }
 
 RowMark Payment::mark() const {
+    if (cancelledHere) return RowMark::Return;
     if (kind != PaymentKind::Gift && canGb == QLatin1String("1")) return RowMark::Cancelled;
     if (kind == PaymentKind::Card && trs == QLatin1String("CD")) return RowMark::Return;
     if (kind == PaymentKind::CashReceipt && trs == QLatin1String("02")) return RowMark::Return;
@@ -255,9 +260,18 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
             }
             QString pattern = LikeContains(card);
             pattern.remove(0, 1);  // begins with, not contains
-            sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() +
-                   QStringLiteral(") ");
             p.insert(QStringLiteral("CARD"), pattern);
+            // An approval rebuilt from the approval journal keeps the number
+            // masked: a whole card number finds it by the digits it keeps.
+            const QString digits = CardNumberDigits(card);
+            if (digits.size() >= kMinCardDigits && digits == card) {
+                sql += vanBills + QStringLiteral(" AND (TRKDATA LIKE :CARD ") + LikeEscape() +
+                       QStringLiteral(" OR TRKDATA = :MASKED)) ");
+                p.insert(QStringLiteral("MASKED"), MaskCardNoPlain(digits));
+            } else {
+                sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() +
+                       QStringLiteral(") ");
+            }
             break;
         }
         case SearchMode::Approval:
@@ -303,13 +317,15 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
     lines->clear();
     payments->clear();
     QSqlQuery lineRows = db.exec(
-        QStringLiteral(" SELECT STOCKNAME, QTY, AMOUNT, DCAMT, CASH, CREDIT, IGIFT, OGIFT, BIGO, "
-                       "ISEQ, JRAMT, JRUSEAMT, JRGB, STOCKCODE, DANGA, VATGB FROM W_WHSALE ") +
+        QStringLiteral(
+            " SELECT BILLNO, STOCKNAME, QTY, AMOUNT, DCAMT, CASH, CREDIT, IGIFT, OGIFT, BIGO, "
+            "ISEQ, JRAMT, JRUSEAMT, JRGB, STOCKCODE, DANGA, VATGB FROM W_WHSALE ") +
             where + QStringLiteral(" ORDER BY ISEQ "),
         p, &ok);
     if (!ok) return failed(db, error);
     while (lineRows.next()) {
         SaleLine l;
+        l.billNo = text(lineRows, "BILLNO");
         l.stockName = text(lineRows, "STOCKNAME").trimmed();
         l.qty = won(lineRows, "QTY");
         l.amount = won(lineRows, "AMOUNT");
@@ -334,6 +350,7 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
     while (cardRows.next()) {
         Payment c;
         c.kind = PaymentKind::Card;
+        c.billNo = text(cardRows, "BILLNO");
         c.approvalNo = text(cardRows, "PASSNO").trimmed();
         c.amount = won(cardRows, "TOTAMOUNT");
         c.track = text(cardRows, "TRKDATA");
@@ -359,6 +376,7 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
     while (receiptRows.next()) {
         Payment r;
         r.kind = PaymentKind::CashReceipt;
+        r.billNo = text(receiptRows, "BILLNO");
         r.approvalNo = text(receiptRows, "APPRNO").trimmed();
         r.amount = won(receiptRows, "POINT");
         r.track = text(receiptRows, "TRACKII");
@@ -379,6 +397,7 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
     while (giftRows.next()) {
         Payment g;
         g.kind = PaymentKind::Gift;
+        g.billNo = text(giftRows, "BILLNO");
         g.giftName = text(giftRows, "GNAME");
         g.giftQty = text(giftRows, "QTY").trimmed();
         g.amount = won(giftRows, "AMOUNT");
@@ -388,6 +407,16 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
         g.canGb = text(giftRows, "CANGB");
         payments->append(g);
     }
+    return true;
+}
+
+bool DetailBelongsTo(const SaleRow& sale, const QList<SaleLine>& lines,
+                     const QList<Payment>& payments) {
+    if (sale.billNo.isEmpty()) return false;
+    for (const SaleLine& l : lines)
+        if (l.billNo != sale.billNo) return false;
+    for (const Payment& p : payments)
+        if (p.billNo != sale.billNo) return false;
     return true;
 }
 

@@ -49,6 +49,7 @@ struct SaleRow {
 
 // One W_WHSALE line of the selected bill.
 struct SaleLine {
+    QString billNo;  // the bill the line was read from
     QString stockName, stockCode, bigo, jrGb, vatGb;
     std::int64_t qty = 0, amount = 0, dcAmt = 0, cash = 0, credit = 0, iGift = 0, oGift = 0,
                  jrAmt = 0, jrUseAmt = 0, danga = 0;
@@ -61,6 +62,7 @@ struct SaleLine {
 enum class PaymentKind { Card, CashReceipt, Gift };
 struct Payment {
     PaymentKind kind = PaymentKind::Card;
+    QString billNo;           // the bill the row was read from
     QString approvalNo;       // PASSNO / APPRNO
     std::int64_t amount = 0;  // TOTAMOUNT / POINT / AMOUNT
     QString track;            // TRKDATA (number and expiry) / TRACKII
@@ -76,9 +78,11 @@ struct Payment {
     QString termNo, strs, serino, wrkIndex;
     QString canGb;
     QString giftName, giftCode, giftQty;  // gift rows
+    bool cancelledHere = false;           // cancelled by this form's cancellation
 
     QString caption() const;  // "신용카드", "현금영수증" or the certificate's name
-    // Cancelled ('1') wins over return (a "CD" copy, a "02" receipt, a
+    // A row this form has just cancelled shows the return mark; otherwise
+    // cancelled ('1') wins over return (a "CD" copy, a "02" receipt, a
     // negative certificate).
     RowMark mark() const;
     QStringList columns() const;
@@ -110,6 +114,12 @@ bool LoadSale(Db& db, const HistoryContext& ctx, const QString& billNo, SaleRow*
 // SEQ) of a bill.
 bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
                     QList<SaleLine>* lines, QList<Payment>* payments, QString* error);
+// Whether every line and payment was read for this sale: the reprints and
+// the cancellation act on nothing else.
+bool DetailBelongsTo(const SaleRow& sale, const QList<SaleLine>& lines,
+                     const QList<Payment>& payments);
+inline const QString kOtherSaleDetail =
+    QStringLiteral("선택한 매출의 내역이 아닙니다. 매출을 다시 선택하십시요.");
 // The row to select after a search: lastIndex when it exists, else the last
 // row; -1 for an empty list.
 int RowAfterSearch(int lastIndex, int rowCount);

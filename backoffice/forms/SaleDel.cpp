@@ -7,6 +7,7 @@
 
 #include "backoffice/DeferredPoints.h"
 #include "backoffice/SaleCancel.h"
+#include "core/CardNumber.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
@@ -69,7 +70,8 @@ public:
         fmCashRecp3 = &dialog;
         dialog.Edit2->setText(formatMoney(r.amount));
         dialog.Edit2->setEnabled(false);
-        dialog.Edit1->setEnabled(false);
+        // A number kept masked is asked for again: the dialog says why.
+        dialog.Edit1->setEnabled(IsMaskedCardNo(r.track));
         dialog.CancelBillNo = bill.billNo;
         dialog.BillNo = saleBillNo;
         dialog.CancelCashSeq = 1;
@@ -200,7 +202,11 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton14, &QAbstractButton::clicked, this, &TfmSaleDel::SpeedButton14Click);
     connect(BitBtn3, &QAbstractButton::clicked, this, &TfmSaleDel::BitBtn3Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &QDialog::accept);
+    // The detail follows the selected sale however the selection moves:
+    // a click, the arrow keys, a search or the code.
     connect(LV, &QTreeWidget::itemClicked, this, [this] { LVClick(); });
+    connect(LV, &QTreeWidget::currentItemChanged, this, [this] { LVClick(); });
+    connect(LV, &QTreeWidget::itemSelectionChanged, this, [this] { LVClick(); });
     Edit3->installEventFilter(this);
     fmSaleDel = this;
 }
@@ -264,6 +270,8 @@ void TfmSaleDel::SpeedButton5Click(QObject* Sender) {
     lMsg->clear();
     LV->clear();
     m_sales.clear();
+    m_detailRow = -1;  // the same row of a new result is read again
+    m_detailBill.clear();
     if (Edit1->text().isEmpty())
         Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     SearchCriteria c;
@@ -288,10 +296,9 @@ void TfmSaleDel::SpeedButton5Click(QObject* Sender) {
     for (const SaleRow& r : rows) addSaleRow(r, c.date);
     const int row = RowAfterSearch(LastIndex, int(rows.size()));
     if (row >= 0) {
-        LV->setCurrentItem(LV->topLevelItem(row));
+        LV->setCurrentItem(LV->topLevelItem(row));  // loads its detail
         LV->setFocus();
     }
-    LVClick();
     lMsg->setText(QStringLiteral("검색 완료"));
 }
 
@@ -366,7 +373,11 @@ void TfmSaleDel::CollectSlip(const QString& billNo) {
 void TfmSaleDel::LVClick() {
     const SaleRow* sale = selectedSale();
     if (!sale) return;
-    LastIndex = LV->indexOfTopLevelItem(LV->currentItem());
+    const int row = LV->indexOfTopLevelItem(LV->currentItem());
+    // The selection signals and the click come together: one load per change.
+    if (m_loading || (row == m_detailRow && sale->billNo == m_detailBill)) return;
+    m_loading = true;
+    LastIndex = row;
     LV3->clear();
     LV2->clear();
     QString error;
@@ -376,6 +387,19 @@ void TfmSaleDel::LVClick() {
     for (const SaleLine& l : m_lines)
         new QTreeWidgetItem(LV3, QStringList{l.stockName} + l.columns());
     showPayments();
+    m_detailRow = row;
+    m_detailBill = sale->billNo;
+    m_loading = false;
+}
+
+const SaleRow* TfmSaleDel::saleWithItsDetail() {
+    const SaleRow* sale = selectedSale();
+    if (!sale) return nullptr;
+    if (!DetailBelongsTo(*sale, m_lines, m_payments)) {
+        ShowMsgBox(kOtherSaleDetail, kMsgNotice);
+        return nullptr;
+    }
+    return sale;
 }
 
 void TfmSaleDel::showPayments() {
@@ -389,7 +413,7 @@ bool TfmSaleDel::send(const PrintLines& lines, QString* error) {
 }
 
 void TfmSaleDel::SpeedButton7Click(QObject* Sender) {
-    const SaleRow* sale = selectedSale();
+    const SaleRow* sale = saleWithItsDetail();
     if (!sale) return;
     if (!ReceiptPrinterOn) {
         lMsg->setText(kPrinterOff);
@@ -416,7 +440,7 @@ void TfmSaleDel::SpeedButton7Click(QObject* Sender) {
 }
 
 void TfmSaleDel::SpeedButton15Click(QObject* Sender) {
-    const SaleRow* sale = selectedSale();
+    const SaleRow* sale = saleWithItsDetail();
     if (!sale) return;
     const PrintMode mode = Sender ? PrintMode::Reprint : PrintMode::Cancellation;
     QString error;
@@ -431,7 +455,7 @@ void TfmSaleDel::SpeedButton15Click(QObject* Sender) {
 }
 
 void TfmSaleDel::SpeedButton11Click(QObject* Sender) {
-    const SaleRow* sale = selectedSale();
+    const SaleRow* sale = saleWithItsDetail();
     if (!sale) return;
     const PrintMode mode = Sender ? PrintMode::Reprint : PrintMode::Cancellation;
     const ReprintSettings s = CurrentReprintSettings();
@@ -492,6 +516,8 @@ void TfmSaleDel::SpeedButton14Click() {
 }
 
 int TfmSaleDel::CancelCardByReader(const Payment& card) {
+    // On before the dialog is made, so its prompt shows from the first cancel.
+    useCardCancel = true;  // the dialog waits for its cancel button for the rest of the run
     TfmCardRead dialog(this);
     fmCardRead = &dialog;
     dialog.CancelTRS = card.trs;
@@ -504,7 +530,6 @@ int TfmSaleDel::CancelCardByReader(const Payment& card) {
     dialog.CancelSTRS = card.strs;
     dialog.CancelSerial = card.serino;
     dialog.CancelWorkIndex = card.wrkIndex;
-    useCardCancel = true;  // the dialog waits for its cancel button for the rest of the run
     dialog.lHint->setText(QStringLiteral("승인번호 : ") + dialog.CancelApprNo + QLatin1Char('\r') +
                           QStringLiteral("카 드 사 : ") + card.issuer + QLatin1Char('\r') +
                           QStringLiteral("결제금액 : ") + formatMoney(card.amount));
@@ -547,8 +572,7 @@ void TfmSaleDel::showCancelledSale(const QString& saleBillNo, const QString& new
     auto* item = new QTreeWidgetItem(LV, QStringList{copy.billNo} + cols);
     markItem(item, copy.mark());
     m_sales << copy;
-    LV->setCurrentItem(item);
-    LVClick();
+    LV->setCurrentItem(item);  // loads the new bill's detail
     SpeedButton7Click(nullptr);
     SpeedButton11Click(nullptr);
     SpeedButton15Click(nullptr);

@@ -72,6 +72,9 @@ private:
     void showCancelledSale(const QString& saleBillNo, const QString& newBillNo);
     bool send(const PrintLines& lines, QString* error);
     static void markItem(QTreeWidgetItem* item, backoffice::RowMark mark);
+    // The selected sale when the lists below hold its own lines and
+    // payments; else a notice and null.
+    const backoffice::SaleRow* saleWithItsDetail();
 
     QList<backoffice::SaleRow> m_sales;     // one per LV row
     QList<backoffice::SaleLine> m_lines;    // LV3
@@ -80,6 +83,9 @@ private:
     QString m_approvalNo;                   // BitBtn5's hint
     backoffice::LoyaltyText m_loyalty;      // left by this run's last loyalty cancel
     bool m_shown = false;
+    int m_detailRow = -1;  // the LV row whose detail LV3 and LV2 show
+    QString m_detailBill;
+    bool m_loading = false;
 };
 
 extern TfmSaleDel* fmSaleDel;

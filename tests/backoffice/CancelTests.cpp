@@ -5,7 +5,11 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <deque>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "HistoryFixture.h"
 #include "backoffice/SaleCancel.h"
@@ -31,6 +35,8 @@ public:
     bool checkServer() override { return true; }
     int cancelCard(const Payment& card) override {
         cardsOffered << card.approvalNo;
+        if (whileDialogOpen) std::exchange(whileDialogOpen, nullptr)();
+        if (dialogMs > 0) QThread::msleep(dialogMs);
         if (cardResults.empty()) return 1;
         const int r = cardResults.front();
         cardResults.pop_front();
@@ -67,6 +73,8 @@ public:
     bool answer = true;
     bool receiptOk = true;
     std::deque<int> cardResults;
+    std::function<void()> whileDialogOpen;  // run once, in the first card dialog
+    unsigned long dialogMs = 0;             // how long each card dialog stays open
     QStringList notices, cardsOffered, receiptsOffered;
 
 private:
@@ -117,15 +125,30 @@ protected:
         header("Z012503140003", "01", "20250314", 3, "120000", 12000, 0);
         line("Z012503140003", "20250314", 1, "C3", "비빔밥", 1, 12000);
     }
-    CancelOutcome cancel(FakeHost& host, const QString& billNo = kSale) {
+    CancelOutcome cancel(FakeHost& host, const QString& billNo = kSale,
+                         QList<Payment>* shown = nullptr) {
+        return cancelAt(*db, context(), host, billNo, shown);
+    }
+    // The cancellation at a terminal: the list and detail read there, then
+    // the cancel button.
+    static CancelOutcome cancelAt(Db& at, const HistoryContext& ctx, FakeHost& host,
+                                  const QString& billNo, QList<Payment>* shown = nullptr) {
         SaleRow sale;
         QList<SaleLine> lines;
         QList<Payment> pays;
         QString error;
-        EXPECT_TRUE(LoadSale(*db, context(), billNo, &sale, &error)) << error.toStdString();
-        EXPECT_TRUE(LoadSaleDetail(*db, context(), billNo, &lines, &pays, &error))
-            << error.toStdString();
-        return RunSaleCancellation(*db, context(), &sale, pays, host);
+        EXPECT_TRUE(LoadSale(at, ctx, billNo, &sale, &error)) << error.toStdString();
+        EXPECT_TRUE(LoadSaleDetail(at, ctx, billNo, &lines, &pays, &error)) << error.toStdString();
+        const CancelOutcome out = RunSaleCancellation(at, ctx, &sale, pays, host);
+        if (shown) *shown = pays;
+        return out;
+    }
+    // Another terminal of the store on a connection of its own.
+    static HistoryContext secondTerminal() {
+        HistoryContext c = context();
+        c.posNo = "02";
+        c.loginId = "1003";
+        return c;
     }
     // Columns of the rows a statement selects, "|" between columns and "; "
     // between rows; numbers as whole numbers.
@@ -410,6 +433,161 @@ TEST_P(SaleCancellation, NeitherTheSaleNorItsNewBillCanBeCancelledAgain) {
         EXPECT_TRUE(again.cardsOffered.isEmpty());
     }
     expectCancelledOnce();
+}
+
+TEST_P(SaleCancellation, PaymentsCancelledHereTakeTheReturnMark) {
+    FakeHost host(*db);
+    host.cardResults = {1, 0};  // the second card's dialog is closed
+    QList<Payment> shown;
+    ASSERT_EQ(cancel(host, kSale, &shown).stage, CancelStage::Stopped);
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0].mark(), RowMark::Return);  // cancelled here
+    EXPECT_EQ(shown[1].mark(), RowMark::None);    // offered again by a repeat
+    EXPECT_EQ(shown[2].mark(), RowMark::Return);  // the receipt
+    // Read again, the cancelled approval shows the cancelled mark.
+    QList<SaleLine> lines;
+    QList<Payment> again;
+    QString error;
+    ASSERT_TRUE(LoadSaleDetail(*db, context(), kSale, &lines, &again, &error));
+    EXPECT_EQ(again[0].mark(), RowMark::Cancelled);
+    // Nothing stays claimed for a dialog that sent nothing.
+    EXPECT_EQ(rows(QString("SELECT SEQ, COALESCE(CANGB, '0'), COALESCE(CANNO, '') FROM W_VAN "
+                           "WHERE BILLNO = '%1' ORDER BY SEQ")
+                       .arg(kSale)),
+              "1|1|1002; 2|0|");
+}
+
+TEST_P(SaleCancellation, PaymentsReadForAnotherBillAreNeverOffered) {
+    SaleRow cashOnly;
+    QString error;
+    ASSERT_TRUE(LoadSale(*db, context(), "Z012503140003", &cashOnly, &error));
+    QList<SaleLine> lines;
+    QList<Payment> ofTheOtherSale;
+    ASSERT_TRUE(LoadSaleDetail(*db, context(), kSale, &lines, &ofTheOtherSale, &error));
+    for (int keep : {int(ofTheOtherSale.size()), 1}) {
+        SCOPED_TRACE(keep);
+        QList<Payment> pays = ofTheOtherSale.mid(0, keep);
+        FakeHost host(*db);
+        EXPECT_EQ(RunSaleCancellation(*db, context(), &cashOnly, pays, host).stage,
+                  CancelStage::Refused);
+        EXPECT_EQ(host.notices, QStringList{kOtherSaleDetail});
+        EXPECT_TRUE(host.cardsOffered.isEmpty());
+        EXPECT_TRUE(host.receiptsOffered.isEmpty());
+    }
+    expectSaleUntouched();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE COALESCE(CANGB, '0') <> '0'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE CANGB = '1'"), 0);
+}
+
+TEST_P(SaleCancellation, ASecondTerminalIsRefusedBeforeItSendsAnything) {
+    Db second("second-terminal");
+    ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+    // The second terminal's list, read before anything was cancelled.
+    SaleRow stale;
+    QList<SaleLine> staleLines;
+    QList<Payment> stalePays;
+    QString error;
+    ASSERT_TRUE(LoadSale(second, secondTerminal(), kSale, &stale, &error));
+    ASSERT_TRUE(LoadSaleDetail(second, secondTerminal(), kSale, &staleLines, &stalePays, &error));
+    FakeHost first(*db);
+    FakeHost other(second);
+    CancelOutcome otherOut;
+    // While the first terminal's card dialog is open, the second cancels too.
+    first.whileDialogOpen = [&] { otherOut = cancelAt(second, secondTerminal(), other, kSale); };
+    const CancelOutcome out = cancel(first);
+    ASSERT_EQ(out.stage, CancelStage::Done) << first.notices.join("\n").toStdString();
+    EXPECT_EQ(otherOut.stage, CancelStage::Refused);
+    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
+    EXPECT_TRUE(other.cardsOffered.isEmpty());
+    EXPECT_TRUE(other.receiptsOffered.isEmpty());
+    expectCancelledOnce();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE POSNO = '02'"), 0);
+    // Once it is done, the second terminal's stale list is refused as well.
+    FakeHost late(second);
+    EXPECT_EQ(RunSaleCancellation(second, secondTerminal(), &stale, stalePays, late).stage,
+              CancelStage::Refused);
+    EXPECT_EQ(late.notices, QStringList{kMarkedSale});
+    EXPECT_TRUE(late.cardsOffered.isEmpty());
+    expectCancelledOnce();
+}
+
+TEST_P(SaleCancellation, AClaimLeftByAStopIsTakenOverOnlyByItsTerminal) {
+    inject("W_VAN", "INSERT", "TRS = 'CD'");
+    FakeHost host(*db);
+    host.cardResults = {1, 0};  // cancelled at the VAN, but not recorded
+    ASSERT_EQ(cancel(host).stage, CancelStage::Stopped);
+    heal();
+    EXPECT_EQ(rows(QString("SELECT SEQ, CANGB, CANNO FROM W_VAN WHERE BILLNO = '%1' ORDER BY SEQ")
+                       .arg(kSale)),
+              "1|2|01; 2|0|null");
+    Db second("second-terminal");
+    ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+    FakeHost other(second);
+    EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, CancelStage::Refused);
+    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
+    EXPECT_TRUE(other.cardsOffered.isEmpty());
+    FakeHost again(*db);
+    again.cardResults = {3, 1};  // the VAN has it cancelled: a simple cancel records it
+    ASSERT_EQ(cancel(again).stage, CancelStage::Done) << again.notices.join("\n").toStdString();
+    EXPECT_EQ(again.cardsOffered, QStringList({"11110001", "11110002"}));
+    EXPECT_EQ(rows(QString("SELECT TRS, OSEQ, COALESCE(CANGB, '0') FROM W_VAN WHERE BILLNO = "
+                           "'%1' ORDER BY SEQ")
+                       .arg(kNewBill)),
+              "DS|1|0; CD|2|0");
+}
+
+TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
+    // Both terminals press "취 소" at the same moment, each on a connection
+    // of its own in a thread of its own.
+    struct Terminal {
+        HistoryContext ctx;
+        QString connection;
+        CancelStage stage = CancelStage::Refused;
+        QStringList cards, receipts, notices;
+    };
+    Terminal terminals[2];
+    terminals[0].ctx = context();
+    terminals[0].connection = "race-01";
+    terminals[1].ctx = secondTerminal();
+    terminals[1].connection = "race-02";
+    std::atomic<int> ready{0};
+    const DbConfig config = m_config;
+    std::vector<std::thread> threads;
+    for (Terminal& t : terminals)
+        threads.emplace_back([&t, &ready, config] {
+            Db at(t.connection);
+            const bool open = at.open(config);
+            ++ready;
+            if (!open) return;
+            FakeHost host(at);
+            host.dialogMs = 30;
+            while (ready < 2) QThread::yieldCurrentThread();
+            t.stage = cancelAt(at, t.ctx, host, kSale).stage;
+            t.cards = host.cardsOffered;
+            t.receipts = host.receiptsOffered;
+            t.notices = host.notices;
+        });
+    for (std::thread& th : threads) th.join();
+    int done = 0;
+    QStringList cards, receipts;
+    for (const Terminal& t : terminals) {
+        done += t.stage == CancelStage::Done;
+        cards += t.cards;
+        receipts += t.receipts;
+        if (t.stage != CancelStage::Done) {
+            EXPECT_EQ(t.stage, CancelStage::Refused);
+            EXPECT_EQ(t.cards, QStringList());
+            ASSERT_EQ(t.notices.size(), 1);
+            EXPECT_TRUE(t.notices[0] == kMarkedSale || t.notices[0].startsWith(kCancelledElsewhere))
+                << t.notices[0].toStdString();
+        }
+    }
+    EXPECT_EQ(done, 1);
+    cards.sort();
+    EXPECT_EQ(cards, QStringList({"11110001", "11110002"}));  // one VAN cancel each
+    EXPECT_EQ(receipts, QStringList{"555000111"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE TRS = 'CD'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation,

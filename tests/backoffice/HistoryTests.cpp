@@ -2,7 +2,11 @@
 // both engines; the list texts and marks without a database.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "HistoryFixture.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/JournalRecovery.h"
 
 using namespace backoffice;
 using historytest::context;
@@ -35,6 +39,9 @@ protected:
         van("Z012503130005", "01", "20250313", 1, "11112222", "5500112233445566=2601", 9000);
         van("Z012503140001", "01", "20250314", 1, "12345678", "9410123412341234=2512", 7000, "CB",
             {}, "1002");
+        // Rebuilt from the approval journal at another terminal: the number kept masked.
+        header("Z032503140001", "03", "20250314", 1, "110000", 0, 15000, {{"REGSEQ", 1}});
+        van("Z032503140001", "03", "20250314", 1, "55556666", "94101234****1234", 15000);
     }
     QStringList search(SearchMode mode, const QString& value, bool uncollected = false) {
         SearchCriteria c;
@@ -68,16 +75,27 @@ TEST_P(HistoryLookup, CriteriaSelectTheirBills) {
         {"receipt of another day", SearchMode::Receipt, "Z012503130005", false, {"Z012503130005"}},
         {"receipt, slip already collected", SearchMode::Receipt, "Z012503130005", true, {}},
         // Card and approval searches reach every terminal but not another store.
+        // A masked approval is found by the digits it keeps.
         {"card track",
          SearchMode::Card,
          "9410123412341234=2512",
          false,
-         {"Z022503140001", "Z012503140002"}},
-        {"card number without '='",
+         {"Z022503140001", "Z012503140002", "Z032503140001"}},
+        {"whole card number",
+         SearchMode::Card,
+         "9410123412341234",
+         false,
+         {"Z022503140001", "Z012503140002", "Z032503140001"}},
+        {"card number begun",
          SearchMode::Card,
          "94101234",
          false,
-         {"Z022503140001", "Z012503140002"}},
+         {"Z022503140001", "Z012503140002", "Z032503140001"}},
+        {"another card of the same first eight digits",
+         SearchMode::Card,
+         "9410123412345678=2512",
+         false,
+         {}},
         {"card wildcard matches itself", SearchMode::Card, "%", false, {}},
         {"card wildcard before '='", SearchMode::Card, "9410_234%=", false, {}},
         {"approval", SearchMode::Approval, "87654321", false, {"Z022503140001"}},
@@ -87,6 +105,38 @@ TEST_P(HistoryLookup, CriteriaSelectTheirBills) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(search(c.mode, c.value, c.uncollected), c.want);
     }
+}
+
+TEST_P(HistoryLookup, AnApprovalRebuiltFromTheJournalIsFoundByItsCard) {
+    header("Z042503140001", "04", "20250314", 1, "100000", 0, 8000, {{"REGSEQ", 1}});
+    QTemporaryDir dir;
+    payments::ApprovalJournal journal(dir.filePath("approvals.journal"));
+    payments::JournalEntry e;
+    e.kind = "card";
+    e.trdType = "D7";
+    e.amount = 8000;
+    e.card = "5500112233449999=2601";
+    e.billNo = "Z042503140001";
+    e.saleDate = "20250314";
+    e.posNo = "04";
+    ASSERT_TRUE(journal.sent(e));
+    ASSERT_TRUE(journal.approved(e.id, {{"COMPNO", "1000"},
+                                        {"GMZNO", "1001"},
+                                        {"BILLNO", "Z042503140001"},
+                                        {"POSNO", "04"},
+                                        {"ISEQ", 1},
+                                        {"MJDT", "20250314"},
+                                        {"TRS", "CB"},
+                                        {"SALEDATE", "20250314100000"},
+                                        {"PASSNO", "44443333"},
+                                        {"TRKDATA", "5500112233449999=2601"},
+                                        {"TOTAMOUNT", 8000}}));
+    ASSERT_EQ(payments::RecoverApprovalJournal(journal, *db, [](const QString&) {}), 1);
+    const QString kept =
+        value("SELECT TRKDATA FROM W_VAN WHERE BILLNO = 'Z042503140001'").toString().trimmed();
+    EXPECT_EQ(kept, "55001122****9999");  // the journal keeps numbers masked
+    EXPECT_EQ(search(SearchMode::Card, "5500112233449999=2601"), QStringList{"Z042503140001"});
+    EXPECT_EQ(search(SearchMode::Card, "5500112233440000=2601"), QStringList());
 }
 
 TEST_P(HistoryLookup, EmptyCardNumberIsRefused) {
@@ -127,6 +177,17 @@ TEST_P(HistoryLookup, DetailListsLinesAndPaymentsInOrder) {
     QString error;
     ASSERT_TRUE(LoadSaleDetail(*db, context(), bill, &lines, &pays, &error)) << error.toStdString();
     ASSERT_EQ(lines.size(), 2);
+    // Every row says which bill it was read from.
+    SaleRow sale;
+    sale.billNo = bill;
+    EXPECT_TRUE(DetailBelongsTo(sale, lines, pays));
+    for (const Payment& p : pays) EXPECT_EQ(p.billNo, bill);
+    SaleRow other = sale;
+    other.billNo = "Z012503140001";
+    EXPECT_FALSE(DetailBelongsTo(other, lines, pays));
+    EXPECT_FALSE(DetailBelongsTo(other, {}, pays));
+    EXPECT_FALSE(DetailBelongsTo(other, lines, {}));
+    EXPECT_TRUE(DetailBelongsTo(other, {}, {}));
     EXPECT_EQ(lines[0].stockName, "불고기");
     EXPECT_EQ(lines[0].columns(), QStringList({"2", "30,000", "0", "0", "0", "0", "0", "", "1", "0",
                                                "0", "", "A1", "15000", "면세"}));
