@@ -60,11 +60,18 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
 
 void TfmQZDown::Timer1Timer() {
     payments::RuleDownloadResult r;
+    bool engineRan = false;  // the KSNET download loaded it before its final message
+    bool engineLoaded = false;
     try {
-        r = payments::DownloadRules([this](int percent) {
-            PB->setValue(percent);
-            Label2->setText(QString::number(percent) + QLatin1Char('%'));
-        });
+        r = payments::DownloadRules(
+            [this](int percent) {
+                PB->setValue(percent);
+                Label2->setText(QString::number(percent) + QLatin1Char('%'));
+            },
+            [&] {
+                engineRan = true;
+                engineLoaded = loadEngine();
+            });
     } catch (...) {
         r.ran = true;  // the library's failures are reported by its status alone
     }
@@ -75,14 +82,23 @@ void TfmQZDown::Timer1Timer() {
         PB->setValue(100);
         Label2->setText(QStringLiteral("100%"));
     }
+    // The host took the final message, or the engine already asked to close.
+    if (engineRan && (r.status >= 0 || engineLoaded)) {
+        accept();
+        return;
+    }
     QTimer::singleShot(r.waitMs, this, &TfmQZDown::LoadRuleEngine);
 }
 
 void TfmQZDown::LoadRuleEngine() {
+    if (loadEngine()) accept();
+}
+
+bool TfmQZDown::loadEngine() {
     lMsg->setText(QStringLiteral("API 로딩중..."));
     const payments::RuleLoadResult r = payments::LoadRuleEngine();
     lMsg->setText(r.text);
-    if (r.code < 0) return;  // stays open with the engine's text
+    if (r.code < 0) return false;  // stays open with the text
     sbRecv->show();
-    accept();
+    return true;
 }

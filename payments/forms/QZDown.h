@@ -25,4 +25,8 @@ public:
     void LoadRuleEngine();
     // Tests run the two steps without the timers.
     static int startDelayMs;
+
+private:
+    // The load and its text; true when the engine took the rule files.
+    bool loadEngine();
 };

@@ -398,7 +398,8 @@ bool ruleExchange(const std::string& request, Exchange* x, QString* message) {
 
 }  // namespace
 
-int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress) {
+int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress,
+                       const std::function<void()>& loadEngine) {
     QStringList names;
     int page = 1;
     for (;;) {
@@ -446,6 +447,8 @@ int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progres
         if (progress) progress(page * 100 / pages - 5);
     }
     if (progress) progress(95);
+    // The files are in: the engine takes them before the host is told.
+    if (loadEngine) loadEngine();
     Exchange x;
     if (!ruleExchange(KsnetRuleRequest(0, names), &x, message)) return -1;
     *message = QStringLiteral("다운로드성공");

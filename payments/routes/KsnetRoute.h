@@ -53,12 +53,14 @@ QString InquireChequeKsnet(const std::string& request);
 
 // The campaign rule download: page requests ("JU", framing 2) from 1 up to
 // the host's page count, each page's file decoded into the program folder by
-// GZIPToolKit's decodeRullFile, then the final message (page 0) naming up to
-// five received files. Returns the files received, or a negative code with
-// *message for lMsg; progress gets the bar's percentage.
+// GZIPToolKit's decodeRullFile, then the rule engine is loaded (loadEngine)
+// and the final message (page 0) names up to five received files. Returns
+// the files received, or a negative code with *message for lMsg; progress
+// gets the bar's percentage.
 inline constexpr int kRuleNameSlots = 5;
 std::string KsnetRuleRequest(int page, const QStringList& names);
-int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress = {});
+int DownloadRulesKSNET(QString* message, const std::function<void(int)>& progress = {},
+                       const std::function<void()>& loadEngine = {});
 // A file name from the host is written only as a plain name of the folder:
 // no '/', '\', ':' and not "." or "..".
 bool PlainRuleFileName(const QString& name);

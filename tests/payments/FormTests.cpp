@@ -20,6 +20,8 @@
 #include "payments/forms/Credit2.h"
 #include "payments/forms/Gift.h"
 #include "payments/forms/QZDown.h"
+#include "payments/routes/KsnetRoute.h"
+#include "payments/routes/OutsideLibrary.h"
 #include "text/Fields.h"
 
 namespace {
@@ -256,10 +258,14 @@ TEST_F(FormTest, RuleDownloadClosesOnSuccessAndStaysOnFailure) {
     } cases[] = {
         {5, 0, true, "정상:확인버튼을 누르십시요."},
         {5, -3006, false, "캠페인 룰파일 존재하지 않음"},
+        {5, -1004, false, "캠페인 룰파일 로드 실패"},  // the engine gives no text of its own
+        {5, -7777, false, "-7777기타오류"},
         {3, 0, false, "정상적으로 다운로드되지 않으면 서비스가 되지않을수있습니다."},
         {1, -3006, false,
          "캠페인 룰파일 존재하지 않음"},  // no download client: the engine is still loaded
     };
+    routes::OutsideLibrary missing(QStringLiteral("NoSuchKsnetModule"));
+    routes::setKsnetLibrary(&missing);
     for (const Case& c : cases) {
         VanGB = c.van;
         VanIP = "127.0.0.1";
@@ -284,6 +290,7 @@ TEST_F(FormTest, RuleDownloadClosesOnSuccessAndStaysOnFailure) {
             EXPECT_TRUE(fakes.link.calls.empty());
         }
     }
+    routes::setKsnetLibrary(nullptr);
 }
 
 TEST_F(FormTest, RuleDownloadStatusTexts) {
@@ -293,6 +300,30 @@ TEST_F(FormTest, RuleDownloadStatusTexts) {
     } cases[] = {{-1, "승인 요구 에러"},  {-2, "타임아웃"},   {-4, "다운로드후 거래요망"},
                  {-5, "터미널ID 불일치"}, {-9, "기타오류-9"}, {3, "다운로드성공3"}};
     for (const Case& c : cases) EXPECT_EQ(RuleStatusText(c.status), c.text);
+}
+
+TEST_F(FormTest, RuleEngineLoadTexts) {
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "정상:확인버튼을 누르십시요."},
+        {-1001, "시스템 에러"},
+        {-1005, "VT_EXT_CmdApdu 함수 호출 실패(POS제공 DLL만 해당)"},
+        {-2002, "캠페인 룰파일로드 실패"},
+        {-3009, "실제 캠페인 룰파일 경로길이와 경로길이 매개변수값이 일치하지 않음 "},
+        {-3010, "캠페인 룰파일 access실패"},
+        {-4305, "로열티 applet에  유효하지 않은 레코드 번호"},
+        {-4307, "VT_ProcDecide함수의 인자값 ipTransType의 취소거래에 대해 유효하지 "},
+        {-4308,
+         "VT_ProcDecide함수의 인자값 ipTransType의 승인거래에 대해 유효하지 않은 로열티 거래구분 "
+         "코드"},
+        {-5001, "TIME_OUT"},
+        {-5002, "대행 승인"},
+        {-3011, "-3011기타오류"},
+        {1, "1기타오류"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RuleLoadText(c.code), c.text) << c.code;
 }
 
 }  // namespace

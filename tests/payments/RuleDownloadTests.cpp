@@ -7,6 +7,8 @@
 
 #include "PaymentTestSupport.h"
 #include "approval_link/Draskel.h"
+#include "core/ErrorLog.h"
+#include "core/QtCp949.h"
 #include "payments/CardApproval.h"
 #include "payments/RuleDownload.h"
 #include "tools/vanhost/VanHost.h"
@@ -74,12 +76,17 @@ TEST_F(RuleDownloadTest, DemoCampaignIsDownloadedAndLoaded) {
     EXPECT_EQ(count("W_VAN"), 1);
 }
 
-TEST_F(RuleDownloadTest, LoadWithoutRuleFilesShowsTheEngineText) {
+TEST_F(RuleDownloadTest, LoadWithoutRuleFilesShowsTheTableTextAndLogsTheEnginesWords) {
     const RuleLoadResult l = LoadRuleEngine();
     ASSERT_LT(l.code, 0);
-    EXPECT_FALSE(l.text.isEmpty());
-    EXPECT_FALSE(l.text.endsWith("기타오류"))
-        << l.text.toStdString();  // the engine's own text, not a code
+    EXPECT_EQ(l.text, RuleLoadText(l.code));
+    QFile log(ErrLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = cp949::decode(log.readAll().toStdString());
+    EXPECT_TRUE(logged.contains("QZ파트너스 로드오류:" + QString::number(l.code) + ":" + l.text))
+        << logged.toStdString();
+    // The engine names what it missed; the cashier's text does not.
+    EXPECT_TRUE(logged.contains("룰파일 갯수가 0")) << logged.toStdString();
 }
 
 }  // namespace

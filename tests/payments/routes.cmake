@@ -15,7 +15,8 @@ add_dependencies(payments_van_route_tests KSNet_ADSL GZIPToolKit KisCatSSL KisCo
 
 quorin_test(payments_van_route_form_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/routes/PadFormTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/routes/RuleDownloadFormTests.cpp
   LIBS quorin_payments_forms
   LABELS gui sqlite
-  ENV KSNET_PAD_SCENARIO= KIS_PAD_SCENARIO= NICE_PAD_SCENARIO= KOVAN_PAD_SCENARIO=
-      NCVAN_PAD_SCENARIO=)
+  ENV KSNET_ADSL_SCENARIO= KSNET_PAD_SCENARIO= KIS_PAD_SCENARIO= NICE_PAD_SCENARIO=
+      KOVAN_PAD_SCENARIO= NCVAN_PAD_SCENARIO=)

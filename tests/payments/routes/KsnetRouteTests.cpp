@@ -484,7 +484,17 @@ TEST_F(KsnetRouteTest, RuleDownloadDecodesEveryPageAndNamesThemInTheFinalMessage
     scenario(kLib, "rulefiles=A0000001.vtf,B0000002.vtf,C0000003.vtf");
     clearCaptured(kLib);
     QList<int> bar;
-    const RuleDownloadResult r = DownloadRules([&](int p) { bar << p; });
+    // The engine takes the files before the host hears the final message.
+    int callsAtLoad = -1;
+    bool filesAtLoad = false;
+    const RuleDownloadResult r = DownloadRules([&](int p) { bar << p; },
+                                               [&] {
+                                                   callsAtLoad = captured(kLib).size();
+                                                   filesAtLoad =
+                                                       QFile::exists(AppPath + "C0000003.vtf");
+                                               });
+    EXPECT_EQ(callsAtLoad, 3);
+    EXPECT_TRUE(filesAtLoad);
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.status, 3) << r.message.toStdString();
     EXPECT_EQ(r.message, "다운로드성공");
@@ -536,7 +546,9 @@ TEST_F(KsnetRouteTest, RuleDownloadFailuresStopBeforeTheFinalMessage) {
         SCOPED_TRACE(c.scenario);
         scenario(kLib, c.scenario);
         clearCaptured(kLib);
-        const RuleDownloadResult r = DownloadRules();
+        bool loaded = false;
+        const RuleDownloadResult r = DownloadRules({}, [&] { loaded = true; });
+        EXPECT_FALSE(loaded) << "the dialog loads the engine after a failure";
         EXPECT_TRUE(r.ran);
         EXPECT_LT(r.status, 0);
         EXPECT_TRUE(r.message.startsWith(c.messageStart)) << r.message.toStdString();
