@@ -25,6 +25,7 @@
 #include "core/settings/TerminalSettings.h"
 #include "payments/JournalRecovery.h"
 #include "payments/routes/CashLibRoute.h"
+#include "payments/routes/KiccSignPad.h"
 #include "platform/SingleInstance.h"
 #include "program/ProgramForms.h"
 #include "sale/forms/Main_O.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     };
     dm.hooks.billAwaitingSave = [] { return fmMain_O && fmMain_O->saveFailing(); };
     dm.hooks.ruleDownload = [] { OpenRegisteredForm(QStringLiteral("TfmQZDown"), nullptr); };
+    dm.hooks.saleDeviceForms = &payments::routes::PrepareKiccPad;
     dm.hooks.recoverApprovals = [] {
         payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
                                          [](const QString& text) { ShowMsgBox(text, kMsgNotice); });

@@ -200,6 +200,10 @@ void ResetKiccPad() {
     instance().reset();
 }
 
+void PrepareKiccPad() {
+    if (VanGB == 8 || CashVanGB == 8) KiccPad();
+}
+
 void setKiccPadRunner(KiccPadRunner runner) {
     routeServices().kiccPadRunner = std::move(runner);
 }

@@ -85,6 +85,10 @@ private:
 KiccPadSession& KiccPad();
 // Drops the instance (tests; the next use creates a new one).
 void ResetKiccPad();
+// The sale screen's opening: with KICC as the card or cash-receipt VAN the
+// instance is created now, so its pad port is open (Timer3) well before the
+// first signature instead of being reopened in its middle.
+void PrepareKiccPad();
 
 // Shows the session modally and answers its modal result; the card routing
 // reaches it while it is shown. The forms install a runner that shows

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "RouteTestSupport.h"
 #include "core/QtCp949.h"
@@ -160,6 +161,53 @@ protected:
     }
     std::unique_ptr<qplatform::FakeClock> clock;
 };
+
+TEST_F(KiccRouteTest, ThePadIsReadyFromTheSaleScreensOpening) {
+    int created = 0;
+    setKiccPadFactory([&created] {
+        ++created;
+        return std::make_unique<qplatform::KiccPadStandIn>();
+    });
+    struct Case {
+        const char* name;
+        int van, cashVan;
+        int created;
+    } cases[] = {
+        {"KICC cards", 8, 5, 1},
+        {"KICC cash receipts", 5, 8, 1},
+        {"another VAN", 5, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetKiccPad();
+        created = 0;
+        VanGB = c.van;
+        CashVanGB = c.cashVan;
+        PrepareKiccPad();
+        PrepareKiccPad();
+        EXPECT_EQ(created, c.created);
+    }
+    // The port opened after the opening is not reopened in the middle of the
+    // first signature.
+    ResetKiccPad();
+    VanGB = 8;
+    SignPadNO = 2;
+    SignPadUse = true;
+    PrepareKiccPad();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1700) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(captured(kPad).contains("15 1"));
+    EXPECT_TRUE(captured(kPad).contains("22"));
+    clearCaptured(kPad);
+    approve("15,000");
+    EXPECT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
+    const QStringList during = captured(kPad);
+    EXPECT_TRUE(during.filter(QRegularExpression("^1[567] ")).isEmpty())
+        << during.join("|").toStdString();
+    EXPECT_TRUE(during.contains("19"));
+    setKiccPadFactory({});
+}
 
 TEST_F(KiccRouteTest, WithoutAPadTheRequestGoesOutAboutASecondAfterShow) {
     // A reply with a distinct value in every field the mapping reads.
