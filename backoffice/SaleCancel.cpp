@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ErrorLog.h"
@@ -293,6 +294,22 @@ bool claimRefusal(Db& db, const PaymentRow& row, QString* refusal, QString* erro
     return true;
 }
 
+bool samePayment(const Payment& a, const Payment& b) {
+    return a.kind == b.kind && a.billNo == b.billNo && a.iseq == b.iseq && a.seq == b.seq;
+}
+
+// Whether every card and cash receipt of the sale still to be cancelled is
+// in the list the cashier sees.
+bool listsEveryLivePayment(const QList<Payment>& shown, const QList<Payment>& stored) {
+    for (const Payment& p : stored) {
+        if (p.kind == PaymentKind::Gift || p.mark() != RowMark::None) continue;
+        if (std::none_of(shown.cbegin(), shown.cend(),
+                         [&](const Payment& s) { return samePayment(s, p); }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
@@ -529,6 +546,19 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
     }
     if (now.mark() != RowMark::None) {
         host.notice(kMarkedSale);
+        return out;
+    }
+    // A list that lacks a payment the sale holds would cancel the sale while
+    // that payment stays charged.
+    QList<SaleLine> storedLines;
+    QList<Payment> stored;
+    if (!LoadSaleDetail(db, ctx, sale->billNo, &storedLines, &stored, &error)) {
+        host.notice(kSaleCancelFailed + error);
+        out.stage = CancelStage::Failed;
+        return out;
+    }
+    if (!listsEveryLivePayment(payments, stored)) {
+        host.notice(kOtherSaleDetail);
         return out;
     }
     if (!PlanCancelBill(db, ctx, sale->billNo, stampNow(db, host.pcNow()), &out.bill, &error)) {

@@ -381,21 +381,23 @@ void TfmSaleDel::LVClick() {
     LV3->clear();
     LV2->clear();
     QString error;
-    if (!LoadSaleDetail(StoreDb(), CurrentHistoryContext(), sale->billNo, &m_lines, &m_payments,
-                        &error))
-        ShowMsgBox(error, kMsgNotice);
+    const QString billNo = sale->billNo;
+    const bool loaded =
+        LoadSaleDetail(StoreDb(), CurrentHistoryContext(), billNo, &m_lines, &m_payments, &error);
     for (const SaleLine& l : m_lines)
         new QTreeWidgetItem(LV3, QStringList{l.stockName} + l.columns());
     showPayments();
-    m_detailRow = row;
-    m_detailBill = sale->billNo;
+    // A detail read only in part is no ground for a reprint or a cancel.
+    m_detailRow = loaded ? row : -1;
+    m_detailBill = loaded ? billNo : QString();
     m_loading = false;
+    if (!loaded) ShowMsgBox(error, kMsgNotice);
 }
 
 const SaleRow* TfmSaleDel::saleWithItsDetail() {
     const SaleRow* sale = selectedSale();
     if (!sale) return nullptr;
-    if (!DetailBelongsTo(*sale, m_lines, m_payments)) {
+    if (sale->billNo != m_detailBill || !DetailBelongsTo(*sale, m_lines, m_payments)) {
         ShowMsgBox(kOtherSaleDetail, kMsgNotice);
         return nullptr;
     }

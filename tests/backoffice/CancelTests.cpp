@@ -474,6 +474,20 @@ TEST_P(SaleCancellation, PaymentsReadForAnotherBillAreNeverOffered) {
         EXPECT_TRUE(host.cardsOffered.isEmpty());
         EXPECT_TRUE(host.receiptsOffered.isEmpty());
     }
+    // A list that lacks one of the sale's payments is refused too: the sale
+    // would be cancelled while that card stays charged.
+    SaleRow sale;
+    ASSERT_TRUE(LoadSale(*db, context(), kSale, &sale, &error));
+    for (int drop : {-1, 0, 2}) {
+        SCOPED_TRACE(drop);
+        QList<Payment> pays = drop < 0 ? QList<Payment>() : ofTheOtherSale;
+        if (drop >= 0) pays.removeAt(drop);
+        FakeHost host(*db);
+        EXPECT_EQ(RunSaleCancellation(*db, context(), &sale, pays, host).stage,
+                  CancelStage::Refused);
+        EXPECT_EQ(host.notices, QStringList{kOtherSaleDetail});
+        EXPECT_TRUE(host.cardsOffered.isEmpty());
+    }
     expectSaleUntouched();
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE COALESCE(CANGB, '0') <> '0'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE CANGB = '1'"), 0);
