@@ -20,7 +20,8 @@ struct FdikCall {
     int result = 0;
     std::vector<std::string> outputs;
     JournalEntry entry;  // the journal's entry of the request, when it has one
-    // Output n (1-based) as text.
+    // Output n (1-based) as CP949 bytes up to its first NUL, and as text.
+    std::string bytes(int output) const;
     QString text(int output) const;
 };
 

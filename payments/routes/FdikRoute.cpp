@@ -44,9 +44,10 @@ std::string digits(std::int64_t value) {
     return std::to_string(value);
 }
 
-// The first n characters of an output, trimmed.
-QString firstOf(const FdikCall& c, int output, int n) {
-    return c.text(output).left(n).trimmed();
+// The first n characters of an output, trimmed. The host counts them in
+// CP949 bytes; the cut never leaves half a two-byte character.
+QString firstOf(const FdikCall& c, int output, std::size_t n) {
+    return cp949::decode(qtext::trim(qtext::cutBytes(c.bytes(output), n)));
 }
 
 template <typename Fn>
@@ -151,10 +152,14 @@ OutsideLibrary& FdikClient() {
     return routeServices().fdikClient ? *routeServices().fdikClient : real;
 }
 
-QString FdikCall::text(int output) const {
+std::string FdikCall::bytes(int output) const {
     if (output < 1 || static_cast<std::size_t>(output) > outputs.size()) return {};
     const std::string& b = outputs[static_cast<std::size_t>(output - 1)];
-    return cp949::decode(qtext::boundedText(b.data(), b.size()));
+    return qtext::boundedText(b.data(), b.size());
+}
+
+QString FdikCall::text(int output) const {
+    return cp949::decode(bytes(output));
 }
 
 int ReadFdikSequence(QString* seq) {
@@ -363,7 +368,7 @@ void ApproveFDIK(CardState& d, const QString& track, int months, std::int64_t am
     v.TERMNO = TermNO;
     v.CUSTNO = QStringLiteral("20") + c.text(4).trimmed();
     v.SHOPNO = firstOf(c, 5, 15);
-    v.SERINO = c.text(7).trimmed().left(12);
+    v.SERINO = cp949::decode(qtext::cutBytes(qtext::trim(c.bytes(7)), 12));
     v.STATUS = QStringLiteral("0");
     v.SALEDATE = started.toString(QStringLiteral("yyMMddHHmmss"));
     v.MESSAGE1 = firstOf(c, 8, 32);

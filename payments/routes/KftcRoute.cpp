@@ -25,6 +25,7 @@ namespace {
 
 constexpr char kEnd = '\xFF';
 constexpr std::size_t kApprovalRoom = 2049, kRoom = 1025;
+constexpr std::size_t kMessageBytes = 25;  // one host message part, in CP949 bytes
 const QString kDefaultSeq = QStringLiteral("0010010010");
 // The picture the module writes for a pad signature (UTF-8 on Linux).
 const QString kPadPicture = QStringLiteral("서명이미지.bmp");
@@ -282,7 +283,10 @@ void ApproveKFTC(CardState& d, const QString& track, int months, std::int64_t am
 
 void MapKftcReply(CardState& d, const std::string& reply) {
     const ReplyReader r(reply);
-    const QString message = r.fieldText(11);
+    // The host counts its message in CP949 bytes: 1-25 and 26-50, the cut
+    // moved before a two-byte character that would straddle it.
+    const std::string message = r.field(11);
+    const std::string first = qtext::cutBytes(message, kMessageBytes);
     VanRecordValues v;
     v.TRS = QStringLiteral("CB");
     v.TERMNO = TermNO;
@@ -290,11 +294,12 @@ void MapKftcReply(CardState& d, const std::string& reply) {
     v.CUSTNO = QStringLiteral("20") + r.fieldText(1).left(6);
     v.PASSNO = r.fieldText(9);
     v.SHOPNO = r.fieldText(10);
-    v.MESSAGE1 = message.left(25);
-    v.MESSAGE2 = message.mid(25, 25);
+    v.MESSAGE1 = cp949::decode(first);
+    v.MESSAGE2 = cp949::decode(qtext::cutBytes(std::string_view(message).substr(first.size()),
+                                               2 * kMessageBytes - first.size()));
     v.SERINO = r.fieldText(12);
     v.CRDKND = r.fieldText(13);
-    v.SNDCOD = r.fieldText(14).left(2);
+    v.SNDCOD = cp949::decode(qtext::cutBytes(r.field(14), 2));
     v.RCVCOD = v.SNDCOD;
     v.RCVNAM = r.fieldText(15);
     v.SALEDATE =
@@ -386,7 +391,7 @@ void SendKftcCashReceipt(CashState& d, const std::string& request, const QString
     const ReplyReader r(c.reply);
     if (r.field(2) != "000") {
         JournalSettled(e, QStringLiteral("declined"));
-        d.lMsg = r.fieldText(11).left(25).trimmed();
+        d.lMsg = cp949::decode(qtext::trim(qtext::cutBytes(r.field(11), kMessageBytes)));
         return;
     }
     d.lRegNo = r.fieldText(9).trimmed();

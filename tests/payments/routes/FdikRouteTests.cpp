@@ -232,6 +232,36 @@ TEST_F(FdikRouteTest, ApprovalIsRecordedFromTheOutputs) {
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
+// The host's texts are counted in CP949 bytes: each column takes its first
+// bytes, never half a Korean character.
+TEST_F(FdikRouteTest, OutputsAreCutInBytes) {
+    struct Case {
+        const char* column;
+        const char* key;
+        const char* output;
+        const char* stored;
+    } cases[] = {
+        {"MESSAGE1", "message", "가나다라마바사아자차카타파하거A너",
+         "가나다라마바사아자차카타파하거A"},
+        {"MESSAGE1", "message", "가나다라마바사아자차카타파하거AB너",
+         "가나다라마바사아자차카타파하거AB"},
+        {"CRDKND", "cardname", "신한카드", "신한카드"},
+        {"CRDKND", "cardname", "A가나다라마바사아자차카타파하거너",
+         "A가나다라마바사아자차카타파하거"},
+        {"RCVNAM", "rcvnam", "국민카드사", "국민카드"},
+        {"RCVNAM", "rcvnam", "A국민카드", "A국민카"},
+        {"NOTICE", "notice", " 가맹점 번호를 확인", "가맹점 번호를 확"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.output);
+        StoreDb().execute("DELETE FROM W_VAN");
+        scenario(kLib, std::string(c.key) + "=" + c.output);
+        approve("15,000");
+        const auto r = rows(QStringLiteral("SELECT ") + c.column + " FROM W_VAN");
+        ASSERT_EQ(r.size(), 1) << notices.join("|").toStdString();
+        EXPECT_EQ(r[0][c.column].toString(), QString::fromUtf8(c.stored));
+    }
+}
 TEST_F(FdikRouteTest, FailuresRecordNothing) {
     struct Case {
         const char* scenario;

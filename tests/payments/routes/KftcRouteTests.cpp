@@ -198,6 +198,33 @@ TEST_F(KftcRouteTest, ApprovalIsRecordedFromTheReplyFields) {
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
+// The host message is counted in CP949 bytes: 1-25 and 26-50, a Korean
+// character never split between the two nor cut in half.
+TEST_F(KftcRouteTest, TheHostMessageIsCutInBytes) {
+    struct Case {
+        const char* message;
+        const char* message1;
+        const char* message2;
+    } cases[] = {
+        {"정상승인", "정상승인", ""},
+        {"가나다라마바사아자차카타파", "가나다라마바사아자차카타", "파"},
+        {"A가나다라마바사아자차카타파", "A가나다라마바사아자차카타", "파"},
+        {"가나다라마바사아자차가나다라마바사아자차가나다라마바사아자차", "가나다라마바사아자차가나",
+         "다라마바사아자차가나다라마"},
+        {"승인 OK 카드사 확인 바랍니다 감사합니다", "승인 OK 카드사 확인 바랍", "니다 감사합니다"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        StoreDb().execute("DELETE FROM W_VAN");
+        scenario(kLib, std::string("message=") + c.message);
+        approve("15,000");
+        const auto r = rows("SELECT MESSAGE1, MESSAGE2 FROM W_VAN");
+        ASSERT_EQ(r.size(), 1) << notices.join("|").toStdString();
+        EXPECT_EQ(r[0]["MESSAGE1"].toString(), QString::fromUtf8(c.message1));
+        EXPECT_EQ(r[0]["MESSAGE2"].toString().trimmed(), QString::fromUtf8(c.message2));
+    }
+}
+
 TEST_F(KftcRouteTest, ThePadSignatureTravelsInField12ButNotInTheLog) {
     SignPadUse = true;
     scenario(kLib, "signature=KFSIGNATUREDATA42");
@@ -308,9 +335,11 @@ TEST_F(KftcRouteTest, CashReceiptsAreRecordedAsBank) {
     };
     const Case cases[] = {
         {"result=3", {"카드사와의 통신오류"}, "카드사와 통신중................"},
+        // The first 25 bytes: "센" would straddle the cut.
         {"mode=decline\nmessage=식별번호 오류입니다 고객센터에 문의하여 주십시오",
          {},
-         "식별번호 오류입니다 고객센터에 문의하여 주십시"},
+         "식별번호 오류입니다 고객"},
+        {"mode=decline\nmessage=ID ERROR 번호를 확인하세요", {}, "ID ERROR 번호를 확인하세"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
