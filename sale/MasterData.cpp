@@ -1,5 +1,7 @@
 #include "sale/MasterData.h"
 
+#include <algorithm>
+
 namespace sale {
 
 MasterData::MasterData() {
@@ -58,7 +60,10 @@ int MasterData::findStock(const QString& code) const {
 QList<MenuButton> MasterData::groupButtons() const {
     QList<MenuButton> out;
     int k = 0;
-    for (int i = 0; i < MenuGubunList.size() && k < kMaxGroupButtons; ++i) {
+    // Only the first entries of the list have places on the screen; an entry
+    // without a group number uses up its place.
+    const int entries = std::min<int>(MenuGubunList.size(), kMaxGroupButtons);
+    for (int i = 0; i < entries; ++i) {
         const TMenuGubun& g = MenuGubunList[i];
         if (g.iseq <= 0) continue;
         MenuButton b;

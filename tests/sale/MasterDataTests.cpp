@@ -4,15 +4,24 @@
 
 using namespace sale;
 
-TEST(MasterData, GroupButtonsSkipEmptyGroupsAndStopAtTwenty) {
+TEST(MasterData, GroupButtonsComeFromTheFirstTwentyEntriesOnly) {
     MasterData md;
-    for (int i = 1; i <= 25; ++i) md.addMenuGroup({i == 3 ? 0 : i, QStringLiteral("G%1").arg(i)});
-    const auto buttons = md.groupButtons();
+    for (int i = 1; i <= 25; ++i) md.addMenuGroup({i, QStringLiteral("G%1").arg(i)});
+    auto buttons = md.groupButtons();
     ASSERT_EQ(buttons.size(), 20);
-    EXPECT_EQ(buttons[2].tag, 4);  // the group numbered 0 got no button
     EXPECT_EQ(buttons[0].geometry, QRect(612, 0, 74, 40));
-    EXPECT_EQ(buttons[11].geometry, QRect(612 + 1 * 74, 82, 74, 40));
+    EXPECT_EQ(buttons[10].geometry, QRect(612, 82, 74, 40));
     EXPECT_EQ(buttons[19].geometry, QRect(612 + 4 * 74, 123, 74, 40));
+    EXPECT_EQ(buttons[19].tag, 20);
+
+    // An entry numbered 0 gets no button and does not let the 21st entry in.
+    md.MenuGubunList[2].iseq = 0;
+    buttons = md.groupButtons();
+    ASSERT_EQ(buttons.size(), 19);
+    EXPECT_EQ(buttons[2].tag, 4);
+    EXPECT_EQ(buttons[2].geometry, QRect(612 + 2 * 74, 0, 74, 40));
+    EXPECT_EQ(buttons[18].tag, 20);
+    EXPECT_EQ(buttons[18].geometry, QRect(612 + 3 * 74, 123, 74, 40));
 }
 
 TEST(MasterData, MenuButtonsAndPositions) {
