@@ -52,6 +52,8 @@ std::int64_t CountOfText(const QString& text);
 
 // The nine count fields as typed and as counted.
 struct CashCount {
+    // A field the cashier has not touched shows "0", and prints so.
+    CashCount() { texts.fill(QStringLiteral("0")); }
     std::array<QString, 9> texts;
     std::array<std::int64_t, 9> counts{};
     void setText(int i, const QString& text) {

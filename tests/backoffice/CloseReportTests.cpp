@@ -44,10 +44,13 @@ CloseTotals dayFigures() {
     return t;
 }
 
+// The cashier typed into six fields; 오천원권, 오백원권 and 오십권 were never
+// touched and print their "0" all the same.
 CashCount drawer() {
     CashCount c;
-    const char* texts[] = {"1", "2", "abc", "0", "3", "0", "4", "0", "7"};
-    for (int i = 0; i < 9; ++i) c.setText(i, texts[i]);
+    const std::pair<int, const char*> typed[] = {{0, "1"}, {1, "2"}, {2, "abc"},
+                                                 {4, "3"}, {6, "4"}, {8, "7"}};
+    for (const auto& [i, text] : typed) c.setText(i, text);
     return c;
 }
 
