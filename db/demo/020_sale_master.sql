@@ -1,5 +1,6 @@
--- The demo store's goods, menu buttons of terminal 01, gift catalogue and
--- one member: company 1000, store 1001. A price of 0 is an open-price item.
+-- The demo store's goods and their categories, menu buttons of terminal 01,
+-- gift catalogue and one member: company 1000, store 1001. A price of 0 is an
+-- open-price item.
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', 'A001', '비빔밥', 9000, '01', '과세', '1');
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', 'A002', '불고기덮밥', 10000, '01', '과세', '1');
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', 'A003', '김치볶음밥', 8500, '01', '과세', '1');
@@ -26,6 +27,12 @@ INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCOD
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', 'E005', '맥주', 5000, '05', '과세', '1');
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', 'E006', '막걸리', 4000, '05', '과세', '1');
 INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, GUBUNCODE, VATGB, STOCKPOINT) VALUES ('1000', '1001', '2900000000017', '매장제조 반찬', 0, '04', '과세', '1');
+-- The goods' categories, as the goods editor lists them.
+INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1, GubunName2, InputDT) VALUES ('1000', '1001', '01', '식사', '', '', '20250101');
+INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1, GubunName2, InputDT) VALUES ('1000', '1001', '02', '찌개·탕', '', '', '20250101');
+INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1, GubunName2, InputDT) VALUES ('1000', '1001', '03', '고기', '', '', '20250101');
+INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1, GubunName2, InputDT) VALUES ('1000', '1001', '04', '사이드', '', '', '20250101');
+INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName, GubunName1, GubunName2, InputDT) VALUES ('1000', '1001', '05', '음료·주류', '', '', '20250101');
 INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm) VALUES ('1000', '1001', '01', 1, '01', '식사');
 INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm) VALUES ('1000', '1001', '01', 2, '02', '찌개·탕');
 INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm) VALUES ('1000', '1001', '01', 3, '03', '고기');
@@ -56,8 +63,9 @@ INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, A
 INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, AMOUNT) VALUES ('1000', '1001', '01', 4, 4, 'E004', '소주', 5000);
 INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, AMOUNT) VALUES ('1000', '1001', '01', 4, 5, 'E005', '맥주', 5000);
 INSERT INTO W_hMenu (COMPNO, GMZNO, POSNO, ISEQ, MENUNO, STOCKCODE, STOCKNAME, AMOUNT) VALUES ('1000', '1001', '01', 4, 6, 'E006', '막걸리', 4000);
-INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 1, '자사', '자사상품권 1만원', 10000, 100, '20250101', '20301231');
-INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 2, '타사', '문화상품권 5천원', 5000, 100, '20250101', '20301231');
-INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 3, '타사', '문화상품권 1만원', 10000, 100, '20250101', '20301231');
-INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 4, '타사', '백화점상품권 5만원', 50000, 100, '20250101', '20301231');
-INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, HPHONE, GAYONGPT, NUJUKPT, VISITCNT, SALEPRICE, REGDT) VALUES ('1000', '1001', '10000001', '10000001', '김단골', '010-0000-0001', 3000, 12000, 5, 250000, '20250101');
+-- The catalogue is what the gift-certificate picker lists: other companies'
+-- certificates only. The store's own certificates are taken by amount.
+INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 1, '타사', '문화상품권 5천원', 5000, 100, '20250101', '20301231');
+INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 2, '타사', '문화상품권 1만원', 10000, 100, '20250101', '20301231');
+INSERT INTO W_GiftCode (COMPNO, GMZNO, GiftCode, Gubun, GiftName, Amount, RecvRate, S_DATE, E_DATE) VALUES ('1000', '1001', 3, '타사', '백화점상품권 5만원', 50000, 100, '20250101', '20301231');
+INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, HPHONE, GAYONGPT, NUJUKPT, VISITCNT, SALEPRICE, REGDT) VALUES ('1000', '1001', '10000001', '10000001', '김단골', '010-0000-0001', 8000, 17000, 5, 250000, '20250101');
