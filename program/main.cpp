@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorin"));
+    UseProgramLocale();
 
     qplatform::SingleInstance mutex(QStringLiteral("Quorin-xMutex"));
     if (!mutex.tryAcquire()) {

@@ -1,15 +1,20 @@
 #include "core/forms/FormUtil.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
 
+#include "core/MsgBox.h"
 #include "core/session/Globals.h"
 
 QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent) {
@@ -72,6 +77,10 @@ void RegisterProgramFonts() {
     }
 }
 
+void UseProgramLocale() {
+    QLocale::setDefault(kProgramLocale);
+}
+
 ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     setText(caption);
     setCursor(Qt::PointingHandCursor);
@@ -80,22 +89,30 @@ ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractBut
 
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // A mode button that is on stays pressed, as a held key does.
+    const bool pressed = isDown() || isChecked();
     if (m_transparent) {
-        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 40));
+        if (pressed) p.fillRect(rect(), QColor(0, 0, 0, 40));
         return;
     }
     if (!m_picture.isNull()) {
         p.drawPixmap(rect(), m_picture);
-        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 50));
+        if (pressed) p.fillRect(rect(), QColor(0, 0, 0, 50));
         if (!isEnabled()) p.fillRect(rect(), QColor(255, 255, 255, 120));
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);
     QColor face = isEnabled() ? m_face : QColor(0x9a, 0x9a, 0x9a);
-    if (isDown()) face = face.darker(130);
+    if (pressed) face = face.darker(130);
     p.setPen(Qt::NoPen);
     p.setBrush(face);
     p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 8, 8);
+    if (isChecked()) {
+        // Darker alone reads as a shadow on some faces: a light rim says "on".
+        p.setPen(QPen(QColor(0xff, 0xd7, 0x4a), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 7, 7);
+    }
     p.setPen(Qt::white);
     p.setFont(captionFont());
     p.drawText(captionArea(), kCaptionFlags, text());
@@ -136,4 +153,34 @@ ImageButton* PlaceButton(QWidget* parent, const QString& caption, int x, int y, 
     b->setGeometry(x, y, w, h);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+namespace {
+
+// False only when the desktop says for certain that nothing opens .xlsx
+// files; without the query tool the opening itself has the last word.
+bool desktopHasSpreadsheetProgram() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) return true;
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"),
+                       QStringLiteral("application/"
+                                      "vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    return query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 ||
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
+void OpenSpreadsheet(const QString& path) {
+    if (desktopHasSpreadsheetProgram() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    ShowMsgBox(QStringLiteral("엑셀 프로그램이 설치되어 있지 않거나 찾을 수 없습니다.\n\n") +
+                   QStringLiteral("저장된 파일 : ") + path,
+               kMsgNotice);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
+#include <QLocale>
 #include <QPixmap>
 #include <QRegion>
 
@@ -32,6 +33,11 @@ QPixmap LoadPicture(const QString& name);
 // Maps the font names the forms ask for to the Nanum fonts and registers
 // the font files of the program folder that exist.
 void RegisterProgramFonts();
+
+// The program speaks Korean whatever the session's LANG: calendars name
+// their months and days in Korean.
+void UseProgramLocale();
+inline const QLocale kProgramLocale{QLocale::Korean, QLocale::SouthKorea};
 
 // A flat picture button. With its picture it shows the picture (which carries
 // the face); without it, it paints its caption on a plain face. A transparent
@@ -74,3 +80,7 @@ private:
 // A picture button that never takes the focus, so the keys stay with the
 // form's entry field.
 ImageButton* PlaceButton(QWidget* parent, const QString& caption, int x, int y, int w, int h);
+
+// Opens a spreadsheet file the program wrote with the desktop's program for
+// it. Without such a program the cashier is told so, and where the file is.
+void OpenSpreadsheet(const QString& path);

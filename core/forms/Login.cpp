@@ -7,6 +7,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/LoginCheck.h"
@@ -88,10 +89,7 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
 
     connect(sbLogin, &QAbstractButton::clicked, this, &TfmLogin::sbLoginClick);
     connect(sbClose, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(ImageButton15, &QAbstractButton::clicked, this, [] {
-        const QString url = ReadTerminalString(QStringLiteral("RemoteSupportURL"));
-        if (!url.isEmpty()) QDesktopServices::openUrl(QUrl(url));
-    });
+    connect(ImageButton15, &QAbstractButton::clicked, this, &TfmLogin::ImageButton15Click);
 
     const char* hints[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BACK", "0", "ENTER"};
     QFont padFont(QStringLiteral("굴림체"));
@@ -186,4 +184,17 @@ bool TfmLogin::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TfmLogin::ImageButton15Click() {
+    const QString url = ReadTerminalString(QStringLiteral("RemoteSupportURL")).trimmed();
+    if (url.isEmpty()) {
+        ShowMsgBox(QStringLiteral("원격지원 주소가 설정되어 있지 않습니다.\n\n") +
+                       QStringLiteral("Quorin.ini 의 [Quorin] RemoteSupportURL 에 주소를 "
+                                      "넣으십시요."),
+                   kMsgNotice);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl(url)))
+        ShowMsgBox(QStringLiteral("원격지원 페이지를 열 수 없습니다.\n\n") + url, kMsgNotice);
 }

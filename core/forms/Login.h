@@ -30,6 +30,8 @@ public:
     void sbLoginClick();
     // A pad key as the key strokes it stands for.
     void padClick(const QString& hint);
+    // Remote support: the configured address in the browser, or why not.
+    void ImageButton15Click();
 
     static QString programVersion();
 

@@ -20,6 +20,7 @@ QDate today() {
 QCalendarWidget* placeCalendar(QWidget* parent, int x, int y, int w, int h) {
     auto* c = new QCalendarWidget(parent);
     c->setGeometry(x, y, w, h);
+    c->setLocale(kProgramLocale);  // Korean month and day names whatever LANG is
     c->setFirstDayOfWeek(Qt::Sunday);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     c->setStyleSheet(QStringLiteral("QCalendarWidget QAbstractItemView { background: #ffffe1; }"));

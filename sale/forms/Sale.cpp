@@ -1,7 +1,6 @@
 #include "sale/forms/Sale.h"
 
 #include <QCalendarWidget>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -174,5 +172,5 @@ void TfmSale::SpeedButton2Click() {
         folder + QStringLiteral("/sales_") +
         qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +
         QStringLiteral(".xlsx");
-    if (ExportTo(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (ExportTo(path)) OpenSpreadsheet(path);
 }

@@ -191,6 +191,24 @@ TEST_F(StoreFormsTest, LoginWithThePad) {
     EXPECT_EQ(LoginName, "직원1001");
 }
 
+// Remote support says why nothing opens: no address set, or none that opens
+// (offscreen nothing opens a web page).
+TEST_F(StoreFormsTest, RemoteSupportSaysWhyNothingOpens) {
+    TfmLogin login(1);
+    login.ImageButton15->click();
+    ASSERT_EQ(m_folder->notices.size(), 1);
+    EXPECT_TRUE(m_folder->notices[0].startsWith("원격지원 주소가 설정되어 있지 않습니다."));
+    EXPECT_TRUE(m_folder->notices[0].contains("RemoteSupportURL"));
+
+    m_folder->write("Quorin.ini",
+                    "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\n"
+                    "RemoteSupportURL=https://support.example/quorin\n");
+    m_folder->notices.clear();
+    login.ImageButton15->click();
+    EXPECT_EQ(m_folder->notices,
+              QStringList{"원격지원 페이지를 열 수 없습니다.\n\nhttps://support.example/quorin"});
+}
+
 TEST_F(StoreFormsTest, LauncherGuardsItsButtons) {
     ScreenRights = ParseScreenRights("40007, ");
     OpenState = "0";

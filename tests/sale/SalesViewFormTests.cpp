@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
@@ -80,6 +82,47 @@ TEST_F(SalesViewForm, SearchTotalsAndTheExportOfTheLastSearch) {
     ASSERT_TRUE(f.ExportTo(folder->path("s.xlsx")));
     EXPECT_EQ(sheetRows(folder->path("s.xlsx")), 1 + 3);
     EXPECT_TRUE(folder->notices.isEmpty());
+}
+
+// Offscreen no desktop program opens the sheet: the cashier learns why and
+// where the file was written.
+TEST_F(SalesViewForm, ExportWithoutASpreadsheetProgramSaysWhereTheFileIs) {
+    TfmSale f;
+    f.show();
+    f.SpeedButton2->click();
+    ASSERT_EQ(folder->notices.size(), 1);
+    const QString notice = folder->notices[0];
+    EXPECT_TRUE(notice.startsWith("엑셀 프로그램이 설치되어 있지 않거나 찾을 수 없습니다."))
+        << notice.toStdString();
+    const QStringList written = QDir(AppPath + "export").entryList({"sales_*.xlsx"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = AppPath + "export/" + written[0];
+    EXPECT_TRUE(notice.endsWith(path)) << notice.toStdString();
+    EXPECT_EQ(sheetRows(path), 1 + 2);
+}
+
+// The program's locale is Korean whatever the session's is.
+TEST_F(SalesViewForm, PickersNameMonthsAndDaysInKorean) {
+    const QLocale session;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TfmCalendar2 range;
+    range.StartDateText = "20240315";
+    range.EndDateText = "20240315";
+    range.show();
+    TfmCalendar single;
+    single.Cal->setSelectedDate(QDate(2024, 3, 15));
+    single.show();
+    QApplication::processEvents();
+    for (QCalendarWidget* cal : {range.Cal, range.cal2, single.Cal}) {
+        const auto* month = cal->findChild<QToolButton*>("qt_calendar_monthbutton");
+        ASSERT_TRUE(month);
+        EXPECT_EQ(month->text(), QStringLiteral("%1월").arg(cal->monthShown()));
+        const auto* days = cal->findChild<QTableView*>("qt_calendar_calendarview");
+        ASSERT_TRUE(days);
+        EXPECT_EQ(days->model()->index(0, 0).data().toString(), "일");  // weeks start on Sunday
+        EXPECT_EQ(days->model()->index(0, 6).data().toString(), "토");
+    }
+    QLocale::setDefault(session);
 }
 
 TEST_F(SalesViewForm, MemberViewRunsOverTheLastYear) {
