@@ -131,9 +131,12 @@ std::optional<QString> ReadLevelRights(Db& db, int level, bool* ok) {
 }
 
 int SaveLevelRights(Db& db, int level, const QString& auScreenId) {
-    return db.execute(QStringLiteral(" UPDATE W_AUTHORITY SET AU_ScreenID = :AU ") + SiteWhere +
-                          QStringLiteral(" AND iSeq = :iSeq "),
-                      {{QStringLiteral("AU"), auScreenId}, {QStringLiteral("iSeq"), level}});
+    return db.execute(
+        QStringLiteral(" UPDATE W_AUTHORITY SET AU_ScreenID = :AU ") + SiteWhere +
+            QStringLiteral(" AND iSeq = :iSeq "),
+        // A level with no right left stores '', never NULL.
+        {{QStringLiteral("AU"), auScreenId.isNull() ? QStringLiteral("") : auScreenId},
+         {QStringLiteral("iSeq"), level}});
 }
 
 int PayFigure(const QString& text) {

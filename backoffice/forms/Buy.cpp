@@ -58,7 +58,9 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     DBGrid1->setHeaderLabels({QStringLiteral("CD"), QStringLiteral("명"), QString()});
     DBGrid1->setRootIsDecorated(false);
     connect(DBGrid1, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_searching) LoadGoodsList();
+        if (m_fillingCategories) return;
+        m_searchText.reset();
+        LoadGoodsList();
     });
     sbWiden = new QPushButton(QStringLiteral("↔"), this);
     sbWiden->setGeometry(10, 10, 30, 30);
@@ -151,15 +153,16 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     Edit12 = panelEdit(pnlStock, QStringLiteral("규격"), 190, backoffice::kGoodsStandardMax);
     Edit13 = panelEdit(pnlStock, QStringLiteral("단위"), 220, backoffice::kGoodsUnitMax);
     Edit14 = panelEdit(pnlStock, QStringLiteral("마진율"), 250, backoffice::kGoodsMarginMax);
-    Edit15 = panelEdit(pnlStock, QStringLiteral("입고처"), 10, 0, 310, 90);
+    // The supplier row sits below the code row's "코드F7" button, clear of it.
+    Edit15 = panelEdit(pnlStock, QStringLiteral("입고처"), 40, 0, 310, 90);
     Edit15->setReadOnly(true);
     Edit15->installEventFilter(this);
-    Edit16 = PlaceEdit(pnlStock, 490, 10, 100, 26, 0);
+    Edit16 = PlaceEdit(pnlStock, 490, 40, 100, 26, 0);
     Edit16->setReadOnly(true);
     SpeedButton3 = new QPushButton(QStringLiteral("▽"), pnlStock);
-    SpeedButton3->setGeometry(490, 40, 40, 26);
+    SpeedButton3->setGeometry(490, 70, 40, 26);
     SpeedButton11 = new QPushButton(QStringLiteral("C"), pnlStock);
-    SpeedButton11->setGeometry(535, 40, 40, 26);
+    SpeedButton11->setGeometry(535, 70, 40, 26);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmBuy::SpeedButton3Click);
     connect(SpeedButton11, &QPushButton::clicked, this, [this] {
         Edit15->clear();
@@ -209,18 +212,19 @@ void TfrmBuy::LoadCategoryList() {
     const QString keep = currentCategory();
     QList<Category> categories;
     if (!backoffice::LoadCategories(StoreDb(), &categories)) return reportError();
-    m_searching = true;  // one goods reload after the list stands, not one per row
+    m_fillingCategories = true;
     DBGrid1->clear();
     for (const Category& c : categories) new QTreeWidgetItem(DBGrid1, {c.code, c.name, QString()});
     selectByKey(DBGrid1, keep);
-    m_searching = false;
+    m_fillingCategories = false;
+    m_searchText.reset();
     LoadGoodsList();
 }
 
 void TfrmBuy::LoadGoodsList() {
     const QString keep = currentGoodsCode();
-    const bool ok = m_searching
-                        ? backoffice::SearchGoods(StoreDb(), Edit1->text(), &m_goods)
+    const bool ok = m_searchText
+                        ? backoffice::SearchGoods(StoreDb(), *m_searchText, &m_goods)
                         : backoffice::LoadCategoryGoods(StoreDb(), currentCategory(), &m_goods);
     if (!ok) return reportError();
     DBGrid2->clear();
@@ -236,9 +240,8 @@ void TfrmBuy::LoadGoodsList() {
 }
 
 void TfrmBuy::SearchClick() {
-    m_searching = true;
+    m_searchText = Edit1->text();
     LoadGoodsList();
-    m_searching = false;
 }
 
 void TfrmBuy::ClearCategoryPanel() {

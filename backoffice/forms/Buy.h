@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "backoffice/Goods.h"
 #include "core/forms/STD.h"
@@ -75,5 +76,8 @@ private:
     QList<QWidget*> m_goodsFields;
     QList<QWidget*> m_categoryFields;
     QList<backoffice::GoodsItem> m_goods;
-    bool m_searching = false;  // the goods list shows a search, not a category
+    bool m_fillingCategories = false;  // one goods reload after the list stands, not one per row
+    // The goods list shows this search's result until another category is chosen;
+    // empty: the current category's goods.
+    std::optional<QString> m_searchText;
 };

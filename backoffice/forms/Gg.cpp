@@ -1,9 +1,9 @@
 #include "backoffice/forms/Gg.h"
 
-#include <QDesktopServices>
+#include <QAction>
 #include <QDir>
 #include <QKeyEvent>
-#include <QUrl>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include "backoffice/MemberExport.h"
@@ -165,6 +165,13 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this] { DBGrid1CellClick(); });
+    // The kind changes of the grid's menu are not offered yet: shown, never run.
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const QString& caption : {QStringLiteral("개인 전환"), QStringLiteral("사업자 전환")}) {
+        auto* action = new QAction(caption, DBGrid1);
+        action->setEnabled(false);
+        DBGrid1->addAction(action);
+    }
     const char* totalCaptions[] = {"검색회원수", "총방문횟수", "총가용포인트", "총누적포인트"};
     QLabel** totals[] = {&lCount, &lVisits, &lAvail, &lAccum};
     for (int i = 0; i < 4; ++i) {
@@ -179,15 +186,18 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     sb9 = new QPushButton(QStringLiteral("엑셀"), this);
     sb6 = new QPushButton(QStringLiteral("생일자"), this);
     sb4 = new QPushButton(QStringLiteral("인쇄"), this);
+    sb10 = new QPushButton(QStringLiteral("SMS"), this);
     sbClose = new QPushButton(QStringLiteral("닫기"), this);
-    QPushButton* buttons[] = {sb2, sb5, sb3, sb9, sb6, sb4, sbClose};
-    for (int i = 0; i < 7; ++i) buttons[i]->setGeometry(10 + i * 100, 540, 95, 44);
+    QPushButton* buttons[] = {sb2, sb5, sb3, sb9, sb6, sb4, sb10, sbClose};
+    for (int i = 0; i < 8; ++i) buttons[i]->setGeometry(10 + i * 87, 540, 84, 44);
     chkDetail = placeCheck(this, QStringLiteral("상세보기"), 710, 550);
     connect(sb2, &QPushButton::clicked, this, &TfrmGg::NewMemberClick);
     connect(sb5, &QPushButton::clicked, this, &TfrmGg::DBGrid1DblClick);
     connect(sb3, &QPushButton::clicked, this, &TfrmGg::BitBtn4Click);
     connect(sb9, &QPushButton::clicked, this, &TfrmGg::ExportClick);
     connect(sb4, &QPushButton::clicked, this, &TfrmGg::PrintClick);
+    connect(sb10, &QPushButton::clicked, this,
+            [] { ShowMsgBox(QStringLiteral("서비스 준비중입니다."), kMsgNotice); });
     connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
 
     // Detail panel.
@@ -201,6 +211,7 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
         *details[i] = PlaceEdit(Panel13, 65 + (i % 2) * 175, 5 + (i / 2) * 40, 110, 24, 0);
         (*details[i])->setReadOnly(true);
     }
+    Panel13->installEventFilter(this);  // a click on the panel hides it
     connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) {
         Panel13->setVisible(on);
         Panel13->raise();
@@ -249,9 +260,19 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     sbPClose->setGeometry(410, 290, 100, 30);
     connect(sbP3, &QPushButton::clicked, this, [this] { SaveMember(m_newMode); });
     connect(sbPClose, &QPushButton::clicked, pnlGg1, &QWidget::hide);
-    m_panelOrder = {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4,  cboBirthGb, edGgTel,
-                    edGgHp,    edGgEmail, edCarNo,  MaskEdit5, edPostLine, MaskEdit6};
-    for (QWidget* w : m_panelOrder) w->installEventFilter(this);
+    // Enter moves on and Esc moves back along the panel, not always to the
+    // field before: Esc in the telephone returns to the birthday, Esc in the
+    // postal code to the e-mail. The address keeps both keys to itself.
+    m_enterNext = {{MaskEdit1, MaskEdit2}, {edGgName, MaskEdit3},   {cboBirthGb, edGgTel},
+                   {edGgTel, edGgHp},      {edGgHp, edGgEmail},     {edGgEmail, edCarNo},
+                   {edCarNo, MaskEdit5},   {MaskEdit5, edPostLine}, {edPostLine, MaskEdit6}};
+    m_escBack = {{MaskEdit2, MaskEdit1}, {edGgName, MaskEdit2},   {MaskEdit3, edGgName},
+                 {MaskEdit4, MaskEdit4}, {cboBirthGb, MaskEdit4}, {edGgTel, MaskEdit4},
+                 {edGgHp, edGgTel},      {edGgEmail, edGgHp},     {edCarNo, edGgEmail},
+                 {MaskEdit5, edCarNo},   {edPostLine, MaskEdit5}, {MaskEdit6, edGgEmail}};
+    m_panelFields = {MaskEdit1, MaskEdit2, edGgName, MaskEdit3, MaskEdit4,  cboBirthGb, edGgTel,
+                     edGgHp,    edGgEmail, edCarNo,  MaskEdit5, edPostLine, MaskEdit6,  edGgAddr};
+    for (QWidget* w : m_panelFields) w->installEventFilter(this);
 
     // Birthday panel.
     pnlBirth = placePanel(this, 300, 170);
@@ -270,6 +291,7 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     cboMonth->setCurrentIndex(-1);
     MaskEdit7->installEventFilter(this);
     cboMonth->installEventFilter(this);
+    pnlBirth->installEventFilter(this);  // dragged by its background
     BitBtn11 = new QPushButton(QStringLiteral("검색"), pnlBirth);
     BitBtn11->setGeometry(90, 130, 95, 30);
     sbBirthClose = new QPushButton(QStringLiteral("닫기"), pnlBirth);
@@ -577,7 +599,7 @@ void TfrmGg::ExportClick() {
         folder + QStringLiteral("/members_") +
         qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +
         QStringLiteral(".xlsx");
-    if (ExportMembers(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (ExportMembers(path)) OpenSpreadsheet(path);
 }
 
 bool TfrmGg::eventFilter(QObject* watched, QEvent* event) {
@@ -588,20 +610,53 @@ bool TfrmGg::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) DBGrid1CellClick();
     }
+    if (watched == MaskEdit2 && event->type() == QEvent::FocusIn) {
+        // The swiped or typed half starts at the front, nothing selected.
+        QMetaObject::invokeMethod(
+            MaskEdit2, [this] { MaskEdit2->setCursorPosition(0); }, Qt::QueuedConnection);
+    }
+    if (watched == Panel13 && event->type() == QEvent::MouseButtonPress) {
+        Panel13->hide();
+        return true;
+    }
+    if (watched == pnlBirth && dragPanel(pnlBirth, event)) return true;
     if (event->type() != QEvent::KeyPress) return TfrmSTD::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
-    const int i = m_panelOrder.indexOf(w);
-    if (i < 0) return TfrmSTD::eventFilter(watched, event);
+    if (!m_panelFields.contains(w)) return TfrmSTD::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) return TfrmSTD::eventFilter(watched, event);
     if (enter && w == MaskEdit2) return MaskEdit2Enter(), true;
     if (enter && w == MaskEdit3) return ResidentEnter(), true;
     if (enter && w == MaskEdit4) return BirthdayEnter(), true;
     if (enter && w == MaskEdit6) {
-        if (MaskEdit6->text().isEmpty()) edPostLine->setFocus();
+        if (MaskEdit6->text().isEmpty()) {
+            edPostLine->show();
+            edPostLine->setFocus();
+        }
         return true;
     }
-    if (enter && i + 1 < m_panelOrder.size()) return m_panelOrder[i + 1]->setFocus(), true;
-    if (key == Qt::Key_Escape && i > 0) return m_panelOrder[i - 1]->setFocus(), true;
-    return key == Qt::Key_Escape || TfrmSTD::eventFilter(watched, event);
+    QWidget* to = (enter ? m_enterNext : m_escBack).value(w);
+    if (to) to->setFocus();
+    if (to == MaskEdit3) MaskEdit3->setCursorPosition(0);
+    return true;
+}
+
+bool TfrmGg::dragPanel(QWidget* panel, QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton) return false;
+            m_dragFrom = mouse->globalPosition().toPoint() - panel->pos();
+            return true;
+        case QEvent::MouseMove:
+            if (!(mouse->buttons() & Qt::LeftButton) || m_dragFrom.isNull()) return false;
+            panel->move(mouse->globalPosition().toPoint() - m_dragFrom);
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_dragFrom = {};
+            return false;
+        default:
+            return false;
+    }
 }

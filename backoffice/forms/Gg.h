@@ -3,6 +3,7 @@
 // adding and editing, delete, birthday search, detail view and the export.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,7 @@ public:
     // Result
     QTableWidget* DBGrid1;
     QLabel *lCount, *lVisits, *lAvail, *lAccum;
-    QPushButton *sb2, *sb3, *sb4, *sb5, *sb6, *sb9, *sbClose;
+    QPushButton *sb2, *sb3, *sb4, *sb5, *sb6, *sb9, *sb10, *sbClose;
     QCheckBox* chkDetail;
     QWidget* Panel13;
     QLineEdit *dtRegNo, *dtEmail, *dtPost, *dtName, *dtTel, *dtAddr;
@@ -87,7 +88,10 @@ private:
     void showMember(const backoffice::Member& m);
     backoffice::Member panelMember() const;
     int currentRow() const;
-    QList<QWidget*> m_panelOrder;
+    bool dragPanel(QWidget* panel, QEvent* event);
+    QList<QWidget*> m_panelFields;
+    QHash<QWidget*, QWidget*> m_enterNext, m_escBack;
+    QPoint m_dragFrom;  // where the birthday panel was taken, relative to it
     backoffice::MemberResult m_result;
     backoffice::MemberQuery m_query;
     bool m_newMode = true;  // sbP3's tag

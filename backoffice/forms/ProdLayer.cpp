@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
@@ -53,8 +54,10 @@ void paintShape(QFrame* shape, GuiColor c) {
 }
 
 void paintButton(QPushButton* b, const MenuLayout::Slot& s) {
+    // The stored caption pads the name with line breaks; on the slot one break
+    // between the name and the price is enough.
     QString caption = s.caption;
-    caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    caption.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral("\n"));
     b->setText(caption.trimmed());
     b->setToolTip(s.hint);
     b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
@@ -75,6 +78,10 @@ QPushButton* placeSlotButton(QFrame* shape, int tag) {
     b->setCheckable(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setProperty("tag", tag);
+    // A name of two lines and the price fit the slot whatever the owner's type.
+    QFont f = b->font();
+    f.setPixelSize(13);
+    b->setFont(f);
     return b;
 }
 

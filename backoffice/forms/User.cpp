@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "core/MsgBox.h"
@@ -162,6 +163,9 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     fillStaffList();
     for (const auto& screen : backoffice::ScreenTable()) {
         auto* item = new QTreeWidgetItem(LV2, {screen.second, screen.first});
+        // The row's click handler toggles the right; were the box user-checkable
+        // too, a click on the box would toggle it twice and change nothing.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
     LoadLevelRights(1);
@@ -437,10 +441,19 @@ void TfmUser::SpeedButton7Click() {
 }
 
 void TfmUser::SpeedButton8Click() {
+    const QString program = AppPath + QStringLiteral("Tastro");
+    if (!QFileInfo(program).isExecutable()) {
+        ShowMsgBox(QStringLiteral("화상 키보드 프로그램이 없습니다.\n\n") +
+                       QStringLiteral("프로그램 폴더에 Tastro 를 넣으십시요. (") + program +
+                       QLatin1Char(')'),
+                   kMsgNotice);
+        return;
+    }
     const int x = pos().x() + 100;
     const int y = pos().y() + SpeedButton8->y() + 100;
-    QProcess::startDetached(AppPath + QStringLiteral("Tastro"),
-                            {QString::number(x), QString::number(y)}, AppPath);
+    if (!QProcess::startDetached(program, {QString::number(x), QString::number(y)}, AppPath))
+        ShowMsgBox(QStringLiteral("화상 키보드 프로그램을 실행할 수 없습니다.\n\n") + program,
+                   kMsgNotice);
 }
 
 void TfmUser::SpeedButton9Click() {

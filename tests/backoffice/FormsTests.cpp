@@ -1,7 +1,13 @@
 // The editors' windows over a SQLite store: what a click writes and shows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "StoreFixture.h"
 #include "backoffice/forms/Buy.h"
@@ -77,6 +83,58 @@ TEST_P(EditorForms, StaffScreenRegistersEditsAndSavesRights) {
     EXPECT_EQ(scalar("SELECT CanGB FROM W_Staff WHERE UserID='k7'").toString(), "1");
 }
 
+// A click on a right's box toggles it once, as a click on its name does, and
+// the save keeps what the list shows.
+TEST_P(EditorForms, ARightsBoxTogglesOncePerClick) {
+    exec(
+        "INSERT INTO W_AUTHORITY (COMPNO, GMZNO, iSeq, AU_ScreenID) VALUES "
+        "('1000','1001',3,'40010, ')");
+    TfmUser form;
+    form.show();
+    QApplication::processEvents();
+    form.SpeedButton1Click(3);
+    QTreeWidgetItem* row = form.LV2->topLevelItem(1);  // 40010
+    ASSERT_EQ(row->text(1), "40010");
+    ASSERT_EQ(row->checkState(0), Qt::Checked);
+    const QRect cell = form.LV2->visualItemRect(row);
+    QStyleOptionViewItem option;
+    option.initFrom(form.LV2);
+    option.rect = cell;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box =
+        form.LV2->style()
+            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, form.LV2)
+            .center();
+    const QPoint name(cell.left() + cell.width() / 2, cell.center().y());
+    const auto click = [&](QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, form.LV2->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(form.LV2->viewport(), &e);
+        }
+        QApplication::processEvents();
+    };
+    click(box);
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+    click(name);
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    click(box);
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+    form.SpeedButton10Click();
+    EXPECT_FALSE(
+        scalar("SELECT AU_ScreenID FROM W_AUTHORITY WHERE iSeq=3").toString().contains("40010"))
+        << scalar("SELECT AU_ScreenID FROM W_AUTHORITY WHERE iSeq=3").toString().toStdString()
+        << "|" << form.lMsg->text().toStdString() << "|" << notices().join("/").toStdString();
+
+    // Without the on-screen keyboard program the button says so.
+    notices().clear();
+    form.SpeedButton8->click();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices()[0].startsWith("화상 키보드 프로그램이 없습니다."))
+        << notices()[0].toStdString();
+}
+
 TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
     exec(
         "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
@@ -98,6 +156,49 @@ TEST_P(EditorForms, LayoutEditorPlacesTheSelectedGoods) {
     EXPECT_EQ(form.sbM[1]->text(), "콜라\n2,000");
     EXPECT_EQ(form.sbM[1]->toolTip(), "B1");
     EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE MENUNO=2").toString(), "10223481");
+}
+
+// Clicked as a manager clicks: "배경색상" then a preset colours the button's
+// background, the font keeps its colour, and the mode button that is on looks
+// pressed.
+TEST_P(EditorForms, LayoutEditorColourModesByClicks) {
+    exec(
+        "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
+        "VALUES ('1000','1001','B1','콜라',2000,'과세')");
+    TfmProdLayer form;
+    form.show();
+    QApplication::processEvents();
+    const auto click = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+        QApplication::processEvents();
+    };
+    const QImage fontModeOn = form.SpeedButton1->grab().toImage();
+    const QImage backModeOff = form.SpeedButton2->grab().toImage();
+    click(form.SpeedButton2);
+    EXPECT_TRUE(form.SpeedButton2->isChecked());
+    EXPECT_FALSE(form.SpeedButton1->isChecked());
+    EXPECT_NE(form.SpeedButton2->grab().toImage(), backModeOff);
+    EXPECT_NE(form.SpeedButton1->grab().toImage(), fontModeOn);
+    click(form.Shape17);
+    EXPECT_EQ(form.layout.backSample, backoffice::kPresetColors[2]);
+    EXPECT_EQ(form.layout.fontSample, backoffice::kBlack);
+
+    click(form.sbM[0]);
+    form.LV->setCurrentItem(form.LV->topLevelItem(0));
+    click(form.SpeedButton14);
+    EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE MENUNO=1").toString(), "10223481");
+    EXPECT_EQ(scalar("SELECT FONTCOLOR FROM W_hMenu WHERE MENUNO=1").toString(), "0");
+
+    click(form.SpeedButton1);
+    click(form.Shape16);
+    EXPECT_EQ(form.layout.fontSample, backoffice::kPresetColors[1]);
+    EXPECT_EQ(form.layout.backSample, backoffice::kPresetColors[2]);
 }
 
 TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
@@ -149,6 +250,48 @@ TEST_P(EditorForms, GoodsScreenSavesRefusesAndExports) {
     form.BitBtn9Click();
     EXPECT_FALSE(form.pnlStock->isVisible());
     EXPECT_EQ(scalar("SELECT VATGB FROM W_HCSOURCE WHERE SOURCECODE='A1'").toString(), "단종");
+}
+
+TEST_P(EditorForms, GoodsFoundBySearchStayListedThroughSaveAndDelete) {
+    exec(
+        "INSERT INTO W_hStockGoo (COMPNO, GMZNO, GubunCode, GubunName) VALUES "
+        "('1000','1001','01','식사'), ('1000','1001','02','음료')");
+    exec(
+        "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB, "
+        "GUBUNCODE) VALUES ('1000','1001','A1','콜라',2000,'과세','02'), "
+        "('1000','1001','B1','콜라제로',2000,'과세','02'), "
+        "('1000','1001','K1','김밥',3000,'과세','01'), "
+        "('1000','1001','K2','라면콜라보',4000,'과세','01')");
+    const auto listed = [](const TfrmBuy& form) {
+        QStringList codes;
+        for (int i = 0; i < form.DBGrid2->topLevelItemCount(); ++i)
+            codes << form.DBGrid2->topLevelItem(i)->text(0);
+        return codes;
+    };
+    TfrmBuy form;
+    ASSERT_EQ(listed(form), QStringList({"K1", "K2"}));  // the first category
+    form.Edit1->setText("콜라");
+    form.SearchClick();
+    ASSERT_EQ(listed(form), QStringList({"A1", "B1", "K2"}));
+    form.Edit1->setText("김밥");  // typed, not searched: the list keeps the search it shows
+
+    form.DBGrid2->setCurrentItem(form.DBGrid2->topLevelItem(1));
+    form.EditGoodsClick();
+    form.Edit10->setText("2500");
+    form.BitBtn9Click();
+    EXPECT_EQ(scalar("SELECT SALEAMT FROM W_HCSOURCE WHERE SOURCECODE='B1'").toInt(), 2500);
+    EXPECT_EQ(listed(form), QStringList({"A1", "B1", "K2"}));
+    ASSERT_TRUE(form.DBGrid2->currentItem());
+    EXPECT_EQ(form.DBGrid2->currentItem()->text(0), "B1");
+    EXPECT_EQ(form.DBGrid2->currentItem()->text(2), "2,500");
+
+    form.DBGrid2->setCurrentItem(form.DBGrid2->topLevelItem(0));
+    form.SpeedButton9Click();
+    EXPECT_EQ(listed(form), QStringList({"B1", "K2"}));
+
+    // Choosing a category lists that category again.
+    form.DBGrid1->setCurrentItem(form.DBGrid1->topLevelItem(1));
+    EXPECT_EQ(listed(form), QStringList({"B1"}));
 }
 
 TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
@@ -218,6 +361,87 @@ TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
     form.BitBtn4Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM W_GG").toInt(), 1);
     EXPECT_EQ(form.DBGrid1->rowCount(), 1);
+}
+
+TEST_P(EditorForms, MemberScreenKeysMenuAndNotices) {
+    exec(
+        "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, GUBUN) VALUES "
+        "('1000','1001','1234567890123456','1234567890123456','(주)상사','사업자')");
+    TfrmGg form;
+    form.show();
+    const auto press = [](QWidget* w, int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+
+    // A business member is not loaded into the panel.
+    form.NewMemberClick();
+    form.MaskEdit1->setText("12345678");
+    form.MaskEdit2->setText("90123456");
+    press(form.MaskEdit2, Qt::Key_Return);
+    EXPECT_EQ(notices(), QStringList{"선택한 고객자료는 '사업자' 로 분류되어 있으니\n\n\r"
+                                     "고객구분을 '사업자' 로 변경한 후 수정하세요."});
+    EXPECT_TRUE(form.edGgName->text().isEmpty());
+
+    struct Move {
+        QWidget* from;
+        int key;
+        QWidget* to;
+    };
+    const Move moves[] = {
+        {form.MaskEdit1, Qt::Key_Return, form.MaskEdit2},
+        {form.MaskEdit2, Qt::Key_Escape, form.MaskEdit1},
+        {form.edGgName, Qt::Key_Return, form.MaskEdit3},
+        {form.edGgName, Qt::Key_Escape, form.MaskEdit2},
+        {form.MaskEdit3, Qt::Key_Escape, form.edGgName},
+        {form.MaskEdit4, Qt::Key_Escape, form.MaskEdit4},
+        {form.cboBirthGb, Qt::Key_Return, form.edGgTel},
+        {form.cboBirthGb, Qt::Key_Escape, form.MaskEdit4},
+        {form.edGgTel, Qt::Key_Return, form.edGgHp},
+        {form.edGgTel, Qt::Key_Escape, form.MaskEdit4},
+        {form.edGgHp, Qt::Key_Escape, form.edGgTel},
+        {form.edGgEmail, Qt::Key_Return, form.edCarNo},
+        {form.edGgEmail, Qt::Key_Escape, form.edGgHp},
+        {form.edCarNo, Qt::Key_Return, form.MaskEdit5},
+        {form.MaskEdit5, Qt::Key_Return, form.edPostLine},
+        {form.edPostLine, Qt::Key_Escape, form.MaskEdit5},
+        {form.MaskEdit6, Qt::Key_Escape, form.edGgEmail},
+        {form.MaskEdit6, Qt::Key_Return, form.edPostLine},  // empty postal code
+        {form.edGgAddr, Qt::Key_Return, form.edGgAddr},
+        {form.edGgAddr, Qt::Key_Escape, form.edGgAddr},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(m.from->metaObject()->className())
+                         .arg(m.key)
+                         .toStdString());
+        m.from->setFocus();
+        press(m.from, m.key);
+        EXPECT_EQ(form.focusWidget(), m.to);
+    }
+
+    notices().clear();
+    form.sb10->click();
+    EXPECT_EQ(notices(), QStringList{"서비스 준비중입니다."});
+
+    QStringList menu;
+    for (const QAction* a : form.DBGrid1->actions()) {
+        menu << a->text();
+        EXPECT_FALSE(a->isEnabled());
+    }
+    EXPECT_EQ(form.DBGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(menu, QStringList({"개인 전환", "사업자 전환"}));
+
+    // Offscreen nothing opens the sheet: the notice tells where it was written.
+    form.btnSearchClick();
+    ASSERT_TRUE(form.sb9->isEnabled());
+    notices().clear();
+    form.sb9->click();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices()[0].startsWith("엑셀 프로그램이 설치되어 있지 않거나 찾을 수 없습니다."));
+    const QStringList written = QDir(AppPath + "export").entryList({"members_*.xlsx"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(notices()[0].endsWith(AppPath + "export/" + written[0]));
 }
 
 TEST_P(EditorForms, OpenersAreRegistered) {

@@ -1,7 +1,7 @@
 // Every form shows what it holds: no visible control reaches past the edge of
-// its form or panel, no caption is wider than its control, and no control
-// lies over the text of another. The forms are laid out offscreen with the
-// program's fonts and the demo store's menus.
+// its form or panel, no caption is wider than its control, no control lies
+// over the text of another and no label prints over a button. The forms are
+// laid out offscreen with the program's fonts and the demo store's menus.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -20,6 +20,13 @@
 #include <memory>
 
 #include "DataTestSupport.h"
+#include "backoffice/forms/Buy.h"
+#include "backoffice/forms/CloseSale.h"
+#include "backoffice/forms/CustFind.h"
+#include "backoffice/forms/Gg.h"
+#include "backoffice/forms/ProdLayer.h"
+#include "backoffice/forms/SaleReady.h"
+#include "backoffice/forms/User.h"
 #include "core/StoreConnection.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormUtil.h"
@@ -141,11 +148,21 @@ void collectFaults(const QWidget* container, QStringList& faults) {
         if (isPanel(w)) collectFaults(w, faults);
     }
     for (int below = 0; below < placed.size(); ++below) {
-        if (placed[below].caption.isEmpty()) continue;
         for (int above = below + 1; above < placed.size(); ++above) {
+            // A label paints its text over whatever button lies beneath it.
+            if (qobject_cast<const QLabel*>(placed[above].w) &&
+                qobject_cast<const QAbstractButton*>(placed[below].w) &&
+                placed[above].caption.intersects(placed[below].rect))
+                faults << nameOf(placed[above].w) + QStringLiteral(" prints over ") +
+                              nameOf(placed[below].w);
+            if (placed[below].caption.isEmpty()) continue;
             if (!placed[above].rect.intersects(placed[below].caption)) continue;
-            // An empty panel is how a form takes away the buttons beneath it.
-            if (isPanel(placed[above].w) && !hasVisibleControls(placed[above].w)) continue;
+            // An empty panel is how a form takes away the buttons beneath it;
+            // an opaque one floats over the form as a dialog would, hiding
+            // what lies beneath instead of mixing with it.
+            if (isPanel(placed[above].w) &&
+                (!hasVisibleControls(placed[above].w) || placed[above].w->autoFillBackground()))
+                continue;
             faults << nameOf(placed[above].w) + QStringLiteral(" covers the text of ") +
                           nameOf(placed[below].w);
         }
@@ -323,6 +340,34 @@ TEST_F(Layout, OtherFormsShowEveryControl) {
         SCOPED_TRACE(f.form);
         std::unique_ptr<QWidget> form(f.make(launcher.get()));
         expectFullyShown(form.get());
+    }
+}
+
+TEST_F(Layout, BackOfficeFormsShowEveryControlAndPanel) {
+    const struct {
+        const char* form;
+        std::function<QWidget*(QWidget* owner)> make;
+        std::function<void(QWidget*)> fill;
+    } forms[] = {
+        {"TfrmBuy goods panel", [](QWidget* o) { return new TfrmBuy(o); },
+         [](QWidget* w) { static_cast<TfrmBuy*>(w)->NewGoodsClick(); }},
+        {"TfrmBuy category panel", [](QWidget* o) { return new TfrmBuy(o); },
+         [](QWidget* w) { static_cast<TfrmBuy*>(w)->SpeedButton6Click(); }},
+        {"TfrmGg member panel", [](QWidget* o) { return new TfrmGg(o); },
+         [](QWidget* w) { static_cast<TfrmGg*>(w)->NewMemberClick(); }},
+        {"TfrmGg", [](QWidget* o) { return new TfrmGg(o); }, {}},
+        {"TfmUser", [](QWidget* o) { return new TfmUser(o); }, {}},
+        {"TfmProdLayer", [](QWidget* o) { return new TfmProdLayer(o); }, {}},
+        {"TfmCloseSale", [](QWidget* o) { return new TfmCloseSale(o); }, {}},
+        {"TfrmSaleReady", [](QWidget* o) { return new TfrmSaleReady(o); }, {}},
+        {"TfmCustFind", [](QWidget* o) { return new TfmCustFind(o); }, {}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        std::unique_ptr<QWidget> form(f.make(launcher.get()));
+        QWidget* w = form.get();
+        expectFullyShown(
+            w, f.fill ? std::function<void()>([&] { f.fill(w); }) : std::function<void()>());
     }
 }
 

@@ -1,7 +1,7 @@
 # The forms of every folder laid out with the program's fonts.
 quorin_test(form_layout_tests
   SOURCES LayoutTests.cpp
-  LIBS quorin_sale_forms quorin_payments_forms quorin_core_forms
+  LIBS quorin_sale_forms quorin_payments_forms quorin_backoffice_forms quorin_core_forms
   LABELS gui sqlite
   TIMEOUT 120)
 target_include_directories(form_layout_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
