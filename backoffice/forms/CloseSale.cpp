@@ -1,6 +1,7 @@
 #include "backoffice/forms/CloseSale.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -237,7 +238,10 @@ void TfmCloseSale::SpeedButton23Click(const QString& hint) {
 }
 
 bool TfmCloseSale::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusIn)
+    // The focus a field gets with its window (the desk opening, a message box
+    // closing) is no entry by the cashier: an untouched count keeps its "0".
+    if (e->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
         for (int i = 0; i < 9; ++i)
             if (o == Edit[std::size_t(i)]) Edit2Enter(i);
     return QDialog::eventFilter(o, e);

@@ -230,6 +230,25 @@ TEST_F(CloseForms, ClosingDeskCountsSettlesAndCloses) {
     EXPECT_TRUE(ReadTerminalBool("CloseNoDelete", false));
 }
 
+// The desk opens with no count field entered: a denomination the cashier
+// never touches keeps its "0", on the screen and in the report.
+TEST_F(CloseForms, OpeningTheDeskEntersNoCountField) {
+    ASSERT_TRUE(WriteTerminalSettings({{"CloseNoDelete", "1"}}));  // with the count table
+    TfmCloseSale f;
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    for (const QLineEdit* e : f.Edit) EXPECT_EQ(e->text(), "0");
+    f.BitBtn[1]->click();
+    f.FormShow();
+    QStringList report;
+    for (int i = 0; i < f.ListBox1->count(); ++i) report << f.ListBox1->item(i)->text();
+    EXPECT_TRUE(report.contains("    십만원권    0              0"))
+        << report.join("\n").toStdString();
+    EXPECT_TRUE(report.contains("    오만원권    1         50,000"))
+        << report.join("\n").toStdString();
+}
+
 TEST_F(CloseForms, ClosingRefusedWhenTheFiguresCannotBeRead) {
     TfmCloseSale f;
     f.Print = [](const PrintLines&, QString*) { return true; };
