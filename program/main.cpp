@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorin"));
     UseProgramLocale();
+    UseProgramStyle();
 
     qplatform::SingleInstance mutex(QStringLiteral("Quorin-xMutex"));
     if (!mutex.tryAcquire()) {

@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyleOption>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
@@ -79,6 +82,40 @@ void RegisterProgramFonts() {
 
 void UseProgramLocale() {
     QLocale::setDefault(kProgramLocale);
+}
+
+int HangulRowHeight(const QFontMetrics& fm) {
+    // The ink of the tallest syllables, and two pixels above and below it.
+    const int ink = fm.tightBoundingRect(QStringLiteral("뷁휋똠")).height();
+    return std::max(fm.height(), ink) + 4;
+}
+
+namespace {
+
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem && option)
+            s.setHeight(std::max(s.height(), HangulRowHeight(option->fontMetrics)));
+        return s;
+    }
+    // A table's rows take their height from its vertical header.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int m = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric != PM_HeaderDefaultSectionSizeVertical) return m;
+        const QFontMetrics fm = widget ? widget->fontMetrics() : QFontMetrics(QApplication::font());
+        return std::max(m, HangulRowHeight(fm));
+    }
+};
+
+}  // namespace
+
+void UseProgramStyle() {
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
 }
 
 ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {

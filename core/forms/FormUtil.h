@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QRegion>
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -37,6 +38,13 @@ void RegisterProgramFonts();
 // The program speaks Korean whatever the session's LANG: calendars name
 // their months and days in Korean.
 void UseProgramLocale();
+
+// The program's look: rows of lists, trees and tables are as tall as the
+// Hangul of their font needs, with room above and below. The Korean fonts'
+// syllables fill their whole line, so rows one line high touch or clip.
+void UseProgramStyle();
+// The height a row needs for the Hangul of a font.
+int HangulRowHeight(const QFontMetrics& fm);
 inline const QLocale kProgramLocale{QLocale::Korean, QLocale::SouthKorea};
 
 // A flat picture button. With its picture it shows the picture (which carries

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "DataTestSupport.h"
 #include "core/MsgBox.h"
@@ -124,6 +129,36 @@ TEST(Fonts, SystemNamesMapToNanum) {
     EXPECT_EQ(QFont::substitutes("굴림체").value(0), "nanumgothiccoding");
     EXPECT_EQ(QFont::substitutes("휴먼옛체").value(0), "nanummyeongjo");
     EXPECT_TRUE(QFont::substitutes("MS Sans Serif").contains("NanumGothic", Qt::CaseInsensitive));
+}
+
+// The Korean fonts' syllables fill their whole line: under the program's
+// style a row of a list, a tree or a table leaves room above and below them.
+TEST(Fonts, RowsOfKoreanTextLeaveRoomAroundTheSyllables) {
+    app();
+    RegisterProgramFonts();
+    const QString before = QApplication::style()->name();
+    UseProgramStyle();
+    const QFont font(QStringLiteral("굴림체"), 11);
+    const QStringList lines{"판매일자 : 2026-12-17", "출력일자 : 2026-12-17 19:31:55"};
+    const int ink = QFontMetrics(font).tightBoundingRect(lines.join(QString())).height();
+    QListWidget list;
+    list.setFont(font);
+    list.addItems(lines);
+    QTreeWidget tree;
+    tree.setFont(font);
+    for (const QString& l : lines) new QTreeWidgetItem(&tree, {l});
+    QTableWidget table(2, 1);
+    table.setFont(font);
+    table.verticalHeader()->setFont(font);
+    for (int r = 0; r < 2; ++r) table.setItem(r, 0, new QTableWidgetItem(lines[r]));
+    for (QWidget* w : {static_cast<QWidget*>(&list), static_cast<QWidget*>(&tree),
+                       static_cast<QWidget*>(&table)})
+        w->show();
+    QApplication::processEvents();
+    EXPECT_GE(list.visualItemRect(list.item(0)).height(), ink + 4);
+    EXPECT_GE(tree.visualItemRect(tree.topLevelItem(0)).height(), ink + 4);
+    EXPECT_GE(table.rowHeight(0), ink + 4);
+    QApplication::setStyle(before);
 }
 
 TEST(ShapeRegion, RunsOfOpaquePixels) {

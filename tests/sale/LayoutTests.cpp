@@ -182,6 +182,7 @@ protected:
         formtest::DemoStoreTest::SetUp();
         if (HasFatalFailure()) return;
         RegisterProgramFonts();
+        UseProgramStyle();
         CompCode = "1000";
         gmzno = "1001";
         PosNo = "01";
