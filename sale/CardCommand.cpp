@@ -1,6 +1,7 @@
 #include "sale/CardCommand.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "core/CardNumber.h"
 #include "core/ErrorLog.h"
@@ -75,6 +76,21 @@ std::int64_t CardTotal(const Bill& bill) {
     return total;
 }
 
+QStringList CardTotalPoleLines(const PoleSettings& p, std::int64_t cardTotal) {
+    const QString credit = formatMoney(cardTotal);
+    const int len = p.dspLen.toInt();
+    if (p.dspType == 1)
+        return {(QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20),
+                QString(20, QLatin1Char(' '))};
+    const QString head = p.useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
+    // The width counts bytes: the two Korean characters take two each, and a
+    // type 6 pole gets those two columns added.
+    const int width = (p.useHangulDsp && p.dspType != 6) ? len - 2 : len;
+    QStringList lines{head.leftJustified(width) + credit.leftJustified(7)};
+    if (p.dspType != 3) lines << QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' '));
+    return lines;
+}
+
 namespace {
 
 // The loyalty discount line of an approval (sp_saveDC). A failed call keeps
@@ -103,12 +119,12 @@ void sendDiscountLine(Bill& bill, SaleHost& host, const CardContext& ctx, const 
 // One approval into the first free CreditList slot, with its payment row;
 // false when all ten slots are taken.
 bool bookApproval(Bill& bill, SaleHost& host, const CardContext& ctx, const CardApproval& a,
-                  const DiscountSaver& saveDiscount) {
+                  const DiscountSaver& saveDiscount, double* dialogDiscount) {
     TCredit* slot = freeCreditSlot(bill);
     if (!slot) return false;
     *slot = a;
     if (a.loyaltyDiscount >= 1) {
-        bill.LoyaltyDiscount += static_cast<double>(a.loyaltyDiscount);
+        *dialogDiscount += static_cast<double>(a.loyaltyDiscount);
         sendDiscountLine(bill, host, ctx, a, saveDiscount);
     }
     BillLine pay;
@@ -125,13 +141,13 @@ bool bookApproval(Bill& bill, SaleHost& host, const CardContext& ctx, const Card
     return true;
 }
 
-// The loyalty discounts of the approvals as one negative payment row.
-void appendLoyaltyLine(Bill& bill) {
+// The loyalty discounts of one dialog's approvals as one negative payment row.
+void appendLoyaltyLine(Bill& bill, double discount) {
     WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
     BillLine dc;
     dc.payment = true;
     dc.name = QStringLiteral("QZ파트너스로열티할인");
-    dc.price = dc.amount = -cutFraction(static_cast<long double>(bill.LoyaltyDiscount));
+    dc.price = dc.amount = -cutFraction(static_cast<long double>(discount));
     dc.qty = 1;
     dc.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     dc.code = dc.jrKind = QStringLiteral("0");
@@ -139,23 +155,9 @@ void appendLoyaltyLine(Bill& bill) {
     WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
 }
 
-// The card total on the pole display.
-void showCardTotal(SaleHost& host, const PoleSettings& p, std::int64_t cardTotal) {
-    const QString credit = formatMoney(cardTotal);
-    const int len = p.dspLen.toInt();
-    if (p.dspType == 1) {
-        host.showPoleLine(1,
-                          (QStringLiteral("Card : ") + credit.leftJustified(13)).leftJustified(20));
-        host.showPoleLine(2, QString(20, QLatin1Char(' ')));
-        return;
-    }
-    const QString head = p.useHangulDsp ? QStringLiteral("카드 : ") : QStringLiteral("Card : ");
-    // The width counts bytes: the two Korean characters take two each, and a
-    // type 6 pole gets those two columns added.
-    const int width = (p.useHangulDsp && p.dspType != 6) ? len - 2 : len;
-    host.showPoleLine(1, head.leftJustified(width) + credit.leftJustified(7));
-    if (p.dspType != 3)
-        host.showPoleLine(2, QString(len, QLatin1Char(' ')) + QString(9, QLatin1Char(' ')));
+// Whether an approval charged the card (the kinds the card total adds).
+bool charges(const CardApproval& a) {
+    return a.trs == QStringLiteral("CB") || a.trs == QStringLiteral("CS");
 }
 
 }  // namespace
@@ -181,36 +183,47 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     out.opened = true;
     const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq);
 
-    // A card return goes the return path and is never booked as a tender.
-    if (r.modalResult == kMrYes) {
+    // A card return goes the return path and is never booked as a tender;
+    // but when the same dialog charged a card first, that approval stays on
+    // this bill and the return is refused: a return bill would drop it.
+    const bool returnAsked = r.modalResult == kMrYes;
+    const bool charged = std::any_of(r.approvals.cbegin(), r.approvals.cend(), charges);
+    if (returnAsked && !charged) {
         out.returnPath = true;
         return out;
     }
-    if (r.modalResult != kMrOk && !r.approved) return out;
+    if (!returnAsked && r.modalResult != kMrOk && !r.approved) return out;
 
     WriteErrLog(QStringLiteral("VAN창닫기완료"));
     out.booked = true;
-    bill.LoyaltyDiscount = 0;
+    // The bill keeps the discounts of earlier dialogs: their rows stay on it.
+    double discount = 0;
     if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
     out.signedOnPad = r.signedOnPad;
     for (int i = 0; i < r.approvals.size(); ++i) {
-        bookApproval(bill, host, ctx, r.approvals.at(i), saveDiscount);
+        bookApproval(bill, host, ctx, r.approvals.at(i), saveDiscount, &discount);
         WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
     }
+    bill.LoyaltyDiscount += discount;
     bill.lCredit = CardTotal(bill);
-    if (bill.LoyaltyDiscount > 0 && s.qzSaleGb == QStringLiteral("0")) {
-        appendLoyaltyLine(bill);
-    } else if (bill.LoyaltyDiscount > 0) {
+    if (discount > 0 && s.qzSaleGb == QStringLiteral("0")) {
+        appendLoyaltyLine(bill, discount);
+    } else if (discount > 0) {
         // The discount is paid as the card company's voucher, so that no
         // other key can take it as cash.
-        bill.lCalc = formatMoney(static_cast<double>(bill.LoyaltyDiscount));
+        bill.lCalc = formatMoney(discount);
         LoyaltyVoucher(bill, s);
         out.giftVoucher = true;
     }
     bill.RecalcTotals(s);
     if (!out.giftVoucher) bill.lCalc = QStringLiteral("0");
-    out.poleUpdate = ctx.pole.dspUse;
-    if (ctx.pole.dspUse) showCardTotal(host, ctx.pole, bill.lCredit);
+    if (returnAsked) {
+        WriteErrLog(QStringLiteral("카드승인 후 반품 거절"));
+        host.notice(kReturnAfterApproval);
+    }
+    // Written once the command's result was applied: after a save the pole
+    // ends on the card total, not on the received amount.
+    if (ctx.pole.dspUse) out.poleLines = CardTotalPoleLines(ctx.pole, bill.lCredit);
     if (bill.lSend2 <= 0)
         out.result = {CommandResult::Save, {}, QStringLiteral("판매")};
     else

@@ -55,8 +55,16 @@ struct CardCommandOutcome {
     bool giftVoucher = false;  // lCalc holds the discount: run the gift command
     bool booked = false;       // approvals came back and were booked
     bool signedOnPad = false;  // meaningful only when booked
-    bool poleUpdate = false;
+    // The card total for the pole display, to be written after the result
+    // (and the save it may ask for) was applied; empty without a pole.
+    QStringList poleLines;
 };
+
+// The return the cashier pressed in a dialog that also charged a card.
+inline const QString kReturnAfterApproval = QStringLiteral(
+    "이 결제창에서 승인된 카드가 있어 반품을 처리하지 않았습니다.\r"
+    "승인된 카드는 현재 영수증에 결제되었습니다. 반품하시려면 먼저 카드승인을 "
+    "취소하십시요.");
 
 // SpeedButton17Click.
 CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ctx,
@@ -69,5 +77,9 @@ const CardDialogOpener& cardDialogOpener();
 
 // The card total: CB and CS add, CD subtracts, other kinds count nothing.
 std::int64_t CardTotal(const Bill& bill);
+
+// The pole display's lines for the card total (line 1, then line 2 when the
+// model has one).
+QStringList CardTotalPoleLines(const PoleSettings& p, std::int64_t cardTotal);
 
 }  // namespace sale

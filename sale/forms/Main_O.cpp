@@ -755,6 +755,7 @@ void TfmMain_O::SpeedButton17Click() {
     // A dialog closed without approvals leaves the earlier card's pad flag.
     if (out.booked) SignedOnPad = out.signedOnPad;
     apply(out.result);
+    for (int i = 0; i < out.poleLines.size(); ++i) showPoleLine(i + 1, out.poleLines[i]);
 }
 
 // ---- hold and recall ----

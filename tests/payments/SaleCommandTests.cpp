@@ -209,6 +209,72 @@ TEST_F(SaleCommandTest, ReturnGoesTheReturnPathOnly) {
     EXPECT_EQ(bill.CreditList[0].amount, 0);
 }
 
+// A card charged in the dialog before its return was pressed stays on the
+// bill: it is booked, the return is refused with a notice, and a bill the
+// approvals paid is saved as a sale (its slip prints with it).
+TEST_F(SaleCommandTest, AReturnAfterAnApprovalInTheSameDialogKeepsTheApproval) {
+    struct Case {
+        const char* name;
+        std::int64_t charged;
+        CommandResult::Kind result;
+    } cases[] = {
+        {"the approval paid part of the bill", 10000, CommandResult::Changed},
+        {"the approval paid the whole bill", 30000, CommandResult::Save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bill = Bill();
+        host.notices.clear();
+        withItems(30000);
+        CardDialogResult r;
+        r.modalResult = 6;
+        r.approved = true;
+        r.cardSeq = 1;
+        r.approvals = {cardRow("1111", c.charged, "CB"), cardRow("2222", 5000, "DS", 0, 2)};
+        const auto out = card(r);
+        EXPECT_FALSE(out.returnPath);
+        EXPECT_TRUE(out.booked);
+        EXPECT_EQ(host.notices, QStringList{kReturnAfterApproval});
+        EXPECT_EQ(bill.CreditList[0].approvalNo, "1111");
+        EXPECT_EQ(bill.lCredit, c.charged);
+        EXPECT_EQ(bill.lSend2, 30000 - c.charged);
+        EXPECT_EQ(bill.rows.size(), 3);
+        EXPECT_EQ(out.result.kind, c.result);
+        if (c.result == CommandResult::Save) {
+            EXPECT_EQ(out.result.saleKind, "판매");
+        }
+    }
+}
+
+// Each dialog books its own discount row; the totals keep them all, so the
+// customer is never asked for an earlier discount again.
+TEST_F(SaleCommandTest, ASecondLoyaltyDialogKeepsTheFirstDiscount) {
+    settings.qzSaleGb = "0";
+    withItems(40000);
+    CardDialogResult first;
+    first.modalResult = 1;
+    first.cardSeq = 1;
+    first.approvals = {cardRow("1111", 18500, "CB", 1500)};
+    bill.lCalc = "20,000";
+    card(first, true);
+    EXPECT_EQ(bill.LoyaltyDiscount, 1500);
+    EXPECT_EQ(bill.lSend2, 40000 - 1500 - 18500);
+    CardDialogResult second;
+    second.modalResult = 1;
+    second.cardSeq = 1;
+    second.approvals = {cardRow("2222", 18000, "CB", 2000, 2)};
+    const auto out = card(second);
+    EXPECT_EQ(openedAmount, "20,000");
+    EXPECT_EQ(bill.LoyaltyDiscount, 3500);
+    EXPECT_EQ(bill.lAccept, 40000 - 3500);
+    EXPECT_EQ(bill.lSend2, 0);
+    EXPECT_EQ(out.result.kind, CommandResult::Save);
+    QStringList discountRows;
+    for (const BillLine& row : bill.rows)
+        if (row.at(SubName) == "QZ파트너스로열티할인") discountRows << row.at(SubAmount);
+    EXPECT_EQ(discountRows, (QStringList{"-1,500", "-2,000"}));
+}
+
 TEST_F(SaleCommandTest, ApprovedButClosedIsStillBookedAndDsCountsNothing) {
     withItems(30000);
     CardDialogResult r;
@@ -476,13 +542,13 @@ TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
     CardDialogResult r;
     r.modalResult = 1;
     r.approvals = {cardRow("1111", 30000, "CB")};
-    CardCommand(
+    const auto out = CardCommand(
         bill, pole, {settings, false, false, SaleDate, display},
         [&](const QString&, const QString&, int) { return r; },
         [](const DiscountLine&) { return 1; });
-    ASSERT_EQ(pole.lines.size(), 2);
-    EXPECT_EQ(pole.lines[0], "1:Card : 30,000       ");
-    EXPECT_EQ(pole.lines[1], "2:" + QString(20, ' '));
+    // The sale screen writes them after the save, which writes its own.
+    EXPECT_TRUE(pole.lines.isEmpty());
+    EXPECT_EQ(out.poleLines, (QStringList{"Card : 30,000       ", QString(20, ' ')}));
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The small commands on the sale screen over a demo store on SQLite: the
-// drawer's bytes, the reprint, the repeat sale and the sale history guard.
+// drawer's bytes, the reprint, the repeat sale, the sale history guard and
+// the pole display after a card sale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 
 #include "DataTestSupport.h"
+#include "core/Money.h"
 #include "core/StoreConnection.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
+#include "sale/CardCommand.h"
 #include "sale/forms/Main_O.h"
 #include "tests/support/FormFixture.h"
 
@@ -135,4 +138,47 @@ TEST_F(SaleCommands, ApprovalsOnTheBillStopRepeatSaleAndSaleHistory) {
     f.SpeedButton24->click();
     EXPECT_TRUE(historyOpened);
     RegisterFormOpener("TfmSaleDel", {});
+}
+
+namespace {
+
+// The sale screen with its pole display written down instead of sent.
+class PoleRecordingMain : public TfmMain_O {
+public:
+    QStringList pole;
+    void showPoleLine(int line, const QString& text) override {
+        pole << QString::number(line) + ":" + text;
+    }
+};
+
+}  // namespace
+
+TEST_F(SaleCommands, AfterACardSaleThePoleEndsOnTheCardTotal) {
+    DspUse = true;
+    DspType = 1;
+    sale::setCardDialogOpener([](const QString& amount, const QString&, int) {
+        sale::CardDialogResult r;
+        r.modalResult = 1;
+        r.cardSeq = 1;
+        sale::CardApproval a;
+        a.approvalNo = "12345678";
+        a.amount = wonOf(amount);
+        a.cardNo = "9410123456789012";
+        a.trs = "CB";
+        a.months = "00";
+        a.seq = 1;
+        r.approvals = {a};
+        return r;
+    });
+    PoleRecordingMain f;
+    f.show();
+    ring(f, "A001");
+    f.pole.clear();
+    f.SpeedButton17->click();
+    sale::setCardDialogOpener({});
+    EXPECT_EQ(StoreDb().scalar("SELECT SUM(CREDIT) FROM W_WHSALETOTAL").toLongLong(), 9000)
+        << "the sale was stored";
+    ASSERT_EQ(f.pole.size(), 4) << f.pole.join("|").toStdString();
+    EXPECT_TRUE(f.pole[0].startsWith("1:Accept : ")) << "the save's lines come first";
+    EXPECT_EQ(f.pole.mid(2), (QStringList{"1:Card : 9,000        ", "2:" + QString(20, ' ')}));
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "RouteTestSupport.h"
+#include "core/Money.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
@@ -18,6 +19,7 @@
 #include "payments/routes/NiceRoute.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "platform/SystemClock.h"
+#include "sale/CardCommand.h"
 
 namespace {
 
@@ -246,6 +248,65 @@ TEST_F(NiceKovanTest, TheJournalKeepsOnlyApprovalsTheStoreDidNotTake) {
             ApprovalJournal::instance().settled(kept[0].id, "test");
         }
     }
+}
+
+// A dialog that keeps the amount still to pay stays open after a partial
+// approval; a return pressed in it afterwards must not take the approval
+// off the bill.
+TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill) {
+    ScreenRights = QStringList{"40012"};
+    sale::BillSettings settings;
+    sale::Bill bill;
+    bill.BillNo = "Z012612170001";
+    sale::BillLine item;
+    item.name = "불고기";
+    item.goodsKind = sale::kTaxable;
+    item.price = item.amount = 30000;
+    item.qty = 1;
+    bill.appendRow(item);
+    bill.RecalcTotals(settings);
+    struct Host : sale::SaleHost {
+        QStringList seen;
+        void notice(const QString& t) override { seen << t; }
+        bool askOk(const QString&) override { return true; }
+        bool hasRight(const QString&) override { return true; }
+        bool checkServer(bool) override { return true; }
+        QString saleDate() override { return SaleDate; }
+        std::int64_t nextPSeq(const QString&) override { return 1; }
+        void writeFixedLog(const QString&) override {}
+    } host;
+    const auto open = [&](const QString& amount, const QString& billNo, int cardSeq) {
+        CardState d;
+        d.BillNo = billNo;
+        d.CardSeq = cardSeq;
+        d.RemainAmount = wonOf(amount);
+        d.Edit1 = kTrack;
+        d.Edit2 = "10,000";
+        LastTrack.clear();
+        EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
+        EXPECT_TRUE(ApproveButton(d));
+        EXPECT_EQ(d.modalResult, mrNone) << "20,000 still to pay: the dialog stays open";
+        d.Edit2 = "5,000";
+        d.Edit6 = "30001234";
+        d.Edit7 = "20261216";
+        ManualApproval(d, true);
+        EXPECT_EQ(d.modalResult, mrYes);
+        sale::CardDialogResult r;
+        r.modalResult = d.modalResult;
+        r.approved = d.Approved == 1;
+        r.cardSeq = d.CardSeq;
+        r.approvals = d.approvals;
+        return r;
+    };
+    const auto out = sale::CardCommand(bill, host, {settings, false, false, SaleDate, {}}, open,
+                                       [](const sale::DiscountLine&) { return 1; });
+    EXPECT_EQ(rows("SELECT TRS FROM W_VAN ORDER BY SEQ").size(), 2);
+    EXPECT_FALSE(out.returnPath) << "a return bill would drop the approval";
+    EXPECT_EQ(host.seen, QStringList{sale::kReturnAfterApproval});
+    EXPECT_EQ(bill.CreditList[0].approvalNo.trimmed(), "40012345");
+    EXPECT_EQ(bill.lCredit, 10000);
+    EXPECT_EQ(bill.lSend2, 20000);
+    EXPECT_EQ(out.result.kind, sale::CommandResult::Changed);
 }
 
 TEST_F(NiceKovanTest, RefusalsShowTheHostTextAndSendNoCancel) {
