@@ -121,6 +121,22 @@ QVariantMap entryFields(const JournalEntry& e) {
         {QStringLiteral("date"), e.saleDate}, {QStringLiteral("pos"), e.posNo}};
 }
 
+// The entry as its "sent" fields describe it.
+JournalEntry entryOf(const QString& id, const QVariantMap& f) {
+    JournalEntry e;
+    e.id = id;
+    e.kind = f.value(QStringLiteral("kind")).toString();
+    e.trdType = f.value(QStringLiteral("trd")).toString();
+    e.sentAt = f.value(QStringLiteral("at")).toString();
+    e.amount = f.value(QStringLiteral("amount")).toString().toLongLong();
+    e.card = f.value(QStringLiteral("card")).toString();
+    e.billNo = f.value(QStringLiteral("bill")).toString();
+    e.saleDate = f.value(QStringLiteral("date")).toString();
+    e.posNo = f.value(QStringLiteral("pos")).toString();
+    e.state = JournalState::Sent;
+    return e;
+}
+
 void applyLine(const QString& line, QList<JournalEntry>& entries, QHash<QString, int>& index) {
     const QStringList parts = line.split(QLatin1Char('\t'));
     if (parts.size() < 2) return;
@@ -132,20 +148,15 @@ void applyLine(const QString& line, QList<JournalEntry>& entries, QHash<QString,
         if (eq > 0) f.insert(unescaped(parts[i].left(eq)), unescaped(parts[i].mid(eq + 1)));
     }
     if (op == QStringLiteral("S")) {
-        JournalEntry e;
-        e.id = id;
-        e.kind = f.value(QStringLiteral("kind")).toString();
-        e.trdType = f.value(QStringLiteral("trd")).toString();
-        e.sentAt = f.value(QStringLiteral("at")).toString();
-        e.amount = f.value(QStringLiteral("amount")).toString().toLongLong();
-        e.card = f.value(QStringLiteral("card")).toString();
-        e.billNo = f.value(QStringLiteral("bill")).toString();
-        e.saleDate = f.value(QStringLiteral("date")).toString();
-        e.posNo = f.value(QStringLiteral("pos")).toString();
-        e.state = JournalState::Sent;
         index.insert(id, static_cast<int>(entries.size()));
-        entries.append(e);
+        entries.append(entryOf(id, f));
         return;
+    }
+    // A whole "approved" line carries the entry's own fields: it stands even
+    // when its "sent" line was lost.
+    if (op == QStringLiteral("A") && !index.contains(id) && f.contains(QStringLiteral("kind"))) {
+        index.insert(id, static_cast<int>(entries.size()));
+        entries.append(entryOf(id, f));
     }
     const auto it = index.constFind(id);
     if (it == index.constEnd()) return;
@@ -216,11 +227,20 @@ bool ApprovalJournal::sent(JournalEntry& e) {
         e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     e.card = JournalCardText(e.card);
     e.state = JournalState::Sent;
-    return append(QStringLiteral("S"), e.id, entryFields(e));
+    if (!append(QStringLiteral("S"), e.id, entryFields(e))) return false;
+    m_sentFields.insert(e.id, entryFields(e));
+    return true;
 }
 
 bool ApprovalJournal::approved(const QString& id, const QVariantMap& record) {
     QVariantMap f;
+    const auto sent = m_sentFields.constFind(id);
+    if (sent != m_sentFields.constEnd()) {
+        f = *sent;
+    } else {
+        for (const JournalEntry& e : pending())
+            if (e.id == id) f = entryFields(e);
+    }
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const QString v = it.value().toString();
         f.insert(recordPrefix() + it.key(), isCardColumn(it.key()) ? JournalCardText(v) : v);
@@ -233,6 +253,7 @@ bool ApprovalJournal::unknown(const QString& id, const QString& why) {
 }
 
 bool ApprovalJournal::settled(const QString& id, const QString& how) {
+    m_sentFields.remove(id);
     return append(QStringLiteral("X"), id, {{QStringLiteral("how"), how}});
 }
 
@@ -263,7 +284,7 @@ bool ApprovalJournal::prune() {
     for (const JournalEntry& e : open) {
         bytes += lineOf(QStringLiteral("S"), e.id, entryFields(e));
         if (e.state == JournalState::Approved) {
-            QVariantMap f;
+            QVariantMap f = entryFields(e);
             for (auto it = e.record.cbegin(); it != e.record.cend(); ++it)
                 f.insert(recordPrefix() + it.key(), it.value());
             bytes += lineOf(QStringLiteral("A"), e.id, f);

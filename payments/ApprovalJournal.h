@@ -6,6 +6,7 @@
 // fsync'ed before the caller goes on, so an approval the host gave survives
 // a crash, a closed window or a busy store database. Card numbers enter it
 // masked only; the file is created 0600.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -47,7 +48,8 @@ public:
     // not be made durable: the request must not be sent then.
     bool sent(JournalEntry& e);
     // The host approved; record holds the store row to write. Card values in
-    // the record are kept masked.
+    // the record are kept masked. The line repeats the entry's own fields so
+    // that it stands alone.
     bool approved(const QString& id, const QVariantMap& record);
     // The outcome cannot be known (failed exchange, damaged reply).
     bool unknown(const QString& id, const QString& why);
@@ -67,6 +69,9 @@ private:
 
     QString m_path;
     QString m_lastError;
+    // The fields of the entries this run sent, repeated on their "approved"
+    // lines.
+    QHash<QString, QVariantMap> m_sentFields;
 };
 
 // The masked form of a card number kept in the journal: the first eight

@@ -186,7 +186,18 @@ void RunApproval(CardState& d) {
     }
     // Every route's request is in the journal before its library is called.
     if (!routes::JournalDispatchSent(d, track, charged)) return;
+    // A route completes an approval after recording it; one that could not
+    // be recorded (no approval number) leaves the dialog as it was.
+    const int modalBefore = d.modalResult;
+    const std::int64_t remainBefore = d.RemainAmount;
+    const QString amountBefore = d.Edit2;
+    d.approvalUnnumbered = false;
     route(d, track, months, charged);
+    if (d.approvalUnnumbered) {
+        d.modalResult = modalBefore;
+        d.RemainAmount = remainBefore;
+        d.Edit2 = amountBefore;
+    }
     routes::JournalDispatchDone(d);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <cstdint>
 
 #include "sale/Approvals.h"
@@ -39,6 +40,13 @@ struct CardState {
     // The journal entry the dispatch wrote before it called the route; the
     // route's own journal calls take it over instead of writing another.
     QString journalSentId;
+    // The last route's "approved" reply carried no approval number: nothing
+    // was recorded, and the dispatch keeps the dialog as it was.
+    bool approvalUnnumbered = false;
+    // How many approvals were listed when the dispatch sent its request, and
+    // the approved row the journal could not take (kept to try again).
+    int journalListedAt = 0;
+    QVariantMap journalUnwritten;
 
     // Controls.
     QString Edit1;                         // card field

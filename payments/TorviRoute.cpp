@@ -150,27 +150,37 @@ void decideLoyalty(std::int64_t amount, const std::string& response, std::int64_
 // and no NUL, into a buffer cleared before the call. A NUL inside it is
 // damage, not the end of the reply.
 struct HostReply {
+    std::string raw;             // as received, NULs kept
     std::string text;            // NULs inside read as blanks
     bool damaged = false;        // a NUL before the last byte of the reply
     bool numberDamaged = false;  // the approval number itself is unreadable
+
+    // The field at 1-based pos is cut short or holds a NUL.
+    bool unreadable(std::size_t pos, std::size_t len) const {
+        return raw.size() < pos - 1 + len || raw.find('\0', pos - 1) < pos - 1 + len;
+    }
+    // The result code at 62: an unreadable one is no decline.
+    bool codeUnreadable() const { return unreadable(62, 4); }
 };
 
 constexpr std::size_t kApprovalNoAt = 78, kApprovalNoLen = 12;
+constexpr std::size_t kCashApprovalNoAt = 80, kCashApprovalNoLen = 12;
 
 HostReply readHostReply(const char* buf, std::size_t room) {
     std::size_t len = room;
     while (len > 0 && buf[len - 1] == '\0') --len;
     HostReply h;
-    h.text.assign(buf, len);
-    for (std::size_t i = 0; i < len; ++i) {
-        if (h.text[i] != '\0') continue;
+    h.raw.assign(buf, len);
+    h.text = h.raw;
+    for (char& c : h.text) {
+        if (c != '\0') continue;
         h.damaged = true;
-        h.text[i] = ' ';
-        if (i + 1 >= kApprovalNoAt && i + 1 < kApprovalNoAt + kApprovalNoLen)
-            h.numberDamaged = true;
+        c = ' ';
     }
-    // An approval number cut short by the end of the reply is no number either.
-    if (len < kApprovalNoAt + kApprovalNoLen - 1) h.numberDamaged = true;
+    // A number cut short, damaged or left blank can be neither recorded nor
+    // cancelled.
+    h.numberDamaged = h.unreadable(kApprovalNoAt, kApprovalNoLen) ||
+                      qtext::trim(at(h.text, kApprovalNoAt, kApprovalNoLen)).empty();
     return h;
 }
 
@@ -195,6 +205,17 @@ void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
 void unreadableApproval(const JournalEntry& e) {
     ApprovalJournal& j = ApprovalJournal::instance();
     const QString why = QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.");
+    j.unknown(e.id, why);
+    WriteErrLog(why + QLatin1Char(' ') + e.id);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
+    j.settled(e.id, QStringLiteral("reported"));
+}
+
+// A reply whose result code cannot be read: approved or declined, no one
+// can tell, so it is never taken for a decline.
+void unreadableResult(const JournalEntry& e) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    const QString why = QStringLiteral("승인응답이 손상되어 응답코드를 읽지 못하였습니다.");
     j.unknown(e.id, why);
     WriteErrLog(why + QLatin1Char(' ') + e.id);
     ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
@@ -285,6 +306,10 @@ void ApproveTorvi(CardState& d, const QString& track, int months, std::int64_t a
     }
     const HostReply host = readHostReply(reply, kReplyRoom - 1);
     const std::string r = loyalty ? NulAsZero(reply, kReplyRoom) : host.text;
+    if (host.codeUnreadable()) {
+        unreadableResult(entry);
+        return;
+    }
     if (at(r, 62, 4) != "0000") {
         ApprovalJournal::instance().settled(entry.id, QStringLiteral("declined"));
         ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
@@ -358,6 +383,10 @@ void ApproveTorviUnionPay(CardState& d, const QString& track, int months, std::i
     if (cr != std::string::npos) r.resize(cr);
     // Only the tail is trimmed: positions count from the reply's first byte.
     r.erase(r.find_last_not_of(' ') + 1);
+    if (host.codeUnreadable()) {
+        unreadableResult(entry);
+        return;
+    }
     if (at(r, 62, 4) != "0000") {
         ApprovalJournal::instance().settled(entry.id, QStringLiteral("declined"));
         ShowMsgBox(cp949::decode(qtext::trim(at(r, 106, 32))), kMsgNotice);
@@ -541,9 +570,22 @@ void SendTorviCashReceipt(CashState& d, const QString& kind) {
         failedExchange(entry, status, true, QStringLiteral("카드사와의 통신오류"));
         return;
     }
-    const std::string r = readHostReply(reply, kReplyRoom - 1).text;
+    const HostReply host = readHostReply(reply, kReplyRoom - 1);
+    const std::string& r = host.text;
     const std::string code = at(r, 62, 4);
-    if (code == "0000" || code == "8419") {
+    const bool issued = code == "0000" || code == "8419";
+    // A receipt the VAN may have issued but whose code or number cannot be
+    // read is checked with the VAN, never taken for a refusal.
+    if (host.codeUnreadable()) {
+        unreadableResult(entry);
+        return;
+    }
+    if (issued && (host.unreadable(kCashApprovalNoAt, kCashApprovalNoLen) ||
+                   qtext::trim(at(r, kCashApprovalNoAt, kCashApprovalNoLen)).empty())) {
+        unreadableApproval(entry);
+        return;
+    }
+    if (issued) {
         const QString apprNo = cp949::decode(qtext::trim(at(r, 80, 12)));
         ApprovalJournal::instance().approved(entry.id, {{QStringLiteral("APPRNO"), apprNo}});
         d.journalId = entry.id;

@@ -1,7 +1,12 @@
 #include "payments/VanRecord.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include "core/CardNumber.h"
 #include "core/ErrorLog.h"
@@ -10,6 +15,7 @@
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Services.h"
 
 namespace payments {
@@ -107,15 +113,60 @@ int InsertVanRow(Db& db, const QVariantMap& row) {
     return InsertApprovalRow(db, QStringLiteral("W_VAN"), columns);
 }
 
+namespace {
+
+constexpr int kBusySliceMs = 250;  // the longest the screen waits unpainted
+constexpr int kRetryPauseMs = 200;
+
+// A pause in which the screen still repaints; what the cashier types or
+// clicks waits until the approval is stored.
+void responsivePause(int ms) {
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString busyNotice(const QString& table, qint64 waitedMs) {
+    return QStringLiteral("매장 데이터베이스를 다른 작업이 사용중입니다.") + QLatin1Char('\r') +
+           (table == QStringLiteral("W_CASHR") ? QStringLiteral("현금영수증")
+                                               : QStringLiteral("승인")) +
+           QStringLiteral("자료 저장을 기다리는 중... ") + QString::number(waitedMs / 1000) +
+           QStringLiteral("초");
+}
+
+}  // namespace
+
 int InsertApprovalRow(Db& db, const QString& table, const DbRow& row) {
+    // As long as kVanInsertTries tries that each wait out the busy time-out:
+    // another terminal's long write must not cost the record of an approval
+    // the host already gave. The wait goes in short slices so the screen
+    // repaints and tells the cashier what it waits for.
+    const qint64 busyMs = qint64(db.config().timeoutSeconds) * 1000;
+    const qint64 budgetMs = kVanInsertTries * busyMs + (kVanInsertTries - 1) * kRetryPauseMs;
+    const bool sliced = !db.inTransaction() && db.setBusyWait(kBusySliceMs);
+    QElapsedTimer waited;
+    waited.start();
     int rows = db.insert(table, row);
-    // Each try waits out the busy time-out; another terminal's long write
-    // must not cost the record of an approval the host already gave.
-    for (int tries = 1; rows < 0 && db.lastErrorBusy() && tries < kVanInsertTries; ++tries) {
-        WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries));
-        QThread::msleep(200);
+    bool shown = false;
+    int tries = 1;
+    qint64 nextLogAt = 0;
+    while (rows < 0 && db.lastErrorBusy() && waited.elapsed() < budgetMs) {
+        // The log keeps one line per busy time-out waited, as it had per try.
+        if (!sliced || waited.elapsed() >= nextLogAt) {
+            WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries++));
+            nextLogAt = waited.elapsed() + busyMs;
+        }
+        splash(busyNotice(table, waited.elapsed()), true);
+        shown = true;
+        responsivePause(sliced ? kBusySliceMs / 5 : kRetryPauseMs);
         rows = db.insert(table, row);
     }
+    if (sliced) db.setBusyWait(-1);
+    if (shown) splash(QString(), false);
     return rows;
 }
 
@@ -127,13 +178,47 @@ int NextVanSeq(Db& db, const QString& billNo) {
     return (ok && n.isValid() && !n.isNull()) ? n.toInt() + 1 : 1;
 }
 
+namespace {
+
+// An "approved" reply without an approval number: such a row could never be
+// cancelled, so nothing is recorded and the cashier checks the charge with
+// the card company, with what identifies it.
+void unnumberedApproval(CardState& d, const VanRecordValues& v) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    const QString id = d.journalId.isEmpty() ? d.journalSentId : d.journalId;
+    JournalEntry e;
+    for (const JournalEntry& p : j.pending())
+        if (p.id == id) e = p;
+    if (e.id.isEmpty()) {
+        e.amount = v.TOTAMOUNT.trimmed().toLongLong();
+        e.card = JournalCardText(d.trackHint);
+        e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+    const QString why = QStringLiteral("승인응답에 승인번호가 없습니다.");
+    WriteErrLog(why + QLatin1Char(' ') + id);
+    if (!id.isEmpty()) j.unknown(id, why);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
+    if (!id.isEmpty()) j.settled(id, QStringLiteral("reported"));
+    d.journalId.clear();
+    d.approvalUnnumbered = true;
+}
+
+}  // namespace
+
 int SaveVanRecord(CardState& d, const VanRecordValues& v) {
+    if (v.PASSNO.trimmed().isEmpty()) {
+        unnumberedApproval(d, v);
+        return d.CardSeq;
+    }
     // A route that does not journal its approval itself: the dispatch's
     // entry takes the approved row before anything else happens with it.
     if (d.journalId.isEmpty() && !d.journalSentId.isEmpty()) {
         ApprovalJournal& j = ApprovalJournal::instance();
-        if (!j.approved(d.journalSentId, VanRowValues(d, v)))
+        const QVariantMap row = VanRowValues(d, v);
+        if (!j.approved(d.journalSentId, row)) {
             WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+            d.journalUnwritten = row;
+        }
         d.journalId = d.journalSentId;
     }
     CheckServer(false);
@@ -157,17 +242,29 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
     const int rows = InsertVanRow(db, values);
     // Recorded: the journal has nothing left to keep. Otherwise the entry
     // stays and the next start writes the row.
-    if (rows == 1 && !d.journalId.isEmpty())
-        ApprovalJournal::instance().settled(d.journalId, QStringLiteral("W_VAN"));
+    if (rows == 1) {
+        d.journalUnwritten.clear();
+        if (!d.journalId.isEmpty())
+            ApprovalJournal::instance().settled(d.journalId, QStringLiteral("W_VAN"));
+    } else if (!d.journalUnwritten.isEmpty() && !d.journalId.isEmpty() &&
+               ApprovalJournal::instance().approved(d.journalId, d.journalUnwritten)) {
+        d.journalUnwritten.clear();
+    }
     d.journalId.clear();
     if (rows != 1) {
         // The approval exists at the VAN: tell the cashier with its number and
         // keep listing it so the sale takes the payment.
-        ShowMsgBox(QStringLiteral("승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 "
-                                  "취소하시거나 문의바랍니다.") +
+        QString text = QStringLiteral(
+                           "승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 "
+                           "취소하시거나 문의바랍니다.") +
                        QStringLiteral(" 승인번호:") + v.PASSNO + QLatin1Char(' ') +
-                       MaskCardNumbersInText(db.lastError()),
-                   kMsgNotice);
+                       MaskCardNumbersInText(db.lastError());
+        if (!d.journalUnwritten.isEmpty())
+            text +=
+                QLatin1Char('\r') + QStringLiteral(
+                                        "승인기록 파일에도 저장하지 못하였습니다. 승인번호를 따로 "
+                                        "적어 두십시요.");
+        ShowMsgBox(text, kMsgNotice);
     }
     WriteErrLog(QStringLiteral("VAN-Save"));
     d.Label4 = QStringLiteral("정상");

@@ -16,8 +16,8 @@ struct VanRecordValues {
         TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT;
 };
 
-// How often the W_VAN insert of an approval is tried while the store
-// database stays busy (each try waits the busy time-out).
+// How many busy time-outs the insert of an approval waits in all while the
+// store database stays busy.
 inline constexpr int kVanInsertTries = 6;
 
 // The W_VAN columns of an approval as the dialog would insert them, all but
@@ -27,7 +27,8 @@ QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v);
 // database is busy; the rows inserted, -1 on failure.
 int InsertVanRow(Db& db, const QVariantMap& row);
 // Db::insert of an approval's row, tried again while the store database is
-// busy (kVanInsertTries in all).
+// busy (for kVanInsertTries busy time-outs). The screen repaints meanwhile
+// and the approval splash says what it waits for; input waits.
 int InsertApprovalRow(Db& db, const QString& table, const DbRow& row);
 // SEQ of the next W_VAN row of a bill of this terminal.
 int NextVanSeq(Db& db, const QString& billNo);

@@ -390,6 +390,18 @@ QDateTime Db::serverNow() {
     return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+bool Db::setBusyWait(int ms) {
+    if (!isOpen()) return false;
+    // Neither statement can be prepared; the value is our own integer.
+    QSqlQuery q(handle());
+    if (m_config.engine == DbEngine::Sqlite)
+        return q.exec(QStringLiteral("PRAGMA busy_timeout = %1")
+                          .arg(ms < 0 ? m_config.timeoutSeconds * 1000 : ms));
+    // PostgreSQL waits for a lock until the statement time-out: a lock time-out
+    // below it makes the wait end as busy ("lock not available").
+    return q.exec(QStringLiteral("SET lock_timeout = %1").arg(ms < 0 ? 0 : ms));
+}
+
 // ---- transactions ----
 
 bool Db::begin() {

@@ -106,6 +106,10 @@ public:
     // The last failed statement waited out the busy time-out on a lock another
     // connection held; trying again later may succeed.
     bool lastErrorBusy() const { return m_lastBusy; }
+    // How long a statement waits for another connection's lock before it
+    // fails as busy: ms, or the configured time-out when ms is below 0.
+    // False when the engine did not take it.
+    bool setBusyWait(int ms);
 
     // Transactions; prefer DbTransaction. A begin() inside an open transaction
     // joins it; an inner rollback() or any failed statement makes the outer

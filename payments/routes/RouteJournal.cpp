@@ -1,5 +1,7 @@
 #include "payments/routes/RouteJournal.h"
 
+#include <utility>
+
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -44,6 +46,8 @@ bool JournalCardSent(const CardState& d, const QString& trdType, const QString& 
 
 bool JournalDispatchSent(CardState& d, const QString& track, std::int64_t amount) {
     d.journalSentId.clear();
+    d.journalUnwritten.clear();
+    d.journalListedAt = static_cast<int>(d.approvals.size());
     JournalEntry e;
     if (!JournalCardSent(d, QStringLiteral("VAN") + QString::number(VanGB), track, amount, &e))
         return false;
@@ -56,10 +60,22 @@ void JournalDispatchDone(CardState& d) {
     d.journalSentId.clear();
     if (id.isEmpty()) return;
     ApprovalJournal& j = ApprovalJournal::instance();
+    const bool listed = d.approvals.size() > d.journalListedAt;
+    const QVariantMap unwritten = std::exchange(d.journalUnwritten, {});
     for (const JournalEntry& e : j.pending()) {
         if (e.id != id) continue;
         // Approved or unknown entries stay: the recovery writes or reports them.
-        if (e.state == JournalState::Sent) j.settled(id, QStringLiteral("not approved"));
+        if (e.state != JournalState::Sent) return;
+        if (!listed) {
+            j.settled(id, QStringLiteral("not approved"));
+        } else if (unwritten.isEmpty()) {
+            // Listed and in W_VAN; only the journal's own lines were lost.
+            j.settled(id, QStringLiteral("W_VAN"));
+        } else if (!j.approved(id, unwritten)) {
+            // Neither the store nor the journal took the approval: the entry
+            // stays as sent, so the next start reports a charge to check.
+            WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+        }
         return;
     }
 }
@@ -77,8 +93,11 @@ bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e
 
 void JournalCardApproved(CardState& d, const JournalEntry& e, const VanRecordValues& v) {
     ApprovalJournal& j = ApprovalJournal::instance();
-    if (!j.approved(e.id, VanRowValues(d, v)))
+    const QVariantMap row = VanRowValues(d, v);
+    if (!j.approved(e.id, row)) {
         WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+        d.journalUnwritten = row;
+    }
     d.journalId = e.id;
 }
 

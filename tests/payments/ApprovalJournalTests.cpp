@@ -131,6 +131,52 @@ TEST_F(JournalTest, ATornLastLineIsSkippedAndLaterEntriesStillRead) {
     EXPECT_EQ(open[1].record.value("MESSAGE1").toString(), odd);
 }
 
+// One damaged byte in a "sent" line: a whole "approved" line still brings
+// back its entry with the row to write, by this run or by the next.
+TEST_F(JournalTest, AWholeApprovedLineStandsWithoutItsDamagedSentLine) {
+    struct Case {
+        const char* name;
+        bool nextRun;  // the approval is written by a journal that did not send it
+        bool pruned;   // the journal was rewritten before the damage
+    } cases[] = {
+        {"written by the run that sent it", false, false},
+        {"written by a later run", true, false},
+        {"written again by a prune", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        ApprovalJournal j(path());
+        JournalEntry e = sendOne(j, 15000);
+        e.sentAt = j.pending().value(0).sentAt;
+        ApprovalJournal later(path());
+        ASSERT_TRUE(
+            (c.nextRun ? later : j).approved(e.id, {{"PASSNO", "87654321"}, {"TRKDATA", kTrack}}));
+        if (c.pruned) {
+            ASSERT_TRUE(j.prune());
+        }
+        QByteArray all = bytes();
+        const qsizetype amountAt = all.indexOf("amount=15000");
+        ASSERT_GT(amountAt, 0);
+        ASSERT_LT(amountAt, all.indexOf('\n')) << "the first line is the sending";
+        all[amountAt + 7] = '9';
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(all);
+        f.close();
+        const auto open = ApprovalJournal(path()).pending();
+        ASSERT_EQ(open.size(), 1) << all.toStdString();
+        EXPECT_EQ(open[0].id, e.id);
+        EXPECT_EQ(open[0].state, JournalState::Approved);
+        EXPECT_EQ(open[0].kind, "card");
+        EXPECT_EQ(open[0].amount, 15000);
+        EXPECT_EQ(open[0].sentAt, e.sentAt);
+        EXPECT_EQ(open[0].card, "94101234****9012");
+        EXPECT_EQ(open[0].billNo, "Z012612170001");
+        EXPECT_EQ(open[0].record.value("PASSNO").toString(), "87654321");
+    }
+}
+
 TEST_F(JournalTest, AJournalThatCannotBeWrittenRefusesTheSending) {
     ApprovalJournal j(m_dir.path() + "/missing/approvals.journal");
     JournalEntry e;

@@ -4,9 +4,12 @@
 // approved and tells the cashier what may have been charged.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
@@ -97,6 +100,10 @@ TEST_F(JournalRouteTest, DamagedApprovedRepliesAreNeverReadAsDeclines) {
          "87654321"},
         {"NUL inside the approval number", "approve auth=8765\\04321\n", false, "승인번호를 읽지"},
         {"NUL at the approval number's start", "approve at=77:\\0\n", false, "승인번호를 읽지"},
+        {"NUL inside the result code", "approve auth=87654321 at=62:\\0\n", false,
+         "응답코드를 읽지"},
+        {"NUL at the result code's start", "approve auth=87654321 at=61:\\0\n", false,
+         "응답코드를 읽지"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +232,9 @@ TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
         const CardState d = approve();
         EXPECT_EQ(d.modalResult, mrOk) << "the approval is the bill's either way";
         EXPECT_EQ(d.approvals.size(), 1);
-        ASSERT_TRUE(m_holder.waitForFinished(c.lockMs + 5000));
+        // The approval's wait runs the event loop: the holder may be reaped already.
+        m_holder.waitForFinished(c.lockMs + 5000);
+        ASSERT_EQ(m_holder.state(), QProcess::NotRunning);
         EXPECT_EQ(m_holder.exitCode(), 0);
         if (c.recordedAtOnce) {
             EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
@@ -242,6 +251,44 @@ TEST_F(JournalRouteTest, TheStoreIsHeldLockedByAnotherProcess) {
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), d.approvals[0].approvalNo.trimmed());
     }
+}
+
+QStringList g_splashTexts;
+
+// While another process holds the store, the approval's insert waits in short
+// slices: the event loop keeps running (the screen repaints) and the splash
+// tells the cashier what the program waits for.
+TEST_F(JournalRouteTest, WaitingForALockedStoreKeepsTheScreenAlive) {
+    reopenWithBusyTimeout(3);
+    startHost("approve auth-seq\n");
+    g_splashTexts.clear();
+    setApprovalSplash([](const QString& text, bool show) {
+        if (show) g_splashTexts << text;
+    });
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer repaint;
+    repaint.setInterval(50);
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        if (ticks++ > 0) longestGap = std::max(longestGap, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    holdLock(4500);
+    repaint.start();
+    sinceTick.start();
+    const CardState d = approve();
+    repaint.stop();
+    setApprovalSplash(nullptr);
+    m_holder.waitForFinished(10000);
+    ASSERT_EQ(m_holder.state(), QProcess::NotRunning);
+    EXPECT_EQ(d.approvals.size(), 1);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+    EXPECT_EQ(count("W_VAN"), 1) << "stored once the lock went";
+    EXPECT_GE(ticks, 5) << "the event loop ran while the store was held";
+    EXPECT_LT(longestGap, 1500) << "a busy time-out of 3 s was waited in one piece";
+    EXPECT_FALSE(g_splashTexts.filter("매장 데이터베이스를 다른 작업이 사용중입니다").isEmpty())
+        << g_splashTexts.join("|").toStdString();
 }
 
 TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextStart) {
@@ -276,6 +323,87 @@ TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextSta
     EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
     EXPECT_FALSE(r[0]["CARDNO"].toString().contains("01012345678")) << "kept masked";
     EXPECT_TRUE(pending().isEmpty());
+}
+
+TEST_F(JournalRouteTest, ACashReceiptWhoseCodeCannotBeReadIsNeverARefusal) {
+    vatGB = 1;
+    startHost("approve auth=123456789 message=ISSUED date=20261217101500 at=62:\\0\n");
+    CashState d;
+    d.BillNo = "Z012612170001";
+    d.Edit1 = "01012345678";
+    d.Edit2 = "10,000";
+    CashIssue(d, false);
+    EXPECT_NE(d.modalResult, mrOk);
+    EXPECT_EQ(count("W_CASHR"), 0);
+    ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+    EXPECT_TRUE(notices[0].contains(kMaybeCharged)) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("10,000"));
+    EXPECT_TRUE(pending().isEmpty()) << "shown: settled";
+}
+
+// The journal cannot take the "approved" line and the store refuses the row:
+// the approval is never settled as not approved. What the journal takes by
+// the end of the dispatch the next start writes; otherwise the next start
+// reports a charge to check.
+TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDeclined) {
+    struct BreakingLink : paytest::FakeLink {
+        std::function<void()> before;
+        int authDesc(char* out, const CardRequestArgs& a) override {
+            before();
+            return FakeLink::authDesc(out, a);
+        }
+    } link;
+    link.reply = paytest::Reply(367)
+                     .put(18, "20261217101500")
+                     .put(62, "0000")
+                     .put(78, "87654321")
+                     .put(106, "OK")
+                     .bytes;
+    const QString journal = ApprovalJournal::instance().path();
+    const QString away = journal + ".away";
+    link.before = [&] {
+        ASSERT_TRUE(QFile::rename(journal, away));
+        ASSERT_TRUE(QDir().mkdir(journal));
+    };
+    const auto mend = [&] {
+        if (QDir().rmdir(journal)) QFile::rename(away, journal);
+    };
+    setLink(&link);
+    struct Case {
+        const char* name;
+        bool mendedWhileShown;
+        int written;
+        bool reported;
+    } cases[] = {
+        {"the journal mends while the notice is up", true, 1, false},
+        {"the journal stays broken to the end", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        ASSERT_GE(StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY"), 0);
+        notices.clear();
+        setMsgBoxPresenter([&](const QString& t, int) {
+            notices << t;
+            if (c.mendedWhileShown) mend();
+            return QStringLiteral("mrOK");
+        });
+        const CardState d = approve();
+        mend();
+        ASSERT_GE(StoreDb().execute("ALTER TABLE W_VAN_AWAY RENAME TO W_VAN"), 0);
+        EXPECT_EQ(d.approvals.size(), 1) << "the bill takes the approval";
+        ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+        EXPECT_TRUE(notices[0].startsWith("승인자료 저장중 오류"));
+        EXPECT_TRUE(notices[0].contains("87654321"));
+        EXPECT_TRUE(notices[0].contains("승인기록 파일에도")) << notices[0].toStdString();
+        ASSERT_EQ(pending().size(), 1) << "never settled as not approved";
+        notices.clear();
+        EXPECT_EQ(recover(), c.written);
+        EXPECT_EQ(count("W_VAN"), c.written);
+        EXPECT_EQ(!notices.isEmpty() && notices[0].contains(kMaybeCharged), c.reported);
+        EXPECT_TRUE(pending().isEmpty());
+    }
+    setLink(nullptr);
 }
 
 TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {

@@ -371,6 +371,7 @@ TEST_F(KcpRouteTest, FailuresRecordNothing) {
         {"mode=error\nerror=서버 연결 실패", "서버 연결 실패"},
         {"mode=decline\nmessage=한도초과", "한도초과"},
         {"mode=garbage", ""},  // a notice that it may have been charged
+        {"approval=", ""},     // approved without an approval number: the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -386,6 +387,7 @@ TEST_F(KcpRouteTest, FailuresRecordNothing) {
             EXPECT_EQ(notices[0], c.notice);
         } else {
             EXPECT_TRUE(notices[0].contains("94101234****9012")) << notices[0].toStdString();
+            EXPECT_TRUE(notices[0].contains("승인되었을 수 있습니다"));
         }
         EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
     }

@@ -250,6 +250,33 @@ TEST_F(NiceKovanTest, TheJournalKeepsOnlyApprovalsTheStoreDidNotTake) {
     }
 }
 
+// An "approved" reply without an approval number can be neither recorded
+// nor cancelled: the cashier is told it may have been charged, with what
+// identifies the charge, and the dialog stays open.
+TEST_F(NiceKovanTest, AnApprovalWithoutItsNumberIsAnUnknownOutcome) {
+    struct Case {
+        const char* name;
+        std::string env;
+        int vanGB;
+    } cases[] = {{"NICE", kNice, 3}, {"KOVAN", kKovan, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VanGB = c.vanGB;
+        scenario(c.env, "approval=");
+        notices.clear();
+        const CardState d = approve("15,000");
+        EXPECT_EQ(count("W_VAN"), 0);
+        EXPECT_TRUE(d.approvals.isEmpty());
+        EXPECT_EQ(d.Approved, 0);
+        EXPECT_EQ(d.modalResult, mrNone);
+        EXPECT_EQ(d.Edit2, "15,000");
+        ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+        for (const char* part : {"승인되었을 수 있습니다", "15,000", "94101234****9012"})
+            EXPECT_TRUE(notices[0].contains(QString::fromUtf8(part))) << notices[0].toStdString();
+        EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty()) << "shown: settled";
+    }
+}
+
 // A dialog that keeps the amount still to pay stays open after a partial
 // approval; a return pressed in it afterwards must not take the approval
 // off the bill.
