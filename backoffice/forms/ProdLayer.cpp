@@ -1,6 +1,7 @@
 #include "backoffice/forms/ProdLayer.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QPalette>
@@ -160,8 +161,13 @@ TfmProdLayer::TfmProdLayer(QWidget* parent) : QDialog(parent), layout(StoreDb())
     SpeedButton2 = PlaceButton(this, QStringLiteral("배경색상"), 355, 545, 80, 40);
     SpeedButton1->setCheckable(true);
     SpeedButton2->setCheckable(true);
-    SpeedButton1->setAutoExclusive(true);
-    SpeedButton2->setAutoExclusive(true);
+    // A group of their own: by auto-exclusivity they would share one with
+    // every pressed group and menu button of the form, and a click on
+    // "배경색상" would release one of those instead of "폰트색상".
+    auto* colourModes = new QButtonGroup(this);
+    colourModes->setExclusive(true);
+    colourModes->addButton(SpeedButton1);
+    colourModes->addButton(SpeedButton2);
     SpeedButton1->setChecked(true);
     Shape41 = placeShape(this, 440, 545, 70, 40, layout.backSample);
     Label6 = new QLabel(QStringLiteral("폰트"), Shape41);

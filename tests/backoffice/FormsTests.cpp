@@ -165,6 +165,9 @@ TEST_P(EditorForms, LayoutEditorColourModesByClicks) {
     exec(
         "INSERT INTO W_HCSOURCE (COMPNO, GMZNO, SOURCECODE, SOURCENAME, SALEAMT, VATGB) "
         "VALUES ('1000','1001','B1','콜라',2000,'과세')");
+    exec(
+        "INSERT INTO W_hMenuGubun (COMPNO, GMZNO, POSNO, iSeq, GubunCD, GubunNm) VALUES "
+        "('1000','1001','01',1,'','음료')");
     TfmProdLayer form;
     form.show();
     QApplication::processEvents();
@@ -178,6 +181,8 @@ TEST_P(EditorForms, LayoutEditorColourModesByClicks) {
         }
         QApplication::processEvents();
     };
+    ASSERT_TRUE(form.sbG[0]->isChecked());  // group 1 is pressed at opening
+    click(form.sbM[0]);
     const QImage fontModeOn = form.SpeedButton1->grab().toImage();
     const QImage backModeOff = form.SpeedButton2->grab().toImage();
     click(form.SpeedButton2);
@@ -189,7 +194,8 @@ TEST_P(EditorForms, LayoutEditorColourModesByClicks) {
     EXPECT_EQ(form.layout.backSample, backoffice::kPresetColors[2]);
     EXPECT_EQ(form.layout.fontSample, backoffice::kBlack);
 
-    click(form.sbM[0]);
+    EXPECT_TRUE(form.sbG[0]->isChecked());
+    EXPECT_TRUE(form.sbM[0]->isChecked());
     form.LV->setCurrentItem(form.LV->topLevelItem(0));
     click(form.SpeedButton14);
     EXPECT_EQ(scalar("SELECT BACKCOLOR FROM W_hMenu WHERE MENUNO=1").toString(), "10223481");
