@@ -10,6 +10,7 @@
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Services.h"
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
@@ -212,6 +213,27 @@ void settleJournal(CashState& d) {
     d.journalId.clear();
 }
 
+// An "issued" reply without an approval number: such a receipt could never
+// be cancelled, so nothing is recorded and the cashier checks it with the
+// VAN, with what identifies it; the dialog stays open.
+void unnumberedReceipt(CashState& d) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    JournalEntry e;
+    for (const JournalEntry& p : j.pending())
+        if (p.id == d.journalId) e = p;
+    if (e.id.isEmpty()) {
+        e.amount = RoundHalfEven(MoneyToFloat(d.Edit2));
+        e.card = JournalCardText(d.Edit1);
+        e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+    const QString why = QStringLiteral("승인응답에 승인번호가 없습니다.");
+    WriteErrLog(why + QLatin1Char(' ') + d.journalId);
+    if (!e.id.isEmpty()) j.unknown(e.id, why);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
+    if (!e.id.isEmpty()) j.settled(e.id, QStringLiteral("reported"));
+    d.journalId.clear();
+}
+
 // What the VAN answered for one receipt.
 struct CashReply {
     QString sendComp, apprNo, sendDate, sendTime;
@@ -348,6 +370,10 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
                             const QString& SendDate, const QString& SendTime, const QString& Msg1,
                             const QString& Msg2, const QString& Msg3, const QString& Msg4,
                             const QString& Kind) {
+    if (Kind != QStringLiteral("2") && ApprNo.trimmed().isEmpty()) {
+        unnumberedReceipt(d);
+        return 0;
+    }
     CheckServer(false);
     d.Purpose = d.purpose == 2 ? QStringLiteral("2") : QStringLiteral("1");
     const double amount = MoneyToFloat(d.Edit2);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 #include "core/ErrorLog.h"
@@ -286,6 +287,8 @@ void TfmCredit2::finish() {
 }
 
 void TfmCredit2::Edit1KeyDown() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     const payments::ReadFocus focus = payments::CardRead(st, Edit2->isEnabled());
     push();
@@ -308,6 +311,8 @@ void TfmCredit2::Edit1KeyDown() {
 }
 
 void TfmCredit2::Edit5KeyDown() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::RunApproval(st);
     push();
@@ -315,6 +320,8 @@ void TfmCredit2::Edit5KeyDown() {
 }
 
 void TfmCredit2::BitBtn1Click() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::ApproveButton(st);
     push();
@@ -322,12 +329,16 @@ void TfmCredit2::BitBtn1Click() {
 }
 
 void TfmCredit2::BitBtn5Click() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::CouponInquiry(st);
     push();
 }
 
 void TfmCredit2::LVSelectItem(int row) {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::LVSelectItem(st, row);
     push();
@@ -340,6 +351,8 @@ void TfmCredit2::SpeedButton1Click() {
 }
 
 void TfmCredit2::SpeedButton5Click() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::ManualApproval(st, false);
     push();
@@ -347,6 +360,8 @@ void TfmCredit2::SpeedButton5Click() {
 }
 
 void TfmCredit2::SpeedButton7Click() {
+    if (m_inFlow) return;
+    const QScopedValueRollback<bool> inFlow(m_inFlow, true);
     pull();
     payments::ManualApproval(st, true);
     push();

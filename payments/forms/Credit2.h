@@ -70,6 +70,9 @@ private:
     void finish();
 
     int m_shownCouponInquiry = 0;  // the inquiry whose coupons LV shows
+    // A flow runs the event loop (pads, a wait for a busy store): a swipe
+    // routed in meanwhile must not start another over the same state.
+    bool m_inFlow = false;
 };
 
 extern TfmCredit2* fmCredit2;

@@ -471,6 +471,15 @@ TEST_F(KcpRouteTest, CashRefusalsAndFailuresRecordNothing) {
     scenario(kLib, "mode=error\nerror=LINE BUSY");
     CashIssue(d, false);
     EXPECT_EQ(d.lMsg, "LINE BUSY");
+    // Issued without an approval number: nothing that could be cancelled is
+    // recorded, and the cashier is told it may have been issued.
+    scenario(kLib, "approval=");
+    notices.clear();
+    CashIssue(d, false);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("승인되었을 수 있습니다")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("11,000"));
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
     EXPECT_EQ(count("W_CASHR"), 0);
     EXPECT_EQ(d.modalResult, mrNone);
 }

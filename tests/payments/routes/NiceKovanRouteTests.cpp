@@ -275,6 +275,17 @@ TEST_F(NiceKovanTest, AnApprovalWithoutItsNumberIsAnUnknownOutcome) {
             EXPECT_TRUE(notices[0].contains(QString::fromUtf8(part))) << notices[0].toStdString();
         EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty()) << "shown: settled";
     }
+    // A cash receipt issued without its number is told the same way.
+    VanGB = CashVanGB = 3;
+    scenario(kNice, "approval=");
+    notices.clear();
+    CashState receipt = cash("01012345678", 13);
+    CashIssue(receipt, false);
+    EXPECT_EQ(count("W_CASHR"), 0);
+    EXPECT_EQ(receipt.modalResult, mrNone);
+    ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+    EXPECT_TRUE(notices[0].contains("승인되었을 수 있습니다")) << notices[0].toStdString();
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
 // A dialog that keeps the amount still to pay stays open after a partial
