@@ -5,10 +5,15 @@ function(quorin_test name)
   cmake_parse_arguments(QT "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;PROPERTIES" ${ARGN})
   add_executable(${name} ${QT_SOURCES} ${QT_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main)
+  # Tests find the stand-ins in their own folder (QUORIN_STANDIN_DIR).
+  if(TARGET quorin_standins)
+    add_dependencies(${name} quorin_standins)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QUORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUORIN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    QUORIN_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+    QUORIN_BIN_DIR="${PROJECT_BINARY_DIR}/bin"
+    QUORIN_STANDIN_DIR="${QUORIN_STANDIN_DIR}")
   if(NOT QT_TIMEOUT)
     set(QT_TIMEOUT 120)
   endif()

@@ -2,9 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
-
 #include "approval_link/Draskel.h"
+#include "core/OutsideModules.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "payments/Services.h"
@@ -135,14 +134,7 @@ private:
 
     bool resolve() {
         if (m_handle) return true;
-        const QStringList places = {AppPath,
-                                    QCoreApplication::applicationDirPath() + QLatin1Char('/')};
-        for (const QString& dir : places) {
-            if (dir.size() <= 1) continue;
-            m_handle = dlopen(
-                (dir + QStringLiteral("libTorviSignPad.so")).toLocal8Bit().constData(), RTLD_NOW);
-            if (m_handle) break;
-        }
+        m_handle = OpenOutsideLibrary(QStringLiteral("libTorviSignPad.so"));
         if (!m_handle) return false;
         m_set = reinterpret_cast<SetFn>(dlsym(m_handle, "set_signpadA"));
         m_sign = reinterpret_cast<SignFn>(dlsym(m_handle, "sign_callA"));

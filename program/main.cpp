@@ -11,6 +11,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/MsgBox.h"
+#include "core/OutsideModules.h"
 #include "core/StoreConnection.h"
 #include "core/devices/CardRouting.h"
 #include "core/devices/DataModule.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         fmSplash = nullptr;
         return 0;
     }
+    // A stand-in in the program's module folders marks every dialog and slip
+    // from the first sale on, before any library is loaded.
+    ProbeStandIns();
     // The cash-receipt library of CashVanGB 15 is bound once, at start.
     if (CashVanGB == 15 && !payments::routes::BindCashLib())
         WriteErrLog(QStringLiteral("CashLib 모듈이 없습니다."));

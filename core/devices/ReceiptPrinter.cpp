@@ -6,6 +6,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "core/OutsideModules.h"
 #include "core/QtCp949.h"
 #include "core/Services.h"
 #include "core/session/Globals.h"
@@ -85,7 +86,11 @@ bool PrintToLPT(const PrintLines& lines, QString* error) {
     return ok;
 }
 
-bool SendToPrinter(const PrintLines& lines, bool printToLpt, QIODevice* billComm, QString* error) {
+bool SendToPrinter(const PrintLines& job, bool printToLpt, QIODevice* billComm, QString* error) {
+    // With a stand-in loaded no slip may pass for a real one: each says so
+    // at its head.
+    PrintLines lines = job;
+    if (StandInLoaded()) lines.prepend(cp949::bytes(CenterText(TestModeText(), QString())));
     if (printToLpt) return PrintToLPT(lines, error);
     if (!billComm || !billComm->isOpen()) {
         if (error) *error = QStringLiteral("receipt port is not open");

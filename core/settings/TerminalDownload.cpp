@@ -6,9 +6,9 @@
 
 #include "core/Fields.h"
 #include "core/MsgBox.h"
+#include "core/OutsideModules.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
-#include "core/settings/TerminalSettings.h"
 #include "text/Fields.h"
 
 #ifdef QUORIN_HAVE_DRASKEL
@@ -49,13 +49,15 @@ DownloadResult downloadVan5(const QString& serial) {
 #endif
 }
 
-using KcpProc = int (*)(const char* host, int port, const char* request, char* reply);
+// The library answers one byte (its declared result type): reading a wider
+// integer would take whatever the register holds above it for a success.
+using KcpProc = unsigned char (*)(const char* host, int port, const char* request, char* reply);
 
 DownloadResult downloadKcp(const QString& storeCode) {
-    const QString path =
-        AppPath + ReadTerminalString(QStringLiteral("KcpModule"), QStringLiteral("libKCPDLL.so"));
-    if (!QFile::exists(path)) return notice(QStringLiteral("KCPDLL 모듈이 없습니다."));
-    void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QString file = QStringLiteral("libKCPDLL.so");
+    if (FindOutsideLibrary(file).isEmpty())
+        return notice(QStringLiteral("KCPDLL 모듈이 없습니다."));
+    void* lib = OpenOutsideLibrary(file);
     if (!lib) return notice(QStringLiteral("신용모듈오류"));
     auto proc = reinterpret_cast<KcpProc>(dlsym(lib, "KCPDataProcPos"));
     if (!proc) {
@@ -65,9 +67,9 @@ DownloadResult downloadKcp(const QString& storeCode) {
     const QByteArray request = KcpPairRequest(regno, TermNO);
     const QByteArray host = cp949::bytes(VanIP);
     QByteArray reply(kReplySize, '\0');
-    const int ok = proc(host.constData(), VanPort, request.constData(), reply.data());
+    const unsigned char ok = proc(host.constData(), VanPort, request.constData(), reply.data());
     dlclose(lib);
-    if (ok) return notice(storeCode + QStringLiteral(":다운로드완료"));
+    if (ok != 0) return notice(storeCode + QStringLiteral(":다운로드완료"));
     const QByteArray text = QByteArray(qtext::boundedText(reply.constData(), kReplySize).c_str());
     return notice(QStringLiteral("통신오류:") + GetFSField(cp949::decode(text), 15));
 }

@@ -10,6 +10,9 @@
 //   picture=P     where a captured signature's picture is written
 //   pin=N         BIZBOX_PinNormal's result (default 0); number=T the digits
 //   capture=P     one line per call; card numbers starred, signatures counted
+//   upper=N       KCPDataProcPos answers one byte; N fills the register bits
+//                 above it (as a real library leaves them as they happen to
+//                 be), so a caller reading a wider type than the byte shows
 // Replies are FS-separated fields, each closed by its FS.
 #include <cstring>
 #include <string>
@@ -88,11 +91,17 @@ std::string downloadError(const standin::Scenario& s) {
     return fields(f);
 }
 
+// The answer byte in the low bits of the return register, the scenario's
+// "upper" above it.
+unsigned answer(const standin::Scenario& s, unsigned char byte) {
+    return (static_cast<unsigned>(standin::number(s, "upper", 0)) << 8) | byte;
+}
+
 }  // namespace
 
 extern "C" {
 
-unsigned char KCPDataProcPos(const char* host, int port, const char* request, char* reply) {
+unsigned KCPDataProcPos(const char* host, int port, const char* request, char* reply) {
     const standin::Scenario s = standin::readScenario(kScenario);
     const std::string req = request ? request : "";
     const std::vector<std::string> f = split(req);
@@ -115,7 +124,7 @@ unsigned char KCPDataProcPos(const char* host, int port, const char* request, ch
         standin::putReply(
             reply, kReplyLimit,
             code == "9900" ? downloadError(s) : cp(standin::text(s, "error", "서버 연결 실패")));
-        return 0;
+        return answer(s, 0);
     }
     const bool approve = mode != "decline";
     std::string r;
@@ -132,7 +141,7 @@ unsigned char KCPDataProcPos(const char* host, int port, const char* request, ch
     else
         r = cardReply(s, code, approve);
     standin::putReply(reply, kReplyLimit, r);
-    return 1;
+    return answer(s, 1);
 }
 
 int cryptCard(int mode, const char* track, char* out) {

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "core/forms/FormUtil.h"
+#include "core/forms/TestMark.h"
 #include "core/session/Globals.h"
 
 TfmCashRecp3* fmCashRecp3 = nullptr;
@@ -134,6 +135,7 @@ void TfmCashRecp3::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
     TheCardRouter().setActiveForm(this);
+    MarkTestMode(this);
 }
 
 bool TfmCashRecp3::eventFilter(QObject* o, QEvent* e) {

@@ -16,6 +16,7 @@
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/forms/FormUtil.h"
+#include "core/forms/TestMark.h"
 #include "core/session/Globals.h"
 #include "payments/CardApproval.h"
 #include "payments/Links.h"
@@ -195,6 +196,7 @@ void TfmCredit2::showEvent(QShowEvent* e) {
     CheckBox1->setVisible(CHINESSCARD);
     TheCardRouter().setActiveForm(this);
     Edit1->setFocus();
+    MarkTestMode(this);
 }
 
 bool TfmCredit2::eventFilter(QObject* o, QEvent* e) {

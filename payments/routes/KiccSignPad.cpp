@@ -209,6 +209,11 @@ void setKiccPadRunner(KiccPadRunner runner) {
 }
 
 int RunKiccPad(KiccPadSession& session) {
+    // The KICC control carries the host traffic too: without it nothing is
+    // sent (mrNo, as a transaction that never started).
+    if (!routeServices().kiccPadFactory &&
+        !PadControlThere(QStringLiteral("KiccDSCX"), QStringLiteral("KICC 모듈이 없습니다.")))
+        return mrNo;
     CardRouter& router = TheCardRouter();
     CardRouteTarget* before = router.activeForm();
     router.setActiveForm(&session);

@@ -146,6 +146,12 @@ void setKisPadRunner(KisPadRunner runner) {
 
 int RunKisPad(int vanGB, const QString& cardNumber, const QString& signInfo) {
     const RouteServices& services = routeServices();
+    const bool fake = vanGB == 6 ? bool(services.sigPlusFactory) : bool(services.kisSignFactory);
+    const QString control = vanGB == 6    ? QStringLiteral("SigPlus")
+                            : vanGB == 16 ? QStringLiteral("KisvanMS3")
+                                          : QStringLiteral("KisvanDS1");
+    if (!fake && !PadControlThere(control, QStringLiteral("KIS 서명패드 모듈이 없습니다.")))
+        return mrCancel;
     std::unique_ptr<KisPadSession> session;
     if (vanGB == 6) {
         session = std::make_unique<SigPlusPadSession>(

@@ -151,6 +151,10 @@ void setKsnetPadRunner(KsnetPadRunner runner) {
 }
 
 int RunKsnetPad(KsnetPadSession& session) {
+    if (!routeServices().ksnetPadFactory &&
+        !PadControlThere(QStringLiteral("KSNetDSRTAtx"),
+                         QStringLiteral("KSNET 서명패드 모듈이 없습니다.")))
+        return mrCancel;
     if (routeServices().ksnetPadRunner) return routeServices().ksnetPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &KsnetPadSession::closed, &loop, [&loop] { loop.quit(); });

@@ -9,6 +9,7 @@
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/Links.h"
+#include "payments/routes/NcvanPad.h"
 #include "payments/routes/RouteServices.h"
 
 namespace payments::routes {
@@ -170,7 +171,27 @@ void setVanPadRunner(VanPadRunner runner) {
     routeServices().vanPadRunner = std::move(runner);
 }
 
+// Whether the session's pad control is there: a factory's control always is;
+// the program's stand-in only with its control library (notice otherwise).
+bool vanPadControlThere(VanPadSession& session) {
+    const RouteServices& s = routeServices();
+    if (dynamic_cast<NicePadSession*>(&session))
+        return s.nicePadFactory ||
+               PadControlThere(QStringLiteral("SignPos"),
+                               QStringLiteral("NICE 서명패드 모듈이 없습니다."));
+    if (dynamic_cast<KovanPadSession*>(&session))
+        return s.kovanPadFactory ||
+               PadControlThere(QStringLiteral("Kovan_signpad"),
+                               QStringLiteral("KOVAN 서명패드 모듈이 없습니다."));
+    if (dynamic_cast<NcvanPadSession*>(&session))
+        return s.ncvanPadFactory ||
+               PadControlThere(QStringLiteral("NcvanSP"),
+                               QStringLiteral("NCVAN 서명패드 모듈이 없습니다."));
+    return true;
+}
+
 int RunVanPad(VanPadSession& session) {
+    if (!vanPadControlThere(session)) return mrCancel;
     if (routeServices().vanPadRunner) return routeServices().vanPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &VanPadSession::closed, &loop, [&loop] { loop.quit(); });

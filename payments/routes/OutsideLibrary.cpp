@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
-#include <QStringList>
-
-#include "core/session/Globals.h"
+#include "core/MsgBox.h"
+#include "core/OutsideModules.h"
 
 namespace payments::routes {
 
@@ -15,14 +13,8 @@ OutsideLibrary::~OutsideLibrary() {
 
 bool OutsideLibrary::load() {
     if (m_handle) return true;
-    const QString file = QStringLiteral("lib") + m_module + QStringLiteral(".so");
-    const QStringList places = {AppPath, QCoreApplication::applicationDirPath() + QLatin1Char('/')};
-    for (const QString& dir : places) {
-        if (dir.size() <= 1) continue;
-        m_handle = dlopen((dir + file).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (m_handle) return true;
-    }
-    return false;
+    m_handle = OpenOutsideLibrary(QStringLiteral("lib") + m_module + QStringLiteral(".so"));
+    return m_handle != nullptr;
 }
 
 void* OutsideLibrary::symbol(const char* name) {
@@ -32,6 +24,14 @@ void* OutsideLibrary::symbol(const char* name) {
 void OutsideLibrary::unload() {
     if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
+}
+
+bool PadControlThere(const QString& control, const QString& missingText) {
+    void* handle = OpenOutsideLibrary(QStringLiteral("lib") + control + QStringLiteral(".so"));
+    const bool standIn = handle && dlsym(handle, kStandInMarker);
+    if (handle) dlclose(handle);
+    if (!standIn) ShowMsgBox(missingText, kMsgNotice);
+    return standIn;
 }
 
 }  // namespace payments::routes

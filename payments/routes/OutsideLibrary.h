@@ -1,6 +1,7 @@
 #pragma once
-// An outside VAN client library loaded by name from the program folder (then
-// the folder of the executable), as the system loads the vendor's libraries.
+// An outside VAN client library loaded by name from the program folder (or
+// the folder the terminal settings name, see core/OutsideModules.h), as the
+// system loads the vendor's libraries.
 // The file name is the vendor's module name as a Linux shared object:
 // "KSNet_ADSL" -> libKSNet_ADSL.so.
 #include <QString>
@@ -31,5 +32,12 @@ private:
     QString m_module;
     void* m_handle = nullptr;
 };
+
+// The pad controls (KSNET, NICE, KOVAN, NCVAN, KIS, KICC, SVK) are driven by
+// the program's own stand-ins (platform/), and only where the control's
+// stand-in library ("lib" + control + ".so") lies in the module folders;
+// a vendor's file the program has no binding for counts as missing. False
+// after showing missingText when it is not there.
+bool PadControlThere(const QString& control, const QString& missingText);
 
 }  // namespace payments::routes

@@ -340,6 +340,10 @@ void setStarPadRunner(StarPadRunner runner) {
 }
 
 int RunStarPad(StarPadSession& session) {
+    if (!routeServices().svkPadFactory &&
+        !PadControlThere(QStringLiteral("SvkSignPad"),
+                         QStringLiteral("STAR 서명패드 모듈이 없습니다.")))
+        return mrCancel;
     if (routeServices().starPadRunner) return routeServices().starPadRunner(session);
     QEventLoop loop;
     QObject::connect(&session, &StarPadSession::closed, &loop, [&loop] { loop.quit(); });

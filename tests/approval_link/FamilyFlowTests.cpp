@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStandIn = std::string(QUORIN_BIN_DIR) + "/libTv3des.so";
+const std::string kStandIn = std::string(QUORIN_STANDIN_DIR) + "/libTv3des.so";
 const std::string kNuben = "\xb4\xa9\xba\xa5\xc0\xce\xc6\xf7\xc5\xd7\xc5\xa9        ";
 const std::string kPalbon = "\xc6\xc8\xba\xbb";
 const std::string kX4 = "X4\xb9\xc2\xb6\xfb";

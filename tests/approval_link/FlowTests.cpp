@@ -25,7 +25,7 @@ namespace text = draskel::text;
 
 namespace {
 
-const std::string kStandIn = std::string(QUORIN_BIN_DIR) + "/libTv3des.so";
+const std::string kStandIn = std::string(QUORIN_STANDIN_DIR) + "/libTv3des.so";
 const std::string kTrack = "9410123412345678=2912";
 const std::string kAuth = text::kLabelAuth;
 const std::string kAuthCancel = text::kLabelAuthCancel;

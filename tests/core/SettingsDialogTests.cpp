@@ -11,6 +11,7 @@
 #include "core/settings/TerminalDownload.h"
 #include "core/settings/TerminalSettings.h"
 #include "platform/ProfileFile.h"
+#include "tests/support/StandIns.h"
 
 namespace {
 
@@ -145,46 +146,36 @@ TEST(TerminalDownload, KcpModuleMissing) {
     EXPECT_FALSE(RunTerminalDownload("", "1001").shown);
 }
 
-TEST(TerminalDownload, KcpModuleAnswers) {
-    datatest::ProgramFolder folder;
-    ASSERT_TRUE(QFile::copy(FAKE_KCP_MODULE, folder.path("libKCPDLL.so")));
-    const QString requestFile = folder.path("request.bin");
-    qputenv("KCP_REQUEST", QFile::encodeName(requestFile));
-    VanGB = 10;
-    regno = "123-45-67890";
-    TermNO = "1001000001";
-    VanIP = "approve";
-    VanPort = 9100;
-    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "1001:다운로드완료");
-    EXPECT_EQ(folder.read("request.bin"),
-              "approve|9100|" + KcpPairRequest("123-45-67890", "1001000001"));
-    VanIP = "refuse";
-    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "통신오류:LINK DOWN");
-    qunsetenv("KCP_REQUEST");
-}
-
-#ifdef KCP_STAND_IN
+// The KCP stand-in copied into the program folder, as the demo tries the
+// route: the pair request it was sent, and what its answers read as.
 TEST(TerminalDownload, TheKcpStandInTakesThePairRequest) {
     datatest::ProgramFolder folder;
-    ASSERT_TRUE(QFile::copy(KCP_STAND_IN, folder.path("libKCPDLL.so")));
-    const QByteArray capture = folder.path("kcp.cap").toUtf8();
-    qputenv("KCPDLL_SCENARIO", folder.path("kcp.txt").toUtf8());
+    ASSERT_TRUE(
+        QFile::copy(standintest::standInFolder() + "/libKCPDLL.so", folder.path("libKCPDLL.so")));
+    standintest::StandIns standIns;
+    standIns.use(folder.path(QString()));
     VanGB = 10;
     regno = "123-45-67890";
     TermNO = "1001000001";
     VanIP = "10.1.2.3";
     VanPort = 9100;
-    folder.write("kcp.txt", "capture=" + capture + "\n");
+    standIns.scenario("KCPDLL_SCENARIO", "");
     EXPECT_EQ(RunTerminalDownload("", "1001").notice, "1001:다운로드완료");
-    EXPECT_EQ(folder.read("kcp.cap"),
-              "KCPDataProcPos host=10.1.2.3 port=9100 "
-              "\\x02PAIR\\x1C9900\\x1C1234567890\\x1C\\x1C1001000001     "
-              "\\x1C\\x1C\\x03\n");
-    folder.write("kcp.txt", "mode=error\nerror=NO TERMINAL\n");
-    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "통신오류:NO TERMINAL");
-    qunsetenv("KCPDLL_SCENARIO");
+    EXPECT_EQ(standIns.captured("KCPDLL_SCENARIO"),
+              QStringList{"KCPDataProcPos host=10.1.2.3 port=9100 "
+                          "\\x02PAIR\\x1C9900\\x1C1234567890\\x1C\\x1C1001000001     "
+                          "\\x1C\\x1C\\x03"});
+    // The library answers one byte: whatever its register holds above it, a
+    // failed download is a failure.
+    for (const char* upper : {"0", "1", "255"}) {
+        SCOPED_TRACE(upper);
+        standIns.scenario("KCPDLL_SCENARIO",
+                          std::string("mode=error\nerror=NO TERMINAL\nupper=") + upper);
+        EXPECT_EQ(RunTerminalDownload("", "1001").notice, "통신오류:NO TERMINAL");
+    }
+    standIns.scenario("KCPDLL_SCENARIO", "upper=255");
+    EXPECT_EQ(RunTerminalDownload("", "1001").notice, "1001:다운로드완료");
 }
-#endif
 
 TEST(BackOffice, QueryValuesAreEncoded) {
     datatest::ProgramFolder folder;

@@ -26,19 +26,9 @@ quorin_test(core_program_start_tests
   TIMEOUT 180)
 add_dependencies(core_program_start_tests Quorin quorin-db)
 
-# The KCP module stand-in the settings dialog's download loads by name.
-add_library(fake_kcpdll MODULE FakeKcpModule.cpp)
-set_target_properties(fake_kcpdll PROPERTIES OUTPUT_NAME KCPDLL PREFIX "lib"
-  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/core/kcp)
-add_dependencies(core_settings_dialog_tests fake_kcpdll)
-# The KCP client library's stand-in of outside/ takes the same download.
-if(TARGET KCPDLL)
-  add_dependencies(core_settings_dialog_tests KCPDLL)
-  target_compile_definitions(core_settings_dialog_tests PRIVATE
-    KCP_STAND_IN="$<TARGET_FILE:KCPDLL>")
-endif()
-target_compile_definitions(core_settings_dialog_tests PRIVATE
-  FAKE_KCP_MODULE="${CMAKE_BINARY_DIR}/tests/core/kcp/libKCPDLL.so")
+# The settings dialog's terminal download takes the KCP client library's
+# stand-in of outside/.
+add_dependencies(core_settings_dialog_tests KCPDLL)
 
 # The terminal download against the VAN host simulator.
 if(TARGET Draskel AND TARGET vanhost)

@@ -11,6 +11,7 @@
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "core/OutsideModules.h"
 #include "core/forms/FormUtil.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
@@ -22,6 +23,7 @@
 #include "payments/forms/QZDown.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/OutsideLibrary.h"
+#include "tests/support/StandIns.h"
 #include "text/Fields.h"
 
 namespace {
@@ -129,6 +131,27 @@ TEST_F(FormTest, SwipesReachTheOpenDialogs) {
         EXPECT_EQ(c.Edit1->text(), "9410123456789012");
         EXPECT_EQ(c.Edit1->echoMode(), QLineEdit::Password);  // a card number stays off the screen
     }
+}
+
+// With a stand-in in the program folder both money dialogs say "시험용";
+// without one they do not.
+TEST_F(FormTest, MoneyDialogsSayTestWhileAStandInIsThere) {
+    const auto mark = [](QWidget& dialog) {
+        dialog.show();
+        auto* label = dialog.findChild<QLabel*>("lTestMode");
+        const QString shown = label && label->isVisible() ? label->text() : QString();
+        dialog.hide();
+        return shown;
+    };
+    TfmCredit2 card;
+    TfmCashRecp3 cash;
+    EXPECT_EQ(mark(card), "");
+    EXPECT_EQ(mark(cash), "");
+    ASSERT_TRUE(QFile::copy(standintest::standInFolder() + "/libNicePosV115.so",
+                            AppPath + "libNicePosV115.so"));
+    ProbeStandIns();
+    EXPECT_EQ(mark(card), "시험용");
+    EXPECT_EQ(mark(cash), "시험용");
 }
 
 TEST_F(FormTest, CardDialogStaysOpenOnADecline) {

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QMap>
-#include <fstream>
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
@@ -15,6 +14,7 @@
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
+#include "tests/support/StandIns.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {
@@ -23,18 +23,19 @@ using namespace payments;
 
 const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
 
+constexpr char kPad[] = "TORVISIGNPAD_SCENARIO";
+
 class TorviRouteTest : public paytest::Terminal {
 protected:
     void SetUp() override {
         Terminal::SetUp();
         QDir::setCurrent(AppPath);
-        m_scenario = (AppPath + "pad.txt").toStdString();
-        setenv("TORVISIGNPAD_SCENARIO", m_scenario.c_str(), 1);
+        m_standIns.use(AppPath);
         writePad("");
     }
     void TearDown() override {
         if (m_host) m_host->stop();
-        unsetenv("TORVISIGNPAD_SCENARIO");
+        m_standIns.reset();
         setEngine(nullptr);
         Terminal::TearDown();
     }
@@ -47,14 +48,8 @@ protected:
         SetServerA("127.0.0.1", m_host->port());
         SetTimeoutA(1);
     }
-    void writePad(const std::string& text) {
-        std::ofstream(m_scenario) << text << "capture=" << AppPath.toStdString()
-                                  << "pad-calls.txt\n";
-    }
-    QString padCalls() {
-        QFile f(AppPath + "pad-calls.txt");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    void writePad(const std::string& text) { m_standIns.scenario(kPad, text); }
+    QString padCalls() { return m_standIns.captured(kPad).join('\n'); }
     CardState approve(const QString& amount) {
         CardState d;
         d.BillNo = "Z012612170001";
@@ -67,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<vanhost::VanHost> m_host;
-    std::string m_scenario;
+    standintest::StandIns m_standIns;
 };
 
 TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
