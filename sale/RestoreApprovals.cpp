@@ -148,20 +148,36 @@ constexpr int kStrayLinesShown = 10;
 
 }  // namespace
 
-int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const QString& saleDate) {
-    const QString unsaved = QStringLiteral(
-        " AND MJDT < :MJDT AND NOT EXISTS (SELECT 1 FROM W_WHSALETOTAL t WHERE t.COMPNO = "
-        "%1.COMPNO AND t.GMZNO = %1.GMZNO AND t.BILLNO = %1.BILLNO) ");
-    bool ok = false;
-    QSqlQuery cards = db.exec(QStringLiteral("SELECT TOTAMOUNT, SALEDATE, PASSNO, TRS FROM W_VAN") +
-                                  posWhere + QStringLiteral(" AND CANGB <> '1' AND TRS <> 'CD' ") +
-                                  unsaved.arg(QStringLiteral("W_VAN")) +
-                                  QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
-                              {{QStringLiteral("MJDT"), saleDate}}, &ok);
-    if (!ok) {
+int ReportStrayApprovals(SaleHost& host, Db& db, const TerminalKey& terminal,
+                         const QString& saleDate) {
+    const auto fail = [&] {
         WriteErrLog(QStringLiteral("ReportStrayApprovals: ") + db.lastError());
         return -1;
-    }
+    };
+    const QString terminalWhere =
+        QStringLiteral(" WHERE COMPNO = :COMPNO AND GMZNO = :GMZNO AND POSNO = :POSNO ");
+    QVariantMap p{{QStringLiteral("COMPNO"), terminal.compCode},
+                  {QStringLiteral("GMZNO"), terminal.gmzno},
+                  {QStringLiteral("POSNO"), terminal.posNo}};
+    bool ok = false;
+    const QVariant checked =
+        db.scalar(QStringLiteral("SELECT CHECKDT FROM W_APPRCHECK") + terminalWhere, p, &ok);
+    if (!ok) return fail();
+    // Every day before the one checked last is done; its approvals were told.
+    if (!checked.isNull() && checked.toString() >= saleDate) return 0;
+    p.insert(QStringLiteral("MJDT"), saleDate);
+    // Never checked: from the first day (an empty text, not NULL, which
+    // would match nothing).
+    p.insert(QStringLiteral("CHECKED"), EmptyTextIfNull(checked.toString()));
+    const QString unsaved = QStringLiteral(
+        " AND MJDT >= :CHECKED AND MJDT < :MJDT AND NOT EXISTS (SELECT 1 FROM W_WHSALETOTAL t "
+        "WHERE t.COMPNO = %1.COMPNO AND t.GMZNO = %1.GMZNO AND t.BILLNO = %1.BILLNO) ");
+    QSqlQuery cards = db.exec(
+        QStringLiteral("SELECT TOTAMOUNT, SALEDATE, PASSNO, TRS FROM W_VAN") + terminalWhere +
+            QStringLiteral(" AND CANGB <> '1' AND TRS <> 'CD' ") +
+            unsaved.arg(QStringLiteral("W_VAN")) + QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
+        p, &ok);
+    if (!ok) return fail();
     QStringList lines;
     while (cards.next()) {
         const bool negative = cards.value(3).toString() == QStringLiteral("DS");
@@ -170,32 +186,41 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const 
                      formatMoney(RoundHalfEven(cards.value(0).toDouble())) +
                      QStringLiteral("원  승인번호 ") + cards.value(2).toString().trimmed();
     }
-    QSqlQuery cash = db.exec(QStringLiteral("SELECT POINT, SENDDT, SENDTM, APPRNO FROM W_CASHR") +
-                                 posWhere + QStringLiteral(" AND CANGB = '0' AND APPRGB = '01' ") +
-                                 unsaved.arg(QStringLiteral("W_CASHR")) +
-                                 QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
-                             {{QStringLiteral("MJDT"), saleDate}}, &ok);
-    if (!ok) {
-        WriteErrLog(QStringLiteral("ReportStrayApprovals: ") + db.lastError());
-        return -1;
-    }
+    QSqlQuery cash = db.exec(
+        QStringLiteral("SELECT POINT, SENDDT, SENDTM, APPRNO FROM W_CASHR") + terminalWhere +
+            QStringLiteral(" AND CANGB = '0' AND APPRGB = '01' ") +
+            unsaved.arg(QStringLiteral("W_CASHR")) + QStringLiteral(" ORDER BY MJDT, BILLNO, SEQ"),
+        p, &ok);
+    if (!ok) return fail();
     while (cash.next())
         lines << QStringLiteral("현금영수증 ") +
                      stampText(cash.value(1).toString() + cash.value(2).toString()) +
                      QStringLiteral("  ") + formatMoney(RoundHalfEven(cash.value(0).toDouble())) +
                      QStringLiteral("원  승인번호 ") + cash.value(3).toString().trimmed();
-    if (lines.isEmpty()) return 0;
     const int found = static_cast<int>(lines.size());
-    WriteErrLog(QStringLiteral("저장되지 않은 이전 승인내역 ") + QString::number(found) +
-                QStringLiteral("건: ") + lines.join(QStringLiteral(" / ")));
-    if (lines.size() > kStrayLinesShown) {
-        lines = lines.mid(0, kStrayLinesShown);
-        lines << QStringLiteral("외 ") + QString::number(found - kStrayLinesShown) +
-                     QStringLiteral("건");
+    if (found > 0) {
+        WriteErrLog(QStringLiteral("저장되지 않은 이전 승인내역 ") + QString::number(found) +
+                    QStringLiteral("건: ") + lines.join(QStringLiteral(" / ")));
+        if (lines.size() > kStrayLinesShown) {
+            lines = lines.mid(0, kStrayLinesShown);
+            lines << QStringLiteral("외 ") + QString::number(found - kStrayLinesShown) +
+                         QStringLiteral("건");
+        }
+        host.notice(QStringLiteral("영수증이 저장되지 않은 이전 승인내역이 있습니다.\r"
+                                   "승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다.\r") +
+                    lines.join(QLatin1Char('\r')));
     }
-    host.notice(QStringLiteral("영수증이 저장되지 않은 이전 승인내역이 있습니다.\r"
-                               "승인 내역/전표를 확인하시고 취소하시거나 문의바랍니다.\r") +
-                lines.join(QLatin1Char('\r')));
+    // Only once the cashier was told: a stop before this tells it again.
+    p.remove(QStringLiteral("CHECKED"));
+    p.insert(QStringLiteral("CHECKDT"), saleDate);
+    p.remove(QStringLiteral("MJDT"));
+    if (db.execute(db.dialect().upsert(
+                       QStringLiteral("W_APPRCHECK"),
+                       {QStringLiteral("COMPNO"), QStringLiteral("GMZNO"), QStringLiteral("POSNO")},
+                       {QStringLiteral("COMPNO"), QStringLiteral("GMZNO"), QStringLiteral("POSNO"),
+                        QStringLiteral("CHECKDT")}),
+                   p) != 1)
+        WriteErrLog(QStringLiteral("ReportStrayApprovals: ") + db.lastError());
     return found;
 }
 

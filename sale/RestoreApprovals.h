@@ -13,11 +13,22 @@ namespace sale {
 bool RestorePendingApprovals(Bill& bill, SaleHost& host, Db& db, const QString& siteWhere,
                              const BillSettings& s);
 
-// ReportStrayApprovals: approvals and cash receipts of this terminal
-// (posWhere) from a sale date before saleDate whose bill was never saved are
-// told to the cashier (amount, time, approval number) so they can be
-// cancelled or checked with the card company. Returns how many were found;
-// -1 when a query failed.
-int ReportStrayApprovals(SaleHost& host, Db& db, const QString& posWhere, const QString& saleDate);
+// The terminal whose approvals are checked.
+struct TerminalKey {
+    QString compCode;
+    QString gmzno;
+    QString posNo;
+};
+
+// ReportStrayApprovals: approvals and cash receipts of this terminal from a
+// sale date before saleDate whose bill was never saved are told to the
+// cashier (amount, time, approval number) so they can be cancelled or
+// checked with the card company. Each is told once: the terminal keeps the
+// sale date it has checked up to (W_APPRCHECK) and the next check reads only
+// the days from there on, so it does not grow with the store's history.
+// Returns how many were found; -1 when a query failed (checked again next
+// time).
+int ReportStrayApprovals(SaleHost& host, Db& db, const TerminalKey& terminal,
+                         const QString& saleDate);
 
 }  // namespace sale

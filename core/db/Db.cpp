@@ -76,6 +76,7 @@ QVariant EmptyTextIfNull(const QVariant& value) {
 Db::Db(const QString& connectionName, QObject* parent) : QObject(parent), m_name(connectionName) {}
 
 Db::~Db() {
+    forgetStatements();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -88,6 +89,7 @@ Db::~Db() {
 void Db::setConfig(const DbConfig& config) {
     m_config = config;
     m_dialect = DbDialect(config.engine);
+    m_translated.clear();
 }
 
 QSqlDatabase Db::handle() const {
@@ -120,6 +122,7 @@ bool keepSqliteFilePrivate(const QString& path) {
 }  // namespace
 
 bool Db::open() {
+    forgetStatements();
     if (m_connected || isOpen()) close();
     if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
     const bool sqlite = m_config.engine == DbEngine::Sqlite;
@@ -156,11 +159,7 @@ bool Db::open() {
             qWarning("store database: journal mode stays %s", qPrintable(mode.toString()));
         ok = ok && execute(QStringLiteral("PRAGMA synchronous=FULL")) >= 0;
     } else {
-        // SET cannot be prepared: run it as plain text (no values in it).
-        QSqlQuery set(db);
-        ok = set.exec(
-            QStringLiteral("SET statement_timeout = %1").arg(m_config.timeoutSeconds * 1000));
-        if (!ok) m_lastError = set.lastError().text();
+        ok = setStatementTimeout(m_config.timeoutSeconds);
     }
     if (!ok) {
         QString reason = m_lastError;
@@ -173,7 +172,23 @@ bool Db::open() {
     return true;
 }
 
+bool Db::setStatementTimeout(int seconds) {
+    if (m_config.engine != DbEngine::Postgres) return true;
+    // SET cannot be prepared: run it as plain text (no values in it).
+    QSqlQuery set(handle());
+    if (set.exec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000)))
+        return true;
+    m_lastError = set.lastError().text();
+    return false;
+}
+
+void Db::forgetStatements() {
+    // Prepared statements belong to the connection: they go before it does.
+    m_prepared.clear();
+}
+
 void Db::close() {
+    forgetStatements();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = handle();
         if (db.isOpen()) db.close();
@@ -247,11 +262,90 @@ bool isBusyError(DbEngine engine, const QSqlError& error) {
 
 }  // namespace
 
+namespace {
+
+// Statements kept per connection, and texts kept rewritten: the program has
+// a few hundred; a text built with changing literals must not grow them
+// without end.
+constexpr qsizetype kMaxKept = 512;
+
+// Whether sql may be a stored procedure call ("exec name args"); the full
+// match is tried only then.
+bool mayBeCall(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    return QStringView(sql).mid(i, 4).compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0;
+}
+
+QString placeholderName(const QString& key) {
+    return key.startsWith(QLatin1Char(':')) ? key : QLatin1Char(':') + key;
+}
+
+}  // namespace
+
+QString Db::translated(const QString& sql) {
+    const auto found = m_translated.constFind(sql);
+    if (found != m_translated.cend()) return *found;
+    if (m_translated.size() >= kMaxKept) m_translated.clear();
+    const QString out = m_dialect.translate(sql);
+    m_translated.insert(sql, out);
+    return out;
+}
+
+void Db::failed(const QSqlQuery& q) {
+    m_lastBusy = isOpen() && isBusyError(m_config.engine, q.lastError());
+    m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+    // A transaction with a failed statement is never committed: PostgreSQL
+    // would answer COMMIT with a silent rollback, SQLite would keep half.
+    if (m_depth > 0) m_rollbackOnly = true;
+}
+
+bool Db::runPrepared(const QString& sql, const QVariantMap& params,
+                     const std::function<void(QSqlQuery&)>& read) {
+    m_lastBusy = false;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("database not open");
+        if (m_depth > 0) m_rollbackOnly = true;
+        return false;
+    }
+    QString key = sql;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        key += QChar(0);
+        key += it.key();
+    }
+    auto statement = m_prepared.find(key);
+    if (statement == m_prepared.end()) {
+        if (m_prepared.size() >= kMaxKept) m_prepared.clear();
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(translated(sql))) {
+            failed(q);
+            return false;
+        }
+        statement = m_prepared.insert(key, q);
+    }
+    QSqlQuery& q = *statement;
+    if (m_trace) m_trace(q.lastQuery(), params);
+    // The same names as when it was prepared: every value of the last run is
+    // replaced.
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(placeholderName(it.key()), it.value());
+    if (!q.exec()) {
+        failed(q);
+        m_prepared.erase(statement);
+        return false;
+    }
+    if (read) read(q);
+    q.finish();
+    return true;
+}
+
 QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
     m_lastBusy = false;
     // The program calls its stored procedures as "exec name args": a function
     // call on PostgreSQL, our own code on SQLite.
-    const QRegularExpressionMatch call = procedureCall().match(sql);
+    const QRegularExpressionMatch call =
+        mayBeCall(sql) ? procedureCall().match(sql) : QRegularExpressionMatch();
     if (call.hasMatch()) {
         if (m_config.engine == DbEngine::Postgres)
             return exec(QStringLiteral("SELECT * FROM ") + call.captured(1) + QLatin1Char('(') +
@@ -271,44 +365,50 @@ QSqlQuery Db::exec(const QString& sql, const QVariantMap& params, bool* ok) {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     bool done = isOpen();
+    const QString text = done ? translated(sql) : QString();
+    if (done && m_trace) m_trace(text, params);
     if (done && params.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare
         // statements such as DDL or SET).
-        done = q.exec(m_dialect.translate(sql));
-    } else if (done && q.prepare(m_dialect.translate(sql))) {
-        for (auto it = params.cbegin(); it != params.cend(); ++it) {
-            const QString name =
-                it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-            q.bindValue(name, it.value());
-        }
+        done = q.exec(text);
+    } else if (done && q.prepare(text)) {
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bindValue(placeholderName(it.key()), it.value());
         done = q.exec();
     } else {
         done = false;
     }
-    m_lastBusy = !done && isOpen() && isBusyError(m_config.engine, q.lastError());
-    if (!done) {
-        m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
-        // A transaction with a failed statement is never committed: PostgreSQL
-        // would answer COMMIT with a silent rollback, SQLite would keep half.
-        if (m_depth > 0) m_rollbackOnly = true;
-    }
+    if (!done) failed(q);
     if (ok) *ok = done;
     return q;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantMap& params, bool* ok) {
     bool done = false;
-    QSqlQuery q = exec(sql, params, &done);
+    QVariant value;
+    if (params.isEmpty() || mayBeCall(sql)) {
+        QSqlQuery q = exec(sql, params, &done);
+        if (done && q.next()) value = q.value(0);
+    } else {
+        done = runPrepared(sql, params, [&](QSqlQuery& q) {
+            if (q.next()) value = q.value(0);
+        });
+    }
     if (ok) *ok = done;
-    if (done && q.next()) return q.value(0);
-    return {};
+    return value;
 }
 
 int Db::execute(const QString& sql, const QVariantMap& params) {
-    bool done = false;
-    QSqlQuery q = exec(sql, params, &done);
-    if (!done) return -1;
-    return std::max(0, q.numRowsAffected());
+    if (params.isEmpty() || mayBeCall(sql)) {
+        bool done = false;
+        QSqlQuery q = exec(sql, params, &done);
+        if (!done) return -1;
+        return std::max(0, q.numRowsAffected());
+    }
+    int rows = 0;
+    const bool done =
+        runPrepared(sql, params, [&](QSqlQuery& q) { rows = std::max(0, q.numRowsAffected()); });
+    return done ? rows : -1;
 }
 
 namespace {
@@ -321,15 +421,29 @@ bool isIdentifier(const QString& name) {
 }  // namespace
 
 int Db::insert(const QString& table, const DbRow& row) {
-    QStringList columns;
-    QStringList placeholders;
+    QString columns;
+    QString placeholders;
     QVariantMap params;
-    bool plain = isIdentifier(table) && !row.isEmpty();
     for (const auto& [column, value] : row) {
-        plain = plain && isIdentifier(column);
-        columns << column;
-        placeholders << QLatin1Char(':') + column;
+        if (!columns.isEmpty()) {
+            columns += QStringLiteral(", ");
+            placeholders += QStringLiteral(", ");
+        }
+        columns += column;
+        placeholders += QLatin1Char(':') + column;
         params.insert(column, value);
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
+                        QStringLiteral(") VALUES (") + placeholders + QLatin1Char(')');
+    // The names of a text are checked once: the same text names the same.
+    bool plain = m_plainInserts.contains(sql);
+    if (!plain) {
+        plain = isIdentifier(table) && !row.isEmpty();
+        for (const auto& column : row) plain = plain && isIdentifier(column.first);
+        if (plain) {
+            if (m_plainInserts.size() >= kMaxKept) m_plainInserts.clear();
+            m_plainInserts.insert(sql, true);
+        }
     }
     // Two entries for one column would bind one value twice.
     if (!plain || params.size() != row.size()) {
@@ -338,10 +452,7 @@ int Db::insert(const QString& table, const DbRow& row) {
         if (m_depth > 0) m_rollbackOnly = true;
         return -1;
     }
-    return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                       placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                   params);
+    return execute(sql, params);
 }
 
 namespace {
@@ -468,6 +579,14 @@ DbTransaction::DbTransaction(Db& db) : m_db(db) {
 
 DbTransaction::~DbTransaction() {
     if (m_active) m_db.rollback();
+}
+
+DbLongRead::DbLongRead(Db& db) : m_db(db) {
+    m_lifted = db.engine() == DbEngine::Postgres && db.isOpen() && db.setStatementTimeout(0);
+}
+
+DbLongRead::~DbLongRead() {
+    if (m_lifted) m_db.setStatementTimeout(m_db.config().timeoutSeconds);
 }
 
 bool DbTransaction::commit() {

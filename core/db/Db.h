@@ -5,6 +5,7 @@
 // differences (server clock, row limit, upsert). Every user-typed value is
 // bound, never pasted into the text.
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <utility>
 
 enum class DbEngine { Sqlite, Postgres };
@@ -91,6 +93,16 @@ public:
     QVariant scalar(const QString& sql, const QVariantMap& params = {}, bool* ok = nullptr);
     // Rows affected by an INSERT/UPDATE/DELETE; -1 on failure.
     int execute(const QString& sql, const QVariantMap& params = {});
+    // scalar(), execute() and insert() prepare a statement with parameters
+    // once per connection and run it again with new values; exec() hands its
+    // query to the caller and prepares it each time.
+
+    // Called with every statement as the engine runs it (after the dialect's
+    // rewriting) and its parameters; for tests that look at what a routine
+    // asks the engine. An empty function stops it.
+    void setStatementTrace(std::function<void(const QString&, const QVariantMap&)> trace) {
+        m_trace = std::move(trace);
+    }
     // INSERT INTO table (the row's columns in order) VALUES (each one bound).
     // Table and column names must be plain identifiers, else nothing runs.
     // Rows inserted; -1 on failure (lastError() says why; an open transaction
@@ -119,11 +131,26 @@ public:
     bool rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // The engine's statement time-out in seconds (PostgreSQL; 0: none).
+    // SQLite has none: its time-out is for locks, which reads do not wait on.
+    bool setStatementTimeout(int seconds);
+
 signals:
     void connected();
     void disconnected();
 
 private:
+    // Runs sql with params on the statement prepared for this text and these
+    // parameter names on this connection (preparing it the first time); read
+    // takes the results before the statement is made ready for its next run.
+    // False (error set, the statement forgotten) on failure.
+    bool runPrepared(const QString& sql, const QVariantMap& params,
+                     const std::function<void(QSqlQuery&)>& read);
+    // The dialect's form of sql, rewritten once per text.
+    QString translated(const QString& sql);
+    void failed(const QSqlQuery& q);
+    void forgetStatements();
+
     QString m_name;
     DbConfig m_config;
     DbDialect m_dialect{DbEngine::Sqlite};
@@ -132,6 +159,26 @@ private:
     bool m_connected = false;     // open() succeeded and close() has not run since
     int m_depth = 0;              // nested transactions join the outermost
     bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit
+    QHash<QString, QString> m_translated;
+    QHash<QString, QSqlQuery> m_prepared;  // by text and parameter names
+    QHash<QString, bool> m_plainInserts;   // insert texts whose names were checked
+    std::function<void(const QString&, const QVariantMap&)> m_trace;
+};
+
+// Lifts the statement time-out for one long read the user asked for (a list
+// of every member, an export), and puts it back after. The time-out is there
+// so that a cashier never waits on a lock; such a read waits on nothing but
+// its rows.
+class DbLongRead {
+public:
+    explicit DbLongRead(Db& db);
+    ~DbLongRead();
+    DbLongRead(const DbLongRead&) = delete;
+    DbLongRead& operator=(const DbLongRead&) = delete;
+
+private:
+    Db& m_db;
+    bool m_lifted = false;
 };
 
 // Rolls back unless commit() was called and succeeded, so an early return

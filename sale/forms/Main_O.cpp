@@ -411,7 +411,7 @@ void TfmMain_O::FormShow() {
     ShowMenuButtons(1);
     NewBill();
     RestorePendingApprovals(bill, *this, StoreDb(), SiteWhere, currentBillSettings());
-    ReportStrayApprovals(*this, StoreDb(), PosWhere, SaleDate);
+    ReportStrayApprovals(*this, StoreDb(), {CompCode, gmzno, PosNo}, SaleDate);
     refreshView();
 }
 

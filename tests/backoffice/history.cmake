@@ -18,3 +18,11 @@ quorin_test(backoffice_history_forms_tests
   LABELS gui
   ENV QUORIN_NO_WEBENGINE=1)
 target_include_directories(backoffice_history_forms_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+
+# The plans of the daily look-ups (history, closing, bill number, earlier
+# approvals) on both engines: each finds its rows through an index.
+quorin_test(backoffice_query_plan_tests
+  SOURCES QueryPlanTests.cpp
+  LIBS quorin_backoffice
+  LABELS sqlite pg)
+target_include_directories(backoffice_query_plan_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)

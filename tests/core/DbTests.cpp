@@ -250,6 +250,56 @@ TEST_P(DbFacade, InsertRefusesNamesThatAreNotPlainAndSpoilsTheTransaction) {
     EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_GMZ"), 0);
 }
 
+TEST_P(DbFacade, AStatementRunAgainTakesEveryNewValue) {
+    // Prepared once and run again: each run binds its own values, a failed
+    // run leaves the next one whole, and a closed connection prepares anew.
+    const QString sql =
+        "INSERT INTO W_ENV (COMPNO, GMZNO, ENVCODE, ENVNAME) VALUES (:C, :G, :E, :N)";
+    QStringList seen;
+    db->setStatementTrace([&](const QString& text, const QVariantMap&) { seen << text; });
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(db->execute(sql, {{"C", "1000"},
+                                    {"G", "1001"},
+                                    {"E", QString("K%1").arg(i)},
+                                    {"N", QString("v%1").arg(i)}}),
+                  1)
+            << db->lastError().toStdString();
+    EXPECT_EQ(db->execute(sql, {{"C", QVariant()}, {"G", "1001"}, {"E", "K9"}, {"N", "x"}}), -1)
+        << "COMPNO is NOT NULL";
+    ASSERT_EQ(db->execute(sql, {{"C", "1000"}, {"G", "1001"}, {"E", "K4"}, {"N", "v4"}}), 1)
+        << db->lastError().toStdString();
+    db->setStatementTrace({});
+    EXPECT_EQ(seen.size(), 5);
+    db->close();
+    ASSERT_TRUE(db->open());
+    ASSERT_EQ(db->execute(sql, {{"C", "1000"}, {"G", "1001"}, {"E", "K5"}, {"N", "v5"}}), 1)
+        << db->lastError().toStdString();
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(db->scalar("SELECT ENVNAME FROM W_ENV WHERE ENVCODE = :E",
+                             {{"E", QString("K%1").arg(i)}})
+                      .toString(),
+                  QString("v%1").arg(i));
+    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_ENV WHERE ENVCODE = :E", {{"E", "K9"}}), 0);
+}
+
+TEST_P(DbFacade, ALongReadLiftsTheStatementTimeOutOnlyWhileItLasts) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "SQLite has no statement time-out";
+    DbConfig c = m_config;
+    c.timeoutSeconds = 1;
+    ASSERT_TRUE(db->open(c)) << db->lastError().toStdString();
+    const auto slowRead = [&] {
+        bool ok = false;
+        db->scalar("SELECT pg_sleep(:S)", {{"S", 1.5}}, &ok);
+        return ok;
+    };
+    EXPECT_FALSE(slowRead()) << "the time-out holds for the daily statements";
+    {
+        DbLongRead read(*db);
+        EXPECT_TRUE(slowRead()) << db->lastError().toStdString();
+    }
+    EXPECT_EQ(db->scalar("SHOW statement_timeout").toString(), "1s");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, DbFacade, ::testing::Values(QUORIN_TEST_ENGINE),
                          datatest::engineParamName);
 
@@ -380,6 +430,57 @@ TEST_P(Schema, MoneyColumnsTakeTheNumberTextTheSaleScreenBinds) {
               1);
     EXPECT_EQ(db->scalar("SELECT TABLENO FROM W_TABLE_SUB ORDER BY TABLENO").toInt(), 3);
     EXPECT_EQ(db->scalar("SELECT AMOUNT FROM W_TABLE_SUB WHERE TABLENO = 12").toInt(), 15000);
+}
+
+QStringList indexNames(Db& db) {
+    bool ok = false;
+    QSqlQuery q = db.exec(db.engine() == DbEngine::Sqlite
+                              ? "SELECT name FROM sqlite_master WHERE type = 'index'"
+                              : "SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                "current_schema()",
+                          {}, &ok);
+    EXPECT_TRUE(ok) << db.lastError().toStdString();
+    QStringList out;
+    while (q.next()) out << q.value(0).toString().toUpper();
+    return out;
+}
+
+TEST_P(Schema, AStoreOfThePreviousVersionTakesTheDailyIndexesAndKeepsItsRows) {
+    int step = 0;
+    for (const QString& name : SchemaScripts(GetParam()))
+        if (name.endsWith("_daily_lookups.sql")) step = name.left(3).toInt();
+    ASSERT_GT(step, 7);
+    // The store as the version before left it: the terminal's day index of
+    // the bills, none of the daily ones, a bill and its approval.
+    const QStringList added{"IX_W_WHSALETOTAL_MJDT", "IX_W_GIFT_DAY",   "IX_W_READYAMT_DAY",
+                            "IX_W_CASHR_DAY",        "IX_W_VAN_PASSNO", "IX_W_VAN_CARD"};
+    for (const QString& index : added)
+        ASSERT_GE(db->execute("DROP INDEX " + index), 0) << db->lastError().toStdString();
+    for (const QString& sql :
+         {QString("CREATE INDEX IX_W_WHSALETOTAL_DAY ON W_WHSALETOTAL (COMPNO, GMZNO, POSNO, "
+                  "MJDT)"),
+          QString("DELETE FROM SCHEMA_VERSION WHERE VERSION = %1").arg(step),
+          QString("INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ) VALUES "
+                  "('1000', '1001', 'Z012503140001', '20250314', '01', 1)"),
+          QString("INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, PASSNO, TRKDATA) VALUES "
+                  "('1000', '1001', 'Z012503140001', '01', '20250314', '30001234', "
+                  "'94101234=2912')")})
+        ASSERT_GE(db->execute(sql), 0) << db->lastError().toStdString();
+    ASSERT_FALSE(indexNames(*db).contains("IX_W_VAN_CARD"));
+
+    QString error;
+    ASSERT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();
+    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM SCHEMA_VERSION WHERE VERSION = :V", {{"V", step}}),
+              1);
+    const QStringList indexes = indexNames(*db);
+    for (const QString& index : added) EXPECT_TRUE(indexes.contains(index)) << index.toStdString();
+    EXPECT_FALSE(indexes.contains("IX_W_WHSALETOTAL_DAY"));
+    EXPECT_EQ(count(*db,
+                    "SELECT COUNT(*) FROM W_VAN WHERE COMPNO = '1000' AND GMZNO = '1001' "
+                    "AND TRKDATA LIKE :P ESCAPE '\\'",
+                    {{"P", "9410%"}}),
+              1);
+    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_WHSALETOTAL WHERE MJDT = '20250314'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Schema, ::testing::Values(QUORIN_TEST_ENGINE),

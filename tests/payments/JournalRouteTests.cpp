@@ -454,7 +454,8 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
         std::int64_t nextPSeq(const QString&) override { return 1; }
         void writeFixedLog(const QString&) override {}
     } host;
-    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), PosWhere, SaleDate), 3);
+    const sale::TerminalKey terminal{CompCode, gmzno, PosNo};
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, SaleDate), 3);
     ASSERT_EQ(host.seen.size(), 1);
     for (const Row& r : table) {
         SCOPED_TRACE(r.passNo);
@@ -463,6 +464,23 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
     EXPECT_TRUE(host.seen[0].contains("2026-12-16 10:15:00  12,000원  승인번호 70000001"));
     EXPECT_TRUE(host.seen[0].contains("80000001"));
     EXPECT_TRUE(host.seen[0].contains("5,000원"));
+
+    // Told once: the next opening of the day tells nothing.
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, SaleDate), 0);
+    EXPECT_EQ(host.seen.size(), 1);
+    // After a restart on the next day, today's approval without its bill is
+    // an earlier day's: told, and only it.
+    DbConfig c = StoreDb().config();
+    StoreDb().close();
+    ASSERT_TRUE(StoreDb().open(c)) << StoreDb().lastError().toStdString();
+    host.seen.clear();
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, "20261218"), 1);
+    ASSERT_EQ(host.seen.size(), 1);
+    EXPECT_TRUE(host.seen[0].contains("70000004"));
+    EXPECT_FALSE(host.seen[0].contains("70000001"));
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, "20261218"), 0);
+    EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, "20261219"), 0);
+    EXPECT_EQ(host.seen.size(), 1);
 }
 
 }  // namespace
