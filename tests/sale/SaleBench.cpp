@@ -2,7 +2,8 @@
 // on PostgreSQL: loading 20,000 goods, 100 certificates and 180 x 250 menus
 // beside a bare SELECT of the same rows; storing a 30-line cash bill beside
 // the same rows inserted by plain prepared statements in one transaction; a
-// menu press to the updated totals.
+// menu press to the updated totals. Every timed save stores a new bill and
+// is checked to have done so.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -157,6 +158,13 @@ void BM_OpenSaleScreenBareSelect(benchmark::State& state) {
     }
 }
 
+int storedBills(Db& db, const char* pattern) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE BILLNO LIKE :P"),
+                {{QStringLiteral("P"), QString::fromLatin1(pattern)}})
+        .toInt();
+}
+
 Bill thirtyLines() {
     Bill b;
     b.clear(QStringLiteral("01"));
@@ -186,11 +194,22 @@ void BM_SaveSale30Lines(benchmark::State& state) {
     QuietHost host;
     SaveContext ctx{"1000", "1001", "01", "20250314", "1001", kSite, "", 1, 0, 0, false, {}};
     Bill b = thirtyLines();
-    int stage = 0, n = 0;
+    int stage = 0;
+    // Every timed save stores a bill of its own: the numbers go on across
+    // the benchmark's calls.
+    static int n = 0;
+    const int before = storedBills(*s->db, "ZB%");
+    int saved = 0;
     for (auto _ : state) {
         b.BillNo = QStringLiteral("ZB%1").arg(++n);
-        StoreSale(b, *s->db, host, ctx, QStringLiteral("판매"), stage);
+        if (!StoreSale(b, *s->db, host, ctx, QStringLiteral("판매"), stage)) {
+            state.SkipWithError("a save failed");
+            break;
+        }
+        ++saved;
     }
+    if (storedBills(*s->db, "ZB%") != before + saved)
+        state.SkipWithError("the saves did not store their bills");
 }
 
 void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
@@ -218,7 +237,9 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
         "OTIME, CASH, CREDIT, POINT, "
         "GIFTAMT, IGIFT, OGIFT, GGNO, UPID, BIGO) VALUES (" +
         QStringList(34, QStringLiteral("?")).join(',') + ")";
-    int n = 0;
+    static int n = 0;
+    const int before = storedBills(*s->db, "ZP%");
+    int saved = 0;
     for (auto _ : state) {
         const QString bill = QStringLiteral("ZP%1").arg(++n);
         DbTransaction tx(*s->db);
@@ -279,7 +300,7 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
                               0,
                               0};
         for (const QVariant& v : hv) h.addBindValue(v);
-        h.exec();
+        bool ok = h.exec();
         QSqlQuery q(s->db->handle());
         q.prepare(line);
         for (int i = 1; i <= 30; ++i) {
@@ -318,10 +339,16 @@ void BM_SaveSale30LinesPlainInserts(benchmark::State& state) {
                                   "1001",
                                   ""};
             for (const QVariant& v : lv) q.addBindValue(v);
-            q.exec();
+            ok = q.exec() && ok;
         }
-        tx.commit();
+        if (!ok || !tx.commit()) {
+            state.SkipWithError("an insert failed");
+            break;
+        }
+        ++saved;
     }
+    if (storedBills(*s->db, "ZP%") != before + saved)
+        state.SkipWithError("the inserts did not store their bills");
 }
 
 void BM_MenuPressToTotals(benchmark::State& state) {
