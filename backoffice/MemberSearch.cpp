@@ -11,6 +11,7 @@ namespace backoffice {
 namespace {
 
 constexpr qint64 kRangeMax = 10000000;
+constexpr int kProgressRows = 500;
 constexpr qint64 kGroupRangeMax = 9999999;
 constexpr qint64 kDateFrom = 19990101;
 constexpr qint64 kDateTo = 21001231;
@@ -325,25 +326,42 @@ const QStringList& MemberGridTitles() {
     return titles;
 }
 
-bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out) {
+bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out,
+                    const std::function<void(int)>& progress) {
     out->rows.clear();
     out->totals = {};
+    // A list of every member may take longer than the time-out that keeps a
+    // cashier from waiting on a lock; it waits on nothing but its rows.
+    DbLongRead longRead(db);
     bool ok = false;
     QSqlQuery q = db.exec(query.sql, query.params, &ok);
     if (!ok) return false;
+    // The layout is read once; each row takes its values by place, under
+    // names shared by every row.
+    const QSqlRecord layout = q.record();
+    QStringList names;
+    for (int i = 0; i < layout.count(); ++i) names << layout.fieldName(i).toUpper();
+    const int addr1 = int(names.indexOf(QStringLiteral("ADDR1")));
+    const int addr2 = int(names.indexOf(QStringLiteral("ADDR2")));
+    const int visits = int(names.indexOf(QStringLiteral("VISITCNT")));
+    const int available = int(names.indexOf(QStringLiteral("GAYONGPT")));
+    const int accumulated = int(names.indexOf(QStringLiteral("NUJUKPT")));
+    const QString addr = QStringLiteral("ADDR");
+    const auto number = [&](int column) { return column < 0 ? 0.0 : q.value(column).toDouble(); };
+    const auto trimmed = [&](int column) {
+        return column < 0 ? QString() : q.value(column).toString().trimmed();
+    };
+    int read = 0;
     while (q.next()) {
-        const QSqlRecord rec = q.record();
         QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toUpper(), rec.value(i));
-        if (row.contains(QStringLiteral("ADDR1")) || row.contains(QStringLiteral("ADDR2")))
-            row.insert(QStringLiteral("ADDR"),
-                       (row.value(QStringLiteral("ADDR1")).toString().trimmed() + QLatin1Char(' ') +
-                        row.value(QStringLiteral("ADDR2")).toString().trimmed())
-                           .trimmed());
-        out->totals.visits += row.value(QStringLiteral("VISITCNT")).toDouble();
-        out->totals.available += row.value(QStringLiteral("GAYONGPT")).toDouble();
-        out->totals.accumulated += row.value(QStringLiteral("NUJUKPT")).toDouble();
+        for (int i = 0; i < names.size(); ++i) row.insert(names[i], q.value(i));
+        if (addr1 >= 0 || addr2 >= 0)
+            row.insert(addr, (trimmed(addr1) + QLatin1Char(' ') + trimmed(addr2)).trimmed());
+        out->totals.visits += number(visits);
+        out->totals.available += number(available);
+        out->totals.accumulated += number(accumulated);
         out->rows.append(row);
+        if (progress && ++read % kProgressRows == 0) progress(read);
     }
     out->totals.rows = out->rows.size();
     return true;

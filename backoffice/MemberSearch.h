@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "core/db/Db.h"
@@ -81,8 +82,11 @@ struct MemberResult {
     MemberTotals totals;
 };
 
-// Runs a statement; false on a database error (result emptied).
-bool RunMemberQuery(Db& db, const MemberQuery& q, MemberResult* out);
+// Runs a statement; false on a database error (result emptied). A list of
+// every member may take seconds: progress, when given, is called every few
+// hundred rows with the rows read so far.
+bool RunMemberQuery(Db& db, const MemberQuery& q, MemberResult* out,
+                    const std::function<void(int)>& progress = {});
 
 // The distinct non-empty HAPPYGB values of the store's members.
 bool LoadHappyGroups(Db& db, QStringList* out);

@@ -12,19 +12,32 @@ namespace backoffice {
 
 namespace {
 
-QString text(const QSqlQuery& q, const char* column) {
-    const QVariant v = q.value(QLatin1String(column));
+// Columns are read by their place: reading by name builds the row's layout
+// again for every value.
+QString text(const QSqlQuery& q, int column) {
+    const QVariant v = q.value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
 // NUMERIC columns come back as "1200" on one engine and "1200.00" on the other.
-std::int64_t won(const QSqlQuery& q, const char* column) {
-    return RoundHalfEven(q.value(QLatin1String(column)).toDouble());
+std::int64_t won(const QSqlQuery& q, int column) {
+    return RoundHalfEven(q.value(column).toDouble());
 }
 
-int whole(const QSqlQuery& q, const char* column) {
+int whole(const QSqlQuery& q, int column) {
     return int(won(q, column));
 }
+
+// The places of a "SELECT *" query's columns, found once per query; a
+// column the table lacks reads as NULL.
+class Places {
+public:
+    explicit Places(const QSqlQuery& q) : m_record(q.record()) {}
+    int operator()(const char* column) const { return m_record.indexOf(QLatin1String(column)); }
+
+private:
+    QSqlRecord m_record;
+};
 
 QString money(std::int64_t v) {
     return formatMoney(v);
@@ -37,43 +50,44 @@ const char* const kHeaderColumns =
     "GREGSEQ, "
     "CASHSEQ, DSEQ, ADDPOINT, CANGB, GJGB, MJDT, CLOSEDT, INPUTID, INPUTDT, ASEQ ";
 
+// A row of kHeaderColumns, in their order.
 SaleRow saleOf(const QSqlQuery& q) {
     SaleRow r;
-    r.billNo = text(q, "BILLNO");
-    r.checkOut = text(q, "CHECKOUT");
-    r.totalAmt = won(q, "TOTALAMT");
-    r.sman = text(q, "SMAN");
-    r.pregNo = text(q, "PREGNO");
-    r.cash = won(q, "CASH");
-    r.credit = won(q, "CREDIT");
-    r.pointAmt = won(q, "POINTAMT");
-    r.saleAmt = won(q, "SALEAMT");
-    r.acceptAmt = won(q, "ACCEPTAMT");
-    r.giftAmt = won(q, "GIFTAMT");
-    r.recvAmt = won(q, "RECVAMT");
-    r.sendAmt = won(q, "SENDAMT");
-    r.vatGb = text(q, "VATGB");
-    r.vat = won(q, "VAT");
-    r.posNo = text(q, "POSNO");
-    r.panmeGb = text(q, "PANMEGB");
-    r.cardNo = text(q, "CARDNO");
-    r.pointCard = text(q, "POINTCARD");
-    r.regNo = text(q, "REGNO");
-    r.iGift = won(q, "IGIFT");
-    r.oGift = won(q, "OGIFT");
-    r.regSeq = whole(q, "REGSEQ");
-    r.pregSeq = whole(q, "PREGSEQ");
-    r.gregSeq = whole(q, "GREGSEQ");
-    r.cashSeq = whole(q, "CASHSEQ");
-    r.dSeq = whole(q, "DSEQ");
-    r.addPoint = won(q, "ADDPOINT");
-    r.canGb = text(q, "CANGB");
-    r.gjGb = text(q, "GJGB");
-    r.mjdt = text(q, "MJDT");
-    r.closeDt = text(q, "CLOSEDT");
-    r.inputId = text(q, "INPUTID");
-    r.inputDt = text(q, "INPUTDT");
-    r.aSeq = whole(q, "ASEQ");
+    r.billNo = text(q, 0);
+    r.checkOut = text(q, 1);
+    r.totalAmt = won(q, 2);
+    r.sman = text(q, 3);
+    r.pregNo = text(q, 4);
+    r.cash = won(q, 5);
+    r.credit = won(q, 6);
+    r.pointAmt = won(q, 7);
+    r.saleAmt = won(q, 8);
+    r.acceptAmt = won(q, 9);
+    r.giftAmt = won(q, 10);
+    r.recvAmt = won(q, 11);
+    r.sendAmt = won(q, 12);
+    r.vatGb = text(q, 13);
+    r.vat = won(q, 14);
+    r.posNo = text(q, 15);
+    r.panmeGb = text(q, 16);
+    r.cardNo = text(q, 17);
+    r.pointCard = text(q, 18);
+    r.regNo = text(q, 19);
+    r.iGift = won(q, 20);
+    r.oGift = won(q, 21);
+    r.regSeq = whole(q, 22);
+    r.pregSeq = whole(q, 23);
+    r.gregSeq = whole(q, 24);
+    r.cashSeq = whole(q, 25);
+    r.dSeq = whole(q, 26);
+    r.addPoint = won(q, 27);
+    r.canGb = text(q, 28);
+    r.gjGb = text(q, 29);
+    r.mjdt = text(q, 30);
+    r.closeDt = text(q, 31);
+    r.inputId = text(q, 32);
+    r.inputDt = text(q, 33);
+    r.aSeq = whole(q, 34);
     return r;
 }
 
@@ -265,9 +279,11 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
             // masked: a whole card number finds it by the digits it keeps.
             const QString digits = CardNumberDigits(card);
             if (digits.size() >= kMinCardDigits && digits == card) {
+                // Both sides as LIKE, so the card-number index serves both.
                 sql += vanBills + QStringLiteral(" AND (TRKDATA LIKE :CARD ") + LikeEscape() +
-                       QStringLiteral(" OR TRKDATA = :MASKED)) ");
-                p.insert(QStringLiteral("MASKED"), MaskCardNoPlain(digits));
+                       QStringLiteral(" OR TRKDATA LIKE :MASKED ") + LikeEscape() +
+                       QStringLiteral(")) ");
+                p.insert(QStringLiteral("MASKED"), LikeEscaped(MaskCardNoPlain(digits)));
             } else {
                 sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() +
                        QStringLiteral(") ");
@@ -325,86 +341,89 @@ bool LoadSaleDetail(Db& db, const HistoryContext& ctx, const QString& billNo,
     if (!ok) return failed(db, error);
     while (lineRows.next()) {
         SaleLine l;
-        l.billNo = text(lineRows, "BILLNO");
-        l.stockName = text(lineRows, "STOCKNAME").trimmed();
-        l.qty = won(lineRows, "QTY");
-        l.amount = won(lineRows, "AMOUNT");
-        l.dcAmt = won(lineRows, "DCAMT");
-        l.cash = won(lineRows, "CASH");
-        l.credit = won(lineRows, "CREDIT");
-        l.iGift = won(lineRows, "IGIFT");
-        l.oGift = won(lineRows, "OGIFT");
-        l.bigo = text(lineRows, "BIGO");
-        l.iseq = whole(lineRows, "ISEQ");
-        l.jrAmt = won(lineRows, "JRAMT");
-        l.jrUseAmt = won(lineRows, "JRUSEAMT");
-        l.jrGb = text(lineRows, "JRGB");
-        l.stockCode = text(lineRows, "STOCKCODE");
-        l.danga = won(lineRows, "DANGA");
-        l.vatGb = text(lineRows, "VATGB");
+        l.billNo = text(lineRows, 0);
+        l.stockName = text(lineRows, 1).trimmed();
+        l.qty = won(lineRows, 2);
+        l.amount = won(lineRows, 3);
+        l.dcAmt = won(lineRows, 4);
+        l.cash = won(lineRows, 5);
+        l.credit = won(lineRows, 6);
+        l.iGift = won(lineRows, 7);
+        l.oGift = won(lineRows, 8);
+        l.bigo = text(lineRows, 9);
+        l.iseq = whole(lineRows, 10);
+        l.jrAmt = won(lineRows, 11);
+        l.jrUseAmt = won(lineRows, 12);
+        l.jrGb = text(lineRows, 13);
+        l.stockCode = text(lineRows, 14);
+        l.danga = won(lineRows, 15);
+        l.vatGb = text(lineRows, 16);
         lines->append(l);
     }
     QSqlQuery cardRows = db.exec(
         QStringLiteral(" SELECT * FROM W_VAN ") + where + QStringLiteral(" ORDER BY SEQ "), p, &ok);
     if (!ok) return failed(db, error);
+    const Places card(cardRows);
     while (cardRows.next()) {
         Payment c;
         c.kind = PaymentKind::Card;
-        c.billNo = text(cardRows, "BILLNO");
-        c.approvalNo = text(cardRows, "PASSNO").trimmed();
-        c.amount = won(cardRows, "TOTAMOUNT");
-        c.track = text(cardRows, "TRKDATA");
-        c.dateTime = text(cardRows, "SALEDATE");
-        c.months = text(cardRows, "MONTHDIV");
-        c.issuer = text(cardRows, "RCVNAM");
-        c.message1 = text(cardRows, "MESSAGE1");
-        c.shopNo = text(cardRows, "SHOPNO");
-        c.iseq = whole(cardRows, "ISEQ");
-        c.trs = text(cardRows, "TRS");
-        c.seq = whole(cardRows, "SEQ");
-        c.termNo = text(cardRows, "TERMNO");
-        c.strs = text(cardRows, "STRS");
-        c.serino = text(cardRows, "SERINO");
-        c.wrkIndex = text(cardRows, "WRKINDEX");
-        c.canGb = text(cardRows, "CANGB");
+        c.billNo = text(cardRows, card("BILLNO"));
+        c.approvalNo = text(cardRows, card("PASSNO")).trimmed();
+        c.amount = won(cardRows, card("TOTAMOUNT"));
+        c.track = text(cardRows, card("TRKDATA"));
+        c.dateTime = text(cardRows, card("SALEDATE"));
+        c.months = text(cardRows, card("MONTHDIV"));
+        c.issuer = text(cardRows, card("RCVNAM"));
+        c.message1 = text(cardRows, card("MESSAGE1"));
+        c.shopNo = text(cardRows, card("SHOPNO"));
+        c.iseq = whole(cardRows, card("ISEQ"));
+        c.trs = text(cardRows, card("TRS"));
+        c.seq = whole(cardRows, card("SEQ"));
+        c.termNo = text(cardRows, card("TERMNO"));
+        c.strs = text(cardRows, card("STRS"));
+        c.serino = text(cardRows, card("SERINO"));
+        c.wrkIndex = text(cardRows, card("WRKINDEX"));
+        c.canGb = text(cardRows, card("CANGB"));
         payments->append(c);
     }
     QSqlQuery receiptRows = db.exec(
         QStringLiteral(" SELECT * FROM W_CASHR ") + where + QStringLiteral(" ORDER BY ISEQ, SEQ "),
         p, &ok);
     if (!ok) return failed(db, error);
+    const Places receipt(receiptRows);
     while (receiptRows.next()) {
         Payment r;
         r.kind = PaymentKind::CashReceipt;
-        r.billNo = text(receiptRows, "BILLNO");
-        r.approvalNo = text(receiptRows, "APPRNO").trimmed();
-        r.amount = won(receiptRows, "POINT");
-        r.track = text(receiptRows, "TRACKII");
-        r.dateTime = text(receiptRows, "SENDDT") + text(receiptRows, "SENDTM");
-        r.purpose = QString::number(won(receiptRows, "OGPOINT"));
-        r.message1 = text(receiptRows, "MSG1");
-        r.message2 = text(receiptRows, "MSG2");
-        r.iseq = whole(receiptRows, "ISEQ");
-        r.trs = text(receiptRows, "APPRGB");
-        r.seq = whole(receiptRows, "SEQ");
-        r.canGb = text(receiptRows, "CANGB");
+        r.billNo = text(receiptRows, receipt("BILLNO"));
+        r.approvalNo = text(receiptRows, receipt("APPRNO")).trimmed();
+        r.amount = won(receiptRows, receipt("POINT"));
+        r.track = text(receiptRows, receipt("TRACKII"));
+        r.dateTime = text(receiptRows, receipt("SENDDT")) + text(receiptRows, receipt("SENDTM"));
+        r.purpose = QString::number(won(receiptRows, receipt("OGPOINT")));
+        r.message1 = text(receiptRows, receipt("MSG1"));
+        r.message2 = text(receiptRows, receipt("MSG2"));
+        r.iseq = whole(receiptRows, receipt("ISEQ"));
+        r.trs = text(receiptRows, receipt("APPRGB"));
+        r.seq = whole(receiptRows, receipt("SEQ"));
+        r.canGb = text(receiptRows, receipt("CANGB"));
         payments->append(r);
     }
     QSqlQuery giftRows =
         db.exec(QStringLiteral(" SELECT * FROM W_GIFT ") + where + QStringLiteral(" ORDER BY SEQ "),
                 p, &ok);
     if (!ok) return failed(db, error);
+    const Places gift(giftRows);
     while (giftRows.next()) {
         Payment g;
         g.kind = PaymentKind::Gift;
-        g.billNo = text(giftRows, "BILLNO");
-        g.giftName = text(giftRows, "GNAME");
-        g.giftQty = text(giftRows, "QTY").trimmed();
-        g.amount = won(giftRows, "AMOUNT");
-        g.giftCode = text(giftRows, "GCODE");
-        g.seq = whole(giftRows, "SEQ");
-        g.iseq = whole(giftRows, "ISEQ");
-        g.canGb = text(giftRows, "CANGB");
+        g.billNo = text(giftRows, gift("BILLNO"));
+        g.giftName = text(giftRows, gift("GNAME"));
+        g.giftQty = text(giftRows, gift("QTY")).trimmed();
+        g.amount = won(giftRows, gift("AMOUNT"));
+        g.giftCode = text(giftRows, gift("GCODE"));
+        g.seq = whole(giftRows, gift("SEQ"));
+        g.iseq = whole(giftRows, gift("ISEQ"));
+        g.canGb = text(giftRows, gift("CANGB"));
         payments->append(g);
     }
     return true;

@@ -14,18 +14,37 @@ QString logLine(const QString& text) {
            QLatin1Char(' ') + MaskCardNumbersInText(text) + QLatin1Char('\n');
 }
 
-// The log is a CP949 text file like every file the system defines.
-bool appendLine(const QString& folder, const QString& path, const QString& text) {
+// Opens the log for appending, creating its folder and keeping it private:
+// card data may reach a log by mistake; other users never read it. A file
+// another user owns keeps its mode and is still written.
+bool openLog(QFile& f, const QString& folder, const QString& path) {
     if (!QDir().mkpath(folder)) return false;
-    // Card data may reach a log by mistake; other users never read it. A
-    // file another user owns keeps its mode and is still written.
     qplatform::MakePrivateFile(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    f.setFileName(path);
+    // Unbuffered: every line is handed to the system as it is written.
+    return f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+}
+
+// The log is a CP949 text file like every file the system defines.
+bool writeLine(QFile& f, const QString& text) {
     const std::string bytes = cp949::encode(logLine(text));
     return f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
            static_cast<qint64>(bytes.size());
 }
+
+bool appendLine(const QString& folder, const QString& path, const QString& text) {
+    QFile f;
+    return openLog(f, folder, path) && writeLine(f, text);
+}
+
+// The error log a session keeps open; the day's file is opened again when
+// the date changes under it.
+struct OpenLog {
+    int depth = 0;
+    QFile file;
+};
+
+thread_local OpenLog t_session;
 
 // The day's file name, the same in the log folder and the fixed folder.
 QString errLogName(const QDate& day) {
@@ -83,7 +102,27 @@ QString ErrLogPath(const QDate& day) {
 }
 
 void WriteErrLog(const QString& text) {
-    appendLine(AppPath + QStringLiteral("log"), ErrLogPath(QDate::currentDate()), text);
+    const QString folder = AppPath + QStringLiteral("log");
+    const QString path = ErrLogPath(QDate::currentDate());
+    if (t_session.depth == 0) {
+        appendLine(folder, path, text);
+        return;
+    }
+    QFile& f = t_session.file;
+    if (!f.isOpen() || f.fileName() != path) {
+        f.close();
+        if (!openLog(f, folder, path)) return;
+    }
+    writeLine(f, text);
+}
+
+ErrLogSession::ErrLogSession() {
+    m_outermost = t_session.depth++ == 0;
+}
+
+ErrLogSession::~ErrLogSession() {
+    --t_session.depth;
+    if (m_outermost) t_session.file.close();
 }
 
 void WriteFixedLog(const QString& force, const QString& text) {

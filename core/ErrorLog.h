@@ -11,6 +11,20 @@
 QString ErrLogPath(const QDate& day);
 // Appends "YYYY-MM-DD HH:NN:SS text" to today's error log.
 void WriteErrLog(const QString& text);
+// While one lives, today's error log stays open and the lines of this
+// thread go through it (a bill's save writes some thirty); each line still
+// reaches the file as it is written. Sessions may nest: the outermost one
+// holds the file.
+class ErrLogSession {
+public:
+    ErrLogSession();
+    ~ErrLogSession();
+    ErrLogSession(const ErrLogSession&) = delete;
+    ErrLogSession& operator=(const ErrLogSession&) = delete;
+
+private:
+    bool m_outermost = false;
+};
 // Appends the same line to today's fixed log (FixedLogDir, default
 // AppPath + "log/fixed/") when force is "1"; every error is swallowed.
 void WriteFixedLog(const QString& force, const QString& text);

@@ -359,6 +359,7 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     if (!host.checkServer(true)) return false;
     const QString payKind = PayKindOf(bill);
     if (payKindOut) *payKindOut = payKind;
+    ErrLogSession logSession;
     WriteErrLog(QStringLiteral("SALE-Save-start"));
     const SaveStamps t = stampsOf(db, ctx);
     // What the point step writes into the bill goes back with a rollback.

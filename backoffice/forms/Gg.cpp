@@ -1,10 +1,14 @@
 #include "backoffice/forms/Gg.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QWindow>
+#include <memory>
 
 #include "backoffice/MemberExport.h"
 #include "core/Lookups.h"
@@ -18,6 +22,30 @@
 using namespace backoffice;
 
 namespace {
+
+// A list that has taken more than a second shows how far it has come.
+class ListProgress {
+public:
+    explicit ListProgress(QWidget* parent) : m_parent(parent) { m_clock.start(); }
+    void show(const QString& what, int rows) {
+        if (!m_dialog) {
+            if (m_clock.elapsed() < 1000) return;
+            m_dialog = std::make_unique<QProgressDialog>(m_parent);
+            m_dialog->setCancelButton(nullptr);
+            m_dialog->setRange(0, 0);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->show();
+        }
+        m_dialog->setLabelText(what + QStringLiteral(" %1건").arg(formatMoney(std::int64_t(rows))));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QWidget* m_parent;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
 
 QDate today() {
     return qplatform::SystemClock::instance().now().date();
@@ -361,14 +389,21 @@ MemberCriteria TfrmGg::criteria() const {
 
 bool TfrmGg::openQuery(const MemberQuery& q, bool totals) {
     m_query = q;
-    const bool ok = RunMemberQuery(StoreDb(), q, &m_result);
+    ListProgress progress(this);
+    const bool ok = RunMemberQuery(StoreDb(), q, &m_result, [&](int rows) {
+        progress.show(QStringLiteral("회원 자료를 읽고 있습니다."), rows);
+    });
     DBGrid1->setRowCount(0);
     if (!ok) ShowMsgBox(StoreDb().lastError(), kMsgNotice);
     const QStringList& fields = MemberGridFields();
     DBGrid1->setRowCount(int(m_result.rows.size()));
-    for (int r = 0; r < m_result.rows.size(); ++r)
+    DBGrid1->setUpdatesEnabled(false);
+    for (int r = 0; r < m_result.rows.size(); ++r) {
         for (int c = 0; c < fields.size(); ++c)
             DBGrid1->setItem(r, c, new QTableWidgetItem(rowText(m_result.rows[r], fields[c])));
+        if ((r + 1) % 500 == 0) progress.show(QStringLiteral("목록을 만들고 있습니다."), r + 1);
+    }
+    DBGrid1->setUpdatesEnabled(true);
     Query1AfterOpen();
     if (ok && totals) {
         lCount->setText(formatMoney(static_cast<std::int64_t>(m_result.totals.rows)));

@@ -60,32 +60,38 @@ protected:
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1399) ";
         const QString bill = "'B' || CAST(i AS VARCHAR(10))";
         const QString day = "CAST(20250101 + i / 50 AS VARCHAR(8))";
-        for (const QString& sql : {
-                 days + "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CASH, "
-                        "PANMEGB, SMAN) SELECT '1000', '1001', " +
-                     bill + ", " + day + ", '01', i % 50 + 1, 1000, '판매', '1001' FROM n",
-                 days + "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, TRS, PASSNO, "
-                        "TRKDATA) SELECT '1000', '1001', " +
-                     bill + ", '01', " + day +
-                     ", 'CB', CAST(30000000 + i AS VARCHAR(8)), '9410' || CAST(10000000 + i AS "
-                     "VARCHAR(8)) || '=2912' FROM n WHERE i % 5 < 3",
-                 days + "INSERT INTO W_CASHR (COMPNO, GMZNO, POSNO, BILLNO, MJDT, APPRNO) SELECT "
-                        "'1000', '1001', '01', " +
-                     bill + ", " + day + ", CAST(80000000 + i AS VARCHAR(8)) FROM n WHERE i % 10 = 3",
-                 days + "INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, MJDT, GUBUN, AMOUNT, "
-                        "SMAN) SELECT '1000', '1001', '01', " +
-                     bill + ", " + day + ", '1', 10000, '1001' FROM n WHERE i % 20 = 4",
-                 days + "INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, USERID, "
-                        "Amount) SELECT '1000', '1001', '01', i, " +
-                     day + ", '1001', 100000 FROM n WHERE i % 50 = 0",
-                 QString("ANALYZE")})
+        for (const QString& sql :
+             {days +
+                  "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CASH, "
+                  "PANMEGB, SMAN) SELECT '1000', '1001', " +
+                  bill + ", " + day + ", '01', i % 50 + 1, 1000, '판매', '1001' FROM n",
+              days +
+                  "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, TRS, PASSNO, "
+                  "TRKDATA) SELECT '1000', '1001', " +
+                  bill + ", '01', " + day +
+                  ", 'CB', CAST(30000000 + i AS VARCHAR(8)), '9410' || CAST(10000000 + i AS "
+                  "VARCHAR(8)) || '=2912' FROM n WHERE i % 5 < 3",
+              days +
+                  "INSERT INTO W_CASHR (COMPNO, GMZNO, POSNO, BILLNO, MJDT, APPRNO) SELECT "
+                  "'1000', '1001', '01', " +
+                  bill + ", " + day + ", CAST(80000000 + i AS VARCHAR(8)) FROM n WHERE i % 10 = 3",
+              days +
+                  "INSERT INTO W_GIFT (COMPNO, GMZNO, POSNO, BILLNO, MJDT, GUBUN, AMOUNT, "
+                  "SMAN) SELECT '1000', '1001', '01', " +
+                  bill + ", " + day + ", '1', 10000, '1001' FROM n WHERE i % 20 = 4",
+              days +
+                  "INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, USERID, "
+                  "Amount) SELECT '1000', '1001', '01', i, " +
+                  day + ", '1001', 100000 FROM n WHERE i % 50 = 0",
+              QString("ANALYZE")})
             ASSERT_GE(db->execute(sql), 0) << sql.toStdString() << db->lastError().toStdString();
     }
 
     QList<Statement> statementsOf(const std::function<void()>& routine) {
         QList<Statement> out;
-        db->setStatementTrace(
-            [&](const QString& sql, const QVariantMap& p) { out.append({sql, p}); });
+        db->setStatementTrace([&](const QString& sql, const QVariantMap& p) {
+            out.append({sql, p});
+        });
         routine();
         db->setStatementTrace({});
         return out;
@@ -165,8 +171,11 @@ TEST_P(DailyPlans, TheSaleHistorySearches) {
         SearchCriteria criteria;
         QStringList indexes;
     } cases[] = {
-        {"by card number",
+        {"by the first digits of a card number",
          {SearchMode::Card, "94101234=2912", {}, false},
+         {"IX_W_VAN_CARD"}},
+        {"by a whole card number, kept whole or masked",
+         {SearchMode::Card, "9410123456789012", {}, false},
          {"IX_W_VAN_CARD"}},
         {"by approval number", {SearchMode::Approval, "30001234", {}, false}, {"IX_W_VAN_PASSNO"}},
         {"by date", {SearchMode::Date, {}, "20250315", false}, {"IX_W_WHSALETOTAL_MJDT"}},
@@ -185,8 +194,9 @@ TEST_P(DailyPlans, TheSaleHistorySearches) {
 }
 
 TEST_P(DailyPlans, TheDayClosingFigures) {
-    const CloseContext ctx{kSiteAnd, kSiteWhere + " AND POSNO = '01' ", "1000", "1001", "01",
-                           "20250315", "1001",   "관리자"};
+    const CloseContext ctx{
+        kSiteAnd, kSiteWhere + " AND POSNO = '01' ", "1000", "1001", "01", "20250315", "1001",
+        "관리자"};
     expectIndexed(
         [&] {
             CloseTotals t;

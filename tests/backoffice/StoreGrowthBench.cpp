@@ -8,8 +8,8 @@
 // Reports only; never fails on a time.
 #include <QCoreApplication>
 #include <QDate>
-#include <QSqlError>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -126,15 +126,16 @@ public:
         if (days <= m_days) return true;
         DbTransaction tx(*m_db);
         const QVariantMap range{{QStringLiteral("FROM"), m_days}, {QStringLiteral("TO"), days}};
-        const QString grown =
-            QStringLiteral(" FROM BENCH_DAYS d CROSS JOIN BENCH_SEQ s WHERE d.N >= :FROM AND d.N < "
-                           ":TO ");
+        const QString grown = QStringLiteral(
+            " FROM BENCH_DAYS d CROSS JOIN BENCH_SEQ s WHERE d.N >= :FROM AND d.N < "
+            ":TO ");
         const QString billNo = QStringLiteral("'Z01' || d.YMD6 || s.S4");
         const QString statements[] = {
             QStringLiteral(
                 "INSERT INTO W_WHSALETOTAL (COMPNO, GMZNO, BILLNO, MJDT, POSNO, PSEQ, CLOSEDT, "
                 "CHECKIN, CHECKOUT, TOTALAMT, CASH, CREDIT, GIFTAMT, ACCEPTAMT, RECVAMT, PANMEGB, "
-                "GJGB, REGNO, SMAN, INPUTID, INPUTDT, IGIFT, OGIFT, VATGB) SELECT '1000', '1001', ") +
+                "GJGB, REGNO, SMAN, INPUTID, INPUTDT, IGIFT, OGIFT, VATGB) SELECT '1000', "
+                "'1001', ") +
                 billNo +
                 QStringLiteral(
                     ", d.MJDT, '01', s.N, d.MJDT || '120000', '115000', '120000', 30000, CASE WHEN "
@@ -204,22 +205,24 @@ private:
     // The days and the bills of a day as text, so the growth is one
     // statement per table on both engines.
     bool fillCounters() {
-        for (const char* sql :
-             {"CREATE TABLE BENCH_DAYS (N INTEGER, MJDT VARCHAR(8), YMD6 VARCHAR(6), D5 VARCHAR(5))",
-              "CREATE TABLE BENCH_SEQ (N INTEGER, S4 VARCHAR(4), S3 VARCHAR(3))"})
+        for (const char* sql : {"CREATE TABLE BENCH_DAYS (N INTEGER, MJDT VARCHAR(8), YMD6 "
+                                "VARCHAR(6), D5 VARCHAR(5))",
+                                "CREATE TABLE BENCH_SEQ (N INTEGER, S4 VARCHAR(4), S3 VARCHAR(3))"})
             if (m_db->execute(QString::fromLatin1(sql)) < 0) return false;
         DbTransaction tx(*m_db);
         for (int n = 0; n < 4000; ++n)
-            m_db->execute(QStringLiteral("INSERT INTO BENCH_DAYS VALUES (:N, :M, :Y, :D)"),
-                          {{QStringLiteral("N"), n},
-                           {QStringLiteral("M"), day(n)},
-                           {QStringLiteral("Y"), day(n).mid(2)},
-                           {QStringLiteral("D"), QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'))}});
+            m_db->execute(
+                QStringLiteral("INSERT INTO BENCH_DAYS VALUES (:N, :M, :Y, :D)"),
+                {{QStringLiteral("N"), n},
+                 {QStringLiteral("M"), day(n)},
+                 {QStringLiteral("Y"), day(n).mid(2)},
+                 {QStringLiteral("D"), QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'))}});
         for (int s = 1; s <= kBillsPerDay; ++s)
-            m_db->execute(QStringLiteral("INSERT INTO BENCH_SEQ VALUES (:N, :S4, :S3)"),
-                          {{QStringLiteral("N"), s},
-                           {QStringLiteral("S4"), QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0'))},
-                           {QStringLiteral("S3"), QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'))}});
+            m_db->execute(
+                QStringLiteral("INSERT INTO BENCH_SEQ VALUES (:N, :S4, :S3)"),
+                {{QStringLiteral("N"), s},
+                 {QStringLiteral("S4"), QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0'))},
+                 {QStringLiteral("S3"), QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'))}});
         return tx.commit();
     }
 
@@ -249,7 +252,9 @@ Figures measure(Store& store, const Path& path, int runs) {
     Db& db = store.db();
     QList<Statement> statements;
     if (path.prepare) path.prepare(store);
-    db.setStatementTrace([&](const QString& sql, const QVariantMap& p) { statements.append({sql, p}); });
+    db.setStatementTrace([&](const QString& sql, const QVariantMap& p) {
+        statements.append({sql, p});
+    });
     path.run(store);  // also warms the caches
     db.setStatementTrace({});
     Figures f;
@@ -299,8 +304,10 @@ QList<Path> dailyPaths() {
             if (byDate) c.date = Store::day(s.days() - 1);
             QList<SaleRow> rows;
             QString error;
-            if (!SearchSales(s.db(), history(s), c, &rows, &error) || rows.size() != (byDate ? kBillsPerDay : 1))
-                std::fprintf(stderr, "history: %lld rows %s\n", qlonglong(rows.size()), qPrintable(error));
+            if (!SearchSales(s.db(), history(s), c, &rows, &error) ||
+                rows.size() != (byDate ? kBillsPerDay : 1))
+                std::fprintf(stderr, "history: %lld rows %s\n", qlonglong(rows.size()),
+                             qPrintable(error));
         };
     };
     return {
@@ -309,8 +316,9 @@ QList<Path> dailyPaths() {
          // day since.
          [](Store& s) {
              s.db().execute(QStringLiteral("DELETE FROM W_APPRCHECK"));
-             s.db().execute(QStringLiteral("INSERT INTO W_APPRCHECK VALUES ('1000', '1001', '01', :D)"),
-                            {{QStringLiteral("D"), Store::day(s.days() - 1)}});
+             s.db().execute(
+                 QStringLiteral("INSERT INTO W_APPRCHECK VALUES ('1000', '1001', '01', :D)"),
+                 {{QStringLiteral("D"), Store::day(s.days() - 1)}});
          },
          [](Store& s) {
              sale::ReportStrayApprovals(host, s.db(), {"1000", "1001", "01"}, Store::day(s.days()));
@@ -326,7 +334,7 @@ QList<Path> dailyPaths() {
         {"day-closing figures", nullptr,
          [](Store& s) {
              const CloseContext ctx{kSiteAnd, kSiteWhere + " AND POSNO = '01' ", "1000", "1001",
-                                    "01", Store::day(s.days() - 1), "1001", "관리자"};
+                                    "01",     Store::day(s.days() - 1),          "1001", "관리자"};
              CloseTotals t;
              QString error;
              if (!ComputeCloseTotals(s.db(), ctx, &t, &error) || t.cashCnt == 0)
@@ -337,10 +345,11 @@ QList<Path> dailyPaths() {
 
 void printRow(const char* engine, const char* path, const char* small, const char* large,
               const Figures& a, const Figures& b) {
-    std::printf("%-10s  %-36s  %6s %9.3f ms (bare %8.3f, x%5.2f)  %6s %9.3f ms (bare %8.3f, "
-                "x%5.2f)  growth x%5.2f\n",
-                engine, path, small, a.path, a.bare, a.path / a.bare, large, b.path, b.bare,
-                b.path / b.bare, b.path / a.path);
+    std::printf(
+        "%-10s  %-36s  %6s %9.3f ms (bare %8.3f, x%5.2f)  %6s %9.3f ms (bare %8.3f, "
+        "x%5.2f)  growth x%5.2f\n",
+        engine, path, small, a.path, a.bare, a.path / a.bare, large, b.path, b.bare,
+        b.path / b.bare, b.path / a.path);
 }
 
 void benchEngine(bool postgres) {
@@ -367,7 +376,8 @@ void benchEngine(bool postgres) {
     if (to1e5 * 9 < 60) {
         growth.restart();
         if (!store.growTo(1000000)) return;
-        std::printf("%s: grown to 10^6 bills in %.1f s\n", store.engine(), growth.elapsed() / 1000.0);
+        std::printf("%s: grown to 10^6 bills in %.1f s\n", store.engine(),
+                    growth.elapsed() / 1000.0);
         for (int i = 0; i < paths.size(); ++i)
             printRow(store.engine(), paths[i].name, "10^3", "10^6", small[i],
                      measure(store, paths[i], 21));
@@ -378,11 +388,13 @@ void benchEngine(bool postgres) {
 
     // The member list of every member and its export, beside the bare SELECT.
     QTemporaryDir out;
-    const MemberQuery all = BuildMemberSearch([] {
-        MemberCriteria c;
-        c.showAll = true;
-        return c;
-    }(), QDate(2025, 12, 1));
+    const MemberQuery all = BuildMemberSearch(
+        [] {
+            MemberCriteria c;
+            c.showAll = true;
+            return c;
+        }(),
+        QDate(2025, 12, 1));
     QList<Figures> members;
     for (int n : {1000, 100000}) {
         if (!store.membersTo(n)) return;
@@ -390,7 +402,8 @@ void benchEngine(bool postgres) {
         Figures list, sheet;
         list.path = medianMs(5, [&] { RunMemberQuery(store.db(), all, &result); });
         list.bare = medianMs(5, [&] { runBare(store.db(), {{all.sql, all.params}}); });
-        if (result.rows.size() != n) std::fprintf(stderr, "members: %lld rows\n", qlonglong(result.rows.size()));
+        if (result.rows.size() != n)
+            std::fprintf(stderr, "members: %lld rows\n", qlonglong(result.rows.size()));
         sheet.path = medianMs(3, [&] {
             MemberResult r;
             RunMemberQuery(store.db(), all, &r);
@@ -413,10 +426,13 @@ int main(int argc, char** argv) {
     gmzno = QStringLiteral("1001");
     PosNo = QStringLiteral("01");
     MakeSiteFilters();
-    std::printf("Each path: median ms at the small and the large store, its bare SQL, path/bare,\n"
-                "and growth = large/small (aims: 1.5 or less; the opening 1.2 or less).\n");
+    std::printf(
+        "Each path: median ms at the small and the large store, its bare SQL, path/bare,\n"
+        "and growth = large/small (aims: 1.5 or less; the opening 1.2 or less).\n");
     benchEngine(false);
-    if (!qEnvironmentVariable("QUORIN_PG_PORT").isEmpty()) benchEngine(true);
-    else std::printf("PostgreSQL: no database (QUORIN_PG_* not set)\n");
+    if (!qEnvironmentVariable("QUORIN_PG_PORT").isEmpty())
+        benchEngine(true);
+    else
+        std::printf("PostgreSQL: no database (QUORIN_PG_* not set)\n");
     return 0;
 }
