@@ -131,10 +131,10 @@ void responsivePause(int ms) {
 }
 
 QString busyNotice(const QString& table, qint64 waitedMs) {
-    return QStringLiteral("매장 데이터베이스를 다른 작업이 사용중입니다.") + QLatin1Char('\r') +
+    return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') +
            (table == QStringLiteral("W_CASHR") ? QStringLiteral("현금영수증")
-                                               : QStringLiteral("승인")) +
-           QStringLiteral("자료 저장을 기다리는 중... ") + QString::number(waitedMs / 1000) +
+                                               : QStringLiteral("승인자료")) +
+           QStringLiteral(" 저장 대기중 ") + QString::number(waitedMs / 1000) +
            QStringLiteral("초");
 }
 

@@ -13,13 +13,16 @@
 #include "PaymentTestSupport.h"
 #include "core/OutsideModules.h"
 #include "core/forms/FormUtil.h"
+#include "core/forms/Splash.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/RuleDownload.h"
+#include "payments/Services.h"
 #include "payments/forms/CardRead.h"
 #include "payments/forms/CashRecp3.h"
 #include "payments/forms/Credit2.h"
 #include "payments/forms/Gift.h"
+#include "payments/forms/PaymentForms.h"
 #include "payments/forms/QZDown.h"
 #include "payments/routes/KsnetRoute.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -395,4 +398,29 @@ TEST_F(FormTest, GiftPickerAddsOneRowAndCloses) {
         EXPECT_EQ(r.excess, 3000);
         EXPECT_EQ(f.LV->topLevelItemCount(), 1);
     }
+}
+
+// The splash an approval shows while it is stored (and while it waits for a
+// busy store) shows every line of its notice, inside the splash.
+TEST(ApprovalSplash, EveryLineOfTheNoticeShows) {
+    ensureGuiApp();
+    RegisterPaymentForms();
+    const auto& splash = payments::paymentServices().approvalSplash;
+    ASSERT_NE(splash, nullptr);
+    for (const QString& text :
+         {QStringLiteral("매장 데이터베이스 사용중\r승인자료 저장 대기중 3초"),
+          QStringLiteral("승인번호:12345678\r카드종류:큐지카드\r카드번호:"
+                         "9410-1234-****-9012"),
+          QStringLiteral("한 줄")}) {
+        SCOPED_TRACE(text.toStdString());
+        splash(text, true);
+        QLabel* label = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TfmSplash*>(w); f && f->isVisible()) label = f->Label1;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString(text).replace('\r', '\n'));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+    }
+    splash(QString(), false);
 }

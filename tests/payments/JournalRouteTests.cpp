@@ -287,7 +287,7 @@ TEST_F(JournalRouteTest, WaitingForALockedStoreKeepsTheScreenAlive) {
     EXPECT_EQ(count("W_VAN"), 1) << "stored once the lock went";
     EXPECT_GE(ticks, 5) << "the event loop ran while the store was held";
     EXPECT_LT(longestGap, 1500) << "a busy time-out of 3 s was waited in one piece";
-    EXPECT_FALSE(g_splashTexts.filter("매장 데이터베이스를 다른 작업이 사용중입니다").isEmpty())
+    EXPECT_FALSE(g_splashTexts.filter("매장 데이터베이스 사용중").isEmpty())
         << g_splashTexts.join("|").toStdString();
 }
 
