@@ -205,7 +205,7 @@ void unnumberedApproval(CardState& d, const VanRecordValues& v) {
 
 }  // namespace
 
-int SaveVanRecord(CardState& d, const VanRecordValues& v) {
+int SaveVanRecord(CardState& d, const VanRecordValues& v, const QString& failureNotice) {
     if (v.PASSNO.trimmed().isEmpty()) {
         unnumberedApproval(d, v);
         return d.CardSeq;
@@ -254,11 +254,14 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v) {
     if (rows != 1) {
         // The approval exists at the VAN: tell the cashier with its number and
         // keep listing it so the sale takes the payment.
-        QString text = QStringLiteral(
-                           "승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 "
-                           "취소하시거나 문의바랍니다.") +
-                       QStringLiteral(" 승인번호:") + v.PASSNO + QLatin1Char(' ') +
-                       MaskCardNumbersInText(db.lastError());
+        QString text =
+            (!failureNotice.isEmpty()
+                 ? failureNotice
+                 : QStringLiteral("승인자료 저장중 오류... \r승인 내역/전표를 확인하시고 "
+                                  "취소하시거나 문의바랍니다.") +
+                       QLatin1Char(' ')) +
+            QStringLiteral("승인번호:") + v.PASSNO + QLatin1Char(' ') +
+            MaskCardNumbersInText(db.lastError());
         if (!d.journalUnwritten.isEmpty())
             text +=
                 QLatin1Char('\r') + QStringLiteral(

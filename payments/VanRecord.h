@@ -37,8 +37,10 @@ int NextVanSeq(Db& db, const QString& billNo);
 // the dialog's list, sets Approved and answers the ISEQ. An insert failure
 // is reported and the approval still listed, since it exists at the VAN; the
 // journal entry of d.journalId is settled once the row is in.
-// The approval carries the card number, never the track.
-int SaveVanRecord(CardState& d, const VanRecordValues& v);
+// The approval carries the card number, never the track. failureNotice,
+// when given, opens the insert failure's notice in place of the general
+// text (the error text follows it).
+int SaveVanRecord(CardState& d, const VanRecordValues& v, const QString& failureNotice = {});
 // A manual approval ("CS") or a simple return ("DS") from the manual panel.
 int SaveManualRecord(CardState& d);
 int SaveReturnRecord(CardState& d);

@@ -126,10 +126,16 @@ void ApproveKICC(CardState& d, const QString& track, int months, std::int64_t am
                                    QStringLiteral("카드사에 승인여부를 확인하십시요."));
         return;
     }
-    KiccPad().control().finishCard();
+    QString error = RecordStepError([] { KiccPad().control().finishCard(); });
     d.trackHint = track;
     d.journalId = e.id;
-    MapKiccReply(d, reply);
+    const auto listed = d.approvals.size();
+    const QString recordError = RecordStepError([&] { MapKiccReply(d, reply); });
+    if (error.isEmpty()) error = recordError;
+    if (!error.isEmpty()) ShowMsgBox(kRecordFailure + error, kMsgNotice);
+    // Not listed: nothing the sale can take now; the journal keeps the
+    // approval for the next start.
+    if (d.approvals.size() == listed) return;
     d.lMsg = QStringLiteral("승인처리 완료");
     CompleteApproval(d, 1, requestLog(request));
 }
@@ -165,7 +171,7 @@ void MapKiccReply(CardState& d, const std::string& reply) {
         e.id = d.journalId;
         JournalCardApproved(d, e, v);
     }
-    SaveVanRecord(d, v);
+    SaveVanRecord(d, v, kRecordFailure);
 }
 
 bool CancelKICC(CancelState& d) {

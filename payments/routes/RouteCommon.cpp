@@ -34,6 +34,15 @@ void CompleteApproval(CardState& d, int status, const QString& requestLog) {
                             QStringLiteral("]") + requestLog);
 }
 
+QString RecordStepError(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
+}
+
 CardRoute BuiltInCardRoute(int vanGB) {
     switch (vanGB) {
         case 1:

@@ -196,7 +196,12 @@ void ApproveStar(CardState& d, const QString& track, int months, std::int64_t am
     }
     d.trackHint = track;
     d.journalId = e.id;
-    MapStarReply(d, x.reply);
+    const auto listed = d.approvals.size();
+    const QString error = RecordStepError([&] { MapStarReply(d, x.reply); });
+    if (!error.isEmpty()) ShowMsgBox(kRecordFailure + error, kMsgNotice);
+    // Not listed: nothing the sale can take now; the journal keeps the
+    // approval for the next start.
+    if (d.approvals.size() == listed) return;
     d.lMsg = QStringLiteral("승인처리 완료");
     CompleteApproval(d, x.result, RequestLogText(request));
 }
@@ -233,7 +238,7 @@ void MapStarReply(CardState& d, const std::string& reply) {
         e.id = d.journalId;
         JournalCardApproved(d, e, v);
     }
-    SaveVanRecord(d, v);
+    SaveVanRecord(d, v, kRecordFailure);
 }
 
 bool CancelSTAR(CancelState& d) {

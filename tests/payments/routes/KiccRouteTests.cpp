@@ -16,7 +16,9 @@
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Links.h"
+#include "payments/VanRecord.h"
 #include "payments/routes/KiccRoute.h"
 #include "payments/routes/KiccSignPad.h"
 #include "platform/SystemClock.h"
@@ -207,6 +209,56 @@ TEST_F(KiccRouteTest, ThePadIsReadyFromTheSaleScreensOpening) {
         << during.join("|").toStdString();
     EXPECT_TRUE(during.contains("19"));
     setKiccPadFactory({});
+}
+
+void failingSlip(const QString&, bool show) {
+    if (show) throw std::runtime_error("SLIP");
+}
+
+// The control could not finish the transaction.
+class UnfinishedControl : public qplatform::KiccPadStandIn {
+public:
+    void finishCard() override { throw std::runtime_error("PORT"); }
+};
+
+// An error while the approval is recorded is told as the route tells it; the
+// approval stays with the sale when it is listed, else in the journal.
+TEST_F(KiccRouteTest, AnErrorWhileRecordingIsToldAndTheApprovalKept) {
+    struct Case {
+        const char* name;
+        bool storeRefuses, slipFails, finishFails;
+        const char* noticeStart;
+        int listed;
+        int rows;  // W_VAN rows before the next start
+    } cases[] = {
+        {"the store refuses the row", true, false, false,
+         "신용정보 저장과 출력중 승인번호:12345678 ", 1, 0},
+        {"an error before the row", false, true, false, "신용정보 저장과 출력중 SLIP", 0, 0},
+        {"the control fails to finish", false, false, true, "신용정보 저장과 출력중 PORT", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        notices.clear();
+        ResetKiccPad();
+        if (c.finishFails) setKiccPadFactory([] { return std::make_unique<UnfinishedControl>(); });
+        if (c.storeRefuses) StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY");
+        if (c.slipFails) setApprovalSplash(&failingSlip);
+        const CardState d = approve("15,000");
+        setApprovalSplash(nullptr);
+        setKiccPadFactory({});
+        if (c.storeRefuses) StoreDb().execute("ALTER TABLE W_VAN_AWAY RENAME TO W_VAN");
+        ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+        EXPECT_TRUE(notices[0].startsWith(QString::fromUtf8(c.noticeStart)))
+            << notices[0].toStdString();
+        EXPECT_EQ(d.approvals.size(), c.listed);
+        // Listed: the sale takes it and the dialog goes on as after any approval.
+        EXPECT_EQ(d.RemainAmount, c.listed ? -15000 : 0);
+        EXPECT_EQ(count("W_VAN"), c.rows);
+        RecoverApprovalJournal(ApprovalJournal::instance(), StoreDb(), [](const QString&) {});
+        EXPECT_EQ(count("W_VAN"), 1) << "written at the next start";
+        EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+    }
 }
 
 TEST_F(KiccRouteTest, WithoutAPadTheRequestGoesOutAboutASecondAfterShow) {

@@ -10,6 +10,8 @@
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
+#include "payments/VanRecord.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/StarRoute.h"
 #include "platform/SystemClock.h"
@@ -184,6 +186,49 @@ TEST_F(StarRouteTest, BothReplyLayoutsAreMapped) {
         EXPECT_EQ(capturedBytes(calls[0], kCaptureWords).substr(21, 16), "94101234********");
     }
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+}
+
+void failingSlip(const QString&, bool show) {
+    if (show) throw std::runtime_error("SLIP");
+}
+
+// An error while the approval is recorded is told as the route tells it; the
+// approval stays with the sale when it is listed, else in the journal.
+TEST_F(StarRouteTest, AnErrorWhileRecordingIsToldAndTheApprovalKept) {
+    struct Case {
+        const char* name;
+        bool storeRefuses;
+        bool slipFails;
+        const char* noticeStart;
+        int listed;
+    } cases[] = {
+        {"the store refuses the row", true, false, "신용정보 저장과 출력중 승인번호:300012345678 ",
+         1},
+        {"an error before the row", false, true, "신용정보 저장과 출력중 SLIP", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        notices.clear();
+        if (c.storeRefuses) StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY");
+        if (c.slipFails) setApprovalSplash(&failingSlip);
+        const CardState d = approve("15,000");
+        setApprovalSplash(nullptr);
+        if (c.storeRefuses) StoreDb().execute("ALTER TABLE W_VAN_AWAY RENAME TO W_VAN");
+        ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+        EXPECT_TRUE(notices[0].startsWith(QString::fromUtf8(c.noticeStart)))
+            << notices[0].toStdString();
+        EXPECT_EQ(d.approvals.size(), c.listed);
+        // Listed: the sale takes it and the dialog goes on as after any approval.
+        EXPECT_EQ(d.RemainAmount, c.listed ? -15000 : 0);
+        EXPECT_EQ(count("W_VAN"), 0);
+        ASSERT_EQ(ApprovalJournal::instance().pending().size(), 1);
+        EXPECT_EQ(ApprovalJournal::instance().pending()[0].state, JournalState::Approved);
+        EXPECT_EQ(
+            RecoverApprovalJournal(ApprovalJournal::instance(), StoreDb(), [](const QString&) {}),
+            1);
+        EXPECT_EQ(count("W_VAN"), 1);
+    }
 }
 
 TEST_F(StarRouteTest, RefusalsTakeTheirLayoutsMessageAndFailuresTheirText) {
