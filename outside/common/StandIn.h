@@ -3,13 +3,14 @@
 // file ("key=value" lines, read on every call from the file an environment
 // variable names) and the capture file (one line per request, bytes below
 // 0x20 and above 0x7E written as \xHH, card numbers starred in place so the
-// byte positions stay comparable).
+// byte positions stay comparable, signature data as its length only).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace standin {
 
@@ -54,9 +55,16 @@ inline std::string unescape(const std::string& t) {
     return out;
 }
 
-// Digits of a card number after its first eight, and the track data after
-// its '=', become '*'; a card number is a run of 13 to 19 digits.
+// Card numbers are starred wherever a digit run may hold one, and the track
+// data after an '=' that closes such a run. A run of 13 to 19 digits is taken
+// as a card number: its digits after the first eight become '*'. A longer run
+// holds other fields beside the card (NICE puts the terminal number, the time
+// and the track in one run): closed by the track's '=', the card ends the
+// run, and its last 11 digits (every digit from a card's ninth on, for any
+// card length) become '*'; otherwise the card may lie anywhere, and every
+// digit after the run's first eight becomes '*'.
 inline std::string starCards(std::string s) {
+    constexpr std::size_t kShown = 8, kCardMax = 19, kCardTail = kCardMax - kShown;
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] < '0' || s[i] > '9') {
@@ -65,9 +73,12 @@ inline std::string starCards(std::string s) {
         }
         std::size_t j = i;
         while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-        if (j - i >= 13 && j - i <= 19) {
-            for (std::size_t k = i + 8; k < j; ++k) s[k] = '*';
-            if (j < s.size() && s[j] == '=') {
+        const std::size_t len = j - i;
+        const bool track = j < s.size() && s[j] == '=';
+        if (len >= 13) {
+            const std::size_t from = len > kCardMax && track ? j - kCardTail : i + kShown;
+            for (std::size_t k = from; k < j; ++k) s[k] = '*';
+            if (track) {
                 ++j;
                 while (j < s.size() && s[j] >= '0' && s[j] <= '9') s[j++] = '*';
             }
@@ -75,6 +86,28 @@ inline std::string starCards(std::string s) {
         i = j;
     }
     return s;
+}
+
+// Signature data never reaches a capture as it came: bytes [from, to) of a
+// request become "<sign N>", N their count. Nothing changes when from lies
+// beyond the text.
+inline std::string countSignature(std::string s, std::size_t from, std::size_t to) {
+    if (from >= s.size() || to <= from) return s;
+    if (to > s.size()) to = s.size();
+    return s.replace(from, to - from, "<sign " + std::to_string(to - from) + ">");
+}
+
+// The bounds of FS-separated field n (0-based) of s: from its first byte to
+// its closing FS (or the end); from is npos when s has fewer fields.
+inline std::pair<std::size_t, std::size_t> fsFieldBounds(const std::string& s, int n) {
+    std::size_t from = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t fs = s.find('\x1c', from);
+        if (fs == std::string::npos) return {std::string::npos, std::string::npos};
+        from = fs + 1;
+    }
+    const std::size_t to = s.find('\x1c', from);
+    return {from, to == std::string::npos ? s.size() : to};
 }
 
 inline std::string escape(const std::string& bytes) {

@@ -33,14 +33,21 @@ std::string cp(const std::string& utf8) {
     return qtext::toCp949(utf8);
 }
 
-void log(const standin::Scenario& s, const char* name, const std::vector<const char*>& in) {
+// signed: how many of the last inputs are signature data (the pad's sign
+// text and data of the card calls), captured by their length only.
+void log(const standin::Scenario& s, const char* name, const std::vector<const char*>& in,
+         std::size_t signedInputs = 0) {
     std::string line = name;
     line += ' ';
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (i) line += '|';
-        line += in[i] ? in[i] : "";
+        const std::string v = in[i] ? in[i] : "";
+        if (i + signedInputs >= in.size() && !v.empty())
+            line += "<sign " + std::to_string(v.size()) + ">";
+        else
+            line += standin::starCards(v);
     }
-    standin::capture(s, standin::escape(standin::starCards(line)));
+    standin::capture(s, standin::escape(line));
 }
 
 void put(const Out& o, const std::string& text) {
@@ -50,7 +57,7 @@ void put(const Out& o, const std::string& text) {
 // The 21 outputs of the card calls: 1-based positions as the layout counts.
 int card(const char* name, const std::vector<const char*>& in, const std::vector<Out>& out) {
     const standin::Scenario s = standin::readScenario("FDIKPOS_SCENARIO");
-    log(s, name, in);
+    log(s, name, in, 2);
     const std::string mode = standin::text(s, "mode", "approve");
     const bool approve = mode == "approve";
     const auto o = [&](int n, const std::string& t) {

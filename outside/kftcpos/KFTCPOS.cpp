@@ -69,8 +69,14 @@ void CallPosSetPath(const char* path) {
 int KFTC_POS_TRANS(int code, const char* request, char* reply) {
     const standin::Scenario s = scenario();
     const std::string req = request ? request : "";
+    // Approvals (242) and cancels (243) carry the signature in field 12.
+    std::string shown = req;
+    if (code == 242 || code == 243) {
+        const auto [from, to] = standin::fsFieldBounds(req, 11);
+        shown = standin::countSignature(req, from, to);
+    }
     standin::capture(s, "KFTC_POS_TRANS " + std::to_string(code) + " " +
-                            standin::escape(standin::starCards(req)));
+                            standin::escape(standin::starCards(shown)));
     if (code == 232) {
         const int r = standin::number(s, "padresult", 0);
         if (r != 0) return r;

@@ -162,6 +162,17 @@ std::string chequeReply(const standin::Scenario& s, bool approve) {
 
 }  // namespace
 
+// A card request carries its signature between "8300" and 18 blanks and the
+// closing FS ETX CR.
+std::string signatureCounted(const std::string& req) {
+    const std::string mark = "8300" + std::string(18, ' ');
+    const std::size_t at = req.find(mark);
+    if (at == std::string::npos || req.size() < 3 ||
+        req.compare(req.size() - 3, 3, "\x1c\x03\r") != 0)
+        return req;
+    return standin::countSignature(req, at + mark.size(), req.size() - 3);
+}
+
 extern "C" {
 
 int RequestApproval(const char* host, int port, int framing, const char* request, int length,
@@ -174,7 +185,7 @@ int RequestApproval(const char* host, int port, int framing, const char* request
     standin::capture(s, "RequestApproval host=" + std::string(host ? host : "") + " port=" +
                             std::to_string(port) + " framing=" + std::to_string(framing) +
                             " length=" + std::to_string(length) + " " +
-                            standin::escape(standin::starCards(req)));
+                            standin::escape(standin::starCards(signatureCounted(req))));
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "timeout" || mode == "error") {
         // A failed exchange may still leave a text in the buffer.

@@ -69,8 +69,22 @@ int cryptCard(int mode, int key, const char* plain, char* out) {
 unsigned char DataProcess(const char* host, int port, const char* request, char* out) {
     const standin::Scenario s = standin::readScenario("NCPOS_SCENARIO");
     const std::string req = request ? request : "";
-    standin::capture(s, "DataProcess host=" + std::string(host ? host : "") + " port=" +
-                            std::to_string(port) + " " + standin::escape(standin::starCards(req)));
+    // A signed approval carries its signature block after the first CR: FS
+    // "0B", the data's first 16 bytes, 32 blanks, the length (4 digits), the
+    // data's rest, CR. The two pieces of data are captured by their length.
+    std::string shown = req;
+    const std::size_t block = req.find(
+        "\r\x1c"
+        "0B");
+    if (block != std::string::npos) {
+        const std::size_t head = block + 4, rest = head + 16 + 32 + 4;
+        const std::size_t end = req.size() - (req.back() == '\r' ? 1 : 0);
+        shown = standin::countSignature(req, rest, end);
+        shown = standin::countSignature(shown, head, std::min(head + 16, end));
+    }
+    standin::capture(s, "DataProcess host=" + std::string(host ? host : "") +
+                            " port=" + std::to_string(port) + " " +
+                            standin::escape(standin::starCards(shown)));
     if (out) std::memset(out, 0, kReplyRoom);
     const std::string mode = standin::text(s, "mode", "approve");
     if (mode == "timeout") return 0;

@@ -314,7 +314,8 @@ TEST_F(FdikRouteTest, PadResultsDecideWhetherTheApprovalGoesOn) {
     };
     const QString ask = " : 다음 서명패드 오류입니다.\r서명없이 승인처리하시겠습니까?";
     const Case cases[] = {
-        {"sign=1", {}, "", true, "PADINFO01SIGNTEXT0001FDSIGNDATA0123456789"},
+        // The capture keeps the pad's sign text and data by their length only.
+        {"sign=1", {}, "", true, "PADINFO01<sign 12><sign 20>"},
         {"sign=-12", {"mrCancel"}, "오류:-12" + ask, false, ""},
         {"sign=-9", {"mrOK"}, "종료버튼눌림" + ask, true, ""},
         // 0 is no negative result: reported, and no question.

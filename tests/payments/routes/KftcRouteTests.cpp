@@ -235,7 +235,9 @@ TEST_F(KftcRouteTest, ThePadSignatureTravelsInField12ButNotInTheLog) {
     EXPECT_EQ(calls[0], "CallPosSetKey 13|27|8");
     EXPECT_TRUE(calls[1].startsWith("CallPosSetPath "));
     EXPECT_TRUE(calls[2].startsWith("KFTC_POS_TRANS 232 15000"));
-    EXPECT_NE(sent(242).find(FS + "KFSIGNATUREDATA42" + FS), std::string::npos);
+    // The capture keeps the signature's length only.
+    EXPECT_NE(sent(242).find(FS + "<sign 17>" + FS), std::string::npos);
+    EXPECT_FALSE(captured(kLib).join('|').contains("KFSIGNATURE"));
     QFile sign(AppPath + QLatin1String(kSignBitmap));
     ASSERT_TRUE(sign.open(QIODevice::ReadOnly));
     EXPECT_EQ(sign.readAll(), "BMKFSIGNATUREDATA42");

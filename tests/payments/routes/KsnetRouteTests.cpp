@@ -348,9 +348,11 @@ TEST_F(KsnetRouteTest, CancelReportsRefusalsAndFailures) {
     scenario(kLib, "mode=timeout\nreply=T/O");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(notices.last(), "카드사와의 통신오류T/O");
-    // The cancel date is the first 6 characters of the stored approval date.
+    // The approval number and date run on from the zeros before them: the
+    // capture stars the run after its first eight digits (the request's bytes
+    // are checked against the layout above).
     const std::string sent = capturedBytes(captured(kLib).first(), kCaptureWords);
-    EXPECT_EQ(sent.substr(4 + 104, 14), "87654321261217");
+    EXPECT_EQ(sent.substr(4 + 88, 30), std::string(8, '0') + std::string(22, '*'));
 }
 
 TEST_F(KsnetRouteTest, CashReceiptsAreRecordedAsKs) {
@@ -429,8 +431,10 @@ TEST_F(KsnetRouteTest, TheSignatureTravelsInTheRequestButNotInTheLog) {
     CardState d = approve("15,000");
     ASSERT_EQ(count("W_VAN"), 1) << notices.join("|").toStdString();
     const std::string sent = capturedBytes(captured(kLib).first(), kCaptureWords);
-    EXPECT_EQ(sent.substr(sent.size() - 22), "SIGNATURE0123456789\x1C\x03\x0D");
-    EXPECT_EQ(std::stoi(sent.substr(0, 4)), static_cast<int>(sent.size() - 4));
+    // The capture keeps the signature's length only: 19 bytes where "<sign 19>"
+    // stands.
+    EXPECT_EQ(sent.substr(sent.size() - 12), "<sign 19>\x1C\x03\x0D");
+    EXPECT_EQ(std::stoi(sent.substr(0, 4)), static_cast<int>(sent.size() - 4 - 9 + 19));
     EXPECT_TRUE(QFile::exists(AppPath + kSignBitmap));
     QFile log(ErrLogPath(QDate::currentDate()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

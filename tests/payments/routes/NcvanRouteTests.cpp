@@ -195,10 +195,11 @@ TEST_F(NcvanTest, SignedApprovalCarriesThePadSignature) {
     EXPECT_EQ(s.substr(239, 4),
               "\r\x1C"
               "0B");
-    EXPECT_EQ(s.substr(243, 16), std::string(16, 'H'));
-    EXPECT_EQ(s.substr(259, 32), sp(32));
-    EXPECT_EQ(s.substr(291, 4), "1000");
-    EXPECT_EQ(s.substr(295), std::string(982, 'S') + "\r");
+    // The capture keeps the signature data's length only, in its two pieces.
+    EXPECT_EQ(s.substr(243, 9), "<sign 16>");
+    EXPECT_EQ(s.substr(252, 32), sp(32));
+    EXPECT_EQ(s.substr(284, 4), "1000");
+    EXPECT_EQ(s.substr(288), "<sign 982>\r");
     const QStringList padCalls = captured(kPad);
     EXPECT_EQ(padCalls.mid(0, 3), (QStringList{"11 5", "12 38400", "1"}));
     EXPECT_TRUE(padCalls.contains("3 15,000 서명해주세요"));

@@ -205,10 +205,13 @@ TEST_F(NiceKovanTest, FailedExchangesAndConfirmationsSendTheNetworkCancel) {
         EXPECT_EQ(notices, QStringList{"카드사와의 통신오류"});
         const QList<std::string> s = sent(c.env);
         ASSERT_EQ(s.size(), c.sends);
+        EXPECT_FALSE(captured(c.env).join('|').contains("3456789012"));  // never a whole card
         for (int i = 1; i < s.size(); ++i) {
             EXPECT_EQ(s[i].substr(0, 4), c.vanGB == 3 ? "0256" : "0240");
-            EXPECT_EQ(s[i].substr(27, 6), "042010");
-            EXPECT_EQ(s[i].substr(17, 10), s[0].substr(17, 10));  // the approval's own time
+            // The terminal number, the approval's time and the code form
+            // one digit run, which the capture stars after its first eight
+            // digits (the body's bytes are checked against its layout).
+            EXPECT_EQ(s[i].substr(7, 28), "23456789" + std::string(18, '*') + "H1");
         }
     }
 }
@@ -411,7 +414,9 @@ TEST_F(NiceKovanTest, NiceCashFailures) {
     ASSERT_EQ(s.size(), 2);
     std::string rest = s[0].substr(33);
     rest.erase(rest.find_last_not_of(' ') + 1);
-    EXPECT_EQ(s[1], s[0].substr(0, 27) + "042025" + rest);
+    // The code sits in a digit run the capture stars; the rest is the issue's.
+    EXPECT_EQ(s[1].substr(0, 33), s[0].substr(0, 33));
+    EXPECT_EQ(s[1].substr(33), rest);
     EXPECT_EQ(s[1].back(), '0');  // the "0" of 151, the blanks after it dropped
     scenario(kNice, "ack=-1");
     clearCaptured(kNice);
