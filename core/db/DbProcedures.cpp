@@ -13,6 +13,12 @@ QString cardPart(const QString& track) {
     return track.trimmed().section(QLatin1Char('='), 0, 0);
 }
 
+// An approval rebuilt from the approval journal keeps its number masked
+// ("94101234****9012"); the card matches it by the digits it keeps.
+QString maskedCardPart(const QString& card) {
+    return card.size() > 12 ? card.left(8) + QStringLiteral("****") + card.mid(12) : QString();
+}
+
 // sp_saveDC: one loyalty discount line; ISEQ 0 opens a new group for the
 // store. Answers the group number.
 bool saveDC(Db& db, const QVariantList& a, QVariant* result) {
@@ -92,9 +98,12 @@ bool cardCheck(Db& db, const QVariantList& a, QVariant* result) {
                  {QStringLiteral("POS"), text(a[3])}},
                 &ok);
     if (!ok) return false;
+    const QString masked = maskedCardPart(card);
     QString found = QStringLiteral("0");
-    while (q.next())
-        if (cardPart(q.value(0).toString()) == card) found = QStringLiteral("1");
+    while (q.next()) {
+        const QString stored = cardPart(q.value(0).toString());
+        if (stored == card || (!masked.isEmpty() && stored == masked)) found = QStringLiteral("1");
+    }
     *result = found;
     return true;
 }

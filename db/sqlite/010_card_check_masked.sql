@@ -1,0 +1,3 @@
+-- The same-day card check matches an approval kept masked by the digits it
+-- keeps; on SQLite the procedure is the program's own (DbProcedures), so
+-- this step has nothing to change here.
