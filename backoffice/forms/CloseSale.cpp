@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "core/Lookups.h"
 #include "core/Money.h"
@@ -110,8 +111,12 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
     };
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move(qRound((g.width() - 204) / 2.0) - qRound(width() / 2.0),
-             qRound(g.height() / 2.0) - qRound(height() / 2.0));
+        // Left of centre, clear of the launcher's menu; never past the screen's
+        // edge, where a 1024-pixel screen would hide the counting buttons.
+        const int left = qRound((g.width() - 204) / 2.0) - qRound(width() / 2.0);
+        const int top = qRound(g.height() / 2.0) - qRound(height() / 2.0);
+        move(std::clamp(left, g.left(), std::max(g.left(), g.right() + 1 - width())),
+             std::clamp(top, g.top(), std::max(g.top(), g.bottom() + 1 - height())));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "DataTestSupport.h"
@@ -239,6 +241,9 @@ TEST_F(CloseForms, OpeningTheDeskEntersNoCountField) {
     f.activateWindow();
     QApplication::processEvents();
     for (const QLineEdit* e : f.Edit) EXPECT_EQ(e->text(), "0");
+    // On a screen narrower than the desk (offscreen: 800 pixels) its left edge,
+    // with the denomination buttons, stays on the screen.
+    EXPECT_GE(f.x(), QGuiApplication::primaryScreen()->geometry().left());
     f.BitBtn[1]->click();
     f.FormShow();
     QStringList report;
