@@ -92,7 +92,6 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
         connect(b, &QAbstractButton::clicked, this, [this, i] { SpeedButton1Click(i + 1); });
     }
     SpeedButton1->setChecked(true);
-    for (int i = 1; i < 5; ++i) (*levels[i])->setText(QString());
     SpeedButton10 = PlaceButton(this, QStringLiteral("권한저장"), 400, 500, 120, 40);
     SpeedButton11 = PlaceButton(this, QStringLiteral("전체선택"), 530, 500, 120, 40);
     SpeedButton12 = PlaceButton(this, QStringLiteral("반전선택"), 660, 500, 120, 40);
@@ -229,9 +228,9 @@ void TfmUser::LoadLevelRights(int level) {
 void TfmUser::SpeedButton1Click(int tag) {
     LoadLevelRights(tag);
     m_rightsLevel = tag;
+    // Every level keeps its caption (no picture behind the buttons carries
+    // them); the level shown is the one that looks pressed.
     ImageButton* levels[] = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5};
-    for (int i = 0; i < 5; ++i)
-        levels[i]->setText(i + 1 == tag ? QStringLiteral("%1등급").arg(tag) : QString());
     levels[tag - 1]->setChecked(true);
 }
 

@@ -93,6 +93,13 @@ TEST_P(EditorForms, ARightsBoxTogglesOncePerClick) {
     form.show();
     QApplication::processEvents();
     form.SpeedButton1Click(3);
+    // Every level button keeps its caption; the level shown looks pressed.
+    const ImageButton* levels[] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
+                                   form.SpeedButton4, form.SpeedButton5};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(levels[i]->text(), QStringLiteral("%1등급").arg(i + 1));
+        EXPECT_EQ(levels[i]->isChecked(), i == 2);
+    }
     QTreeWidgetItem* row = form.LV2->topLevelItem(1);  // 40010
     ASSERT_EQ(row->text(1), "40010");
     ASSERT_EQ(row->checkState(0), Qt::Checked);
