@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
 
 #include "core/LikePattern.h"
 #include "core/session/Globals.h"
@@ -351,10 +353,15 @@ bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out,
     const auto trimmed = [&](int column) {
         return column < 0 ? QString() : q.value(column).toString().trimmed();
     };
+    // Each row is built in key order, every key going in at the end, so no
+    // key is compared on the way.
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return names[a] < names[b]; });
     int read = 0;
     while (q.next()) {
         QVariantMap row;
-        for (int i = 0; i < names.size(); ++i) row.insert(names[i], q.value(i));
+        for (int i : order) row.insert(row.cend(), names[i], q.value(i));
         if (addr1 >= 0 || addr2 >= 0)
             row.insert(addr, (trimmed(addr1) + QLatin1Char(' ') + trimmed(addr2)).trimmed());
         out->totals.visits += number(visits);

@@ -412,8 +412,15 @@ void benchEngine(bool postgres) {
         sheet.bare = list.bare;
         members << list << sheet;
     }
-    printRow(store.engine(), "member list", "10^3", "10^5", members[0], members[2]);
-    printRow(store.engine(), "member list .xlsx", "10^3", "10^5", members[1], members[3]);
+    // A hundred times the members: no growth ratio, only path/bare.
+    const auto printMembers = [&](const char* path, const Figures& a, const Figures& b) {
+        std::printf(
+            "%-10s  %-36s  10^3 members %9.3f ms (bare %8.3f, x%5.2f)  10^5 members %9.3f "
+            "ms (bare %8.3f, x%5.2f)\n",
+            store.engine(), path, a.path, a.bare, a.path / a.bare, b.path, b.bare, b.path / b.bare);
+    };
+    printMembers("member list", members[0], members[2]);
+    printMembers("member list .xlsx", members[1], members[3]);
 }
 
 }  // namespace
