@@ -43,8 +43,8 @@ void tail(PrintLines& out, const ReprintSettings& s) {
     out << s.cutCommand;
 }
 
-QString stamp(const QString& yyyymmddhhnn) {
-    return FormatMask(yyyymmddhhnn.left(12), QStringLiteral("@@@@-@@-@@ @@:@@"));
+QString stamp(const QString& saleDate) {
+    return sale::ApprovalTimeText(saleDate);
 }
 
 QString printedAt(const ReprintSettings& s) {

@@ -28,4 +28,13 @@ QByteArray centre(const QString& text, int cols, bool bold) {
     return blanks > 0 ? QByteArray(blanks, ' ') + b : b;
 }
 
+QString ApprovalTimeText(const QString& saleDate) {
+    QString t = saleDate.trimmed();
+    bool digits = !t.isEmpty();
+    for (const QChar c : t) digits = digits && c.isDigit();
+    // A two-digit year is of this century, as the routes' CUSTNO takes it.
+    if (digits && (t.size() == 12 || t.size() == 10)) t.prepend(QStringLiteral("20"));
+    return FormatMask(t, QStringLiteral("@@@@-@@-@@ @@:@@"));
+}
+
 }  // namespace sale

@@ -17,4 +17,9 @@ QByteArray rule(int cols, char c);
 // CenterText(text, "ftNormal"/"ftBold") on a line of cols columns.
 QByteArray centre(const QString& text, int cols, bool bold = false);
 
+// "YYYY-MM-DD hh:mm" of an approval's date and time as its route stored it:
+// YYYYMMDDhhmmss, or with a two-digit year (YYMMDDhhmmss, YYMMDDhhmm) as
+// some VANs answer it. Other texts go through the mask as they are.
+QString ApprovalTimeText(const QString& saleDate);
+
 }  // namespace sale

@@ -106,8 +106,7 @@ PrintLines CardSlip(const TCredit& r, int copy, bool separateJob, const Bill& bi
     }
     out << kBody;
     out << cp949::bytes(QStringLiteral("승인번호 : ") + r.approvalNo.trimmed());
-    out << cp949::bytes(QStringLiteral("승인일시 : ") +
-                        FormatMask(r.dateTime.trimmed(), QStringLiteral("@@@@-@@-@@ @@:@@")));
+    out << cp949::bytes(QStringLiteral("승인일시 : ") + ApprovalTimeText(r.dateTime));
     out << cp949::bytes(QStringLiteral("가맹점NO : ") + r.merchantNo.trimmed()) << rule(cols, '-');
     if (!r.message1.trimmed().isEmpty()) out << cp949::bytes(r.message1.trimmed());
     if (!r.message2.trimmed().isEmpty()) out << cp949::bytes(r.message2.trimmed());

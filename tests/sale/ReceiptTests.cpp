@@ -4,6 +4,7 @@
 
 #include "core/QtCp949.h"
 #include "sale/LineCommands.h"
+#include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
 #include "tests/support/GoldenLines.h"
 #include "text/Cp949.h"
@@ -63,7 +64,7 @@ TCredit approval() {
     c.amount = 10000;
     c.issuer = "신한카드 ";
     c.cardNo = "9410123412345678=2912101";
-    c.dateTime = "202503141230";
+    c.dateTime = "20250314123045";
     c.trs = "CB";
     c.months = "00";
     c.merchantNo = "0012345";
@@ -153,6 +154,28 @@ TEST(SaleReceipt, CardSlipsFollowTheCopyMatrix) {
         for (int i = 0; i < jobs.cardJobs.size(); ++i)
             EXPECT_TRUE(jobs.cardJobs[i][1].endsWith(cp949::bytes(c.separateCopies[i])));
     }
+}
+
+// NICE and KOVAN answer YYMMDDhhmmss, KSNET YYMMDDhhmm: the slip prints
+// the approval's own date and time all the same.
+TEST(SaleReceipt, CardSlipOfATwoDigitYearApproval) {
+    ReceiptSettings s = store();
+    s.vatGB = 1;
+    Bill b = cashBill();
+    b.CardSeq = 1;
+    TCredit nice = approval();
+    nice.dateTime = "261217153045";
+    expectLines(CardSlip(nice, 3, false, b, s), loadGolden("card_slip_customer_yymmdd_42.txt"));
+    struct Case {
+        const char* stored;
+        const char* printed;
+    } cases[] = {
+        {"20261217153045", "2026-12-17 15:30"},
+        {"261217153045", "2026-12-17 15:30"},
+        {"2612171530", "2026-12-17 15:30"},
+        {" 261217153045 ", "2026-12-17 15:30"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ApprovalTimeText(c.stored), c.printed) << c.stored;
 }
 
 TEST(SaleReceipt, CardSlipGoldenFiles) {
