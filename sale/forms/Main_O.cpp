@@ -523,14 +523,16 @@ void TfmMain_O::refreshView() {
     lUSE->setText(bill.lUSE);
     lVISIT->setText(bill.lVISIT);
     lLAST->setText(bill.lLAST);
-    // MirrorToDual: the first change of the bill takes the idle panel away.
-    if (useDualMonitor && fmDUALS) {
-        DualMirror mirror = MirrorOf(bill);
-        if (!(mirror == m_lastMirror)) {
-            fmDUALS->MirrorToDual(mirror);
-            m_lastMirror = std::move(mirror);
-        }
-    }
+    mirrorToDual();
+}
+
+// MirrorToDual: the first change of the bill takes the idle panel away.
+void TfmMain_O::mirrorToDual() {
+    if (!useDualMonitor || !fmDUALS) return;
+    DualMirror mirror = MirrorOf(bill);
+    if (mirror == m_lastMirror) return;
+    fmDUALS->MirrorToDual(mirror);
+    m_lastMirror = std::move(mirror);
 }
 
 void TfmMain_O::NewBill() {
@@ -540,7 +542,11 @@ void TfmMain_O::NewBill() {
     }
     SaveStage = 0;
     LoyaltyReceipt.clear();
+    // The customer keeps the finished bill with its payments and change until
+    // the idle panel comes back; the empty bill is never mirrored over it.
+    mirrorToDual();
     newBill(bill, *this, PosNo, SaleDate);
+    if (useDualMonitor && fmDUALS) m_lastMirror = MirrorOf(bill);
     refreshView();
     if (useDualMonitor && fmDUALS) fmDUALS->ResumeDualIdle();
 }

@@ -127,6 +127,7 @@ private:
     QLabel* moneyLabel(const QString& name, const QString& caption, int x, int y);
     void apply(const sale::CommandResult& r);
     void refuseLocked();
+    void mirrorToDual();
     bool sendJob(const PrintLines& lines, QString* error);
     sale::CustomerDisplay& display();
 

@@ -165,8 +165,22 @@ TEST(DualMonitor, TheSaleScreenOpensMirrorsAndClosesIt) {
         EXPECT_EQ(fmDUALS->LV->topLevelItemCount(), 1);
         EXPECT_EQ(fmDUALS->lAccept->text(), "9,000");
         f.SpeedButton18->click();  // exact cash, then a new bill
-        EXPECT_EQ(fmDUALS->LV->topLevelItemCount(), 0);
+        // The finished bill stays on the customer's screen until the idle
+        // panel returns.
+        EXPECT_EQ(f.LV->topLevelItemCount(), 0);
+        ASSERT_EQ(fmDUALS->LV->topLevelItemCount(), 1);
+        EXPECT_EQ(fmDUALS->LV->topLevelItem(0)->text(4), "9,000");
+        EXPECT_EQ(fmDUALS->lCash->text(), "9,000");
+        EXPECT_TRUE(fmDUALS->Panel2->isHidden());
         EXPECT_TRUE(fmDUALS->Timer2->isActive());
+        fmDUALS->Timer2Timer();
+        EXPECT_FALSE(fmDUALS->Panel2->isHidden());
+        // The next bill's first item takes the idle panel away again.
+        for (auto* b : f.findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith("sbM") && b->property("hint") == "A001") b->click();
+        EXPECT_TRUE(fmDUALS->Panel2->isHidden());
+        ASSERT_EQ(fmDUALS->LV->topLevelItemCount(), 1);
+        EXPECT_EQ(fmDUALS->lAccept->text(), "9,000");
         f.close();
         EXPECT_EQ(fmDUALS, nullptr);
     }
