@@ -1,11 +1,21 @@
 #include "core/forms/Splash.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
+#include <QTimer>
 
 #include "core/forms/FormUtil.h"
 
 TfmSplash* fmSplash = nullptr;
+
+namespace {
+
+bool isDialog(const QWidget* w) {
+    return qobject_cast<const QDialog*>(w) || w->windowType() == Qt::Dialog;
+}
+
+}  // namespace
 
 TfmSplash::TfmSplash(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmSplash"));
@@ -26,6 +36,42 @@ TfmSplash::TfmSplash(QWidget* parent) : QWidget(parent) {
         Image1->setAlignment(Qt::AlignCenter);
         Image1->setText(QStringLiteral("QUORIN"));
     }
+    qApp->installEventFilter(this);
+}
+
+void TfmSplash::setVisible(bool visible) {
+    if (!m_stepping) m_wanted = visible;
+    // While a dialog it stepped aside for is up, a show waits for it to close.
+    if (visible && !m_stepping && !m_dialogs.isEmpty()) return;
+    QWidget::setVisible(visible);
+}
+
+void TfmSplash::stepAside(bool aside) {
+    m_stepping = true;
+    setVisible(!aside && m_wanted);
+    m_stepping = false;
+}
+
+void TfmSplash::dialogGone(QObject* dialog) {
+    if (!m_dialogs.removeAll(dialog) || !m_dialogs.isEmpty() || !m_wanted) return;
+    // Back after the closing dialog has finished with its events.
+    QTimer::singleShot(0, this, [this] {
+        if (m_dialogs.isEmpty() && m_wanted) stepAside(false);
+    });
+}
+
+bool TfmSplash::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w == this || !w->isWindow() || !isDialog(w)) return false;
+    if (e->type() == QEvent::Hide) {
+        dialogGone(w);
+    } else if (m_wanted && !m_dialogs.contains(w)) {
+        m_dialogs.append(w);
+        connect(w, &QObject::destroyed, this, &TfmSplash::dialogGone, Qt::UniqueConnection);
+        if (!isHidden()) stepAside(true);
+    }
+    return false;
 }
 
 void TfmSplash::showEvent(QShowEvent* e) {

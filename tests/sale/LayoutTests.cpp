@@ -372,6 +372,58 @@ TEST_F(Layout, BackOfficeFormsShowEveryControlAndPanel) {
     }
 }
 
+TEST_F(Layout, TheSplashNeverCoversADialog) {
+    TfmQZDown::startDelayMs = 1000 * 1000;  // no download during the test
+    const auto covers = [](const QWidget& splash, const QWidget* dialog) {
+        return splash.isVisible() && splash.frameGeometry().intersects(dialog->frameGeometry());
+    };
+    TfmSplash splash;
+    splash.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(splash.isVisible());
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+    } dialogs[] = {
+        {"login keypad", [] { return new TfmLogin(0); }},
+        {"wrong password",
+         [] { return new TfmMessage(2, QStringLiteral("패스워드가 맞지않습니다.")); }},
+        {"rule download", [] { return new TfmQZDown; }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dialog(d.make());
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(covers(splash, dialog.get()));
+        dialog->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(splash.isVisible()) << "the splash comes back when the dialog closes";
+    }
+    // A notice over the login: the splash waits until both have closed, and
+    // a dialog destroyed while shown lets it back too.
+    auto login = std::make_unique<TfmLogin>(0);
+    login->show();
+    auto* wrong = new TfmMessage(2, QStringLiteral("패스워드가 맞지않습니다."), login.get());
+    wrong->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(covers(splash, login.get()));
+    EXPECT_FALSE(covers(splash, wrong));
+    wrong->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(covers(splash, login.get()));
+    login.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(splash.isVisible());
+    // Hidden by its owner, it stays hidden after a dialog.
+    splash.hide();
+    TfmMessage later(2, QStringLiteral("패스워드가 맞지않습니다."));
+    later.show();
+    later.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(splash.isVisible());
+}
+
 TEST_F(Layout, FormsOwnedByTheLauncherKeepTheirType) {
     const auto typeOf = [](const QWidget* w) {
         const QFontInfo info(w->font());
