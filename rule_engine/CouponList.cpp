@@ -196,7 +196,9 @@ extern "C" int VT_GetCouponList(int ip_SearchType, int ip_IcType, int ip_Len,
             break;
     }
     writeDisplay(pcp_DisplayMsgLen, pcp_DisplayMsg, display);
-    std::snprintf(pcp_CouponCnt, 2, "%d", count);
+    // At most four coupons: one digit.
+    pcp_CouponCnt[0] = static_cast<char>('0' + count);
+    pcp_CouponCnt[1] = '\0';
     VT_SetStatus(GET_COUPON_LIST_ED);
     return 0;
 }

@@ -123,17 +123,16 @@ int TorviIsoApproval(PartnerFlows& f, const char* request, char* reply, std::tim
         b.chkExtra = req.substr(47, 6);
         result = f.bill(libReply, b);
     } else {
-        PartnerCash c;
-        c.trdType = m == Message::CashIssue ? "H1" : "H2";
-        c.termId = "0110" + req.substr(24, 6);
-        c.mchData = kMerchant;
-        c.track = req.substr(33, 38);
-        c.amount = "00" + req.substr(73, 8);
-        c.svc = "000000000";
-        c.tax = "000000000";
-        c.insYn = req.substr(72, 1);
-        c.swipe = req[30] == '@' ? "K" : "S";
-        c.cryptFlag = 1;
+        const PartnerCash c{.trdType = m == Message::CashIssue ? "H1" : "H2",
+                            .termId = "0110" + req.substr(24, 6),
+                            .mchData = kMerchant,
+                            .track = req.substr(33, 38),
+                            .amount = "00" + req.substr(73, 8),
+                            .svc = "000000000",
+                            .tax = "000000000",
+                            .insYn = req.substr(72, 1),
+                            .swipe = req[30] == '@' ? "K" : "S",
+                            .cryptFlag = 1};
         result = f.cash(libReply, c);
     }
 
