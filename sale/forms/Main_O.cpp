@@ -278,7 +278,13 @@ void TfmMain_O::OpenDualMonitor() {
     if (!useDualMonitor || fmDUALS) return;
     auto* dual = new TfmDUALS();
     m_lastMirror = MirrorOf(Bill());
-    dual->show();
+    // Its place is right of the sale screen; on a terminal with one screen
+    // nothing is there, and shown anyway it would cover the sale. It keeps
+    // its state all the same.
+    if (QGuiApplication::screenAt(QPoint(TfmDUALS::kLeft, 0)))
+        dual->show();
+    else
+        dual->FormShow();
 }
 
 void TfmMain_O::FormClose() {

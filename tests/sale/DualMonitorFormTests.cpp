@@ -159,6 +159,10 @@ TEST(DualMonitor, TheSaleScreenOpensMirrorsAndClosesIt) {
         f.show();
         ASSERT_NE(fmDUALS, nullptr);
         EXPECT_FALSE(fmDUALS->Panel2->isHidden());
+        // The test screen is 800 pixels wide: nothing is right of the sale
+        // screen, and the customer display stays off the sale.
+        ASSERT_EQ(QGuiApplication::screenAt(QPoint(TfmDUALS::kLeft, 0)), nullptr);
+        EXPECT_FALSE(fmDUALS->isVisible());
         for (auto* b : f.findChildren<QAbstractButton*>())
             if (b->objectName().startsWith("sbM") && b->property("hint") == "A001") b->click();
         EXPECT_TRUE(fmDUALS->Panel2->isHidden());
