@@ -22,6 +22,7 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Splash.h"
+#include "core/forms/WebPage.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/JournalRecovery.h"
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
     // is never for other users; the installation's group may read.
     ::umask(027);
     ensureRuntimeFolder();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine draws through a GL context shared with the program's:
+    // only then does the start create one.
+    if (BackOfficePageEmbedded()) QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorin"));
     UseProgramLocale();

@@ -1,14 +1,12 @@
 #include "core/forms/WebPage.h"
 
-#include <dlfcn.h>
-
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/forms/FormUtil.h"
+#include "core/forms/ProgramModule.h"
 
 namespace {
 
@@ -23,18 +21,15 @@ struct WebModule {
     ShowFn show = nullptr;
 };
 
-// The web engine module beside the program, loaded once on first use.
+constexpr char kModule[] = "quorin_webpage";
+
+// The web engine module beside the program, looked up once on first use.
 const WebModule& webModule() {
     static WebModule module = [] {
         WebModule m;
-        if (!qEnvironmentVariableIsEmpty("QUORIN_NO_WEBENGINE")) return m;
-        const QString path =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/libquorin_webpage.so");
-        if (!QFile::exists(path)) return m;
-        void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return m;
-        m.create = reinterpret_cast<CreateFn>(dlsym(lib, "quorinCreateWebPage"));
-        m.show = reinterpret_cast<ShowFn>(dlsym(lib, "quorinShowWebPage"));
+        if (!BackOfficePageEmbedded()) return m;
+        m.create = reinterpret_cast<CreateFn>(ProgramModuleSymbol(kModule, "quorinCreateWebPage"));
+        m.show = reinterpret_cast<ShowFn>(ProgramModuleSymbol(kModule, "quorinShowWebPage"));
         if (!m.create || !m.show) m = WebModule{};
         return m;
     }();
@@ -61,6 +56,11 @@ QWidget* browserPanel(QWidget* parent) {
 }
 
 }  // namespace
+
+bool BackOfficePageEmbedded() {
+    return qEnvironmentVariableIsEmpty("QUORIN_NO_WEBENGINE") &&
+           QFile::exists(ProgramModulePath(kModule));
+}
 
 QWidget* CreateBackOfficePage(QWidget* parent) {
     if (const WebModule& m = webModule(); m.create) {

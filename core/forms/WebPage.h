@@ -4,5 +4,9 @@
 #include <QUrl>
 #include <QWidget>
 
+// Whether the launcher will embed the page: the web engine module is beside
+// the program and not turned off (QUORIN_NO_WEBENGINE). Usable before the
+// application object exists.
+bool BackOfficePageEmbedded();
 QWidget* CreateBackOfficePage(QWidget* parent);
 void ShowBackOfficePage(QWidget* page, const QUrl& url);

@@ -2,12 +2,9 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMovie>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
-#include <QVideoWidget>
 
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
@@ -44,9 +41,6 @@ TfmDUALS::TfmDUALS(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("fmDUALS"));
     setFixedSize(kWidth, kHeight);
-    // The movies play through the FFmpeg backend that comes with Qt
-    // Multimedia; the GStreamer one needs plugins the terminal does not have.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     setStyleSheet(QStringLiteral("#fmDUALS { background: white; }"));
 
     Panel1 = new QWidget(this);
@@ -106,7 +100,7 @@ TfmDUALS::~TfmDUALS() {
 
 void TfmDUALS::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    move(1025, 0);  // FormActivate: right of the sale screen
+    move(kLeft, 0);  // FormActivate: right of the sale screen
     FormShow();
 }
 
@@ -174,15 +168,7 @@ void TfmDUALS::Timer2Timer() {
 }
 
 void TfmDUALS::stopPlayer() {
-    if (m_player) {
-        m_player->stop();
-        m_player->deleteLater();
-        m_player = nullptr;
-    }
-    if (m_video) {
-        m_video->deleteLater();
-        m_video = nullptr;
-    }
+    m_player.reset();
     m_playingFile.clear();
 }
 
@@ -192,26 +178,26 @@ void TfmDUALS::Timer1Timer() {
         const QString file = m_ads.startNext(DualDisplayFile);
         if (!file.isEmpty()) {
             stopPlayer();
-            m_video = new QVideoWidget(Panel2);
-            m_video->setGeometry(0, 0, Panel2->width(), Panel2->height());
-            m_player = new QMediaPlayer(this);
-            m_player->setVideoOutput(m_video);
             // A file that cannot be played ends like a finished one.
-            connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
+            m_player = CreateMoviePlayer(Panel2, [this] {
                 m_ads.finished();
-                if (m_video) m_video->hide();
+                if (m_player) m_player->view()->hide();
             });
-            m_player->setSource(QUrl::fromLocalFile(file));
-            m_playingFile = file;
-            m_video->show();
-            m_player->play();
+            if (!m_player) {
+                m_ads.finished();  // no player: the next tick tries the next file
+            } else {
+                m_player->view()->setGeometry(0, 0, Panel2->width(), Panel2->height());
+                m_playingFile = file;
+                m_player->view()->show();
+                m_player->play(file);
+            }
         }
-    } else if (!m_player || m_player->playbackState() == QMediaPlayer::StoppedState) {
+    } else if (!m_player || m_player->stopped()) {
         m_ads.finished();
-        if (m_video) m_video->hide();
-    } else if (m_video) {
-        m_video->setGeometry(0, 0, Panel2->width(), Panel2->height());
-        m_video->show();
+        if (m_player) m_player->view()->hide();
+    } else {
+        m_player->view()->setGeometry(0, 0, Panel2->width(), Panel2->height());
+        m_player->view()->show();
     }
     Timer1->start();
 }

@@ -3,19 +3,21 @@
 // mirrors the bill; Panel2, the idle panel, shows the slide show of the
 // DownLoad folder and plays the advertisement movies over it.
 #include <QWidget>
+#include <memory>
 
 #include "sale/DualDisplay.h"
+#include "sale/forms/MoviePlayer.h"
 
 class QLabel;
-class QMediaPlayer;
 class QMovie;
 class QTimer;
 class QTreeWidget;
-class QVideoWidget;
 
 class TfmDUALS : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kLeft = 1025;  // right of the 1024-pixel sale screen
+
     explicit TfmDUALS(QWidget* parent = nullptr);
     ~TfmDUALS() override;
 
@@ -50,8 +52,7 @@ private:
 
     sale::AdRotation m_ads;
     sale::SlideShow m_slides;
-    QMediaPlayer* m_player = nullptr;
-    QVideoWidget* m_video = nullptr;
+    std::unique_ptr<MoviePlayer> m_player;
     QMovie* m_movie = nullptr;
     QString m_playingFile;
 };

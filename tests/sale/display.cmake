@@ -16,3 +16,7 @@ quorin_test(sale_dual_monitor_tests
   LABELS gui sqlite
   TIMEOUT 120)
 target_include_directories(sale_dual_monitor_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+# The second monitor's movie player module beside the test.
+if(TARGET quorin_dualplayer)
+  add_dependencies(sale_dual_monitor_tests quorin_dualplayer)
+endif()

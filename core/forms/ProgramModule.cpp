@@ -1,0 +1,27 @@
+#include "core/forms/ProgramModule.h"
+
+#include <dlfcn.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+QString ProgramModulePath(const char* name) {
+    // The folder of the running program, also before QCoreApplication exists.
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return folder + QStringLiteral("/lib") + QLatin1String(name) + QStringLiteral(".so");
+}
+
+void* ProgramModuleSymbol(const char* name, const char* symbol) {
+    static QHash<QByteArray, void*> loaded;
+    const QByteArray key(name);
+    auto it = loaded.find(key);
+    if (it == loaded.end()) {
+        const QString path = ProgramModulePath(name);
+        void* lib = QFile::exists(path)
+                        ? dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)
+                        : nullptr;
+        it = loaded.insert(key, lib);
+    }
+    return *it ? dlsym(*it, symbol) : nullptr;
+}
