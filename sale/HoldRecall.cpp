@@ -1,6 +1,7 @@
 #include "sale/HoldRecall.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "core/Money.h"
 #include "sale/MemberLookup.h"
@@ -64,17 +65,25 @@ QString SlotCaption(const HeldSlot& s) {
            QString::number(s.amount);
 }
 
-HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx, QString* message) {
-    if (slot < 1 || slot > kHoldSlots) return refused(kHoldTaken, message);
-    if (bill.isEmpty()) return refused(kHoldNothing, message);
-    DbTransaction t(db);
-    if (!t.active()) return failed(db, message);
+namespace {
+
+// Whether a hold of the store occupies the slot; nullopt when it cannot be read.
+std::optional<bool> slotTaken(Db& db, const HoldContext& ctx, int slot) {
     bool ok = false;
     const QVariant taken = db.scalar(QStringLiteral(" SELECT COUNT(*) FROM W_TABLE_SUB ") +
                                          ctx.siteWhere + QStringLiteral(" AND TABLENO = :TABLENO "),
                                      {{QStringLiteral("TABLENO"), slot}}, &ok);
-    if (!ok) return failed(db, message);
-    if (taken.toInt() > 0) return refused(kHoldTaken, message);
+    if (!ok) return std::nullopt;
+    return taken.toInt() > 0;
+}
+
+HoldOutcome writeHold(Db& db, const Bill& bill, int slot, const HoldContext& ctx,
+                      QString* message) {
+    DbTransaction t(db);
+    if (!t.active()) return failed(db, message);
+    const std::optional<bool> taken = slotTaken(db, ctx, slot);
+    if (!taken) return failed(db, message);
+    if (*taken) return refused(kHoldTaken, message);
     const QString slotText = QString::number(slot);
     if (db.insert(QStringLiteral("W_TABLE_SUB"), {{QStringLiteral("COMPNO"), ctx.compCode},
                                                   {QStringLiteral("GMZNO"), ctx.gmzno},
@@ -105,6 +114,21 @@ HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx,
     }
     if (!t.commit()) return failed(db, message);
     return HoldOutcome::Done;
+}
+
+}  // namespace
+
+HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx, QString* message) {
+    if (slot < 1 || slot > kHoldSlots) return refused(kHoldTaken, message);
+    if (bill.isEmpty()) return refused(kHoldNothing, message);
+    const HoldOutcome out = writeHold(db, bill, slot, ctx, message);
+    // Another terminal that held into the same slot a moment earlier wins on
+    // the store's one-hold-per-slot key; this one is told the slot is taken,
+    // not shown the database's refusal.
+    if (out == HoldOutcome::Failed && !db.inTransaction() &&
+        slotTaken(db, ctx, slot).value_or(false))
+        return refused(kHoldTaken, message);
+    return out;
 }
 
 HoldOutcome RecallBill(Db& db, const HeldSlot& slot, const HoldContext& ctx, RecalledBill* out,
@@ -145,7 +169,6 @@ HoldOutcome RecallBill(Db& db, const HeldSlot& slot, const HoldContext& ctx, Rec
         r.payment = vatGb == kPaymentMark;
         if (!r.payment) r.goodsKind = vatGb;
         r.vat = RoundHalfEven(lines.value(9).toDouble());
-        r.jrKind = QStringLiteral("0");
         rows << r;
     }
     if (db.execute(QStringLiteral(" DELETE FROM W_TABLE ") + slotWhere(ctx), key) < 0)

@@ -34,7 +34,7 @@ inline const QString kRecallGone =
     QStringLiteral("다른 포스에서 이미 불러간 보류입니다. 다시 선택하십시요.");
 
 // The store's occupied slots 1..49 in slot order (other numbers are left
-// out); the first held bill of a slot shows when two terminals held one.
+// out). The store database keeps one hold per slot.
 bool LoadHeldSlots(Db& db, const HoldContext& ctx, QList<HeldSlot>* out, QString* error);
 // The caption of an occupied slot button: number, member name, amount.
 QString SlotCaption(const HeldSlot& s);
@@ -42,8 +42,9 @@ QString SlotCaption(const HeldSlot& s);
 enum class HoldOutcome { Done, Refused, Failed };
 
 // Stores the bill in a free slot; Refused (with the notice in *message)
-// when the slot is out of range or taken meanwhile, Failed on a database
-// error. Nothing is written unless it is Done.
+// when the slot is out of range or taken meanwhile, also by another
+// terminal holding into it at the same moment; Failed on a database error.
+// Nothing is written unless it is Done.
 HoldOutcome HoldBill(Db& db, const Bill& bill, int slot, const HoldContext& ctx, QString* message);
 
 // A held bill as it was read back.

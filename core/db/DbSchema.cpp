@@ -152,11 +152,12 @@ bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString
     return true;
 }
 
-// Applies the steps not yet recorded under kind.
+// Applies the steps up to upTo not yet recorded under kind.
 bool applySteps(Db& db, const QList<Step>& steps, const QString& kind,
-                const QMap<QString, QString>& types, QString* error) {
+                const QMap<QString, QString>& types, QString* error, int upTo = INT_MAX) {
     if (!ensureVersionTable(db, error)) return false;
     for (const Step& step : steps) {
+        if (step.number > upTo) break;
         bool ok = false;
         if (isApplied(db, kind, step.number, &ok)) continue;
         if (!ok) {
@@ -176,6 +177,11 @@ QStringList SchemaScripts(DbEngine engine) {
     return out;
 }
 
+int LatestSchemaVersion(DbEngine engine) {
+    const QList<Step> steps = schemaSteps(engine);
+    return steps.isEmpty() ? 0 : steps.last().number;
+}
+
 int SchemaVersion(Db& db) {
     bool ok = false;
     const QVariant v = db.scalar(
@@ -189,9 +195,9 @@ int SchemaVersion(Db& db) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool UpgradeSchema(Db& db, QString* error) {
+bool UpgradeSchema(Db& db, QString* error, int upTo) {
     return applySteps(db, schemaSteps(db.engine()), kSchema, typeNamesOf(folderOf(db.engine())),
-                      error);
+                      error, upTo);
 }
 
 bool ApplyDemoData(Db& db, QString* error) {

@@ -8,19 +8,22 @@
 // db/<engine>/types.txt. Demo data (db/demo/) is applied only on request.
 #include <QString>
 #include <QStringList>
+#include <climits>
 
 #include "core/db/Db.h"
 
 // Names of the steps for the engine, in the order they apply
 // (e.g. "001_settings.sql").
 QStringList SchemaScripts(DbEngine engine);
+// The number of the engine's last step: the version this program expects.
+int LatestSchemaVersion(DbEngine engine);
 // Highest script number recorded in the database; 0 for an empty one; -1
 // when it cannot be read.
 int SchemaVersion(Db& db);
-// Applies every script above the recorded number, each in a transaction of
-// its own together with its version row. False (and error set) on the first
-// failure; the scripts before it stay applied.
-bool UpgradeSchema(Db& db, QString* error = nullptr);
+// Applies every script above the recorded number up to upTo, each in a
+// transaction of its own together with its version row. False (and error
+// set) on the first failure; the scripts before it stay applied.
+bool UpgradeSchema(Db& db, QString* error = nullptr, int upTo = INT_MAX);
 // Applies the demo store scripts of db/demo/ in number order (the files are
 // written for both engines). Each runs in one transaction.
 bool ApplyDemoData(Db& db, QString* error = nullptr);

@@ -311,6 +311,7 @@ TEST_P(Schema, UpgradingIsRepeatableAndRecordsEveryScript) {
     const QStringList scripts = SchemaScripts(GetParam());
     ASSERT_FALSE(scripts.isEmpty());
     EXPECT_EQ(SchemaVersion(*db), scripts.last().left(3).toInt());
+    EXPECT_EQ(LatestSchemaVersion(GetParam()), scripts.last().left(3).toInt());
     QString error;
     EXPECT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();
     EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM SCHEMA_VERSION WHERE KIND = 'schema'"),
@@ -322,27 +323,29 @@ TEST_P(Schema, UpgradingIsRepeatableAndRecordsEveryScript) {
 TEST_P(Schema, ADatabaseOfAnOlderVersionTakesTheMissingStepWithBothItsParts) {
     // As a database left at step 5 by an older program: no discount lines, no
     // alert queue, no procedures.
-    // The steps after 6 are taken back first, so the database stands at 5.
-    QStringList undo{"DROP INDEX UX_HCASHRECPAPPR_REGNO",
-                     "DELETE FROM SCHEMA_VERSION WHERE VERSION > 6", "DROP TABLE W_DCLINE",
-                     "DROP TABLE MSG_DATA", "DELETE FROM SCHEMA_VERSION WHERE VERSION = 6"};
-    if (GetParam() == DbEngine::Postgres)
-        undo << "DROP FUNCTION sp_saveDC"
-             << "DROP FUNCTION sp_saveDCcancel"
-             << "DROP FUNCTION sp_CARDCHECK_v2";
-    for (const QString& sql : undo) ASSERT_GE(db->execute(sql), 0) << db->lastError().toStdString();
-    ASSERT_EQ(SchemaVersion(*db), 5);
-    QString error;
-    ASSERT_TRUE(UpgradeSchema(*db, &error)) << error.toStdString();
-    EXPECT_EQ(SchemaVersion(*db), SchemaScripts(GetParam()).last().left(3).toInt());
-    EXPECT_GE(SchemaVersion(*db), 6);
-    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM MSG_DATA"), 0);
-    EXPECT_EQ(db->scalar(" exec sp_saveDC '1000', '1001', 0, '01', '20250314', 'C', 'N', 0, 1, 1, "
-                         "1, 'Z1', '' ")
-                  .toInt(),
-              1)
-        << db->lastError().toStdString();
-    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM W_DCLINE"), 1);
+    const DbConfig config = datatest::freshDatabase(GetParam(), m_dir.path());
+    {
+        Db older(QStringLiteral("older-store"));
+        ASSERT_TRUE(older.open(config)) << older.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(older, &error, 5)) << error.toStdString();
+        ASSERT_EQ(SchemaVersion(older), 5);
+        bool ok = true;
+        older.scalar("SELECT COUNT(*) FROM W_DCLINE", {}, &ok);
+        EXPECT_FALSE(ok) << "step 6 was not taken yet";
+        ASSERT_TRUE(UpgradeSchema(older, &error)) << error.toStdString();
+        EXPECT_EQ(SchemaVersion(older), LatestSchemaVersion(GetParam()));
+        EXPECT_GE(SchemaVersion(older), 6);
+        EXPECT_EQ(count(older, "SELECT COUNT(*) FROM MSG_DATA"), 0);
+        EXPECT_EQ(older
+                      .scalar(" exec sp_saveDC '1000', '1001', 0, '01', '20250314', 'C', 'N', "
+                              "0, 1, 1, 1, 'Z1', '' ")
+                      .toInt(),
+                  1)
+            << older.lastError().toStdString();
+        EXPECT_EQ(count(older, "SELECT COUNT(*) FROM W_DCLINE"), 1);
+    }
+    if (GetParam() == DbEngine::Postgres) datatest::dropPostgres(config.database);
 }
 
 TEST_P(Schema, EveryTableTheProgramUsesExists) {

@@ -1,6 +1,10 @@
 // Hold and recall on both engines: round trips, what the picker shows,
-// refusals, a slot recalled twice, and a failed hold that leaves nothing.
+// refusals, a slot recalled twice or held twice at once, and a failed hold
+// that leaves nothing.
 #include <gtest/gtest.h>
+
+#include <barrier>
+#include <thread>
 
 #include "DataTestSupport.h"
 #include "sale/HoldRecall.h"
@@ -93,8 +97,9 @@ TEST_P(HoldRecall, RoundTripKeepsDiscountMarkAndVat) {
         SCOPED_TRACE(i);
         const QStringList want = lineTexts(before.rows[i]), got = lineTexts(bill.rows[i]);
         EXPECT_EQ(bill.rows[i].caption, QString::number(i + 1));
+        // What the sale save stores of a line (JRGB included) is what entry gave it.
         for (int sub : {SubName, SubPrice, SubQty, SubAmount, SubDiscount, SubVat, SubTaxKind,
-                        SubCode, SubDcKind})
+                        SubCode, SubDcKind, SubJrKind})
             EXPECT_EQ(got[sub], want[sub]) << "sub-item " << sub;
     }
     EXPECT_EQ(bill.rows[0].at(SubDcKind), "1");
@@ -131,6 +136,91 @@ TEST_P(HoldRecall, AnotherTerminalSeesTheSlotAndASecondRecallIsRefused) {
     EXPECT_EQ(RecallBill(*db, seen[0], ctx, &second, &message), HoldOutcome::Refused);
     EXPECT_EQ(message, kRecallGone);
     EXPECT_TRUE(second.rows.isEmpty());
+}
+
+TEST_P(HoldRecall, TwoTerminalsHoldingIntoOneSlotAtOnceKeepOneBill) {
+    constexpr int kRounds = 20;
+    const Bill bill = twoLines();
+    std::barrier start(2);
+    HoldOutcome outcomes[2][kRounds];
+    QString messages[2][kRounds];
+    bool opened[2] = {false, false};
+    auto terminal = [&](int t) {
+        Db own(QStringLiteral("terminal-%1").arg(t + 1));
+        opened[t] = own.open(m_config);
+        HoldContext c = ctx;
+        c.posNo = t == 0 ? "01" : "02";
+        for (int r = 0; r < kRounds; ++r) {
+            start.arrive_and_wait();
+            outcomes[t][r] =
+                opened[t] ? HoldBill(own, bill, r + 1, c, &messages[t][r]) : HoldOutcome::Failed;
+        }
+    };
+    std::thread first(terminal, 0), second(terminal, 1);
+    first.join();
+    second.join();
+    ASSERT_TRUE(opened[0] && opened[1]);
+    for (int r = 0; r < kRounds; ++r) {
+        SCOPED_TRACE(r + 1);
+        const int winner = outcomes[0][r] == HoldOutcome::Done ? 0 : 1;
+        EXPECT_EQ(outcomes[winner][r], HoldOutcome::Done) << messages[winner][r].toStdString();
+        EXPECT_EQ(outcomes[1 - winner][r], HoldOutcome::Refused);
+        EXPECT_EQ(messages[1 - winner][r], kHoldTaken);
+    }
+    EXPECT_EQ(count("W_TABLE_SUB"), kRounds);
+    EXPECT_EQ(count("W_TABLE"), 2 * kRounds);
+    EXPECT_EQ(db->scalar("SELECT COUNT(DISTINCT TABLENO) FROM W_TABLE_SUB").toInt(), kRounds);
+}
+
+TEST_P(HoldRecall, AStoreServerWithTwoBillsInOneSlotKeepsBothWhenUpgraded) {
+    if (GetParam() == DbEngine::Sqlite)
+        GTEST_SKIP() << "a SQLite store always took its holds one at a time";
+    // The store as an older program left it: before the one-hold-per-slot key.
+    int keyStep = 0;
+    for (const QString& step : SchemaScripts(GetParam()))
+        if (step.endsWith("_one_hold_per_slot.sql")) keyStep = step.left(3).toInt();
+    ASSERT_GT(keyStep, 0);
+    const DbConfig config = datatest::freshDatabase(GetParam(), m_folder.path(QString()));
+    {
+        Db older(QStringLiteral("older-store"));
+        ASSERT_TRUE(older.open(config)) << older.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(older, &error, keyStep - 1)) << error.toStdString();
+        HoldContext second = ctx;
+        second.posNo = "02";
+        QString message;
+        // Slot 1 is taken; slot 3 holds a bill of each terminal.
+        ASSERT_EQ(HoldBill(older, twoLines(), 1, ctx, &message), HoldOutcome::Done);
+        ASSERT_EQ(HoldBill(older, twoLines(), 3, ctx, &message), HoldOutcome::Done);
+        ASSERT_GE(older.execute("UPDATE W_TABLE_SUB SET POSNO = '02' WHERE TABLENO = 1"), 0);
+        ASSERT_GE(older.execute("UPDATE W_TABLE SET POSNO = '02' WHERE TABLENO = 1"), 0);
+        ASSERT_GE(older.execute("UPDATE W_TABLE_SUB SET TABLENO = 3 WHERE TABLENO = 1"), 0);
+        ASSERT_GE(older.execute("UPDATE W_TABLE SET TABLENO = 3, STOCKNAME = '냉면' "
+                                "WHERE TABLENO = 1"),
+                  0);
+        ASSERT_EQ(older.scalar("SELECT COUNT(*) FROM W_TABLE_SUB WHERE TABLENO = 3").toInt(), 2);
+
+        ASSERT_TRUE(UpgradeSchema(older, &error)) << error.toStdString();
+        QList<HeldSlot> held;
+        ASSERT_TRUE(LoadHeldSlots(older, ctx, &held, &error)) << error.toStdString();
+        ASSERT_EQ(held.size(), 2);
+        EXPECT_EQ(held[0].slot, 1);
+        EXPECT_EQ(held[0].posNo, "02");
+        EXPECT_EQ(held[1].slot, 3);
+        EXPECT_EQ(held[1].posNo, "01");
+        RecalledBill moved;
+        ASSERT_EQ(RecallBill(older, held[0], second, &moved, &message), HoldOutcome::Done)
+            << message.toStdString();
+        ASSERT_EQ(moved.rows.size(), 2);
+        EXPECT_EQ(moved.rows[0].name, QStringLiteral("냉면"));
+        // From now on the slot takes one bill only.
+        EXPECT_EQ(HoldBill(older, twoLines(), 3, second, &message), HoldOutcome::Refused);
+        EXPECT_EQ(
+            older.insert("W_TABLE_SUB",
+                         {{"COMPNO", "1000"}, {"GMZNO", "1001"}, {"POSNO", "02"}, {"TABLENO", 3}}),
+            -1);
+    }
+    datatest::dropPostgres(config.database);
 }
 
 TEST_P(HoldRecall, RefusalsWriteNothing) {
