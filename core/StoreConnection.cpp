@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
+#include "core/ErrorLog.h"
 #include "core/MsgBox.h"
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
@@ -77,6 +79,7 @@ DbConfig StoreDbConfig() {
                                                  : DBDatabase;
         config.user = login.user;
         config.password = login.password;
+        config.sslMode = DBSSLMode;
     } else {
         config.engine = DbEngine::Sqlite;
         config.database = DBFile.isEmpty() ? AppPath + QStringLiteral("KALDRA.db") : DBFile;
@@ -84,21 +87,106 @@ DbConfig StoreDbConfig() {
     return config;
 }
 
-bool ConnectDatabase() {
+namespace {
+
+const QString kUnreachable =
+    QStringLiteral("데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요..");
+
+}  // namespace
+
+QString StoreConnectionNotice(const DbConfig& config, const QString& driverText) {
+    if (config.engine == DbEngine::Sqlite) return kUnreachable;
+    const QString why = driverText.toLower();
+    const QString head = QStringLiteral("데이타베이스 접근할 수 없습니다.\r");
+    if (why.contains(QLatin1String("ssl")) || why.contains(QLatin1String("certificate")))
+        return head + QStringLiteral("매장 서버와 암호화 연결을 하지 못하였습니다 (DBSSLMode=") +
+               (config.sslMode.isEmpty() ? QStringLiteral("prefer") : config.sslMode) +
+               QStringLiteral(").\r매장 서버의 암호화 설정과 인증서를 확인하십시요.");
+    if (why.contains(QLatin1String("password")) || why.contains(QLatin1String("role")) ||
+        why.contains(QLatin1String("authentication")))
+        return head + QStringLiteral("매장 서버가 로그인을 거부하였습니다.\r") +
+               QStringLiteral("config/dblogin 의 사용자와 비밀번호를 확인하십시요.");
+    if (why.contains(QLatin1String("database")) && why.contains(QLatin1String("does not exist")))
+        return head + QStringLiteral("매장 서버에 데이타베이스 ") + config.database +
+               QStringLiteral(" 가 없습니다.\rQuorin.ini 의 DBDatabase 를 확인하십시요.");
+    return kUnreachable;
+}
+
+namespace {
+
+// The upgrade an installer runs with the store server's owner login.
+QString upgradeCommand(const DbConfig& config) {
+    return QStringLiteral("quorin-db postgres %1 %2 %3")
+        .arg(config.host, QString::number(config.port), config.database);
+}
+
+QString versions(int store, int program) {
+    return QStringLiteral("(데이타베이스 %1, 프로그램 %2)").arg(store).arg(program);
+}
+
+// Brings the store database to the schema this program was built for.
+// False (notice shown) when the program must not go on with it: a newer
+// database, or an older one that cannot be upgraded from here.
+bool agreeOnSchema(Db& db, const DbConfig& config) {
+    const int program = LatestSchemaVersion(config.engine);
+    int store = SchemaVersion(db);
+    if (store > program) {
+        WriteErrLog(QStringLiteral("store database schema %1 is newer than the program's %2")
+                        .arg(store)
+                        .arg(program));
+        ShowMsgBox(QStringLiteral("매장 데이타베이스가 이 프로그램보다 새 버전입니다. ") +
+                       versions(store, program) +
+                       QStringLiteral("\r이 포스의 프로그램을 새 버전으로 바꾼 후 구동하십시요."),
+                   kMsgNotice);
+        return false;
+    }
+    if (store == program) return true;
+    QString error;
+    if (UpgradeSchema(db, &error)) return true;
+    // Another terminal may have taken the same steps at the same moment.
+    const int now = SchemaVersion(db);
+    if (now == program) return true;
+    WriteErrLog(
+        QStringLiteral("store database schema %1 -> %2: %3").arg(store).arg(program).arg(error));
+    store = std::max(store, now);
+    if (config.engine == DbEngine::Sqlite) {
+        ShowMsgBox(QStringLiteral("매장 데이타베이스를 이 프로그램의 버전으로 올리지 "
+                                  "못하였습니다. ") +
+                       versions(store, program) + QStringLiteral("\r오류 로그를 확인하십시요."),
+                   kMsgNotice);
+    } else {
+        ShowMsgBox(QStringLiteral("매장 서버의 데이타베이스가 이 프로그램보다 이전 버전입니다. ") +
+                       versions(store, program) +
+                       QStringLiteral("\r매장 서버 관리자가 다음 명령으로 업그레이드한 후 "
+                                      "구동하십시요.\r") +
+                       upgradeCommand(config),
+                   kMsgNotice);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ConnectDatabase(bool* mustStop) {
+    if (mustStop) *mustStop = false;
     const DbConfig config = StoreDbConfig();
-    bool ok = WriteOdbcDataSource(
+    const bool sourceWritten = WriteOdbcDataSource(
         AppPath, DBIP, config.user,
         config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
-    ok = StoreDb().open(config) && ok;
-    if (ok && config.engine == DbEngine::Sqlite) {
-        QString error;
-        ok = UpgradeSchema(StoreDb(), &error);
-        if (!ok) qWarning("store database schema: %s", qPrintable(error));
+    if (!StoreDb().open(config)) {
+        WriteErrLog(QStringLiteral("store database: ") + StoreDb().lastError());
+        ShowMsgBox(StoreConnectionNotice(config, StoreDb().lastError()), kMsgNotice);
+        return false;
     }
-    if (!ok) {
-        ShowMsgBox(
-            QStringLiteral("데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요.."),
-            kMsgNotice);
+    if (!agreeOnSchema(StoreDb(), config)) {
+        // A sale on a schema of another version could meet a missing column
+        // halfway through a bill.
+        StoreDb().close();
+        if (mustStop) *mustStop = true;
+        return false;
+    }
+    if (!sourceWritten) {
+        ShowMsgBox(kUnreachable, kMsgNotice);
         return false;
     }
     return true;

@@ -19,15 +19,24 @@ struct DbLogin {
 DbLogin InstallationDbLogin();
 
 // Where the store database is, from the terminal settings (our own keys
-// DBEngine, DBFile, DBPort, DBDatabase): SQLite in DBFile (default AppPath +
-// "KALDRA.db"; DBIP is then only recorded in the data source) or PostgreSQL
-// on DBIP:DBPort, database DBDatabase (QUORIN_DB_NAME overrides it).
+// DBEngine, DBFile, DBPort, DBDatabase, DBSSLMode): SQLite in DBFile
+// (default AppPath + "KALDRA.db"; DBIP is then only recorded in the data
+// source) or PostgreSQL on DBIP:DBPort, database DBDatabase (QUORIN_DB_NAME
+// overrides it), encrypted as DBSSLMode asks.
 DbConfig StoreDbConfig();
 
 // Writes the data source and the server alias (platform/OdbcStore), opens
-// StoreDb() and, for SQLite, creates or upgrades the schema. On failure
-// shows the connection notice and answers false.
-bool ConnectDatabase();
+// StoreDb() and brings its schema to this program's version: an older store
+// database is upgraded, a newer one refused. On failure shows the program's
+// notice and answers false; *mustStop is set when the database opened but
+// its schema does not fit this program, so the start must end there.
+bool ConnectDatabase(bool* mustStop = nullptr);
+
+// What a cashier or installer is told when the store database does not open
+// (driverText: the connection's error, which goes to the error log only):
+// the server cannot be reached, the login or the database is wrong, or the
+// encrypted connection failed.
+QString StoreConnectionNotice(const DbConfig& config, const QString& driverText);
 
 // " SELECT Getdate() " on the store database. On failure: a notice, and with
 // CloseOnFail the connection is closed (the data module then starts its

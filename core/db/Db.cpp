@@ -141,7 +141,18 @@ bool Db::open() {
         db.setPort(m_config.port);
         db.setUserName(m_config.user);
         db.setPassword(m_config.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_config.timeoutSeconds));
+        QString options = QStringLiteral("connect_timeout=%1").arg(m_config.timeoutSeconds);
+        if (!m_config.sslMode.isEmpty()) {
+            // Only a plain word: anything else could carry further options,
+            // and a mode asked for is never dropped.
+            static const QRegularExpression word(QStringLiteral("^[a-z-]+$"));
+            if (!word.match(m_config.sslMode).hasMatch()) {
+                m_lastError = QStringLiteral("invalid sslmode");
+                return false;
+            }
+            options += QStringLiteral(";sslmode=") + m_config.sslMode;
+        }
+        db.setConnectOptions(options);
     }
     if (!db.open()) {
         m_lastError = db.lastError().text();

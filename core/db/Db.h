@@ -25,6 +25,7 @@ struct DbConfig {
     int port = 5432;         // PostgreSQL only
     QString user;            // PostgreSQL only
     QString password;        // PostgreSQL only; never logged
+    QString sslMode;         // PostgreSQL only: libpq's sslmode; empty = its default
     int timeoutSeconds = 5;  // connect/statement time-out, SQLite busy time-out
 };
 

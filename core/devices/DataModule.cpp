@@ -1,5 +1,6 @@
 #include "core/devices/DataModule.h"
 
+#include "core/ErrorLog.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
@@ -49,7 +50,11 @@ bool TDM::DataModuleCreate() {
     // dialogs that would follow close at once, so the program ends.
     const bool endRequested = gmzno.isEmpty() && PosNo.isEmpty();
     MakeSiteFilters();
-    ConnectDatabase();
+    // A store database that could not be reached is tried again later; one
+    // whose schema does not fit this program ends the start here.
+    bool wrongSchema = false;
+    ConnectDatabase(&wrongSchema);
+    if (wrongSchema) return false;
     LoadStoreSettings();
     if (QZ) {
         LoyaltyReceipt.clear();
@@ -141,7 +146,10 @@ void TDM::tConnTimer() {
     if (CheckServer(false)) return;
     DB2->close();
     // A failed reopen is reported; the timer tries again in 30 minutes.
-    if (!DB2->open()) ShowMsgBox(DB2->lastError(), kMsgNotice);
+    if (!DB2->open()) {
+        WriteErrLog(QStringLiteral("store database: ") + DB2->lastError());
+        ShowMsgBox(StoreConnectionNotice(DB2->config(), DB2->lastError()), kMsgNotice);
+    }
 }
 
 void TDM::onBillCommReady() {

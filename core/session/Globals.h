@@ -109,6 +109,7 @@ struct TerminalConfig {
     QString DBFile;                                 // SQLite file; empty = AppPath + "KALDRA.db"
     int DBPort = 5432;                              // PostgreSQL port, default 5432
     QString DBDatabase = QStringLiteral("kaldra");  // PostgreSQL database, default "kaldra"
+    QString DBSSLMode;  // PostgreSQL encryption (sslmode); empty = the client's default
     // Length of a staff card number: 16 until the program start reads it from
     // Drovek.ini ([Quorin] StaffCardLen).
     int StaffCardLen = 16;
@@ -238,6 +239,7 @@ inline QString& DBEngine = Session.terminal.DBEngine;
 inline QString& DBFile = Session.terminal.DBFile;
 inline int& DBPort = Session.terminal.DBPort;
 inline QString& DBDatabase = Session.terminal.DBDatabase;
+inline QString& DBSSLMode = Session.terminal.DBSSLMode;
 inline int& StaffCardLen = Session.terminal.StaffCardLen;
 inline QString& FixedLogDir = Session.terminal.FixedLogDir;
 inline QList<TEnv>& EnvList = Session.store.EnvList;

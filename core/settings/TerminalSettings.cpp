@@ -47,6 +47,19 @@ bool identityIncomplete() {
     return PosNo.isEmpty() || CompCode.isEmpty() || gmzno.isEmpty() || DBIP.isEmpty();
 }
 
+// The encryption the settings ask of the store server connection: one of
+// PostgreSQL's sslmode values. A value it does not know still asks for
+// encryption rather than silently going without.
+QString sslModeOf(const QString& raw) {
+    static const QStringList known{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString mode = raw.trimmed().toLower();
+    if (mode.isEmpty() || known.contains(mode)) return mode;
+    qWarning("DBSSLMode %s is not known: require is used", qPrintable(mode));
+    return QStringLiteral("require");
+}
+
 void readDeviceKeys(const ProfileFile& ini) {
     const QString& s = kTerminalSection;
     RECPRT = ini.readInteger(s, QStringLiteral("RECPRT"), 0);
@@ -105,6 +118,7 @@ void readDeviceKeys(const ProfileFile& ini) {
     if (DBPort <= 0 || DBPort > 65535) DBPort = 5432;
     DBDatabase =
         ini.readString(s, QStringLiteral("DBDatabase"), QStringLiteral("kaldra")).trimmed();
+    DBSSLMode = sslModeOf(ini.readString(s, QStringLiteral("DBSSLMode")));
     FixedLogDir = ini.readString(s, QStringLiteral("FixedLogDir")).trimmed();
 }
 

@@ -2,7 +2,9 @@
 // demo store.
 //   quorin-db sqlite FILE [--demo]
 //   quorin-db postgres HOST PORT DBNAME [--demo]
-// The PostgreSQL login comes from QUORIN_DB_USER and QUORIN_DB_PASSWORD.
+// The PostgreSQL login comes from QUORIN_DB_USER and QUORIN_DB_PASSWORD
+// (the owner of the database, who may change its tables); QUORIN_DB_SSLMODE
+// asks for an encrypted connection (PostgreSQL's sslmode values).
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         config.database = args[3];
         config.user = qEnvironmentVariable("QUORIN_DB_USER");
         config.password = qEnvironmentVariable("QUORIN_DB_PASSWORD");
+        config.sslMode = qEnvironmentVariable("QUORIN_DB_SSLMODE").trimmed().toLower();
         config.timeoutSeconds = 30;
     } else {
         return usage();
@@ -49,6 +52,14 @@ int main(int argc, char** argv) {
     if (!db.open(config)) {
         std::fprintf(stderr, "quorin-db: cannot open the database: %s\n",
                      qPrintable(db.lastError()));
+        return 1;
+    }
+    const int found = SchemaVersion(db);
+    if (found > LatestSchemaVersion(config.engine)) {
+        std::fprintf(stderr,
+                     "quorin-db: the database is at schema version %d, newer than this "
+                     "program's %d: use the quorin-db of the newer program\n",
+                     found, LatestSchemaVersion(config.engine));
         return 1;
     }
     QString error;

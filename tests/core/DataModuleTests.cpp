@@ -91,6 +91,14 @@ TEST_F(DataModuleTest, ReconnectTimer) {
     notices().clear();
     dm().tConnTimer();
     EXPECT_TRUE(notices().isEmpty());
+    // A reopen that fails is told in the program's words, not the driver's.
+    DbConfig gone = StoreDb().config();
+    gone.database = m_folder->path("no/such/folder/store.db");
+    StoreDb().close();
+    StoreDb().setConfig(gone);
+    dm().tConnTimer();
+    ASSERT_EQ(notices().size(), 2);
+    EXPECT_EQ(notices()[1], "데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요..");
 }
 
 TEST_F(DataModuleTest, LptPrinterAndStickyCutCommand) {

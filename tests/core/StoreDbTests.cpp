@@ -239,6 +239,158 @@ TEST_P(StoreConnection, AnUnreachableDatabaseGivesTheNoticeAndFalse) {
     EXPECT_FALSE(StoreDb().isOpen());
 }
 
+// Points the terminal settings at config and connects as the start does.
+bool connectAs(const DbConfig& config, bool* mustStop) {
+    StoreDb().close();
+    DBIP = "127.0.0.1";
+    if (config.engine == DbEngine::Sqlite) {
+        DBEngine = "sqlite";
+        DBFile = config.database;
+    } else {
+        DBEngine = "postgres";
+        DBIP = config.host;
+        DBPort = config.port;
+        DBSSLMode = config.sslMode;
+        qputenv("QUORIN_DB_NAME", config.database.toUtf8());
+        qputenv("QUORIN_DB_USER", config.user.toUtf8());
+        qputenv("QUORIN_DB_PASSWORD", config.password.toUtf8());
+    }
+    const bool connected = ConnectDatabase(mustStop);
+    qunsetenv("QUORIN_DB_NAME");
+    qunsetenv("QUORIN_DB_USER");
+    qunsetenv("QUORIN_DB_PASSWORD");
+    return connected;
+}
+
+TEST_P(StoreConnection, AnOlderStoreIsUpgradedAtStartAndANewerOneStopsIt) {
+    const int program = LatestSchemaVersion(GetParam());
+    const DbConfig older = datatest::freshDatabase(GetParam(), m_folder.path(QString()));
+    {
+        Db setup(QStringLiteral("older-store"));
+        ASSERT_TRUE(setup.open(older)) << setup.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(setup, &error, program - 1)) << error.toStdString();
+    }
+    bool mustStop = true;
+    EXPECT_TRUE(connectAs(older, &mustStop)) << StoreDb().lastError().toStdString();
+    EXPECT_FALSE(mustStop);
+    EXPECT_TRUE(m_folder.notices.isEmpty());
+    EXPECT_EQ(SchemaVersion(StoreDb()), program);
+
+    // A later program has taken the store further than this one knows.
+    ASSERT_EQ(
+        StoreDb().insert("SCHEMA_VERSION",
+                         {{"KIND", "schema"}, {"VERSION", program + 1}, {"NAME", "999_later.sql"}}),
+        1);
+    EXPECT_FALSE(connectAs(older, &mustStop));
+    EXPECT_TRUE(mustStop);
+    EXPECT_FALSE(StoreDb().isOpen());
+    ASSERT_EQ(m_folder.notices.size(), 1);
+    EXPECT_EQ(m_folder.notices[0],
+              QStringLiteral("매장 데이타베이스가 이 프로그램보다 새 버전입니다. (데이타베이스 "
+                             "%1, 프로그램 %2)\r이 포스의 프로그램을 새 버전으로 바꾼 후 "
+                             "구동하십시요.")
+                  .arg(program + 1)
+                  .arg(program));
+    if (GetParam() == DbEngine::Postgres) datatest::dropPostgres(older.database);
+}
+
+TEST_P(StoreConnection, ALoginThatMayNotUpgradeTheServerStopsTheStartNamingTheCommand) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "a store server only";
+    const int program = LatestSchemaVersion(GetParam());
+    DbConfig older = datatest::freshDatabase(GetParam(), m_folder.path(QString()));
+    const QString clerk = QStringLiteral("qt_clerk_%1").arg(QCoreApplication::applicationPid());
+    {
+        Db setup(QStringLiteral("older-server"));
+        ASSERT_TRUE(setup.open(older)) << setup.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(setup, &error, program - 1)) << error.toStdString();
+        // A login that reads and writes the store's rows but owns none of its tables.
+        for (const QString& sql :
+             {"DROP ROLE IF EXISTS " + clerk, "CREATE ROLE " + clerk + " LOGIN PASSWORD 'clerk'",
+              "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + clerk})
+            ASSERT_GE(setup.execute(sql), 0) << setup.lastError().toStdString();
+    }
+    older.user = clerk;
+    older.password = "clerk";
+    bool mustStop = false;
+    EXPECT_FALSE(connectAs(older, &mustStop));
+    EXPECT_TRUE(mustStop);
+    EXPECT_FALSE(StoreDb().isOpen());
+    ASSERT_EQ(m_folder.notices.size(), 1);
+    EXPECT_EQ(m_folder.notices[0],
+              QStringLiteral("매장 서버의 데이타베이스가 이 프로그램보다 이전 버전입니다. "
+                             "(데이타베이스 %1, 프로그램 %2)\r매장 서버 관리자가 다음 명령으로 "
+                             "업그레이드한 후 구동하십시요.\rquorin-db postgres %3 %4 %5")
+                  .arg(program - 1)
+                  .arg(program)
+                  .arg(older.host)
+                  .arg(older.port)
+                  .arg(older.database));
+    datatest::dropPostgres(older.database);
+    Db admin(QStringLiteral("drop-clerk"));
+    ASSERT_TRUE(admin.open(m_config));
+    admin.execute("DROP ROLE IF EXISTS " + clerk);
+}
+
+TEST_P(StoreConnection, TheConnectionIsEncryptedWhenTheSettingsAskForIt) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "a store server only";
+    if (qEnvironmentVariable("QUORIN_PG_SSL") != "1")
+        GTEST_SKIP() << "the test server offers no encryption (openssl missing)";
+    struct Case {
+        const char* mode;
+        bool encrypted;
+    } cases[] = {{"require", true}, {"disable", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        DbConfig config = m_config;
+        config.sslMode = c.mode;
+        bool mustStop = true;
+        ASSERT_TRUE(connectAs(config, &mustStop)) << StoreDb().lastError().toStdString();
+        EXPECT_EQ(
+            StoreDb().scalar("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").toBool(),
+            c.encrypted);
+    }
+    EXPECT_TRUE(m_folder.notices.isEmpty());
+}
+
+TEST_P(StoreConnection, ARefusedConnectionGivesTheProgramsOwnNotice) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "a store server only";
+    const QString head = QStringLiteral("데이타베이스 접근할 수 없습니다.\r");
+    // The server's certificate cannot be checked without the store's root
+    // certificate (none at this path).
+    qputenv("PGSSLROOTCERT", m_folder.path("no-root.crt").toUtf8());
+    struct Case {
+        const char* what;
+        void (*change)(DbConfig&);
+        QString notice;
+    } cases[] = {
+        {"server certificate unchecked", [](DbConfig& c) { c.sslMode = "verify-full"; },
+         head + "매장 서버와 암호화 연결을 하지 못하였습니다 (DBSSLMode=verify-full).\r매장 "
+                "서버의 암호화 설정과 인증서를 확인하십시요."},
+        {"wrong password", [](DbConfig& c) { c.password += "x"; },
+         head + "매장 서버가 로그인을 거부하였습니다.\rconfig/dblogin 의 사용자와 비밀번호를 "
+                "확인하십시요."},
+        {"no such database", [](DbConfig& c) { c.database = "qt_no_such_store"; },
+         head + "매장 서버에 데이타베이스 qt_no_such_store 가 없습니다.\rQuorin.ini 의 "
+                "DBDatabase 를 확인하십시요."},
+        {"nothing listens", [](DbConfig& c) { c.port = 1; },
+         "데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.notices.clear();
+        DbConfig config = m_config;
+        c.change(config);
+        bool mustStop = true;
+        EXPECT_FALSE(connectAs(config, &mustStop));
+        EXPECT_FALSE(mustStop) << "a connection that failed is tried again later";
+        ASSERT_EQ(m_folder.notices.size(), 1);
+        EXPECT_EQ(m_folder.notices[0], c.notice);
+    }
+    qunsetenv("PGSSLROOTCERT");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, StoreConnection, ::testing::Values(QUORIN_TEST_ENGINE),
                          datatest::engineParamName);
 

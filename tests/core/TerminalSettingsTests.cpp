@@ -77,6 +77,25 @@ TEST_F(TerminalSettingsTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(DualDisplayFile.size(), 10);
 }
 
+TEST_F(TerminalSettingsTest, TheStoreServerEncryptionIsOneOfTheKnownModes) {
+    struct Case {
+        const char* value;
+        const char* mode;
+    } cases[] = {{"", ""},
+                 {"require", "require"},
+                 {" Verify-Full ", "verify-full"},
+                 {"disable", "disable"},
+                 // An unknown word (or one carrying another option) still encrypts.
+                 {"yes", "require"},
+                 {"disable sslrootcert=/tmp/x", "require"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        load(QByteArray("DBEngine=postgres\r\nDBSSLMode=") + c.value + "\r\n");
+        EXPECT_EQ(DBSSLMode, c.mode);
+        EXPECT_EQ(StoreDbConfig().sslMode, c.mode);
+    }
+}
+
 TEST_F(TerminalSettingsTest, KeysMatchWithoutCaseAndNonNumbersGiveTheDefault) {
     load(
         "recprt=3\r\nDSPTYPE=6\r\nCreditPrn2st=1\r\nautoopendrawer=0\r\nCreditPrn1="
