@@ -2,7 +2,9 @@
 # A throw-away PostgreSQL cluster for the database tests.
 #   postgres.sh start DIR   starts it on a free local port and writes
 #                           DIR/postgres.env with QUORIN_PG_HOST, _PORT,
-#                           _USER, _PASSWORD and _DB for the tests
+#                           _USER, _PASSWORD and _DB for the tests, and
+#                           QUORIN_PG_SSL: 1 when it offers encryption (a
+#                           certificate of its own, made with openssl)
 #   postgres.sh stop DIR    stops it and removes everything it made
 # The cluster lives in a temporary folder owned by the server's user (the
 # user postgres when run as root, as CI does); it listens on 127.0.0.1 only.
@@ -68,13 +70,23 @@ start() {
       stop
       return 1
     }
+  # Encrypted connections as a store server offers them, so the terminals'
+  # sslmode is tried for real.
+  local ssl_opts="" ssl=0
+  if command -v openssl >/dev/null 2>&1 &&
+    as_server bash -c "umask 077; openssl req -x509 -newkey rsa:2048 -nodes -days 7 \
+      -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+      -keyout '$cluster/server.key' -out '$cluster/server.crt'" >/dev/null 2>&1; then
+    ssl_opts="-c ssl=on -c ssl_cert_file=$cluster/server.crt -c ssl_key_file=$cluster/server.key"
+    ssl=1
+  fi
   mkdir -p "$cluster/socket"
   [[ $(id -u) -eq 0 ]] && chown postgres: "$cluster/socket"
   # A port that looked free can be taken before the server binds it (another
   # cluster starting at the same moment): try the next ones.
   local tries=0
   until as_server "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 start \
-      -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" >/dev/null; do
+      -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100 $ssl_opts" >/dev/null; do
     tries=$((tries + 1))
     if ((tries >= 5)) || ! grep -q 'could not bind\|could not create any TCP/IP sockets' "$cluster/server.log"; then
       cat "$cluster/server.log" >&2 || true
@@ -93,6 +105,7 @@ QUORIN_PG_PORT=$port
 QUORIN_PG_USER=quorin
 QUORIN_PG_PASSWORD=$password
 QUORIN_PG_DB=quorin_test
+QUORIN_PG_SSL=$ssl
 ENV
   )
   echo "postgres.sh: PostgreSQL on 127.0.0.1:$port"

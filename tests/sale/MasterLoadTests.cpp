@@ -40,7 +40,7 @@ TEST_P(MasterLoadTest, DemoStoreLoadsAndReloadsFromEmpty) {
     EXPECT_EQ(menus[0].hint, "A001");
 
     // A menu removed meanwhile does not come back on the next opening.
-    ASSERT_EQ(db->execute("DELETE FROM W_hMenu WHERE STOCKCODE = 'A001'"), 1);
+    ASSERT_EQ(db->execute("DELETE FROM W_hMenu WHERE STOCKCODE = 'A001' AND POSNO = '01'"), 1);
     ASSERT_TRUE(LoadMasterData(*db, md, kSite, kPos, {}, &error));
     EXPECT_NE(md.menuButtons(1)[0].hint, "A001");
     EXPECT_EQ(md.menuButtons(1).size(), menus.size() - 1);
