@@ -14,9 +14,9 @@
 #include <cstdio>
 
 #include "core/MsgBox.h"
-#include "core/forms/FormUtil.h"
 #include "core/devices/DataModule.h"
 #include "core/devices/ReceiptPrinter.h"
+#include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
 #include "core/session/LoginCheck.h"
 #include "core/settings/TerminalSettings.h"
@@ -93,8 +93,7 @@ bool run(TfmMain_O& f, QStringList words) {
             pressSlot(f, codes[0].toInt());
             if (f.LV->topLevelItemCount() == 0) return false;
             say(QStringLiteral("recalled ") + codes[0] + QLatin1Char(' ') +
-                QString::number(f.LV->topLevelItemCount()) + QLatin1Char(' ') +
-                f.lAccept->text());
+                QString::number(f.LV->topLevelItemCount()) + QLatin1Char(' ') + f.lAccept->text());
             if (!payCash(f)) return false;
         } else {
             say(QStringLiteral("unknown step ") + step);

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "DbTestSupport.h"
+#include "sale/SalesView.h"
 
 namespace {
 
@@ -65,12 +67,12 @@ protected:
         e.insert("QUORIN_DB_USER", m_config.user);
         e.insert("QUORIN_DB_PASSWORD", m_config.password);
         tool.setProcessEnvironment(e);
-        tool.start(kBin + "/quorin-db", {"postgres", m_config.host,
-                                         QString::number(m_config.port), m_config.database,
-                                         "--demo"});
+        tool.start(kBin + "/quorin-db", {"postgres", m_config.host, QString::number(m_config.port),
+                                         m_config.database, "--demo"});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        withStore([](Db& db) { db.execute("UPDATE W_ENV SET ENVNAME = '0' WHERE ENVCODE = 'QZ'"); });
+        withStore(
+            [](Db& db) { db.execute("UPDATE W_ENV SET ENVNAME = '0' WHERE ENVCODE = 'QZ'"); });
     }
 
     void withStore(const std::function<void(Db&)>& f) {
@@ -85,13 +87,14 @@ protected:
         EXPECT_TRUE(QDir().mkpath(home + "/config"));
         QFile ini(home + "/Quorin.ini");
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Quorin]\nPosNo=%1\nCompCode=1000\ngmzno=1001\nDBEngine=postgres\n"
-                                 "DBIP=%2\nDBPort=%3\nDBDatabase=%4\nDBSSLMode=disable\nuseCashButton=1\n"
-                                 "SaveLoginID=1001\n")
-                      .arg(posNo, m_config.host)
-                      .arg(m_config.port)
-                      .arg(m_config.database)
-                      .toUtf8());
+        ini.write(
+            QStringLiteral("[Quorin]\nPosNo=%1\nCompCode=1000\ngmzno=1001\nDBEngine=postgres\n"
+                           "DBIP=%2\nDBPort=%3\nDBDatabase=%4\nDBSSLMode=disable\nuseCashButton=1\n"
+                           "SaveLoginID=1001\n")
+                .arg(posNo, m_config.host)
+                .arg(m_config.port)
+                .arg(m_config.database)
+                .toUtf8());
         QFile login(home + "/config/dblogin");
         EXPECT_TRUE(login.open(QIODevice::WriteOnly));
         login.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -102,7 +105,7 @@ protected:
     }
 
     Outcome run(const QString& program, const QString& home, const QStringList& args,
-            int waitMs = 90000) {
+                int waitMs = 90000) {
         QProcess p;
         p.setProcessEnvironment(env(home));
         p.start(program, args);
@@ -140,8 +143,9 @@ TEST_F(StoreTerminals, OneTerminalRecallsWhatTheOtherHeldAndBothStoreTheirBills)
     EXPECT_TRUE(second.hasStart("sold Z02" + day + "0002 ")) << second.text();
 
     withStore([&](Db& db) {
-        QSqlQuery bills = db.exec("SELECT POSNO, COUNT(*) FROM W_WHSALETOTAL GROUP BY POSNO "
-                                  "ORDER BY POSNO");
+        QSqlQuery bills = db.exec(
+            "SELECT POSNO, COUNT(*) FROM W_WHSALETOTAL GROUP BY POSNO "
+            "ORDER BY POSNO");
         QStringList perTerminal;
         while (bills.next())
             perTerminal << bills.value(0).toString() + ":" + bills.value(1).toString();
@@ -149,13 +153,27 @@ TEST_F(StoreTerminals, OneTerminalRecallsWhatTheOtherHeldAndBothStoreTheirBills)
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM W_TABLE_SUB").toInt(), 0);
         // The recalled bill is stored by the terminal that recalled it, its
         // lines as entry stores them.
-        QSqlQuery lines = db.exec(
-            "SELECT STOCKCODE, JRGB FROM W_WHSALE WHERE BILLNO = :B ORDER BY STOCKCODE",
-            {{"B", "Z02" + day + "0002"}});
+        QSqlQuery lines =
+            db.exec("SELECT STOCKCODE, JRGB FROM W_WHSALE WHERE BILLNO = :B ORDER BY STOCKCODE",
+                    {{"B", "Z02" + day + "0002"}});
         QStringList recalled;
         while (lines.next())
             recalled << lines.value(0).toString() + "/" + lines.value(1).toString();
         EXPECT_EQ(recalled, (QStringList{"A001/", "A002/"}));
+        // The sales view of either terminal lists the bills of both.
+        const QString today = QDate::currentDate().toString("yyyyMMdd");
+        for (const char* pos : {"01", "02"}) {
+            SCOPED_TRACE(pos);
+            const sale::SalesViewResult view = sale::RunSalesView(
+                db, {false, {}, today, today}, " WHERE COMPNO = '1000' AND GMZNO = '1001' ",
+                QStringLiteral(" WHERE COMPNO = '1000' AND GMZNO = '1001' AND POSNO ='%1'")
+                    .arg(pos));
+            ASSERT_TRUE(view.ok) << view.error.toStdString();
+            QSet<QString> terminals;
+            for (const QStringList& row : view.rows) terminals << row[1];
+            EXPECT_EQ(terminals, (QSet<QString>{"01", "02"}));
+            EXPECT_EQ(view.sales, 9000 + 10000 + 9000 + 10000);
+        }
     });
 }
 
@@ -180,10 +198,10 @@ TEST_F(StoreTerminals, TheProgramUpgradesAnOlderServerAtStartAndRefusesANewerOne
 
     // A newer program has since taken the server one step further.
     withStore([&](Db& db) {
-        ASSERT_EQ(db.insert("SCHEMA_VERSION", {{"KIND", "schema"},
-                                               {"VERSION", program + 1},
-                                               {"NAME", "999_later.sql"}}),
-                  1);
+        ASSERT_EQ(
+            db.insert("SCHEMA_VERSION",
+                      {{"KIND", "schema"}, {"VERSION", program + 1}, {"NAME", "999_later.sql"}}),
+            1);
     });
     const Outcome refused = run(STORE_TERMINAL, home, {"sell", "A001"});
     EXPECT_EQ(refused.exitCode, 3) << refused.text();

@@ -6,7 +6,7 @@ target_link_libraries(store-terminal PRIVATE quorin_sale_forms quorin_core_forms
 set_target_properties(store-terminal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/sale)
 quorin_test(sale_store_terminals_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/StoreTerminalsTests.cpp
-  LIBS quorin_db
+  LIBS quorin_sale
   LABELS pg gui
   TIMEOUT 240)
 add_dependencies(sale_store_terminals_tests store-terminal Quorin quorin-db)
