@@ -212,4 +212,15 @@ TEST_F(StoreTerminals, TheProgramUpgradesAnOlderServerAtStartAndRefusesANewerOne
                                 .arg(program)))
         << refused.text();
     EXPECT_FALSE(refused.hasStart("sold")) << refused.text();
+    // The older program's quorin-db leaves such a server alone too.
+    QProcess tool;
+    QProcessEnvironment te = QProcessEnvironment::systemEnvironment();
+    te.insert("QUORIN_DB_USER", m_config.user);
+    te.insert("QUORIN_DB_PASSWORD", m_config.password);
+    tool.setProcessEnvironment(te);
+    tool.start(kBin + "/quorin-db",
+               {"postgres", m_config.host, QString::number(m_config.port), m_config.database});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.readAllStandardError().contains("newer than this program's"));
 }
