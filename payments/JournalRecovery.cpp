@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "core/MsgBox.h"
 #include "payments/VanRecord.h"
 
 namespace payments {
@@ -105,6 +106,14 @@ QString UnknownOutcomeText(const JournalEntry& e, const QString& why) {
                "승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
                "거래하십시요.") +
            QLatin1Char('\r') + JournalEntryText(e);
+}
+
+void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QString& why) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    WriteErrLog(why + QLatin1Char(' ') + id);
+    if (!id.isEmpty()) j.unknown(id, why);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
+    if (!id.isEmpty()) j.settled(id, QStringLiteral("reported"));
 }
 
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,

@@ -16,6 +16,10 @@ QString JournalEntryText(const JournalEntry& e);
 
 // The notice of a request that may have been charged.
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why);
+// An outcome no one can read (approved or not): logged, kept in the journal
+// under id as unknown, shown to the cashier with e's amount, time and card,
+// then settled as reported. An empty id logs and shows only.
+void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QString& why);
 
 // Settles what can be settled and prunes the journal; notice shows a text
 // to the cashier. Returns the number of W_VAN and W_CASHR rows written.

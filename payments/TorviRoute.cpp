@@ -203,23 +203,15 @@ void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
 // An approval whose number cannot be read: nothing can be recorded or
 // cancelled from it, so the cashier is told to check it with the card company.
 void unreadableApproval(const JournalEntry& e) {
-    ApprovalJournal& j = ApprovalJournal::instance();
-    const QString why = QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.");
-    j.unknown(e.id, why);
-    WriteErrLog(why + QLatin1Char(' ') + e.id);
-    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
-    j.settled(e.id, QStringLiteral("reported"));
+    ReportUnknownOutcome(e.id, e,
+                         QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다."));
 }
 
 // A reply whose result code cannot be read: approved or declined, no one
 // can tell, so it is never taken for a decline.
 void unreadableResult(const JournalEntry& e) {
-    ApprovalJournal& j = ApprovalJournal::instance();
-    const QString why = QStringLiteral("승인응답이 손상되어 응답코드를 읽지 못하였습니다.");
-    j.unknown(e.id, why);
-    WriteErrLog(why + QLatin1Char(' ') + e.id);
-    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
-    j.settled(e.id, QStringLiteral("reported"));
+    ReportUnknownOutcome(e.id, e,
+                         QStringLiteral("승인응답이 손상되어 응답코드를 읽지 못하였습니다."));
 }
 
 void damagedReplyNotice(const VanRecordValues& v) {

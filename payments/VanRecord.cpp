@@ -194,11 +194,7 @@ void unnumberedApproval(CardState& d, const VanRecordValues& v) {
         e.card = JournalCardText(d.trackHint);
         e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     }
-    const QString why = QStringLiteral("승인응답에 승인번호가 없습니다.");
-    WriteErrLog(why + QLatin1Char(' ') + id);
-    if (!id.isEmpty()) j.unknown(id, why);
-    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
-    if (!id.isEmpty()) j.settled(id, QStringLiteral("reported"));
+    ReportUnknownOutcome(id, e, QStringLiteral("승인응답에 승인번호가 없습니다."));
     d.journalId.clear();
     d.approvalUnnumbered = true;
 }
