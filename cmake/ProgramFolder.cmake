@@ -1,6 +1,6 @@
 # quorin_program_folder(NAME [SUBDIRS dir...] [UNIT_LIBS lib...] [FORM_LIBS lib...])
 # A folder of the program: its *.cpp files, and those of its SUBDIRS, are
-# widget-free units (library quorin_NAME: QtCore, Sql, SerialPort, Network),
+# widget-free units (library quorin_NAME: QtCore, Sql, SerialPort),
 # its forms/*.cpp files are the forms (library quorin_NAME_forms: Widgets).
 # Tests link the units alone.
 function(quorin_program_folder name)
@@ -19,7 +19,7 @@ function(quorin_program_folder name)
   endif()
   add_library(quorin_${name} STATIC ${units})
   target_include_directories(quorin_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(quorin_${name} PUBLIC Qt6::Core Qt6::Sql Qt6::SerialPort Qt6::Network quorin_text ${QP_UNIT_LIBS})
+  target_link_libraries(quorin_${name} PUBLIC Qt6::Core Qt6::Sql Qt6::SerialPort quorin_text ${QP_UNIT_LIBS})
   add_library(quorin_${name}_forms STATIC ${forms})
   target_include_directories(quorin_${name}_forms PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(quorin_${name}_forms PUBLIC quorin_${name} Qt6::Widgets ${QP_FORM_LIBS})

@@ -65,10 +65,15 @@ DbLogin InstallationDbLogin() {
     return login;
 }
 
+DbEngine StoreDbEngine(const QString& engineSetting) {
+    return engineSetting.trimmed().toLower() == QStringLiteral("postgres") ? DbEngine::Postgres
+                                                                           : DbEngine::Sqlite;
+}
+
 DbConfig StoreDbConfig() {
     DbConfig config;
     config.timeoutSeconds = 5;  // the connection's CommandTimeout
-    if (DBEngine == QStringLiteral("postgres")) {
+    if (StoreDbEngine(DBEngine) == DbEngine::Postgres) {
         const DbLogin login = InstallationDbLogin();
         config.engine = DbEngine::Postgres;
         config.host = DBIP;
@@ -170,9 +175,8 @@ bool agreeOnSchema(Db& db, const DbConfig& config) {
 bool ConnectDatabase(bool* mustStop) {
     if (mustStop) *mustStop = false;
     const DbConfig config = StoreDbConfig();
-    const bool sourceWritten = WriteOdbcDataSource(
-        AppPath, DBIP, config.user,
-        config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
+    const bool sourceWritten =
+        WriteOdbcDataSource(AppPath, DBIP, config.user, SqlDriverName(config.engine));
     if (!StoreDb().open(config)) {
         WriteErrLog(QStringLiteral("store database: ") + StoreDb().lastError());
         ShowMsgBox(StoreConnectionNotice(config, StoreDb().lastError()), kMsgNotice);

@@ -24,6 +24,8 @@ DbLogin InstallationDbLogin();
 // source) or PostgreSQL on DBIP:DBPort, database DBDatabase (QUORIN_DB_NAME
 // overrides it), encrypted as DBSSLMode asks.
 DbConfig StoreDbConfig();
+// The engine the DBEngine setting names: "postgres", otherwise SQLite.
+DbEngine StoreDbEngine(const QString& engineSetting);
 
 // Writes the data source and the server alias (platform/OdbcStore), opens
 // StoreDb() and brings its schema to this program's version: an older store

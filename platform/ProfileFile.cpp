@@ -182,10 +182,15 @@ void ProfileFile::eraseKey(const QString& section, const QString& key) {
 }
 
 bool ProfileFile::save() {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     const QByteArray data =
         (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    // Settings written at every start mostly say what the file says already:
+    // rewriting and syncing it would cost the start a disk flush for nothing.
+    if (QFile current(m_path); current.open(QIODevice::ReadOnly) && current.size() == data.size() &&
+                               current.readAll() == data)
+        return true;
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(data) != data.size()) {
         f.cancelWriting();
         return false;

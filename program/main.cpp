@@ -22,6 +22,7 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Splash.h"
+#include "core/forms/StartupWarmUp.h"
 #include "core/forms/WebPage.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     // Whatever the program or its libraries create (store file, logs, slips)
     // is never for other users; the installation's group may read.
     ::umask(027);
+    // Font configuration and the login's picture are read on worker threads
+    // while the splash shows and the store opens.
+    StartupWarmUp warmUp;
     ensureRuntimeFolder();
     // The web engine draws through a GL context shared with the program's:
     // only then does the start create one.
@@ -81,6 +85,8 @@ int main(int argc, char** argv) {
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     AppPath = ProgramFolder();
+    warmUp.guiReady({QStringLiteral("Login_ja2.jpg")},
+                    SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
     InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {

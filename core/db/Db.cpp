@@ -126,8 +126,7 @@ bool Db::open() {
     if (m_connected || isOpen()) close();
     if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
     const bool sqlite = m_config.engine == DbEngine::Sqlite;
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(SqlDriverName(m_config.engine), m_name);
     db.setDatabaseName(m_config.database);
     if (sqlite) {
         db.setConnectOptions(

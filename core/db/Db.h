@@ -18,6 +18,11 @@
 
 enum class DbEngine { Sqlite, Postgres };
 
+// Qt's name of the engine's driver: "QSQLITE" or "QPSQL".
+inline QString SqlDriverName(DbEngine engine) {
+    return engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
 struct DbConfig {
     DbEngine engine = DbEngine::Sqlite;
     QString database;        // SQLite: the file; PostgreSQL: the database name

@@ -209,10 +209,7 @@ void TfmENV::BitBtn1Click() {
     const QString database = (!DefaultDbServer().isEmpty() && address == DefaultDbServer())
                                  ? QStringLiteral("KALDRA2")
                                  : QStringLiteral("KALDRA");
-    WriteOdbcDataSource(
-        AppPath, address, config.user,
-        config.engine == DbEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-        database);
+    WriteOdbcDataSource(AppPath, address, config.user, SqlDriverName(config.engine), database);
     Db test(QStringLiteral("QUORIN_ENV_TEST"));
     if (!test.open(config)) {
         ShowMsgBox(error, kMsgNotice);

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
@@ -16,22 +20,33 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
 
 QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent) {
-    QRegion region;
+    // Row by row over the pixels themselves, and the region built once: a
+    // union per run costs the splash more than its picture.
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     const QRgb clear = transparent.rgb() & 0xFFFFFF;
-    for (int y = 0; y < picture.height(); ++y) {
+    QList<QRect> runs;
+    const int width = rgb.width();
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         int x = 0;
-        while (x < picture.width()) {
-            while (x < picture.width() && (picture.pixel(x, y) & 0xFFFFFF) == clear) ++x;
+        while (x < width) {
+            while (x < width && (line[x] & 0xFFFFFF) == clear) ++x;
             const int start = x;
-            while (x < picture.width() && (picture.pixel(x, y) & 0xFFFFFF) != clear) ++x;
-            if (x > start) region += QRect(start, y, x - start, 1);
+            while (x < width && (line[x] & 0xFFFFFF) != clear) ++x;
+            if (x > start) runs << QRect(start, y, x - start, 1);
         }
     }
+    // One-pixel rows from the top, left to right: the banded order a region
+    // is made of.
+    QRegion region;
+    region.setRects(runs.constData(), static_cast<int>(runs.size()));
     return region;
 }
 
@@ -52,10 +67,84 @@ void CenterOnMainWindow(QWidget* window) {
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
+namespace {
+
+// Pictures the start-up warm-up is decoding or has decoded, by name.
+struct WarmPictures {
+    std::mutex lock;
+    std::condition_variable ready;
+    QHash<QString, QImage> decoded;
+    QStringList pending;
+};
+
+WarmPictures& warmPictures() {
+    static WarmPictures pictures;
+    return pictures;
+}
+
+// Takes a picture the warm-up decoded, waiting while it is still at work on
+// it; false when the warm-up never had it (or it was taken already).
+bool takeWarmPicture(const QString& name, QImage* image) {
+    WarmPictures& w = warmPictures();
+    std::unique_lock<std::mutex> hold(w.lock);
+    w.ready.wait(hold, [&] { return !w.pending.contains(name); });
+    const auto it = w.decoded.constFind(name);
+    if (it == w.decoded.constEnd()) return false;
+    *image = *it;
+    w.decoded.erase(it);
+    return true;
+}
+
+}  // namespace
+
+QImage ReadPicture(const QString& path) {
+    // The file's suffix names its format: reading it as that format first
+    // spares loading every image plug-in to ask whether it knows the file.
+    QImageReader exact(path, QFileInfo(path).suffix().toLower().toLatin1());
+    exact.setAutoDetectImageFormat(false);
+    QImage image = exact.read();
+    if (image.isNull()) image = QImageReader(path).read();
+    return image;
+}
+
+void ExpectWarmPictures(const QStringList& names) {
+    WarmPictures& w = warmPictures();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.pending = names;
+}
+
+void OfferWarmPicture(const QString& name, const QImage& image) {
+    WarmPictures& w = warmPictures();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.decoded.insert(name, image);
+    w.pending.removeOne(name);
+    w.ready.notify_all();
+}
+
+void DropWarmPictures() {
+    WarmPictures& w = warmPictures();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.pending.clear();
+    w.decoded.clear();
+    w.ready.notify_all();
+}
+
 QPixmap LoadPicture(const QString& name) {
     const QString path = AppPath + QStringLiteral("image/") + name;
-    if (!QFile::exists(path)) return {};
-    return QPixmap(path);
+    QImage warm;
+    if (takeWarmPicture(name, &warm)) return QPixmap::fromImage(std::move(warm));
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    // Forms ask for the same pictures again and again: keep them while the
+    // file stays as it is.
+    const QString key = QStringLiteral("quorin-picture:") + path + QLatin1Char(':') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char(':') + QString::number(info.size());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    picture = QPixmap::fromImage(ReadPicture(path));
+    if (!picture.isNull()) QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 void RegisterProgramFonts() {

@@ -1,7 +1,7 @@
 #include "core/session/Password.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -10,8 +10,7 @@ namespace {
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString& clear, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, clear.toUtf8(), salt,
-                                              iterations, 32);
+    return Pbkdf2Sha256(clear.toUtf8(), salt, iterations, 32);
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
@@ -24,6 +23,33 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
 }
 
 }  // namespace
+
+// PBKDF2 with HMAC-SHA256 on QtCore alone: the network module that carries
+// Qt's own copy would be loaded at every start for this one function.
+QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations,
+                        int length) {
+    if (iterations < 1 || length < 1) return {};
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    QByteArray key;
+    key.reserve(length);
+    for (quint32 block = 1; key.size() < length; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(index, 4);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype b = 0; b < t.size(); ++b) t[b] = char(t[b] ^ u[b]);
+        }
+        key += t;
+    }
+    key.truncate(length);
+    return key;
+}
 
 QString HashPassword(const QString& clear) {
     QByteArray salt(16, '\0');

@@ -7,11 +7,14 @@
 //   python3 -c "import hashlib,base64,os;s=os.urandom(16);print('pbkdf2-sha256$10000$'+
 //     base64.b64encode(s).decode()+'$'+base64.b64encode(hashlib.pbkdf2_hmac('sha256',
 //     b'PASSWORD',s,10000)).decode())"
+#include <QByteArray>
 #include <QString>
 
 inline constexpr int kPasswordIterations = 10000;
 
 QString HashPassword(const QString& clear);
+QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations,
+                        int length);
 bool IsPasswordHash(const QString& stored);
 
 // Compares in constant time. legacyClear (optional) tells whether stored was

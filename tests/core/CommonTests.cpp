@@ -9,6 +9,7 @@
 #include "core/Xls.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/session/Globals.h"
+#include "core/session/Password.h"
 #include "core/session/Rights.h"
 
 namespace {
@@ -145,6 +146,36 @@ TEST(Xls, RecordBytes) {
     buf.seek(0);
     XlsWriteEof(buf);
     EXPECT_EQ(buf.data(), bytes({0x0A, 0x00, 0x00, 0x00}));
+}
+
+// The key derivation must agree with every other PBKDF2-HMAC-SHA256 (hashes
+// written by the demo data and by hand stay valid): published vectors, a key
+// longer than one block, a cut key and a UTF-8 password.
+TEST(PasswordTest, KeyDerivationMatchesPublishedVectors) {
+    struct Case {
+        QByteArray password, salt;
+        int iterations, length;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"passwd", "salt", 1, 64,
+         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39"
+         "d"
+         "77ef317c71b845b1e30bd509112041d3a19783"},
+        {"Password", "NaCl", 80000, 64,
+         "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b5"
+         "1c9b3176a272bdebba1d078478f62b397f33c8d"},
+        {"pw", "salt", 2, 20, "061df616343cb988307172e2c3074be63e953b28"},
+        {QStringLiteral("비밀1111").toUtf8(), QByteArray("\x00\x01salt", 6), 3, 32,
+         "8a7341da7b987b17058b980e21574bb8c9e31469ab5bf39d9e22beb9901b5119"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pbkdf2Sha256(c.password, c.salt, c.iterations, c.length).toHex(), c.hex)
+            << c.password.constData() << " x" << c.iterations;
+    EXPECT_TRUE(Pbkdf2Sha256("pw", "salt", 0, 32).isEmpty());
+    const QString stored = HashPassword(QStringLiteral("1111"));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("1111"), stored));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("1112"), stored));
 }
 
 }  // namespace

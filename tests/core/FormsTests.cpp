@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Numbering.h"
+#include "core/forms/StartupWarmUp.h"
 #include "core/session/Globals.h"
 #include "core/session/Password.h"
 #include "core/session/Rights.h"
@@ -171,6 +173,41 @@ TEST(ShapeRegion, RunsOfOpaquePixels) {
     const QRegion r = MakeShapeRegion(img, Qt::magenta);
     const QList<QRect> expected{QRect(1, 0, 2, 1), QRect(4, 1, 1, 1)};
     EXPECT_EQ(QList<QRect>(r.begin(), r.end()), expected);
+
+    // A picture of another format with runs touching both edges: the region
+    // holds exactly the pixels that are not the transparent colour.
+    QImage shape(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < shape.height(); ++y)
+        for (int x = 0; x < shape.width(); ++x)
+            shape.setPixel(x, y, (x * 7 + y * 3) % 5 < 2 ? qRgb(255, 0, 255) : qRgb(x, y, 9));
+    const QRegion mask = MakeShapeRegion(shape, Qt::magenta);
+    for (int y = 0; y < shape.height(); ++y)
+        for (int x = 0; x < shape.width(); ++x)
+            ASSERT_EQ(mask.contains(QPoint(x, y)), (x * 7 + y * 3) % 5 >= 2) << x << "," << y;
+    EXPECT_TRUE(MakeShapeRegion(QImage(), Qt::magenta).isEmpty());
+}
+
+// The start-up warm-up hands the login its picture decoded ahead: the same
+// picture the file gives, once; a missing file stays missing; a picture of a
+// misleading suffix is still read.
+TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
+    ASSERT_TRUE(QDir().mkpath(AppPath + "image"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 120, 200));
+    picture.setPixel(3, 4, qRgb(250, 0, 0));
+    ASSERT_TRUE(picture.save(AppPath + "image/a.png", "PNG"));
+    ASSERT_TRUE(picture.save(AppPath + "image/b.jpg", "PNG"));
+    const QStringList names{"a.png", "b.jpg", "missing.jpg"};
+    {
+        StartupWarmUp warmUp;
+        warmUp.guiReady(names, QString());
+        EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture);
+        EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
+        EXPECT_TRUE(LoadPicture("missing.jpg").isNull());
+        EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture)
+            << "read again from the file";
+    }
+    EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
 }
 
 // The forms below work on a store database with a cashier and a manager.

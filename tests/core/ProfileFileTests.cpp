@@ -2,6 +2,7 @@
 // case-blind names, first match wins, garbled input tolerated, atomic
 // rewrites; and the data source record written at connect time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,30 @@ TEST_F(ProfileFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeftBehind
     ASSERT_TRUE(q.save());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"t.ini"})
         << "no temporary file stays";
+}
+
+// The data source is written at every start: a save that changes nothing
+// leaves the file alone (no rewrite, no disk flush), any change rewrites it.
+TEST_F(ProfileFileTest, ASaveThatChangesNothingLeavesTheFileAlone) {
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    write("[S]\r\nK=v\r\n");
+    const ino_t first = inode();
+    ProfileFile same = loaded();
+    same.writeString("S", "K", "v");
+    ASSERT_TRUE(same.save());
+    EXPECT_EQ(inode(), first);
+    ProfileFile changed = loaded();
+    changed.writeString("S", "K", "w");
+    ASSERT_TRUE(changed.save());
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(read(), "[S]\r\nK=w\r\n");
+    // Line ends of another kind are the program's own after a save.
+    write("[S]\nK=v\n");
+    ASSERT_TRUE(loaded().save());
+    EXPECT_EQ(read(), "[S]\r\nK=v\r\n");
 }
 
 TEST(OdbcStore, RecordsTheAliasAndTheDataSourceForTheServer) {

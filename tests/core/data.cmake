@@ -9,13 +9,13 @@ quorin_test(core_data_unit_tests
 
 quorin_test(core_store_sqlite_tests
   SOURCES StoreDbTests.cpp
-  LIBS quorin_core
+  LIBS quorin_core Qt6::Network
   LABELS sqlite)
 target_compile_definitions(core_store_sqlite_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Sqlite)
 
 quorin_test(core_store_pg_tests
   SOURCES StoreDbTests.cpp
-  LIBS quorin_core
+  LIBS quorin_core Qt6::Network
   LABELS pg)
 target_compile_definitions(core_store_pg_tests PRIVATE QUORIN_TEST_ENGINE=DbEngine::Postgres QUORIN_TEST_SERVER)
 
