@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
@@ -9,9 +10,26 @@
 
 namespace {
 
-QString logLine(const QString& text) {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-           QLatin1Char(' ') + MaskCardNumbersInText(text) + QLatin1Char('\n');
+// When a line is written. Qt's clock reads the time zone's file again at
+// every call; the C library's local time reads it once, which counts for a
+// save that logs thirty lines.
+struct LogTime {
+    QDate day;
+    QString stamp;  // "yyyy-MM-dd HH:mm:ss"
+};
+
+LogTime logTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    return {QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+            QString::fromLatin1(stamp)};
+}
+
+QString logLine(const LogTime& time, const QString& text) {
+    return time.stamp + QLatin1Char(' ') + MaskCardNumbersInText(text) + QLatin1Char('\n');
 }
 
 // Opens the log for appending, creating its folder and keeping it private:
@@ -26,15 +44,16 @@ bool openLog(QFile& f, const QString& folder, const QString& path) {
 }
 
 // The log is a CP949 text file like every file the system defines.
-bool writeLine(QFile& f, const QString& text) {
-    const std::string bytes = cp949::encode(logLine(text));
+bool writeLine(QFile& f, const LogTime& time, const QString& text) {
+    const std::string bytes = cp949::encode(logLine(time, text));
     return f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
            static_cast<qint64>(bytes.size());
 }
 
-bool appendLine(const QString& folder, const QString& path, const QString& text) {
+bool appendLine(const QString& folder, const QString& path, const LogTime& time,
+                const QString& text) {
     QFile f;
-    return openLog(f, folder, path) && writeLine(f, text);
+    return openLog(f, folder, path) && writeLine(f, time, text);
 }
 
 // The error log a session keeps open; the day's file is opened again when
@@ -103,9 +122,10 @@ QString ErrLogPath(const QDate& day) {
 
 void WriteErrLog(const QString& text) {
     const QString folder = AppPath + QStringLiteral("log");
-    const QString path = ErrLogPath(QDate::currentDate());
+    const LogTime time = logTimeNow();
+    const QString path = ErrLogPath(time.day);
     if (t_session.depth == 0) {
-        appendLine(folder, path, text);
+        appendLine(folder, path, time, text);
         return;
     }
     QFile& f = t_session.file;
@@ -113,7 +133,7 @@ void WriteErrLog(const QString& text) {
         f.close();
         if (!openLog(f, folder, path)) return;
     }
-    writeLine(f, text);
+    writeLine(f, time, text);
 }
 
 ErrLogSession::ErrLogSession() {
@@ -128,7 +148,8 @@ ErrLogSession::~ErrLogSession() {
 void WriteFixedLog(const QString& force, const QString& text) {
     if (force != QLatin1String("1")) return;
     const QString dir = fixedLogFolder();
-    appendLine(dir, dir + errLogName(QDate::currentDate()), text);
+    const LogTime time = logTimeNow();
+    appendLine(dir, dir + errLogName(time.day), time, text);
 }
 
 QString MaskCardNumbersInText(const QString& text) {

@@ -1,6 +1,7 @@
 #include "core/db/Db.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -195,6 +196,7 @@ bool Db::setStatementTimeout(int seconds) {
 void Db::forgetStatements() {
     // Prepared statements belong to the connection: they go before it does.
     m_prepared.clear();
+    m_inserts.clear();
 }
 
 void Db::close() {
@@ -431,38 +433,69 @@ bool isIdentifier(const QString& name) {
 }  // namespace
 
 int Db::insert(const QString& table, const DbRow& row) {
-    QString columns;
-    QString placeholders;
-    QVariantMap params;
-    for (const auto& [column, value] : row) {
-        if (!columns.isEmpty()) {
-            columns += QStringLiteral(", ");
-            placeholders += QStringLiteral(", ");
-        }
-        columns += column;
-        placeholders += QLatin1Char(':') + column;
-        params.insert(column, value);
-    }
-    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
-                        QStringLiteral(") VALUES (") + placeholders + QLatin1Char(')');
-    // The names of a text are checked once: the same text names the same.
-    bool plain = m_plainInserts.contains(sql);
-    if (!plain) {
-        plain = isIdentifier(table) && !row.isEmpty();
-        for (const auto& column : row) plain = plain && isIdentifier(column.first);
-        if (plain) {
-            if (m_plainInserts.size() >= kMaxKept) m_plainInserts.clear();
-            m_plainInserts.insert(sql, true);
-        }
-    }
-    // Two entries for one column would bind one value twice.
-    if (!plain || params.size() != row.size()) {
-        m_lastError = QStringLiteral("insert into ") + table +
-                      QStringLiteral(": not a plain table and column list");
+    m_lastBusy = false;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("database not open");
         if (m_depth > 0) m_rollbackOnly = true;
         return -1;
     }
-    return execute(sql, params);
+    // One statement per table and column list, prepared once per connection
+    // and bound by position: a bill's thirty lines build no text and no map.
+    QString key = table;
+    for (const auto& column : row) {
+        key += QChar(0);
+        key += column.first;
+    }
+    auto statement = m_inserts.find(key);
+    if (statement == m_inserts.end()) {
+        // The names become part of the text: only plain identifiers, each
+        // once (two entries for one column would bind one value twice).
+        bool plain = isIdentifier(table) && !row.isEmpty();
+        QSet<QString> seen;
+        QString columns;
+        QString placeholders;
+        for (const auto& column : row) {
+            plain = plain && isIdentifier(column.first) && !seen.contains(column.first.toUpper());
+            seen.insert(column.first.toUpper());
+            if (!columns.isEmpty()) {
+                columns += QStringLiteral(", ");
+                placeholders += QStringLiteral(", ");
+            }
+            columns += column.first;
+            placeholders += QLatin1Char('?');
+        }
+        if (!plain) {
+            m_lastError = QStringLiteral("insert into ") + table +
+                          QStringLiteral(": not a plain table and column list");
+            if (m_depth > 0) m_rollbackOnly = true;
+            return -1;
+        }
+        if (m_inserts.size() >= kMaxKept) m_inserts.clear();
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(translated(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                  columns + QStringLiteral(") VALUES (") + placeholders +
+                                  QLatin1Char(')')))) {
+            failed(q);
+            return -1;
+        }
+        statement = m_inserts.insert(key, q);
+    }
+    QSqlQuery& q = *statement;
+    if (m_trace) {
+        QVariantMap params;
+        for (const auto& [column, value] : row) params.insert(column, value);
+        m_trace(q.lastQuery(), params);
+    }
+    for (qsizetype i = 0; i < row.size(); ++i) q.bindValue(static_cast<int>(i), row[i].second);
+    if (!q.exec()) {
+        failed(q);
+        m_inserts.erase(statement);
+        return -1;
+    }
+    const int rows = std::max(0, q.numRowsAffected());
+    q.finish();
+    return rows;
 }
 
 namespace {

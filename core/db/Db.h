@@ -167,7 +167,7 @@ private:
     bool m_rollbackOnly = false;  // an inner one gave up: the outer cannot commit
     QHash<QString, QString> m_translated;
     QHash<QString, QSqlQuery> m_prepared;  // by text and parameter names
-    QHash<QString, bool> m_plainInserts;   // insert texts whose names were checked
+    QHash<QString, QSqlQuery> m_inserts;   // by table and column names, bound by position
     std::function<void(const QString&, const QVariantMap&)> m_trace;
 };
 

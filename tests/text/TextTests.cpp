@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "text/Cp949.h"
 #include "text/Fields.h"
@@ -24,6 +25,13 @@ TEST(Cp949, BadInputIsReplacedOrRefused) {
     EXPECT_FALSE(fromCp949Strict("A\xC7").has_value());  // lead byte at the end
     EXPECT_EQ(toCp949("a\xF0\x9F\x98\x80z"), "a?z");     // emoji has no CP949 form
     EXPECT_FALSE(toCp949Strict("\xF0\x9F\x98\x80").has_value());
+    // Each thread keeps its converters: a refusal leaves nothing behind for
+    // the next text, on this thread or another.
+    EXPECT_EQ(fromCp949("\xC7\xD1\xB1\xDB"), "\xED\x95\x9C\xEA\xB8\x80");
+    EXPECT_EQ(toCp949("\xED\x95\x9C"), "\xC7\xD1");
+    std::string other;
+    std::thread([&] { other = toCp949("\xEA\xB8\x80"); }).join();
+    EXPECT_EQ(other, "\xB1\xDB");
 }
 
 struct FieldCase {
