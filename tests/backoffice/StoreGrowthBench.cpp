@@ -4,11 +4,18 @@
 // and on to 10^6 when that growth takes under a minute; at each size every
 // path is timed beside its bare SQL (the same statements run through a
 // plain query, every column read), and the figures are printed as ratios.
-// The member list and its export are timed at 10^3 and 10^5 members.
-// Reports only; never fails on a time.
+// The member list and its export are timed at 10^3 and 10^5 members, the
+// list beside its bare SELECT, the export beside its floor (the bare SELECT
+// with the same cells written straight through libxlsxwriter); the argument
+// "members" times these alone. Reports only; never fails on a time, but says
+// when a timed run did not read every member or write its file.
+#include <xlsxwriter.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -352,12 +359,7 @@ void printRow(const char* engine, const char* path, const char* small, const cha
         b.path / b.bare, b.path / a.path);
 }
 
-void benchEngine(bool postgres) {
-    Store store(postgres);
-    if (!store.open()) {
-        std::printf("%s: no database\n", postgres ? "PostgreSQL" : "SQLite");
-        return;
-    }
+void benchDaily(Store& store) {
     const QList<Path> paths = dailyPaths();
     QElapsedTimer growth;
     growth.start();
@@ -385,9 +387,73 @@ void benchEngine(bool postgres) {
         std::printf("%s: 10^6 bills left out (the growth would take over a minute)\n",
                     store.engine());
     }
+}
 
-    // The member list of every member and its export, beside the bare SELECT.
+// The members as a plain query reads them, and the export's cells written
+// straight through libxlsxwriter in its fastest (constant memory) mode: the
+// floor of the export. Gives the rows read; -1 when the file was not written.
+qint64 floorSheet(Db& db, const MemberQuery& query, const QString& path) {
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    q.prepare(query.sql);
+    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) return -1;
+    const QSqlRecord layout = q.record();
+    const auto column = [&](const char* name) {
+        for (int i = 0; i < layout.count(); ++i)
+            if (layout.fieldName(i).toUpper() == QLatin1String(name)) return i;
+        return -1;
+    };
+    const int addr1 = column("ADDR1");
+    const int addr2 = column("ADDR2");
+    const QStringList& fields = MemberGridFields();
+    const QStringList& headers = MemberExportHeaders();
+    QList<int> source;
+    for (const QString& f : fields) source << column(f.toLatin1().constData());
+    const int addr = int(fields.indexOf(QStringLiteral("ADDR")));
+    const QList<int> numbers = {int(fields.indexOf(QStringLiteral("VISITCNT"))),
+                                int(fields.indexOf(QStringLiteral("GAYONGPT")))};
+    lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE};
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!book) return -1;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 1, lxw_col_t(c), headers[c].toUtf8().constData(), nullptr);
+    lxw_row_t r = 2;
+    while (q.next()) {
+        for (int c = 0; c < fields.size(); ++c) {
+            if (numbers.contains(c)) {
+                bool ok = false;
+                const double n = q.value(source[c]).toDouble(&ok);
+                if (ok) worksheet_write_number(sheet, r, lxw_col_t(c), n, nullptr);
+                continue;
+            }
+            const QString text = c == addr
+                                     ? (q.value(addr1).toString().trimmed() + QLatin1Char(' ') +
+                                        q.value(addr2).toString().trimmed())
+                                           .trimmed()
+                                 : source[c] < 0 ? QString()
+                                                 : q.value(source[c]).toString();
+            if (!text.isEmpty())
+                worksheet_write_string(sheet, r, lxw_col_t(c), text.toUtf8().constData(), nullptr);
+        }
+        ++r;
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) return -1;
+    return qint64(r) - 2;
+}
+
+qint64 fileSize(const QString& path) {
+    return QFileInfo(path).size();
+}
+
+// The member list of every member and its export, beside the bare SELECT;
+// the export also beside its floor.
+void benchMembers(Store& store) {
     QTemporaryDir out;
+    const QString sheetPath = out.filePath(QStringLiteral("members.xlsx"));
+    const QString floorPath = out.filePath(QStringLiteral("floor.xlsx"));
     const MemberQuery all = BuildMemberSearch(
         [] {
             MemberCriteria c;
@@ -395,32 +461,87 @@ void benchEngine(bool postgres) {
             return c;
         }(),
         QDate(2025, 12, 1));
-    QList<Figures> members;
+    struct MemberFigures {
+        double list = 0, bare = 0, sheet = 0, floor = 0;
+    };
+    QList<MemberFigures> figures;
     for (int n : {1000, 100000}) {
         if (!store.membersTo(n)) return;
-        MemberResult result;
-        Figures list, sheet;
-        list.path = medianMs(5, [&] { RunMemberQuery(store.db(), all, &result); });
-        list.bare = medianMs(5, [&] { runBare(store.db(), {{all.sql, all.params}}); });
-        if (result.rows.size() != n)
-            std::fprintf(stderr, "members: %lld rows\n", qlonglong(result.rows.size()));
-        sheet.path = medianMs(3, [&] {
-            MemberResult r;
-            RunMemberQuery(store.db(), all, &r);
-            WriteMemberSheet(out.filePath(QStringLiteral("members.xlsx")), r.rows);
-        });
-        sheet.bare = list.bare;
-        members << list << sheet;
+        const auto failed = [&](const char* what, qint64 got) {
+            std::printf("%s: %s FAILED at %d members (%lld)\n", store.engine(), what, n,
+                        qlonglong(got));
+        };
+        const int runs = n > 1000 ? 5 : 11;
+        MemberFigures f;
+        // Each run times the four in turn, so a busy moment of the machine
+        // weighs on all of them alike.
+        std::vector<double> list, bare, sheet, floor;
+        const auto timed = [](const std::function<void()>& once) {
+            QElapsedTimer t;
+            t.start();
+            once();
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        for (int i = 0; i <= runs; ++i) {  // the first run warms the caches
+            MemberResult result;
+            const double l = timed([&] {
+                if (!RunMemberQuery(store.db(), all, &result)) failed("member list", -1);
+            });
+            if (result.rows.size() != n) failed("member list rows", result.rows.size());
+            const double b = timed([&] { runBare(store.db(), {{all.sql, all.params}}); });
+            QFile::remove(sheetPath);
+            const double s = timed([&] {
+                MemberResult r;
+                QString error;
+                if (!RunMemberQuery(store.db(), all, &r) ||
+                    !WriteMemberSheet(sheetPath, r.rows, &error))
+                    failed("member list .xlsx", -1);
+            });
+            if (fileSize(sheetPath) <= 0) failed("member list .xlsx size", fileSize(sheetPath));
+            QFile::remove(floorPath);
+            qint64 floorRows = 0;
+            const double fl = timed([&] { floorRows = floorSheet(store.db(), all, floorPath); });
+            if (floorRows != n) failed("floor rows", floorRows);
+            if (fileSize(floorPath) <= 0) failed("floor size", fileSize(floorPath));
+            if (i == 0) continue;
+            list.push_back(l);
+            bare.push_back(b);
+            sheet.push_back(s);
+            floor.push_back(fl);
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        f.list = median(list);
+        f.bare = median(bare);
+        f.sheet = median(sheet);
+        f.floor = median(floor);
+        figures << f;
     }
-    // A hundred times the members: no growth ratio, only path/bare.
-    const auto printMembers = [&](const char* path, const Figures& a, const Figures& b) {
-        std::printf(
-            "%-10s  %-36s  10^3 members %9.3f ms (bare %8.3f, x%5.2f)  10^5 members %9.3f "
-            "ms (bare %8.3f, x%5.2f)\n",
-            store.engine(), path, a.path, a.bare, a.path / a.bare, b.path, b.bare, b.path / b.bare);
-    };
-    printMembers("member list", members[0], members[2]);
-    printMembers("member list .xlsx", members[1], members[3]);
+    // A hundred times the members: no growth ratio, only the ratios to the floors.
+    std::printf(
+        "%-10s  %-36s  10^3 members %9.3f ms (bare %8.3f, x%5.2f)  10^5 members %9.3f "
+        "ms (bare %8.3f, x%5.2f)\n",
+        store.engine(), "member list", figures[0].list, figures[0].bare,
+        figures[0].list / figures[0].bare, figures[1].list, figures[1].bare,
+        figures[1].list / figures[1].bare);
+    std::printf(
+        "%-10s  %-36s  10^3 members %9.3f ms (floor %8.3f, x%5.2f; bare x%5.2f)  10^5 members "
+        "%9.3f ms (floor %8.3f, x%5.2f; bare x%5.2f)\n",
+        store.engine(), "member list .xlsx", figures[0].sheet, figures[0].floor,
+        figures[0].sheet / figures[0].floor, figures[0].sheet / figures[0].bare, figures[1].sheet,
+        figures[1].floor, figures[1].sheet / figures[1].floor, figures[1].sheet / figures[1].bare);
+}
+
+void benchEngine(bool postgres, bool dailyPaths) {
+    Store store(postgres);
+    if (!store.open()) {
+        std::printf("%s: no database\n", postgres ? "PostgreSQL" : "SQLite");
+        return;
+    }
+    if (dailyPaths) benchDaily(store);
+    benchMembers(store);
 }
 
 }  // namespace
@@ -436,9 +557,11 @@ int main(int argc, char** argv) {
     std::printf(
         "Each path: median ms at the small and the large store, its bare SQL, path/bare,\n"
         "and growth = large/small (aims: 1.5 or less; the opening 1.2 or less).\n");
-    benchEngine(false);
+    // "members" leaves the daily paths out: the member figures alone.
+    const bool daily = !app.arguments().contains(QStringLiteral("members"));
+    benchEngine(false, daily);
     if (!qEnvironmentVariable("QUORIN_PG_PORT").isEmpty())
-        benchEngine(true);
+        benchEngine(true, daily);
     else
         std::printf("PostgreSQL: no database (QUORIN_PG_* not set)\n");
     return 0;
