@@ -11,6 +11,24 @@ bool isNumberColumn(const QString& header) {
     return header == QLatin1String("visitCnt") || header == QLatin1String("GayongPT");
 }
 
+// A number column's value as a number, or an empty cell when it reads as
+// none; a stored number is taken as it is, without a round trip through text.
+QVariant numberCell(const QVariant& v) {
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return v.toDouble();
+        default: {
+            bool isNumber = false;
+            const double n = v.toString().trimmed().toDouble(&isNumber);
+            return isNumber ? QVariant(n) : QVariant();
+        }
+    }
+}
+
 }  // namespace
 
 const QStringList& MemberExportHeaders() {
@@ -23,26 +41,27 @@ const QStringList& MemberExportHeaders() {
     return headers;
 }
 
-bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows, QString* error) {
+bool WriteMemberSheet(const QString& path, const MemberRows& rows, QString* error) {
     const QStringList& headers = MemberExportHeaders();
     const QStringList& fields = MemberGridFields();
-    QList<QVariantList> cells;
-    cells.reserve(rows.size());
-    for (const QVariantMap& row : rows) {
-        QVariantList line;
-        for (int c = 0; c < fields.size(); ++c) {
-            const QVariant v = row.value(fields[c]);
-            if (isNumberColumn(headers[c])) {
-                bool isNumber = false;
-                const double n = v.toString().trimmed().toDouble(&isNumber);
-                line << (isNumber ? QVariant(n) : QVariant());
-            } else {
-                line << v.toString();
-            }
-        }
-        cells << line;
+    QList<int> source;
+    QList<bool> numbers;
+    for (int c = 0; c < fields.size(); ++c) {
+        source << rows.column(fields[c]);
+        numbers << isNumberColumn(headers[c]);
     }
-    return WriteXlsxSheet(path, headers, cells, error);
+    return WriteXlsxSheet(
+        path, headers, rows.size(),
+        [&](qsizetype r, QVariantList* line) {
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant& v = rows.value(r, source[c]);
+                if (numbers[c])
+                    *line << numberCell(v);
+                else
+                    *line << v.toString();
+            }
+        },
+        error);
 }
 
 }  // namespace backoffice

@@ -3,10 +3,10 @@
 // empty, row 2 the fixed header texts, one row per member from row 3. The
 // visit count and available points are numbers; every other value is
 // text, so member numbers keep their leading zeros.
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+
+#include "backoffice/MemberSearch.h"
 
 namespace backoffice {
 
@@ -16,7 +16,6 @@ const QStringList& MemberExportHeaders();
 // Writes rows (as RunMemberQuery gives them; absent columns give empty
 // cells) to path, replacing it only when the whole file was written.
 // False with error set on failure.
-bool WriteMemberSheet(const QString& path, const QList<QVariantMap>& rows,
-                      QString* error = nullptr);
+bool WriteMemberSheet(const QString& path, const MemberRows& rows, QString* error = nullptr);
 
 }  // namespace backoffice

@@ -2,8 +2,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <algorithm>
-#include <numeric>
 
 #include "core/LikePattern.h"
 #include "core/session/Globals.h"
@@ -328,6 +326,25 @@ const QStringList& MemberGridTitles() {
     return titles;
 }
 
+const QVariant& MemberRows::value(qsizetype row, int column) const {
+    static const QVariant none;
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return none;
+    return m_values[std::size_t(row * m_columns.size() + column)];
+}
+
+void MemberRows::clear() {
+    m_columns.clear();
+    m_values.clear();
+    m_rows = 0;
+}
+
+QVariant* MemberRows::addRow() {
+    const std::size_t width = std::size_t(m_columns.size());
+    m_values.resize(m_values.size() + width);
+    ++m_rows;
+    return m_values.data() + m_values.size() - width;
+}
+
 bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out,
                     const std::function<void(int)>& progress) {
     out->rows.clear();
@@ -338,37 +355,43 @@ bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out,
     bool ok = false;
     QSqlQuery q = db.exec(query.sql, query.params, &ok);
     if (!ok) return false;
-    // The layout is read once; each row takes its values by place, under
-    // names shared by every row.
+    // The layout is read once; each row takes its values by place.
     const QSqlRecord layout = q.record();
+    const int read = layout.count();
     QStringList names;
-    for (int i = 0; i < layout.count(); ++i) names << layout.fieldName(i).toUpper();
+    for (int i = 0; i < read; ++i) names << layout.fieldName(i).toUpper();
     const int addr1 = int(names.indexOf(QStringLiteral("ADDR1")));
     const int addr2 = int(names.indexOf(QStringLiteral("ADDR2")));
+    // The joined address takes the place of the table's own ADDR.
+    int addr = -1;
+    if (addr1 >= 0 || addr2 >= 0) {
+        addr = int(names.lastIndexOf(QStringLiteral("ADDR")));
+        if (addr < 0) {
+            names << QStringLiteral("ADDR");
+            addr = int(names.size()) - 1;
+        }
+    }
     const int visits = int(names.indexOf(QStringLiteral("VISITCNT")));
     const int available = int(names.indexOf(QStringLiteral("GAYONGPT")));
     const int accumulated = int(names.indexOf(QStringLiteral("NUJUKPT")));
-    const QString addr = QStringLiteral("ADDR");
-    const auto number = [&](int column) { return column < 0 ? 0.0 : q.value(column).toDouble(); };
-    const auto trimmed = [&](int column) {
-        return column < 0 ? QString() : q.value(column).toString().trimmed();
+    out->rows = MemberRows(names);
+    if (q.size() > 0) out->rows.reserve(q.size());
+    const auto trimmed = [](const QVariant* row, int column) {
+        return column < 0 ? QString() : row[column].toString().trimmed();
     };
-    // Each row is built in key order, every key going in at the end, so no
-    // key is compared on the way.
-    QList<int> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return names[a] < names[b]; });
-    int read = 0;
+    const auto number = [](const QVariant* row, int column) {
+        return column < 0 ? 0.0 : row[column].toDouble();
+    };
+    int rows = 0;
     while (q.next()) {
-        QVariantMap row;
-        for (int i : order) row.insert(row.cend(), names[i], q.value(i));
-        if (addr1 >= 0 || addr2 >= 0)
-            row.insert(addr, (trimmed(addr1) + QLatin1Char(' ') + trimmed(addr2)).trimmed());
-        out->totals.visits += number(visits);
-        out->totals.available += number(available);
-        out->totals.accumulated += number(accumulated);
-        out->rows.append(row);
-        if (progress && ++read % kProgressRows == 0) progress(read);
+        QVariant* row = out->rows.addRow();
+        for (int i = 0; i < read; ++i) row[i] = q.value(i);
+        if (addr >= 0)
+            row[addr] = (trimmed(row, addr1) + QLatin1Char(' ') + trimmed(row, addr2)).trimmed();
+        out->totals.visits += number(row, visits);
+        out->totals.available += number(row, available);
+        out->totals.accumulated += number(row, accumulated);
+        if (progress && ++rows % kProgressRows == 0) progress(rows);
     }
     out->totals.rows = out->rows.size();
     return true;

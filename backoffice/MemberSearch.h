@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/db/Db.h"
 
@@ -75,10 +76,38 @@ struct MemberTotals {
     double accumulated = 0;
 };
 
+// The rows of a result under one shared header: the statement's column
+// names in upper case, ADDR holding ADDR1 and ADDR2 joined; each row holds
+// its values by place, so a list of every member costs no name per value.
+class MemberRows {
+public:
+    MemberRows() = default;
+    explicit MemberRows(QStringList columns) : m_columns(std::move(columns)) {}
+
+    const QStringList& columns() const { return m_columns; }
+    // A column's place; -1 for a column the statement does not carry.
+    int column(const QString& name) const { return int(m_columns.lastIndexOf(name)); }
+    qsizetype size() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
+    // An absent column (or row) gives a null value.
+    const QVariant& value(qsizetype row, int column) const;
+    QVariant value(qsizetype row, const QString& name) const { return value(row, column(name)); }
+    QString text(qsizetype row, const QString& name) const { return value(row, name).toString(); }
+
+    void clear();
+    void reserve(qsizetype rows) { m_values.reserve(std::size_t(rows * m_columns.size())); }
+    // A new row of null values, one per column, to be filled in place; the
+    // pointer holds until the next row is added.
+    QVariant* addRow();
+
+private:
+    QStringList m_columns;
+    std::vector<QVariant> m_values;  // row after row
+    qsizetype m_rows = 0;
+};
+
 struct MemberResult {
-    // One map per row, field names in upper case ("ADDR" joined from
-    // ADDR1 and ADDR2); a column the statement does not carry is absent.
-    QList<QVariantMap> rows;
+    MemberRows rows;
     MemberTotals totals;
 };
 

@@ -3,38 +3,73 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QStringEncoder>
 
 namespace {
 
 constexpr lxw_row_t kHeaderRow = 1;  // the sheet's row 2
 constexpr lxw_row_t kFirstDataRow = 2;
 
+// Texts as the library takes them (UTF-8, ended by a zero) in one buffer
+// reused from cell to cell.
+class Utf8Text {
+public:
+    const char* operator()(QStringView text) {
+        const qsizetype need = m_encoder.requiredSpace(text.size()) + 1;
+        if (m_buffer.size() < need) m_buffer.resize(need);
+        char* end = m_encoder.appendToBuffer(m_buffer.data(), text);
+        *end = '\0';
+        return m_buffer.constData();
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_buffer;
+};
+
+void writeCell(lxw_worksheet* sheet, lxw_row_t r, int c, const QVariant& v, Utf8Text& utf8) {
+    if (v.typeId() == QMetaType::Double) {
+        worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
+        return;
+    }
+    const QString text = v.toString();
+    if (!text.isEmpty()) worksheet_write_string(sheet, r, lxw_col_t(c), utf8(text), nullptr);
+}
+
 }  // namespace
 
 bool WriteXlsxSheet(const QString& path, const QStringList& titles, const QList<QVariantList>& rows,
                     QString* error) {
+    return WriteXlsxSheet(
+        path, titles, rows.size(), [&](qsizetype r, QVariantList* cells) { *cells = rows[r]; },
+        error);
+}
+
+bool WriteXlsxSheet(const QString& path, const QStringList& titles, qsizetype rowCount,
+                    const std::function<void(qsizetype row, QVariantList* cells)>& cellsOf,
+                    QString* error) {
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
-    lxw_workbook* book = workbook_new(QFile::encodeName(temp).constData());
+    // Constant memory: each row goes to the sheet's file as it is written,
+    // its texts inline, instead of every cell and a table of all the texts
+    // being held until the end.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!book) {
         if (error) *error = QStringLiteral("cannot create ") + temp;
         return false;
     }
+    Utf8Text utf8;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < titles.size(); ++c)
-        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), titles[c].toUtf8().constData(),
-                               nullptr);
-    lxw_row_t r = kFirstDataRow;
-    for (const QVariantList& row : rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            const QVariant& v = row[c];
-            if (v.typeId() == QMetaType::Double)
-                worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
-            else if (!v.toString().isEmpty())
-                worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(),
-                                       nullptr);
-        }
-        ++r;
+        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), utf8(titles[c]), nullptr);
+    QVariantList cells;
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        cells.clear();
+        cellsOf(i, &cells);
+        const lxw_row_t r = kFirstDataRow + lxw_row_t(i);
+        for (int c = 0; c < cells.size(); ++c) writeCell(sheet, r, c, cells[c], utf8);
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {

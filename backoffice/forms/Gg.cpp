@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <memory>
 
@@ -64,10 +65,6 @@ QWidget* placePanel(QWidget* parent, int w, int h) {
     p->setStyleSheet(QStringLiteral("QWidget#panel{border:1px solid #808080;}"));
     p->hide();
     return p;
-}
-
-QString rowText(const QVariantMap& row, const QString& field) {
-    return row.value(field).toString();
 }
 
 }  // namespace
@@ -395,15 +392,24 @@ bool TfrmGg::openQuery(const MemberQuery& q, bool totals) {
     });
     DBGrid1->setRowCount(0);
     if (!ok) ShowMsgBox(StoreDb().lastError(), kMsgNotice);
-    const QStringList& fields = MemberGridFields();
-    DBGrid1->setRowCount(int(m_result.rows.size()));
+    const MemberRows& rows = m_result.rows;
+    QList<int> source;
+    for (const QString& field : MemberGridFields()) source << rows.column(field);
+    DBGrid1->setRowCount(int(rows.size()));
     DBGrid1->setUpdatesEnabled(false);
-    for (int r = 0; r < m_result.rows.size(); ++r) {
-        for (int c = 0; c < fields.size(); ++c)
-            DBGrid1->setItem(r, c, new QTableWidgetItem(rowText(m_result.rows[r], fields[c])));
-        if ((r + 1) % 500 == 0) progress.show(QStringLiteral("목록을 만들고 있습니다."), r + 1);
+    {
+        // The grid learns of the rows from setRowCount; the change notice of
+        // each new cell, a million for a large store, is held back and the
+        // grid painted once when filled.
+        const QSignalBlocker quiet(DBGrid1->model());
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < source.size(); ++c)
+                DBGrid1->setItem(r, c, new QTableWidgetItem(rows.value(r, source[c]).toString()));
+            if ((r + 1) % 500 == 0) progress.show(QStringLiteral("목록을 만들고 있습니다."), r + 1);
+        }
     }
     DBGrid1->setUpdatesEnabled(true);
+    DBGrid1->viewport()->update();
     Query1AfterOpen();
     if (ok && totals) {
         lCount->setText(formatMoney(static_cast<std::int64_t>(m_result.totals.rows)));
@@ -505,26 +511,26 @@ void TfrmGg::MaskEdit2Enter() {
 void TfrmGg::DBGrid1DblClick() {
     const int r = currentRow();
     if (r < 0) return;
-    const QVariantMap& row = m_result.rows[r];
-    const QString regNo = rowText(row, QStringLiteral("REGNO"));
+    const MemberRows& rows = m_result.rows;
+    const QString regNo = rows.text(r, QStringLiteral("REGNO"));
     MaskEdit3->setText(regNo);
     const QString gender = ResidentNumberAid(regNo, QStringLiteral("-")).gender;
     if (!gender.isEmpty()) lGender->setText(gender);
-    const QString card = rowText(row, QStringLiteral("CARDNO"));
+    const QString card = rows.text(r, QStringLiteral("CARDNO"));
     MaskEdit1->setText(FirstHalf(card));
     MaskEdit2->setText(SecondHalf(card));
-    edGgName->setText(rowText(row, QStringLiteral("GGNAME")));
-    MaskEdit4->setText(rowText(row, QStringLiteral("BIRTHDAY")));
-    cboBirthGb->setCurrentIndex(cboBirthGb->findText(rowText(row, QStringLiteral("BIRTHGB"))));
-    edGgTel->setText(rowText(row, QStringLiteral("TEL")));
-    edGgHp->setText(rowText(row, QStringLiteral("HPHONE")));
-    edGgEmail->setText(rowText(row, QStringLiteral("EMAIL")));
-    MaskEdit6->setText(rowText(row, QStringLiteral("POST")));
-    edPostLine->setText(rowText(row, QStringLiteral("ADDR1")));
-    edGgAddr->setText(rowText(row, QStringLiteral("ADDR2")));
-    edMemo->setText(rowText(row, QStringLiteral("BIGO")));
+    edGgName->setText(rows.text(r, QStringLiteral("GGNAME")));
+    MaskEdit4->setText(rows.text(r, QStringLiteral("BIRTHDAY")));
+    cboBirthGb->setCurrentIndex(cboBirthGb->findText(rows.text(r, QStringLiteral("BIRTHGB"))));
+    edGgTel->setText(rows.text(r, QStringLiteral("TEL")));
+    edGgHp->setText(rows.text(r, QStringLiteral("HPHONE")));
+    edGgEmail->setText(rows.text(r, QStringLiteral("EMAIL")));
+    MaskEdit6->setText(rows.text(r, QStringLiteral("POST")));
+    edPostLine->setText(rows.text(r, QStringLiteral("ADDR1")));
+    edGgAddr->setText(rows.text(r, QStringLiteral("ADDR2")));
+    edMemo->setText(rows.text(r, QStringLiteral("BIGO")));
     m_newMode = false;
-    cboKind->setCurrentIndex(cboKind->findText(rowText(row, QStringLiteral("GUBUN"))));
+    cboKind->setCurrentIndex(cboKind->findText(rows.text(r, QStringLiteral("GUBUN"))));
     pnlGg1->show();
     pnlGg1->raise();
     edGgName->setFocus();
@@ -565,7 +571,7 @@ void TfrmGg::SaveMember(bool isNew) {
 void TfrmGg::BitBtn4Click() {
     const int r = currentRow();
     if (r < 0) return;
-    const QString card = rowText(m_result.rows[r], QStringLiteral("CARDNO"));
+    const QString card = m_result.rows.text(r, QStringLiteral("CARDNO"));
     if (ShowMsgBox(DeleteQuestion(card), kMsgQuestion) != QLatin1String("mrOK")) return;
     if (!DeleteMember(StoreDb(), card)) ShowMsgBox(StoreDb().lastError(), kMsgNotice);
     btnSearchClick();
@@ -587,14 +593,14 @@ void TfrmGg::DBGrid1CellClick() {
     if (!chkDetail->isChecked()) return;
     const int r = currentRow();
     if (r < 0) return;
-    const QVariantMap& row = m_result.rows[r];
+    const MemberRows& rows = m_result.rows;
     dtRegNo->setText(
-        FormatMask(rowText(row, QStringLiteral("REGNO")), QStringLiteral("@@@@@@-@@@@@@@")));
-    dtEmail->setText(rowText(row, QStringLiteral("EMAIL")));
-    dtPost->setText(FormatMask(rowText(row, QStringLiteral("POST")), QStringLiteral("@@@-@@@")));
-    dtName->setText(rowText(row, QStringLiteral("GGNAME")));
-    dtTel->setText(rowText(row, QStringLiteral("TEL")));
-    dtAddr->setText(rowText(row, QStringLiteral("ADDR")));
+        FormatMask(rows.text(r, QStringLiteral("REGNO")), QStringLiteral("@@@@@@-@@@@@@@")));
+    dtEmail->setText(rows.text(r, QStringLiteral("EMAIL")));
+    dtPost->setText(FormatMask(rows.text(r, QStringLiteral("POST")), QStringLiteral("@@@-@@@")));
+    dtName->setText(rows.text(r, QStringLiteral("GGNAME")));
+    dtTel->setText(rows.text(r, QStringLiteral("TEL")));
+    dtAddr->setText(rows.text(r, QStringLiteral("ADDR")));
 }
 
 void TfrmGg::ResidentEnter() {

@@ -17,6 +17,7 @@
 #include "backoffice/forms/User.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
+#include "tests/support/XlsxReadBack.h"
 
 namespace {
 
@@ -366,9 +367,29 @@ TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
               "홍길순");
     EXPECT_EQ(form.DBGrid1->currentRow(), 1);
 
+    // The sheet holds what the grid shows, cell for cell, the visit count
+    // and available points as numbers.
     const QString path = m_folder.path("members.xlsx");
     EXPECT_TRUE(form.ExportMembers(path));
-    EXPECT_TRUE(m_folder.read("members.xlsx").startsWith("PK"));
+    const auto cells = xlsxtest::readSheet(path);
+    ASSERT_EQ(form.DBGrid1->columnCount(), 15);
+    for (int r = 0; r < form.DBGrid1->rowCount(); ++r)
+        for (int c = 0; c < form.DBGrid1->columnCount(); ++c) {
+            const QString ref = QChar('A' + c) + QString::number(r + 3);
+            SCOPED_TRACE(ref.toStdString());
+            const QString shown = form.DBGrid1->item(r, c)->text();
+            const xlsxtest::Cell cell = cells.value(ref);
+            if (c == 6 || c == 8) {
+                EXPECT_EQ(cell.type, "n");
+                EXPECT_EQ(cell.value.toDouble(), shown.toDouble());
+            } else {
+                EXPECT_EQ(cell.type, shown.isEmpty() ? "" : "inlineStr");
+                EXPECT_EQ(cell.value, shown);
+            }
+        }
+    EXPECT_EQ(cells.value("A3").value, "0000000000000041");
+    EXPECT_EQ(cells.value("B4").value, "홍길순");
+    EXPECT_FALSE(cells.contains("A5"));
 
     form.DBGrid1->setCurrentCell(0, 0);
     form.BitBtn4Click();

@@ -78,7 +78,7 @@ protected:
     }
     QStringList cards(const MemberResult& r) {
         QStringList out;
-        for (const auto& row : r.rows) out << row.value("CARDNO").toString().right(1);
+        for (qsizetype i = 0; i < r.rows.size(); ++i) out << r.rows.text(i, "CARDNO").right(1);
         return out;
     }
     MemberResult search(const MemberCriteria& c) {
@@ -201,13 +201,13 @@ TEST_P(MemberStore, VisitCountAndPointSumSearches) {
     c.visitCount = {true, "", ""};
     MemberResult r = search(c);
     ASSERT_EQ(cards(r), QStringList({"1", "2"}));
-    EXPECT_EQ(r.rows[0].value("VISITCNT").toInt(), 3);
-    EXPECT_EQ(r.rows[1].value("VISITCNT").toInt(), 2);
+    EXPECT_EQ(r.rows.value(0, "VISITCNT").toInt(), 3);
+    EXPECT_EQ(r.rows.value(1, "VISITCNT").toInt(), 2);
     for (const char* absent : {"GGNO", "BIRTHDAY", "SALEPRICE", "REGDT", "LASTDT"}) {
         SCOPED_TRACE(absent);
-        EXPECT_FALSE(r.rows[0].contains(absent));
+        EXPECT_EQ(r.rows.column(absent), -1);
     }
-    EXPECT_EQ(r.rows[0].value("ADDR").toString(), "서울시 중구 100번지");
+    EXPECT_EQ(r.rows.value(0, "ADDR").toString(), "서울시 중구 100번지");
 
     c.visitCount = {true, "3", "zz"};
     EXPECT_EQ(cards(search(c)), QStringList({"1"}));
@@ -219,9 +219,9 @@ TEST_P(MemberStore, VisitCountAndPointSumSearches) {
     p.pointSum = {true, "", ""};
     r = search(p);
     ASSERT_EQ(cards(r), QStringList({"2", "1"}));
-    EXPECT_EQ(r.rows[0].value("NUJUKPT").toInt(), 100);
-    EXPECT_EQ(r.rows[1].value("NUJUKPT").toInt(), 30);
-    EXPECT_EQ(r.rows[1].value("VISITCNT").toInt(), 5);
+    EXPECT_EQ(r.rows.value(0, "NUJUKPT").toInt(), 100);
+    EXPECT_EQ(r.rows.value(1, "NUJUKPT").toInt(), 30);
+    EXPECT_EQ(r.rows.value(1, "VISITCNT").toInt(), 5);
     p.period = {true, "20260301", "20260331"};
     EXPECT_EQ(cards(search(p)), QStringList({"1"}));
 }

@@ -178,9 +178,10 @@ TEST(SalesView, SheetKeepsBillNumbersAndTimesAsTextFromRowThree) {
         const char* value;
     };
     for (const Expect& e :
-         {Expect{"A3", "s", "Z012403150001"}, Expect{"C3", "s", "20240315093000"},
-          Expect{"E3", "s", "비빔밥"}, Expect{"H3", "n", "30000"}, Expect{"J4", "s", "반품"},
-          Expect{"O3", "s", "0000000007"}, Expect{"P4", "n", "-5000"}}) {
+         {Expect{"A3", "inlineStr", "Z012403150001"}, Expect{"C3", "inlineStr", "20240315093000"},
+          Expect{"E3", "inlineStr", "비빔밥"}, Expect{"H3", "n", "30000"},
+          Expect{"J4", "inlineStr", "반품"}, Expect{"O3", "inlineStr", "0000000007"},
+          Expect{"P4", "n", "-5000"}}) {
         SCOPED_TRACE(e.ref);
         EXPECT_EQ(cells.value(e.ref).type, e.type);
         EXPECT_EQ(cells.value(e.ref).value, e.value);
