@@ -1,9 +1,9 @@
 #include "core/Xlsx.h"
 
-#include <xlsxwriter.h>
-
 #include <QFile>
 #include <QStringEncoder>
+
+#include "core/XlsxWriterLib.h"
 
 namespace {
 
@@ -27,13 +27,14 @@ private:
     QByteArray m_buffer;
 };
 
-void writeCell(lxw_worksheet* sheet, lxw_row_t r, int c, const QVariant& v, Utf8Text& utf8) {
+void writeCell(const XlsxWriterLib& x, lxw_worksheet* sheet, lxw_row_t r, int c, const QVariant& v,
+               Utf8Text& utf8) {
     if (v.typeId() == QMetaType::Double) {
-        worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
+        x.worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
         return;
     }
     const QString text = v.toString();
-    if (!text.isEmpty()) worksheet_write_string(sheet, r, lxw_col_t(c), utf8(text), nullptr);
+    if (!text.isEmpty()) x.worksheet_write_string(sheet, r, lxw_col_t(c), utf8(text), nullptr);
 }
 
 }  // namespace
@@ -48,6 +49,9 @@ bool WriteXlsxSheet(const QString& path, const QStringList& titles, const QList<
 bool WriteXlsxSheet(const QString& path, const QStringList& titles, qsizetype rowCount,
                     const std::function<void(qsizetype row, QVariantList* cells)>& cellsOf,
                     QString* error) {
+    const XlsxWriterLib* lib = LoadXlsxWriter(error);
+    if (!lib) return false;
+    const XlsxWriterLib& x = *lib;
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     // Constant memory: each row goes to the sheet's file as it is written,
@@ -55,25 +59,25 @@ bool WriteXlsxSheet(const QString& path, const QStringList& titles, qsizetype ro
     // being held until the end.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
+    lxw_workbook* book = x.workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!book) {
         if (error) *error = QStringLiteral("cannot create ") + temp;
         return false;
     }
     Utf8Text utf8;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < titles.size(); ++c)
-        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), utf8(titles[c]), nullptr);
+        x.worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), utf8(titles[c]), nullptr);
     QVariantList cells;
     for (qsizetype i = 0; i < rowCount; ++i) {
         cells.clear();
         cellsOf(i, &cells);
         const lxw_row_t r = kFirstDataRow + lxw_row_t(i);
-        for (int c = 0; c < cells.size(); ++c) writeCell(sheet, r, c, cells[c], utf8);
+        for (int c = 0; c < cells.size(); ++c) writeCell(x, sheet, r, c, cells[c], utf8);
     }
-    const lxw_error result = workbook_close(book);
+    const lxw_error result = x.workbook_close(book);
     if (result != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(result));
+        if (error) *error = QString::fromUtf8(x.lxw_strerror(result));
         QFile::remove(temp);
         return false;
     }

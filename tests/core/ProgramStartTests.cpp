@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -71,6 +72,31 @@ TEST_F(ProgramStart, ReachesTheLoginOnTheDemoStore) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(" Ver.1.0.0.1\n"));
     EXPECT_TRUE(QFile::exists(path("config/odbc.ini")));
+}
+
+// What only later screens need (the export writer and the cryptography it
+// brings, the second monitor's player, the network module) is not loaded on
+// the way to the login: each would cost every start its loading and binding.
+TEST_F(ProgramStart, TheStartLoadsNoLibraryOnlyLaterScreensNeed) {
+    QProcess quorin;
+    QProcessEnvironment e = env();
+    e.insert("QUORIN_EXIT_AT_LOGIN", "1");
+    e.insert("LD_DEBUG", "files");
+    e.insert("LD_DEBUG_OUTPUT", path("loader"));
+    quorin.setProcessEnvironment(e);
+    quorin.start(kBin + "/Quorin");
+    ASSERT_TRUE(quorin.waitForFinished(60000)) << "the start-up did not reach the login";
+    ASSERT_EQ(quorin.exitCode(), 0);
+    QByteArray loaded;
+    for (const QString& name : QDir(m_dir.path()).entryList({"loader.*"}, QDir::Files)) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        loaded += f.readAll();
+    }
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader's record was not written";
+    for (const char* library : {"libxlsxwriter", "libcrypto", "libQt6Network", "libQt6Multimedia",
+                                "libquorin_dualplayer"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
 }
 
 TEST_F(ProgramStart, SecondCopyLeavesTheFirstAlone) {
