@@ -66,9 +66,6 @@ int main(int argc, char** argv) {
     // Whatever the program or its libraries create (store file, logs, slips)
     // is never for other users; the installation's group may read.
     ::umask(027);
-    // Font configuration and the login's picture are read on worker threads
-    // while the splash shows and the store opens.
-    StartupWarmUp warmUp;
     ensureRuntimeFolder();
     // The web engine draws through a GL context shared with the program's:
     // only then does the start create one.
@@ -85,6 +82,10 @@ int main(int argc, char** argv) {
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     AppPath = ProgramFolder();
+    // Fonts, the store's database driver and the login's picture are read on
+    // worker threads while the splash shows and the store opens; they are
+    // done with before the application object goes.
+    StartupWarmUp warmUp;
     warmUp.guiReady({QStringLiteral("Login_ja2.jpg")},
                     SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
     InstallMessageBox();

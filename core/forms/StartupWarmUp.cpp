@@ -1,13 +1,9 @@
 #include "core/forms/StartupWarmUp.h"
 
-#include <dlfcn.h>
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QSqlDatabase>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "core/forms/FormUtil.h"
@@ -15,65 +11,44 @@
 
 struct StartupWarmUp::Workers {
     std::thread fonts;
-    std::thread others;
-    std::mutex lock;
-    std::condition_variable started;
-    bool guiReady = false;
-    bool ending = false;
+    std::thread driver;
+    std::thread pictures;
 };
 
-StartupWarmUp::StartupWarmUp() : m_workers(new Workers) {
-    // Qt reads the font configuration at the first text it lays out; the
-    // library it reads it with (loaded with the GUI module) keeps what it read
-    // for the whole process and needs no application object. Qt's font
-    // database (thread-safe) is filled once the application object stands.
-    // Without that library there is nothing to warm.
-    using FcInitFn = int (*)();
-    auto fcInit = reinterpret_cast<FcInitFn>(dlsym(RTLD_DEFAULT, "FcInit"));
-    if (!fcInit) return;
-    Workers* w = m_workers;
-    w->fonts = std::thread([w, fcInit] {
-        fcInit();
-        std::unique_lock<std::mutex> hold(w->lock);
-        w->started.wait(hold, [w] { return w->guiReady || w->ending; });
-        if (w->ending) return;
-        hold.unlock();
-        QFontDatabase::families();
-    });
-}
+StartupWarmUp::StartupWarmUp() : m_workers(new Workers) {}
 
 void StartupWarmUp::guiReady(const QStringList& pictures, const QString& sqlDriver) {
-    {
-        std::lock_guard<std::mutex> hold(m_workers->lock);
-        if (m_workers->guiReady) return;
-        m_workers->guiReady = true;
+    if (m_workers->fonts.joinable()) return;
+    // Qt reads the font configuration and fills its font database (which is
+    // thread-safe) at the first text it lays out. Done here under Qt's own
+    // lock, the login waits for it instead of reading it a second time.
+    m_workers->fonts = std::thread([] { QFontDatabase::families(); });
+    // The store is opened before the login shows its picture: the driver
+    // has a worker of its own, so it is never queued behind the picture.
+    if (!sqlDriver.isEmpty()) {
+        m_workers->driver = std::thread([sqlDriver] {
+            // A connection of this thread's own, opened on nothing: the
+            // driver's plug-in and its engine library stay loaded for the
+            // store's.
+            const QString name = QStringLiteral("quorin-startup-warm-up");
+            { QSqlDatabase::addDatabase(sqlDriver, name); }
+            QSqlDatabase::removeDatabase(name);
+        });
     }
-    m_workers->started.notify_all();
     ExpectWarmPictures(pictures);
     const QString folder = AppPath + QStringLiteral("image/");
-    m_workers->others = std::thread([pictures, folder, sqlDriver] {
+    m_workers->pictures = std::thread([pictures, folder] {
         for (const QString& name : pictures) {
             // A missing file stays a null picture, as LoadPicture gives it.
             const QString path = folder + name;
             OfferWarmPicture(name, QFile::exists(path) ? ReadPicture(path) : QImage());
         }
-        if (sqlDriver.isEmpty()) return;
-        // A connection of this thread's own, opened on nothing: the driver's
-        // plug-in and its engine library stay loaded for the store's.
-        const QString name = QStringLiteral("quorin-startup-warm-up");
-        { QSqlDatabase::addDatabase(sqlDriver, name); }
-        QSqlDatabase::removeDatabase(name);
     });
 }
 
 StartupWarmUp::~StartupWarmUp() {
-    {
-        std::lock_guard<std::mutex> hold(m_workers->lock);
-        m_workers->ending = true;
-    }
-    m_workers->started.notify_all();
-    if (m_workers->fonts.joinable()) m_workers->fonts.join();
-    if (m_workers->others.joinable()) m_workers->others.join();
+    for (std::thread* worker : {&m_workers->fonts, &m_workers->driver, &m_workers->pictures})
+        if (worker->joinable()) worker->join();
     delete m_workers;
     // What the forms never asked for is not kept.
     DropWarmPictures();

@@ -8,16 +8,15 @@
 
 class StartupWarmUp {
 public:
-    // Starts reading the font configuration; needs no application object.
     StartupWarmUp();
     // Waits for the workers.
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
-    // Once the application object exists and AppPath is known: fills Qt's
-    // font database, decodes AppPath + "image/" + each picture and loads the
-    // SQL driver (Qt's name, e.g. "QSQLITE"; empty for none).
+    // Once the application object exists and AppPath is known: starts
+    // filling Qt's font database, decoding AppPath + "image/" + each picture
+    // and loading the SQL driver (Qt's name, e.g. "QSQLITE"; empty for none).
     void guiReady(const QStringList& pictures, const QString& sqlDriver);
 
 private:
