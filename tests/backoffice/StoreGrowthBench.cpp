@@ -131,6 +131,9 @@ public:
     bool growTo(int bills) {
         const int days = (bills + kBillsPerDay - 1) / kBillsPerDay;
         if (days <= m_days) return true;
+        // A growth of 900,000 bills runs longer than the statement time-out
+        // the store connection keeps on PostgreSQL.
+        DbLongRead unbounded(*m_db);
         DbTransaction tx(*m_db);
         const QVariantMap range{{QStringLiteral("FROM"), m_days}, {QStringLiteral("TO"), days}};
         const QString grown = QStringLiteral(
