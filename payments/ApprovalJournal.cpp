@@ -277,6 +277,16 @@ QList<JournalEntry> ApprovalJournal::pending() const {
     return open;
 }
 
+bool ApprovalJournal::pendingEntry(const QString& id, JournalEntry* e) const {
+    if (id.isEmpty()) return false;
+    for (const JournalEntry& p : pending()) {
+        if (p.id != id) continue;
+        *e = p;
+        return true;
+    }
+    return false;
+}
+
 bool ApprovalJournal::prune() {
     const QList<JournalEntry> open = pending();
     if (open.isEmpty() && !QFileInfo::exists(m_path)) return true;

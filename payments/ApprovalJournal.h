@@ -59,6 +59,8 @@ public:
     // The entries not yet settled, in the order they were sent. A torn last
     // line (a crash in the middle of a write) is ignored.
     QList<JournalEntry> pending() const;
+    // The unsettled entry id, into e; false (e untouched) when there is none.
+    bool pendingEntry(const QString& id, JournalEntry* e) const;
     // Rewrites the file with the unsettled entries only (atomic replace).
     bool prune();
 

@@ -217,20 +217,13 @@ void settleJournal(CashState& d) {
 // be cancelled, so nothing is recorded and the cashier checks it with the
 // VAN, with what identifies it; the dialog stays open.
 void unnumberedReceipt(CashState& d) {
-    ApprovalJournal& j = ApprovalJournal::instance();
     JournalEntry e;
-    for (const JournalEntry& p : j.pending())
-        if (p.id == d.journalId) e = p;
-    if (e.id.isEmpty()) {
+    if (!ApprovalJournal::instance().pendingEntry(d.journalId, &e)) {
         e.amount = RoundHalfEven(MoneyToFloat(d.Edit2));
         e.card = JournalCardText(d.Edit1);
         e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     }
-    const QString why = QStringLiteral("승인응답에 승인번호가 없습니다.");
-    WriteErrLog(why + QLatin1Char(' ') + d.journalId);
-    if (!e.id.isEmpty()) j.unknown(e.id, why);
-    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
-    if (!e.id.isEmpty()) j.settled(e.id, QStringLiteral("reported"));
+    ReportUnknownOutcome(d.journalId, e, QStringLiteral("승인응답에 승인번호가 없습니다."));
     d.journalId.clear();
 }
 

@@ -184,12 +184,9 @@ namespace {
 // cancelled, so nothing is recorded and the cashier checks the charge with
 // the card company, with what identifies it.
 void unnumberedApproval(CardState& d, const VanRecordValues& v) {
-    ApprovalJournal& j = ApprovalJournal::instance();
     const QString id = d.journalId.isEmpty() ? d.journalSentId : d.journalId;
     JournalEntry e;
-    for (const JournalEntry& p : j.pending())
-        if (p.id == id) e = p;
-    if (e.id.isEmpty()) {
+    if (!ApprovalJournal::instance().pendingEntry(id, &e)) {
         e.amount = v.TOTAMOUNT.trimmed().toLongLong();
         e.card = JournalCardText(d.trackHint);
         e.sentAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));

@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     // Fonts, the store's database driver and the login's picture are read on
     // worker threads while the splash shows and the store opens; they are
     // done with before the application object goes.
-    StartupWarmUp warmUp;
-    warmUp.guiReady({QStringLiteral("Login_ja2.jpg")},
-                    SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
+    const StartupWarmUp warmUp(
+        {QStringLiteral("Login_ja2.jpg")},
+        SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
     InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {

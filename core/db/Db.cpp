@@ -304,20 +304,23 @@ QString Db::translated(const QString& sql) {
     return out;
 }
 
-void Db::failed(const QSqlQuery& q) {
-    m_lastBusy = isOpen() && isBusyError(m_config.engine, q.lastError());
-    m_lastError = isOpen() ? q.lastError().text() : QStringLiteral("database not open");
+void Db::failWith(const QString& error) {
+    m_lastError = error;
     // A transaction with a failed statement is never committed: PostgreSQL
     // would answer COMMIT with a silent rollback, SQLite would keep half.
     if (m_depth > 0) m_rollbackOnly = true;
+}
+
+void Db::failed(const QSqlQuery& q) {
+    m_lastBusy = isOpen() && isBusyError(m_config.engine, q.lastError());
+    failWith(isOpen() ? q.lastError().text() : QStringLiteral("database not open"));
 }
 
 bool Db::runPrepared(const QString& sql, const QVariantMap& params,
                      const std::function<void(QSqlQuery&)>& read) {
     m_lastBusy = false;
     if (!isOpen()) {
-        m_lastError = QStringLiteral("database not open");
-        if (m_depth > 0) m_rollbackOnly = true;
+        failWith(QStringLiteral("database not open"));
         return false;
     }
     QString key = sql;
@@ -435,8 +438,7 @@ bool isIdentifier(const QString& name) {
 int Db::insert(const QString& table, const DbRow& row) {
     m_lastBusy = false;
     if (!isOpen()) {
-        m_lastError = QStringLiteral("database not open");
-        if (m_depth > 0) m_rollbackOnly = true;
+        failWith(QStringLiteral("database not open"));
         return -1;
     }
     // One statement per table and column list, prepared once per connection
@@ -455,8 +457,9 @@ int Db::insert(const QString& table, const DbRow& row) {
         QString columns;
         QString placeholders;
         for (const auto& column : row) {
-            plain = plain && isIdentifier(column.first) && !seen.contains(column.first.toUpper());
-            seen.insert(column.first.toUpper());
+            const QString name = column.first.toUpper();
+            plain = plain && isIdentifier(column.first) && !seen.contains(name);
+            seen.insert(name);
             if (!columns.isEmpty()) {
                 columns += QStringLiteral(", ");
                 placeholders += QStringLiteral(", ");
@@ -465,9 +468,8 @@ int Db::insert(const QString& table, const DbRow& row) {
             placeholders += QLatin1Char('?');
         }
         if (!plain) {
-            m_lastError = QStringLiteral("insert into ") + table +
-                          QStringLiteral(": not a plain table and column list");
-            if (m_depth > 0) m_rollbackOnly = true;
+            failWith(QStringLiteral("insert into ") + table +
+                     QStringLiteral(": not a plain table and column list"));
             return -1;
         }
         if (m_inserts.size() >= kMaxKept) m_inserts.clear();

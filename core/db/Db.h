@@ -154,6 +154,9 @@ private:
                      const std::function<void(QSqlQuery&)>& read);
     // The dialect's form of sql, rewritten once per text.
     QString translated(const QString& sql);
+    // The statement failed (or was refused): its error, and an open
+    // transaction can no longer commit.
+    void failWith(const QString& error);
     void failed(const QSqlQuery& q);
     void forgetStatements();
 

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +19,9 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 #include "core/MsgBox.h"
+#include "core/forms/StartupWarmUp.h"
 #include "core/session/Globals.h"
 
 QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent) {
@@ -67,36 +65,6 @@ void CenterOnMainWindow(QWidget* window) {
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-namespace {
-
-// Pictures the start-up warm-up is decoding or has decoded, by name.
-struct WarmPictures {
-    std::mutex lock;
-    std::condition_variable ready;
-    QHash<QString, QImage> decoded;
-    QStringList pending;
-};
-
-WarmPictures& warmPictures() {
-    static WarmPictures pictures;
-    return pictures;
-}
-
-// Takes a picture the warm-up decoded, waiting while it is still at work on
-// it; false when the warm-up never had it (or it was taken already).
-bool takeWarmPicture(const QString& name, QImage* image) {
-    WarmPictures& w = warmPictures();
-    std::unique_lock<std::mutex> hold(w.lock);
-    w.ready.wait(hold, [&] { return !w.pending.contains(name); });
-    const auto it = w.decoded.constFind(name);
-    if (it == w.decoded.constEnd()) return false;
-    *image = *it;
-    w.decoded.erase(it);
-    return true;
-}
-
-}  // namespace
-
 QImage ReadPicture(const QString& path) {
     // The file's suffix names its format: reading it as that format first
     // spares loading every image plug-in to ask whether it knows the file.
@@ -107,32 +75,10 @@ QImage ReadPicture(const QString& path) {
     return image;
 }
 
-void ExpectWarmPictures(const QStringList& names) {
-    WarmPictures& w = warmPictures();
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.pending = names;
-}
-
-void OfferWarmPicture(const QString& name, const QImage& image) {
-    WarmPictures& w = warmPictures();
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.decoded.insert(name, image);
-    w.pending.removeOne(name);
-    w.ready.notify_all();
-}
-
-void DropWarmPictures() {
-    WarmPictures& w = warmPictures();
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.pending.clear();
-    w.decoded.clear();
-    w.ready.notify_all();
-}
-
 QPixmap LoadPicture(const QString& name) {
     const QString path = AppPath + QStringLiteral("image/") + name;
     QImage warm;
-    if (takeWarmPicture(name, &warm)) return QPixmap::fromImage(std::move(warm));
+    if (TakeWarmPicture(name, &warm)) return QPixmap::fromImage(std::move(warm));
     const QFileInfo info(path);
     if (!info.exists()) return {};
     // Forms ask for the same pictures again and again: keep them while the

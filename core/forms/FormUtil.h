@@ -35,11 +35,6 @@ QPixmap LoadPicture(const QString& name);
 // The picture in a file, read as the format its suffix names (any format
 // when it is not one).
 QImage ReadPicture(const QString& path);
-// The start-up warm-up decodes pictures ahead of the forms: LoadPicture waits
-// for an expected one and takes what was offered, once.
-void ExpectWarmPictures(const QStringList& names);
-void OfferWarmPicture(const QString& name, const QImage& image);
-void DropWarmPictures();
 
 // Maps the font names the forms ask for to the Nanum fonts and registers
 // the font files of the program folder that exist.

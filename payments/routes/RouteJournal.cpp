@@ -24,15 +24,10 @@ bool makeDurable(JournalEntry* e) {
 
 bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
                      std::int64_t amount, JournalEntry* e) {
-    if (!d.journalSentId.isEmpty()) {
-        // The entry as it stands on disk (masked card, time of sending).
-        for (const JournalEntry& p : ApprovalJournal::instance().pending()) {
-            if (p.id != d.journalSentId) continue;
-            const QString type = trdType;
-            *e = p;
-            e->trdType = type;
-            return true;
-        }
+    // The entry as it stands on disk (masked card, time of sending).
+    if (ApprovalJournal::instance().pendingEntry(d.journalSentId, e)) {
+        e->trdType = trdType;
+        return true;
     }
     e->kind = QStringLiteral("card");
     e->trdType = trdType;

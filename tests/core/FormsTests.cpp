@@ -199,8 +199,7 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     ASSERT_TRUE(picture.save(AppPath + "image/b.jpg", "PNG"));
     const QStringList names{"a.png", "b.jpg", "missing.jpg"};
     {
-        StartupWarmUp warmUp;
-        warmUp.guiReady(names, QString());
+        const StartupWarmUp warmUp(names, QString());
         EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture);
         EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
         EXPECT_TRUE(LoadPicture("missing.jpg").isNull());
