@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "core/ErrorLog.h"
@@ -42,6 +43,7 @@ bool exitAtLogin() {
 }
 
 bool startupLogin(int tag) {
+    AwaitFontConfiguration();
     TfmLogin login(tag);
     if (exitAtLogin()) QTimer::singleShot(0, &login, [&login] { login.done(QDialog::Rejected); });
     return login.exec() == QDialog::Accepted;
@@ -70,7 +72,13 @@ int main(int argc, char** argv) {
     // The web engine draws through a GL context shared with the program's:
     // only then does the start create one.
     if (BackOfficePageEmbedded()) QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Fonts, the store's database driver and the login's picture are read on
+    // worker threads while the splash shows and the store opens, the font
+    // configuration from here on; they are done with before the application
+    // object goes.
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("Quorin"));
     UseProgramLocale();
     UseProgramStyle();
@@ -82,12 +90,8 @@ int main(int argc, char** argv) {
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     AppPath = ProgramFolder();
-    // Fonts, the store's database driver and the login's picture are read on
-    // worker threads while the splash shows and the store opens; they are
-    // done with before the application object goes.
-    const StartupWarmUp warmUp(
-        {QStringLiteral("Login_ja2.jpg")},
-        SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
+    warmUp.begin({QStringLiteral("Login_ja2.jpg")},
+                 SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
     InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {

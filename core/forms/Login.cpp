@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QUrl>
 
 #include "core/ErrorLog.h"
@@ -16,6 +17,25 @@
 
 namespace {
 const char* const kVersion = "1.0.0.1";
+
+// A key of the login's number pad: a rounded face, darker while pressed,
+// painted here rather than through a style sheet, which would restyle and
+// re-polish the whole form on its way to the first login.
+class PadButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? QColor(0x2c, 0x3a, 0x47) : QColor(0x4f, 0x63, 0x75));
+        p.drawRoundedRect(rect(), 6, 6);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 class DoubleClickLabel : public QLabel {
 public:
@@ -39,7 +59,11 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
     setFixedSize(801, 600);
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 801, 600);
-    Image1->setStyleSheet(QStringLiteral("background:#e9edf1;"));
+    // The ground shown where the picture is missing.
+    QPalette ground = Image1->palette();
+    ground.setColor(QPalette::Window, QColor(0xe9, 0xed, 0xf1));
+    Image1->setPalette(ground);
+    Image1->setAutoFillBackground(true);
     const QPixmap picture = LoadPicture(QStringLiteral("Login_ja2.jpg"));
     if (!picture.isNull()) Image1->setPixmap(picture);
 
@@ -100,15 +124,12 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
         const QString caption = hint == QLatin1String("BACK")    ? QStringLiteral("지움")
                                 : hint == QLatin1String("ENTER") ? QStringLiteral("확인")
                                                                  : hint;
-        auto* b = new QPushButton(caption, this);
+        auto* b = new PadButton(caption, this);
         b->setToolTip(hint);
         b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(padFont);
         b->setGeometry(450 + (i % 3) * 100, 200 + (i / 3) * 80, 92, 72);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton{color:white; background:#4f6375; border-radius:6px;}"
-                           "QPushButton:pressed{background:#2c3a47;}"));
         connect(b, &QPushButton::clicked, this, [this, hint] { padClick(hint); });
         padButtons << b;
     }

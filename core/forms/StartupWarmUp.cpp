@@ -1,5 +1,7 @@
 #include "core/forms/StartupWarmUp.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -25,6 +27,31 @@ WarmPictures& warmPictures() {
     return pictures;
 }
 
+// The fonts worker: reading the configuration, then, once the application
+// object stands, filling Qt's font database (or leaving it when told to).
+struct WarmFonts {
+    enum Next { Wait, Fill, Skip };
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reading = false;
+    Next next = Wait;
+};
+
+WarmFonts& warmFonts() {
+    static WarmFonts fonts;
+    return fonts;
+}
+
+// The fonts worker goes on to fill (or to leave), unless told already.
+void tellFontsWorker(WarmFonts::Next next) {
+    WarmFonts& f = warmFonts();
+    {
+        std::lock_guard<std::mutex> hold(f.lock);
+        if (f.next == WarmFonts::Wait) f.next = next;
+    }
+    f.changed.notify_all();
+}
+
 }  // namespace
 
 bool TakeWarmPicture(const QString& name, QImage* image) {
@@ -38,30 +65,57 @@ bool TakeWarmPicture(const QString& name, QImage* image) {
     return true;
 }
 
-StartupWarmUp::StartupWarmUp(const QStringList& pictures, const QString& sqlDriver) {
-    // Qt reads the font configuration and fills its font database (which is
-    // thread-safe) at the first text it lays out. Done here under Qt's own
-    // lock, the login waits for it instead of reading it a second time.
-    m_fonts = std::thread([] { QFontDatabase::families(); });
-    // The store is opened before the login shows its picture: the driver
-    // has a worker of its own, so it is never queued behind the picture.
-    if (!sqlDriver.isEmpty()) {
-        m_driver = std::thread([sqlDriver] {
-            // A connection of this thread's own, opened on nothing: the
-            // driver's plug-in and its engine library stay loaded for the
-            // store's.
-            const QString name = QStringLiteral("quorin-startup-warm-up");
-            { QSqlDatabase::addDatabase(sqlDriver, name); }
-            QSqlDatabase::removeDatabase(name);
-        });
+void AwaitFontConfiguration() {
+    WarmFonts& f = warmFonts();
+    std::unique_lock<std::mutex> hold(f.lock);
+    f.changed.wait(hold, [&] { return !f.reading; });
+}
+
+StartupWarmUp::StartupWarmUp() {
+    WarmFonts& f = warmFonts();
+    {
+        std::lock_guard<std::mutex> hold(f.lock);
+        f.reading = true;
+        f.next = WarmFonts::Wait;
     }
+    m_fonts = std::thread([&f] {
+        // The system's font configuration (its files and font caches) is
+        // most of the font database's cost and needs nothing of Qt, so it is
+        // read while the application object is still being made. Qt's font
+        // database takes this configuration as the current one.
+        FcInit();
+        std::unique_lock<std::mutex> hold(f.lock);
+        f.reading = false;
+        f.changed.notify_all();
+        f.changed.wait(hold, [&] { return f.next != WarmFonts::Wait; });
+        if (f.next == WarmFonts::Skip) return;
+        hold.unlock();
+        // Qt fills its font database (which is thread-safe) at the first
+        // text it lays out. Done here under Qt's own lock, the login waits
+        // for it instead of filling it a second time.
+        QFontDatabase::families();
+    });
+}
+
+void StartupWarmUp::begin(const QStringList& pictures, const QString& sqlDriver) {
+    tellFontsWorker(WarmFonts::Fill);
     {
         WarmPictures& w = warmPictures();
         std::lock_guard<std::mutex> hold(w.lock);
         w.pending = pictures;
     }
     const QString folder = AppPath + QStringLiteral("image/");
-    m_pictures = std::thread([pictures, folder] {
+    // The store is opened before the login shows its picture, so the driver
+    // comes first.
+    m_driverAndPictures = std::thread([sqlDriver, pictures, folder] {
+        if (!sqlDriver.isEmpty()) {
+            // A connection of this thread's own, opened on nothing: the
+            // driver's plug-in and its engine library stay loaded for the
+            // store's.
+            const QString name = QStringLiteral("quorin-startup-warm-up");
+            { QSqlDatabase::addDatabase(sqlDriver, name); }
+            QSqlDatabase::removeDatabase(name);
+        }
         WarmPictures& w = warmPictures();
         for (const QString& name : pictures) {
             // A missing file stays a null picture, as LoadPicture gives it.
@@ -75,11 +129,16 @@ StartupWarmUp::StartupWarmUp(const QStringList& pictures, const QString& sqlDriv
     });
 }
 
-StartupWarmUp::~StartupWarmUp() {
-    for (std::thread* worker : {&m_fonts, &m_driver, &m_pictures})
+void StartupWarmUp::finish() {
+    tellFontsWorker(WarmFonts::Skip);
+    for (std::thread* worker : {&m_fonts, &m_driverAndPictures})
         if (worker->joinable()) worker->join();
     WarmPictures& w = warmPictures();
     std::lock_guard<std::mutex> hold(w.lock);
     w.pending.clear();
     w.decoded.clear();
+}
+
+StartupWarmUp::~StartupWarmUp() {
+    finish();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// While the main thread shows the splash and opens the store, worker threads
-// read the font configuration, decode the pictures of the first forms and
-// load the store's database driver, so the login finds them ready. Each step
-// is what the main thread would do anyway; done first here, it is found done.
+// While the main thread makes the application object, shows the splash and
+// opens the store, worker threads read the font configuration, load the
+// store's database driver and decode the pictures of the first forms, so the
+// login finds them ready. Each step is what the main thread would do anyway;
+// done first here, it is found done.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -10,20 +11,31 @@
 
 class StartupWarmUp {
 public:
-    // Once the application object exists and AppPath is known: starts
-    // filling Qt's font database, decoding AppPath + "image/" + each picture
-    // and loading the SQL driver (Qt's name, e.g. "QSQLITE"; empty for none).
-    StartupWarmUp(const QStringList& pictures, const QString& sqlDriver);
-    // Waits for the workers; what the forms never took is not kept.
+    // Made before the application object: starts reading the system's font
+    // configuration, which needs nothing of Qt.
+    StartupWarmUp();
+    // Once the application object exists and AppPath is known: fills Qt's
+    // font database from that configuration, decodes AppPath + "image/" +
+    // each picture and loads the SQL driver (Qt's name, e.g. "QSQLITE";
+    // empty for none).
+    void begin(const QStringList& pictures, const QString& sqlDriver);
+    // Waits for the workers; what the forms never took is not kept. Called
+    // before the application object goes; without begin() no worker touches
+    // Qt, so the destructor may do it after.
+    void finish();
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
 private:
     std::thread m_fonts;
-    std::thread m_driver;
-    std::thread m_pictures;
+    std::thread m_driverAndPictures;
 };
+
+// Returns once the warm-up has read the font configuration (at once when no
+// warm-up reads it). Text laid out before that would have Qt read the whole
+// configuration a second time beside it.
+void AwaitFontConfiguration();
 
 // A picture the warm-up decoded, waiting while it is still at work on it;
 // false when the warm-up never had it (or it was taken already).

@@ -199,7 +199,8 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     ASSERT_TRUE(picture.save(AppPath + "image/b.jpg", "PNG"));
     const QStringList names{"a.png", "b.jpg", "missing.jpg"};
     {
-        const StartupWarmUp warmUp(names, QString());
+        StartupWarmUp warmUp;
+        warmUp.begin(names, QString());
         EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture);
         EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
         EXPECT_TRUE(LoadPicture("missing.jpg").isNull());
@@ -207,6 +208,13 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
             << "read again from the file";
     }
     EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
+    {
+        // Ended before the application would be there: the fonts worker
+        // leaves Qt alone and the end does not wait for a begin().
+        StartupWarmUp idle;
+        AwaitFontConfiguration();
+    }
+    AwaitFontConfiguration();
 }
 
 // The forms below work on a store database with a cashier and a manager.
