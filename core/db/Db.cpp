@@ -56,11 +56,16 @@ QString DbDialect::translate(const QString& sql) const {
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression quotedAlias(QStringLiteral("\\bas\\s+'([^']*)'"),
                                                 QRegularExpression::CaseInsensitiveOption);
+    // Most statements hold none of these words: a plain search for each is
+    // far cheaper than its pattern, which runs only where the word is.
     QString out = sql;
-    out.replace(getdate, now());
-    out.replace(isnull, QStringLiteral("COALESCE("));
-    out.replace(convert, QStringLiteral("CAST(\\2 AS VARCHAR(\\1))"));
-    out.replace(quotedAlias, QStringLiteral("AS \"\\1\""));
+    const auto has = [&out](const char* word) {
+        return out.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+    if (has("getdate")) out.replace(getdate, now());
+    if (has("isnull")) out.replace(isnull, QStringLiteral("COALESCE("));
+    if (has("convert")) out.replace(convert, QStringLiteral("CAST(\\2 AS VARCHAR(\\1))"));
+    if (out.contains(QLatin1Char('\''))) out.replace(quotedAlias, QStringLiteral("AS \"\\1\""));
     return out;
 }
 
