@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -129,7 +130,9 @@ int run(const QString& home, int port, int bills) {
     CompCode = QStringLiteral("1000");
     gmzno = QStringLiteral("1001");
     PosNo = QStringLiteral("01");
-    SaleDate = QStringLiteral("20261217");
+    // The day the store's clock says, as the card approval reads it: a bill
+    // begun under another day would change its day halfway.
+    SaleDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     LoginID = QStringLiteral("1001");
     TermNO = QStringLiteral("1234567890");
     CashTermNO = TermNO;

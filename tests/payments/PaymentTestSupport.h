@@ -16,6 +16,7 @@
 #include "core/StoreConnection.h"
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
+#include "platform/SystemClock.h"
 #include "tests/core/DataTestSupport.h"
 
 namespace paytest {
@@ -33,6 +34,11 @@ protected:
         gmzno = QStringLiteral("1001");
         PosNo = QStringLiteral("01");
         SaleDate = QStringLiteral("20261217");
+        // The bills of these tests are of that one day, whatever day they run
+        // on: the terminal's clock stands in it, and a sale keeps the
+        // terminal's date when the store's clock is on another day.
+        qplatform::SystemClock::install(&m_clock);
+        DspChangeDate = true;
         LoginID = QStringLiteral("1001");
         TermNO = QStringLiteral("1234567890");
         CashTermNO = TermNO;
@@ -57,6 +63,7 @@ protected:
         });
     }
     void TearDown() override {
+        qplatform::SystemClock::install(nullptr);
         setMsgBoxPresenter({});
         StoreDb().close();
         if (!m_pgName.isEmpty()) datatest::dropPostgres(m_pgName);
@@ -82,6 +89,7 @@ protected:
         return StoreDb().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
 
+    qplatform::FakeClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(15, 30, 45))};
     QTemporaryDir m_dir;
     QString m_pgName;
     QStringList notices;
