@@ -43,7 +43,6 @@ bool exitAtLogin() {
 }
 
 bool startupLogin(int tag) {
-    AwaitFontConfiguration();
     TfmLogin login(tag);
     if (exitAtLogin()) QTimer::singleShot(0, &login, [&login] { login.done(QDialog::Rejected); });
     return login.exec() == QDialog::Accepted;

@@ -94,6 +94,10 @@ QPixmap LoadPicture(const QString& name) {
 }
 
 void RegisterProgramFonts() {
+    // The first use of the font database on the way to the login: the
+    // start-up warm-up's reading of the font configuration is waited for
+    // rather than done a second time beside it.
+    AwaitFontConfiguration();
     // The system's font names, served by the Nanum family (list built into
     // the program from fonts/substitutions.txt).
     QFile list(QStringLiteral(":/fonts/substitutions.txt"));

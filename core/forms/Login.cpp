@@ -126,7 +126,6 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
                                                                  : hint;
         auto* b = new PadButton(caption, this);
         b->setToolTip(hint);
-        b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(padFont);
         b->setGeometry(450 + (i % 3) * 100, 200 + (i / 3) * 80, 92, 72);

@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int found = SchemaVersion(db);
-    if (found > LatestSchemaVersion(config.engine)) {
+    const int latest = LatestSchemaVersion(config.engine);
+    if (found > latest) {
         std::fprintf(stderr,
                      "quorin-db: the database is at schema version %d, newer than this "
                      "program's %d: use the quorin-db of the newer program\n",
-                     found, LatestSchemaVersion(config.engine));
+                     found, latest);
         return 1;
     }
     QString error;

@@ -130,8 +130,9 @@ int run(const QString& home, int port, int bills) {
     CompCode = QStringLiteral("1000");
     gmzno = QStringLiteral("1001");
     PosNo = QStringLiteral("01");
-    // The day the store's clock says, as the card approval reads it: a bill
-    // begun under another day would change its day halfway.
+    // Today: the card approval reads the day from the store's clock (this
+    // machine's, the store being a SQLite file), and a bill begun under
+    // another day would change its day halfway.
     SaleDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     LoginID = QStringLiteral("1001");
     TermNO = QStringLiteral("1234567890");
