@@ -1,5 +1,6 @@
 // Quorin: one running copy, the splash, the data module's start-up up to the
-// login, then the launcher as the main window.
+// login, then the launcher as the main window. The executable
+// (ProgramLoader.cpp) loads this library and enters at QuorinMain.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,9 @@ void ensureRuntimeFolder() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// awaitFontConfiguration: returns once the system's font configuration has
+// been read (the executable reads it while it loads this library).
+extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontConfiguration)()) {
     // Whatever the program or its libraries create (store file, logs, slips)
     // is never for other users; the installation's group may read.
     ::umask(027);
@@ -72,10 +75,10 @@ int main(int argc, char** argv) {
     // only then does the start create one.
     if (BackOfficePageEmbedded()) QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Fonts, the store's database driver and the login's picture are read on
-    // worker threads while the splash shows and the store opens, the font
-    // configuration from here on; they are done with before the application
-    // object goes.
-    StartupWarmUp warmUp;
+    // a worker thread while the splash shows and the store opens (the font
+    // configuration by the executable, from its start); the worker is done
+    // with before the application object goes.
+    StartupWarmUp warmUp(awaitFontConfiguration);
     QApplication app(argc, argv);
     const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("Quorin"));

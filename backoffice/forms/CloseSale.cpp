@@ -12,6 +12,7 @@
 #include "core/QtCp949.h"
 #include "core/StoreConnection.h"
 #include "core/devices/DataModule.h"
+#include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 
@@ -33,7 +34,7 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("마감정산"));
     setFixedSize(1000, 700);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(15);
     f.setBold(true);
     setFont(f);
@@ -90,7 +91,7 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(420, 50, 400, 560);
-    ListBox1->setFont(QFont(QStringLiteral("굴림체"), 11));
+    ListBox1->setFont(ProgramFont(QStringLiteral("굴림체"), 11));
 
     SpeedButton1 = PlaceButton(this, QStringLiteral("재계산"), 840, 50, 140, 60);
     sbC = PlaceButton(this, QStringLiteral("중간정산"), 840, 120, 140, 80);

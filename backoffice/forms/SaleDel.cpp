@@ -13,6 +13,7 @@
 #include "core/QtCp949.h"
 #include "core/StoreConnection.h"
 #include "core/devices/DataModule.h"
+#include "core/forms/FormUtil.h"
 #include "core/forms/Numbering.h"
 #include "core/session/Globals.h"
 #include "core/session/Rights.h"
@@ -97,7 +98,7 @@ TfmSaleDel::TfmSaleDel(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("매출내역"));
     setFixedSize(800, 600);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(13);
     setFont(f);
     Image1 = PlaceLabel(this, QString(), 0, 0, 800, 600);

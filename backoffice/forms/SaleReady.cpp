@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
+#include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
 #include "core/session/Globals.h"
 
@@ -17,7 +18,7 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("준비금"));
     setFixedSize(640, 480);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(15);
     f.setBold(true);
     setFont(f);

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <mutex>
 
 #include "core/MsgBox.h"
 #include "core/forms/StartupWarmUp.h"
@@ -117,6 +118,38 @@ void RegisterProgramFonts() {
         const QString path = AppPath + QString::fromLatin1(file);
         if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
     }
+    // Text in no named font: 굴림, the Korean system's own face, at the size
+    // the desktop gives; one family for Hangul and Latin alike.
+    QFont base = QApplication::font();
+    base.setFamily(ProgramFontFamily(QStringLiteral("굴림")));
+    QApplication::setFont(base);
+}
+
+QString ProgramFontFamily(const QString& name) {
+    const QStringList standIns = QFont::substitutes(name);
+    if (standIns.isEmpty()) return name;
+    static std::mutex lock;
+    static QHash<QString, QString> chosen;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto known = chosen.constFind(name);
+    if (known != chosen.constEnd()) return *known;
+    // The database's own spelling: Qt keeps substitutes in lower case.
+    const QStringList installed = QFontDatabase::families();
+    const auto spelled = [&installed](const QString& family) {
+        for (const QString& f : installed)
+            if (f.compare(family, Qt::CaseInsensitive) == 0) return f;
+        return QString();
+    };
+    QString family = spelled(name);
+    for (qsizetype i = 0; family.isEmpty() && i < standIns.size(); ++i)
+        family = spelled(standIns.at(i));
+    if (family.isEmpty()) family = name;
+    chosen.insert(name, family);
+    return family;
+}
+
+QFont ProgramFont(const QString& name, int pointSize, int weight) {
+    return QFont(ProgramFontFamily(name), pointSize, weight);
 }
 
 void UseProgramLocale() {

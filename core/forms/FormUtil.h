@@ -4,6 +4,7 @@
 // it does.
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
@@ -36,9 +37,19 @@ QPixmap LoadPicture(const QString& name);
 // when it is not one).
 QImage ReadPicture(const QString& path);
 
-// Maps the font names the forms ask for to the Nanum fonts and registers
-// the font files of the program folder that exist.
+// Maps the font names the forms ask for to the Nanum fonts, registers the
+// font files of the program folder that exist and gives text in no named
+// font the Korean system's face, 굴림, served as every other name is.
 void RegisterProgramFonts();
+
+// The family that serves a font name the forms ask for: the name itself when
+// a font has it, else the first of its Nanum stand-ins that is installed (the
+// name unchanged before RegisterProgramFonts). Qt would search the whole font
+// configuration for a name it does not know before taking the stand-ins.
+QString ProgramFontFamily(const QString& name);
+
+// QFont(name, pointSize, weight) in the family ProgramFontFamily gives.
+QFont ProgramFont(const QString& name, int pointSize = -1, int weight = -1);
 
 // The program speaks Korean whatever the session's LANG: calendars name
 // their months and days in Korean.

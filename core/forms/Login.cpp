@@ -9,6 +9,7 @@
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/forms/FormUtil.h"
 #include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/LoginCheck.h"
@@ -67,7 +68,7 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
     const QPixmap picture = LoadPicture(QStringLiteral("Login_ja2.jpg"));
     if (!picture.isNull()) Image1->setPixmap(picture);
 
-    QFont big(QStringLiteral("굴림체"));
+    QFont big = ProgramFont(QStringLiteral("굴림체"));
     big.setPixelSize(20);
     auto* l1 = new DoubleClickLabel(this);
     auto* l3 = new DoubleClickLabel(this);
@@ -116,7 +117,7 @@ TfmLogin::TfmLogin(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
     connect(ImageButton15, &QAbstractButton::clicked, this, &TfmLogin::ImageButton15Click);
 
     const char* hints[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BACK", "0", "ENTER"};
-    QFont padFont(QStringLiteral("굴림체"));
+    QFont padFont = ProgramFont(QStringLiteral("굴림체"));
     padFont.setPixelSize(24);
     padFont.setBold(true);
     for (int i = 0; i < 12; ++i) {

@@ -8,6 +8,7 @@
 #include "core/devices/DataModule.h"
 #include "core/forms/ENV.h"
 #include "core/forms/FormRegistry.h"
+#include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
 #include "core/forms/Numbering.h"
 #include "core/forms/WebPage.h"
@@ -50,7 +51,7 @@ TfmManage::TfmManage(QWidget* parent) : QWidget(parent) {
         Image1->setScaledContents(true);
     }
 
-    QFont titleFont(QStringLiteral("굴림체"));
+    QFont titleFont = ProgramFont(QStringLiteral("굴림체"));
     titleFont.setPixelSize(26);
     titleFont.setBold(true);
     lGMZ = new QLabel(this);

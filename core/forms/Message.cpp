@@ -1,6 +1,7 @@
 #include "core/forms/Message.h"
 
 #include "core/MsgBox.h"
+#include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
 
 namespace {
@@ -29,7 +30,7 @@ TfmMessage::TfmMessage(int style, const QString& text, QWidget* parent) : QDialo
     lMsg->setGeometry(124, 94, 325, 142);
     lMsg->setWordWrap(true);
     lMsg->setAttribute(Qt::WA_TranslucentBackground);
-    QFont f(QStringLiteral("휴먼옛체"));
+    QFont f = ProgramFont(QStringLiteral("휴먼옛체"));
     f.setPixelSize(19);
     lMsg->setFont(f);
     lMsg->setStyleSheet(QStringLiteral("color:black; background:transparent;"));

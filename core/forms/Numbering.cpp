@@ -14,7 +14,7 @@ TfmNumbering::TfmNumbering(QWidget* parent) : QDialog(parent) {
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(20, 21, 260, 22);
     Edit1->setFrame(false);
-    QFont ef(QStringLiteral("휴먼둥근헤드라인"));
+    QFont ef = ProgramFont(QStringLiteral("휴먼둥근헤드라인"));
     ef.setPixelSize(19);
     Edit1->setFont(ef);
     Edit1->installEventFilter(this);
@@ -33,7 +33,7 @@ TfmNumbering::TfmNumbering(QWidget* parent) : QDialog(parent) {
         {&SpeedButton29, 202, 198, "9", "9"}, {&SpeedButton1, 10, 264, "BACK", "취소"},
         {&SpeedButton11, 107, 264, "0", "0"}, {&SpeedButton37, 202, 264, "ENTER", "확인"},
     };
-    QFont bf(QStringLiteral("굴림체"));
+    QFont bf = ProgramFont(QStringLiteral("굴림체"));
     bf.setPixelSize(24);
     bf.setBold(true);
     for (const Key& k : keys) {

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "core/forms/FormUtil.h"
+
 TfrmSTD::TfrmSTD(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(13);
     setFont(f);
     const QRect screen =

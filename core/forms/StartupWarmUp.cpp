@@ -27,29 +27,32 @@ WarmPictures& warmPictures() {
     return pictures;
 }
 
-// The fonts worker: reading the configuration, then, once the application
-// object stands, filling Qt's font database (or leaving it when told to).
-struct WarmFonts {
-    enum Next { Wait, Fill, Skip };
+// The worker's state: reading the font configuration, then waiting for
+// begin() (or finish()) to say whether to go on with Qt's part.
+struct WarmWorker {
+    enum Next { Wait, Go, Skip };
     std::mutex lock;
     std::condition_variable changed;
     bool reading = false;
     Next next = Wait;
+    QString sqlDriver;
+    QStringList pictures;
+    QString folder;
 };
 
-WarmFonts& warmFonts() {
-    static WarmFonts fonts;
-    return fonts;
+WarmWorker& warmWorker() {
+    static WarmWorker worker;
+    return worker;
 }
 
-// The fonts worker goes on to fill (or to leave), unless told already.
-void tellFontsWorker(WarmFonts::Next next) {
-    WarmFonts& f = warmFonts();
+// The worker goes on (or ends), unless told already.
+void tellWorker(WarmWorker::Next next) {
+    WarmWorker& w = warmWorker();
     {
-        std::lock_guard<std::mutex> hold(f.lock);
-        if (f.next == WarmFonts::Wait) f.next = next;
+        std::lock_guard<std::mutex> hold(w.lock);
+        if (w.next == WarmWorker::Wait) w.next = next;
     }
-    f.changed.notify_all();
+    w.changed.notify_all();
 }
 
 }  // namespace
@@ -66,48 +69,41 @@ bool TakeWarmPicture(const QString& name, QImage* image) {
 }
 
 void AwaitFontConfiguration() {
-    WarmFonts& f = warmFonts();
-    std::unique_lock<std::mutex> hold(f.lock);
-    f.changed.wait(hold, [&] { return !f.reading; });
+    WarmWorker& w = warmWorker();
+    std::unique_lock<std::mutex> hold(w.lock);
+    w.changed.wait(hold, [&] { return !w.reading; });
 }
 
-StartupWarmUp::StartupWarmUp() {
-    WarmFonts& f = warmFonts();
+StartupWarmUp::StartupWarmUp(void (*readConfiguration)()) {
+    WarmWorker& w = warmWorker();
     {
-        std::lock_guard<std::mutex> hold(f.lock);
-        f.reading = true;
-        f.next = WarmFonts::Wait;
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.reading = true;
+        w.next = WarmWorker::Wait;
     }
-    m_fonts = std::thread([&f] {
+    // One worker, doing each step in the order the start needs it: on a
+    // machine of two processors more would only take turns with the main
+    // thread.
+    m_worker = std::thread([&w, readConfiguration] {
         // The system's font configuration (its files and font caches) is
         // most of the font database's cost and needs nothing of Qt, so it is
         // read while the application object is still being made. Qt's font
         // database takes this configuration as the current one.
-        FcInit();
-        std::unique_lock<std::mutex> hold(f.lock);
-        f.reading = false;
-        f.changed.notify_all();
-        f.changed.wait(hold, [&] { return f.next != WarmFonts::Wait; });
-        if (f.next == WarmFonts::Skip) return;
+        if (readConfiguration)
+            readConfiguration();
+        else
+            FcInit();
+        std::unique_lock<std::mutex> hold(w.lock);
+        w.reading = false;
+        w.changed.notify_all();
+        w.changed.wait(hold, [&] { return w.next != WarmWorker::Wait; });
+        if (w.next == WarmWorker::Skip) return;
+        const QString sqlDriver = w.sqlDriver;
+        const QStringList pictures = w.pictures;
+        const QString folder = w.folder;
         hold.unlock();
-        // Qt fills its font database (which is thread-safe) at the first
-        // text it lays out. Done here under Qt's own lock, the login waits
-        // for it instead of filling it a second time.
-        QFontDatabase::families();
-    });
-}
-
-void StartupWarmUp::begin(const QStringList& pictures, const QString& sqlDriver) {
-    tellFontsWorker(WarmFonts::Fill);
-    {
-        WarmPictures& w = warmPictures();
-        std::lock_guard<std::mutex> hold(w.lock);
-        w.pending = pictures;
-    }
-    const QString folder = AppPath + QStringLiteral("image/");
-    // The store is opened before the login shows its picture, so the driver
-    // comes first.
-    m_driverAndPictures = std::thread([sqlDriver, pictures, folder] {
+        // In the order the start needs them: the store is opened before the
+        // login lays out its first text and shows its picture.
         if (!sqlDriver.isEmpty()) {
             // A connection of this thread's own, opened on nothing: the
             // driver's plug-in and its engine library stay loaded for the
@@ -116,27 +112,46 @@ void StartupWarmUp::begin(const QStringList& pictures, const QString& sqlDriver)
             { QSqlDatabase::addDatabase(sqlDriver, name); }
             QSqlDatabase::removeDatabase(name);
         }
-        WarmPictures& w = warmPictures();
+        // Qt fills its font database (which is thread-safe) at the first
+        // text it lays out. Done here under Qt's own lock, the login waits
+        // for it instead of filling it a second time.
+        QFontDatabase::families();
+        WarmPictures& p = warmPictures();
         for (const QString& name : pictures) {
             // A missing file stays a null picture, as LoadPicture gives it.
             const QString path = folder + name;
             const QImage image = QFile::exists(path) ? ReadPicture(path) : QImage();
-            std::lock_guard<std::mutex> hold(w.lock);
-            w.decoded.insert(name, image);
-            w.pending.removeOne(name);
-            w.ready.notify_all();
+            std::lock_guard<std::mutex> done(p.lock);
+            p.decoded.insert(name, image);
+            p.pending.removeOne(name);
+            p.ready.notify_all();
         }
     });
 }
 
+void StartupWarmUp::begin(const QStringList& pictures, const QString& sqlDriver) {
+    {
+        WarmPictures& p = warmPictures();
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.pending = pictures;
+    }
+    {
+        WarmWorker& w = warmWorker();
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.sqlDriver = sqlDriver;
+        w.pictures = pictures;
+        w.folder = AppPath + QStringLiteral("image/");
+    }
+    tellWorker(WarmWorker::Go);
+}
+
 void StartupWarmUp::finish() {
-    tellFontsWorker(WarmFonts::Skip);
-    for (std::thread* worker : {&m_fonts, &m_driverAndPictures})
-        if (worker->joinable()) worker->join();
-    WarmPictures& w = warmPictures();
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.pending.clear();
-    w.decoded.clear();
+    tellWorker(WarmWorker::Skip);
+    if (m_worker.joinable()) m_worker.join();
+    WarmPictures& p = warmPictures();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.pending.clear();
+    p.decoded.clear();
 }
 
 StartupWarmUp::~StartupWarmUp() {

@@ -1,9 +1,9 @@
 #pragma once
 // While the main thread makes the application object, shows the splash and
-// opens the store, worker threads read the font configuration, load the
-// store's database driver and decode the pictures of the first forms, so the
-// login finds them ready. Each step is what the main thread would do anyway;
-// done first here, it is found done.
+// opens the store, a worker thread reads the font configuration, loads the
+// store's database driver, fills Qt's font database and decodes the pictures
+// of the first forms, so the login finds them ready. Each step is what the
+// main thread would do anyway; done first here, it is found done.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -12,14 +12,15 @@
 class StartupWarmUp {
 public:
     // Made before the application object: starts reading the system's font
-    // configuration, which needs nothing of Qt.
-    StartupWarmUp();
-    // Once the application object exists and AppPath is known: fills Qt's
-    // font database from that configuration, decodes AppPath + "image/" +
-    // each picture and loads the SQL driver (Qt's name, e.g. "QSQLITE";
-    // empty for none).
+    // configuration, which needs nothing of Qt; or, given readConfiguration,
+    // has that read it (it returns once the configuration is read).
+    explicit StartupWarmUp(void (*readConfiguration)() = nullptr);
+    // Once the application object exists and AppPath is known: loads the SQL
+    // driver (Qt's name, e.g. "QSQLITE"; empty for none), fills Qt's font
+    // database from that configuration and decodes AppPath + "image/" + each
+    // picture.
     void begin(const QStringList& pictures, const QString& sqlDriver);
-    // Waits for the workers; what the forms never took is not kept. Called
+    // Waits for the worker; what the forms never took is not kept. Called
     // before the application object goes; without begin() no worker touches
     // Qt, so the destructor may do it after.
     void finish();
@@ -28,8 +29,7 @@ public:
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
 private:
-    std::thread m_fonts;
-    std::thread m_driverAndPictures;
+    std::thread m_worker;
 };
 
 // Returns once the warm-up has read the font configuration (at once when no

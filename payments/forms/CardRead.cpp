@@ -18,7 +18,7 @@ void setupFrame(QDialog* d, const QString& name) {
     d->setObjectName(name);
     d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     d->setFixedSize(480, 320);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     d->setFont(f);

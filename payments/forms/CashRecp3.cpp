@@ -29,7 +29,7 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCashRecp3"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(800, 600);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

@@ -13,7 +13,7 @@ TfmCheckCash::TfmCheckCash(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCheckCash"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(600, 546);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

@@ -48,7 +48,7 @@ TfmCredit2::TfmCredit2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCredit2"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(640, 480);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

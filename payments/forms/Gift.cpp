@@ -13,7 +13,7 @@ TfmGift::TfmGift(const QVector<sale::TGiftCode>& catalogue, QWidget* parent)
     setObjectName(QStringLiteral("fmGift"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(602, 500);
-    setFont(QFont(QStringLiteral("굴림체"), 12, QFont::Bold));
+    setFont(ProgramFont(QStringLiteral("굴림체"), 12, QFont::Bold));
     auto* background = new QLabel(this);
     background->setGeometry(0, 0, 602, 500);
     background->setPixmap(LoadPicture(QStringLiteral("PS21S.jpg")));

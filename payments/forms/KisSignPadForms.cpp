@@ -13,7 +13,7 @@ TfmKisSignPadFrame::TfmKisSignPadFrame(KisPadSession& session, bool hints, QWidg
     setObjectName(session.formName());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(580, 430);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

@@ -15,7 +15,7 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmQZDown"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(480, 300);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(14);
     f.setBold(true);
     setFont(f);

@@ -12,7 +12,7 @@ TfmSignPad_KS_S::TfmSignPad_KS_S(KsnetPadSession& session, QWidget* parent)
     setObjectName(QStringLiteral("fmSignPad_KS_S"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(580, 430);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

@@ -13,7 +13,7 @@ TfmSignPad_kicc::TfmSignPad_kicc(KiccPadSession& session, QWidget* parent)
     setObjectName(QStringLiteral("fmSignPad_kicc"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(580, 430);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     setFont(f);

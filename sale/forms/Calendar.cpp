@@ -32,7 +32,7 @@ QComboBox* placeList(QWidget* parent, const QStringList& items, int x, int y, in
     b->setGeometry(x, y, w, 36);
     b->addItems(items);
     b->setMaxVisibleItems(12);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(27);
     f.setBold(true);
     b->setFont(f);

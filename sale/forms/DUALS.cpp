@@ -23,7 +23,7 @@ QLabel* money(QWidget* parent, const char* name, int x, int y, const char* color
     QLabel* l = PlaceLabel(parent, QStringLiteral("900,000"), 0, y, x + 128, size + 14);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(size);
     f.setBold(true);
     l->setFont(f);
@@ -63,7 +63,7 @@ TfmDUALS::TfmDUALS(QWidget* parent)
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LV->setStyleSheet(QStringLiteral("QTreeWidget { background: #eaddc1; }"));  // 12704235
-    QFont listFont(QStringLiteral("굴림체"));
+    QFont listFont = ProgramFont(QStringLiteral("굴림체"));
     listFont.setPixelSize(21);
     LV->setFont(listFont);
     LV->setHeaderLabels({QStringLiteral("NO"), QStringLiteral("상품명"), QStringLiteral("단 가 "),

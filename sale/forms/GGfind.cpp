@@ -31,7 +31,7 @@ TofmGGfind::TofmGGfind(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("회원찾기"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(640, 480);
-    setFont(QFont(QStringLiteral("굴림체"), 12, QFont::Bold));
+    setFont(ProgramFont(QStringLiteral("굴림체"), 12, QFont::Bold));
     setStyleSheet(QStringLiteral("TofmGGfind { background:#e9eef3; }"));
 
     const char* captions[] = {"이 름", "카드번호", "전화번호", "핸드폰", "주  소"};

@@ -99,7 +99,7 @@ public:
 TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Window) {
     setObjectName(QStringLiteral("fmMain_O"));
     setFixedSize(kFormWidth, kFormHeight);
-    setFont(QFont(QStringLiteral("굴림체"), 13));
+    setFont(ProgramFont(QStringLiteral("굴림체"), 13));
     Image1 = PlaceLabel(this, QString(), 0, 0, kFormWidth, kFormHeight);
     Image1->setStyleSheet(QStringLiteral("background:#e9eef3;"));
 
@@ -113,7 +113,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     lUser = PlaceLabel(this, QString(), 624, 39, 400, 16);
     lTime = PlaceLabel(this, QString(), 624, 55, 400, 16);
     // Two lines 16 pixels apart take a smaller type than the screen's.
-    for (QLabel* l : {lUser, lTime}) l->setFont(QFont(QStringLiteral("굴림체"), 9));
+    for (QLabel* l : {lUser, lTime}) l->setFont(ProgramFont(QStringLiteral("굴림체"), 9));
     lDate = PlaceLabel(this, QString(), 80, 77, 200, 30);
     lBillNO = PlaceLabel(this, QString(), 312, 77, 200, 30);
     SpeedButton5 = button("SpeedButton5", QStringLiteral("▲"), 514, 67, 47, 31);
@@ -128,7 +128,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
     LV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV->setFont(QFont(QStringLiteral("굴림체"), 19, QFont::Bold));
+    LV->setFont(ProgramFont(QStringLiteral("굴림체"), 19, QFont::Bold));
     // Whole rows with a little air: the list never shows half a row at its
     // top, and the tall Korean glyphs do not touch the row above.
     LV->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -196,7 +196,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     lCalc->setObjectName(QStringLiteral("lCalc"));
     lCalc->setGeometry(481, 424, 255, 44);
     lCalc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lCalc->setFont(QFont(QStringLiteral("굴림체"), 20, QFont::Bold));
+    lCalc->setFont(ProgramFont(QStringLiteral("굴림체"), 20, QFont::Bold));
     lCalc->setStyleSheet(QStringLiteral("background:white; border:1px solid #889;"));
 
     SpeedButton16 = button("SpeedButton16", QStringLiteral("현금영수증"), 744, 424, 89, 129);
@@ -220,7 +220,7 @@ TfmMain_O::TfmMain_O(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
         const int x = 700 + (i % 2) * 162, y = 298 + (i / 2) * 22;
         QLabel* title = PlaceLabel(this, QString::fromUtf8(panel[i].title), x, y, 40, 22);
         QLabel* value = PlaceLabel(this, QString(), x + 40, y, 120, 22);
-        for (QLabel* l : {title, value}) l->setFont(QFont(QStringLiteral("굴림체"), 10));
+        for (QLabel* l : {title, value}) l->setFont(ProgramFont(QStringLiteral("굴림체"), 10));
         *panel[i].label = value;
     }
     lMsg = PlaceLabel(this, QString(), 88, 742, 500, 20);

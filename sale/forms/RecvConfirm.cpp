@@ -19,11 +19,11 @@ TfmRecvConfirm::TfmRecvConfirm(QWidget* parent)
         Image1->setStyleSheet(QStringLiteral("background:#f4f1e8; border:2px solid #2f5d8a;"));
     auto* title = new QLabel(QStringLiteral("거스름돈"), this);
     title->setGeometry(20, 30, 260, 36);
-    title->setFont(QFont(QStringLiteral("굴림체"), 18, QFont::Bold));
+    title->setFont(ProgramFont(QStringLiteral("굴림체"), 18, QFont::Bold));
     lAmt = new QLabel(this);
     lAmt->setGeometry(13, 82, 200, 34);
     lAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(27);
     f.setBold(true);
     lAmt->setFont(f);

@@ -24,7 +24,7 @@ namespace {
 QLabel* totalBox(QWidget* parent, const QString& title, int x, bool value) {
     QLabel* l = PlaceLabel(parent, title, x, 680, 137, 33);
     l->setAlignment(value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-    QFont f(QStringLiteral("굴림체"));
+    QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(16);
     f.setBold(true);
     l->setFont(f);
@@ -40,12 +40,12 @@ TfmSale::TfmSale(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmSale"));
     setWindowTitle(QStringLiteral("매출조회"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFont(QFont(QStringLiteral("굴림체"), 13));
+    setFont(ProgramFont(QStringLiteral("굴림체"), 13));
     resize(1024, 768);
     Image1 = PlaceLabel(this, QString(), 0, 0, 1024, 768);
     Image1->setScaledContents(true);
     m_title = PlaceLabel(this, QStringLiteral("매출일자"), 10, 28, 76, 22);
-    QFont dateFont(QStringLiteral("굴림체"));
+    QFont dateFont = ProgramFont(QStringLiteral("굴림체"));
     dateFont.setPixelSize(19);
     dateFont.setBold(true);
     Edit1 = PlaceEdit(this, 87, 26, 90, 22, 8);

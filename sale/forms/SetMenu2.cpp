@@ -10,7 +10,7 @@ TfmSetMenu2::TfmSetMenu2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmSetMenu2"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(586, 628);
-    setFont(QFont(QStringLiteral("굴림체"), 11, QFont::Bold));
+    setFont(ProgramFont(QStringLiteral("굴림체"), 11, QFont::Bold));
     setStyleSheet(QStringLiteral("TfmSetMenu2 { background:#e9eef3; }"));
     for (int n = 1; n <= kHoldSlots; ++n) {
         auto* b = new ImageButton(QString::number(n), this);

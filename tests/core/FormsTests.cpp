@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QStyle>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 
 #include "DataTestSupport.h"
 #include "core/MsgBox.h"
@@ -133,6 +137,37 @@ TEST(Fonts, SystemNamesMapToNanum) {
     EXPECT_TRUE(QFont::substitutes("MS Sans Serif").contains("NanumGothic", Qt::CaseInsensitive));
 }
 
+// The forms name their fonts by the system's names; the program hands Qt the
+// installed family itself, as the font database spells it: a font that has
+// the name wins, a stand-in that is not installed is passed over, and a name
+// with no stand-ins stays as it is.
+TEST(Fonts, AFormsFontNameIsServedByAnInstalledFamily) {
+    app();
+    RegisterProgramFonts();
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    QFont::insertSubstitution(installed, "NanumGothic");
+    QFont::insertSubstitutions("Quorin Test Face", {"No Such Family", "nanumgothic"});
+    const struct {
+        QString name, family;
+    } cases[] = {
+        {"굴림체", "NanumGothicCoding"},
+        {"휴먼옛체", "NanumMyeongjo"},
+        {installed, installed},
+        {"Quorin Test Face", "NanumGothic"},
+        {"Face Without Stand-ins", "Face Without Stand-ins"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgramFontFamily(c.name), c.family) << c.name.toStdString();
+        EXPECT_EQ(ProgramFont(c.name, 12, QFont::Bold).family(), c.family);
+    }
+    QFont::removeSubstitutions(installed);
+    QFont::removeSubstitutions("Quorin Test Face");
+    // Text in no named font: one Nanum family for Hangul and Latin alike.
+    EXPECT_EQ(QApplication::font().family(), "NanumGothic");
+    EXPECT_EQ(QFontInfo(ProgramFont("굴림체", 12)).family(), "NanumGothicCoding");
+}
+
 // The Korean fonts' syllables fill their whole line: under the program's
 // style a row of a list, a tree or a table leaves room above and below them.
 TEST(Fonts, RowsOfKoreanTextLeaveRoomAroundTheSyllables) {
@@ -215,6 +250,21 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
         AwaitFontConfiguration();
     }
     AwaitFontConfiguration();
+}
+
+// Where the executable reads the font configuration itself, the warm-up
+// waits for that reading instead of reading it a second time beside it.
+TEST_F(FormsTest, TheWarmUpWaitsForAConfigurationReadElsewhere) {
+    static std::atomic<int> reads{0};
+    StartupWarmUp warmUp([] {
+        QThread::msleep(50);
+        ++reads;
+    });
+    AwaitFontConfiguration();
+    EXPECT_EQ(reads.load(), 1);
+    warmUp.begin({}, QString());
+    warmUp.finish();
+    EXPECT_EQ(reads.load(), 1);
 }
 
 // The forms below work on a store database with a cashier and a manager.

@@ -99,6 +99,19 @@ TEST_F(ProgramStart, TheStartLoadsNoLibraryOnlyLaterScreensNeed) {
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 
+// The executable carries none of the program: copied without the program's
+// library it says which file it could not load, and ends.
+TEST_F(ProgramStart, WithoutItsLibraryTheExecutableNamesTheMissingFile) {
+    ASSERT_TRUE(QFile::copy(kBin + "/Quorin", path("Quorin")));
+    QProcess quorin;
+    quorin.setProcessEnvironment(env());
+    quorin.start(path("Quorin"));
+    ASSERT_TRUE(quorin.waitForFinished(30000));
+    EXPECT_EQ(quorin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quorin.exitCode(), 1);
+    EXPECT_TRUE(quorin.readAllStandardError().contains("libquorin_program.so"));
+}
+
 TEST_F(ProgramStart, SecondCopyLeavesTheFirstAlone) {
     QProcess first;
     first.setProcessEnvironment(env());
