@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/ThreadPlacement.h"
+
 namespace {
 
 // Never destroyed: a program that ends while it still reads must not take
@@ -39,6 +41,7 @@ std::string programFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     fontConfiguration = new std::thread([] { FcInit(); });
+    qplatform::RunBesideCaller(*fontConfiguration);
     const std::string library = programFolder(argv[0]) + "libquorin_program.so";
     void* program = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
     using Entry = int (*)(int, char**, void (*)());

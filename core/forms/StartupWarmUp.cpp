@@ -11,6 +11,7 @@
 
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
+#include "platform/ThreadPlacement.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ StartupWarmUp::StartupWarmUp(void (*readConfiguration)()) {
             p.ready.notify_all();
         }
     });
+    qplatform::RunBesideCaller(m_worker);
 }
 
 void StartupWarmUp::begin(const QStringList& pictures, const QString& sqlDriver) {

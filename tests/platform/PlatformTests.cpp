@@ -1,16 +1,22 @@
 // Single instance across processes, the replaceable PC clock, and files
 // kept from other users.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/PrivateFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemClock.h"
+#include "platform/ThreadPlacement.h"
 
 namespace {
 
@@ -151,3 +157,36 @@ TEST(PrivateFile, OtherUsersNeverKeepAccess) {
 }
 
 }  // namespace
+
+// A helper thread placed beside its caller may run on every processor the
+// caller may use but one (the caller's own at that moment); a caller bound to
+// one processor leaves the helper where it is.
+TEST(ThreadPlacement, AHelperRunsBesideItsCallerWhereThereIsRoom) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const auto helperSet = [] {
+        std::mutex lock;
+        lock.lock();
+        std::thread helper([&lock] { std::lock_guard<std::mutex> wait(lock); });
+        qplatform::RunBesideCaller(helper);
+        cpu_set_t set;
+        EXPECT_EQ(pthread_getaffinity_np(helper.native_handle(), sizeof set, &set), 0);
+        lock.unlock();
+        helper.join();
+        return set;
+    };
+    if (CPU_COUNT(&before) >= 2) {
+        cpu_set_t set = helperSet();
+        EXPECT_EQ(CPU_COUNT(&set), CPU_COUNT(&before) - 1);
+        cpu_set_t outside;
+        CPU_OR(&outside, &set, &before);
+        EXPECT_TRUE(CPU_EQUAL(&outside, &before)) << "only processors the caller may use";
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    cpu_set_t set = helperSet();
+    EXPECT_TRUE(CPU_EQUAL(&set, &one));
+    EXPECT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+}
