@@ -78,7 +78,8 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     // a worker thread while the splash shows and the store opens (the font
     // configuration by the executable, from its start); the worker is done
     // with before the application object goes.
-    StartupWarmUp warmUp(awaitFontConfiguration);
+    StartupWarmUp warmUp(ProgramFolder() + QStringLiteral("image/"),
+                         {QStringLiteral("Login_ja2.jpg")}, awaitFontConfiguration);
     QApplication app(argc, argv);
     const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("Quorin"));
@@ -92,8 +93,7 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     AppPath = ProgramFolder();
-    warmUp.begin({QStringLiteral("Login_ja2.jpg")},
-                 SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
+    warmUp.begin(SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
     InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {

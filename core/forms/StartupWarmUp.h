@@ -12,17 +12,19 @@
 class StartupWarmUp {
 public:
     // Made before the application object: starts reading the system's font
-    // configuration, which needs nothing of Qt; or, given readConfiguration,
-    // has that read it (it returns once the configuration is read).
-    explicit StartupWarmUp(void (*readConfiguration)() = nullptr);
-    // Once the application object exists and AppPath is known: loads the SQL
-    // driver (Qt's name, e.g. "QSQLITE"; empty for none), fills Qt's font
-    // database from that configuration and decodes AppPath + "image/" + each
-    // picture.
-    void begin(const QStringList& pictures, const QString& sqlDriver);
+    // configuration, which needs nothing of Qt (or, given readConfiguration,
+    // has that read it: it returns once the configuration is read), then
+    // decodes folder + each picture that is a plain JPEG file.
+    StartupWarmUp(const QString& folder, const QStringList& pictures,
+                  void (*readConfiguration)() = nullptr);
+    // Once the application object exists: loads the SQL driver (Qt's name,
+    // e.g. "QSQLITE"; empty for none), fills Qt's font database from that
+    // configuration and decodes the other pictures.
+    void begin(const QString& sqlDriver);
     // Waits for the worker; what the forms never took is not kept. Called
-    // before the application object goes; without begin() no worker touches
-    // Qt, so the destructor may do it after.
+    // before the application object goes; without begin() the worker uses
+    // nothing that needs the application object, so the destructor may do
+    // it after.
     void finish();
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -143,7 +144,12 @@ ProfileFile loaded() {
 
 QString ProgramFolder() {
     QString dir = qEnvironmentVariable("QUORIN_HOME");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
+    // Before the application object exists (the start-up warm-up asks that
+    // early), the executable's folder as the application object gives it.
+    if (dir.isEmpty())
+        dir = QCoreApplication::instance()
+                  ? QCoreApplication::applicationDirPath()
+                  : QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
     if (dir.isEmpty()) dir = QDir::currentPath();
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');

@@ -223,8 +223,9 @@ TEST(ShapeRegion, RunsOfOpaquePixels) {
 }
 
 // The start-up warm-up hands the login its picture decoded ahead: the same
-// picture the file gives, once; a missing file stays missing; a picture of a
-// misleading suffix is still read.
+// picture the file gives, once, whether it decoded it itself (a plain JPEG,
+// before the application object) or through Qt's readers (any other file); a
+// missing file stays missing; a picture of a misleading suffix is still read.
 TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     ASSERT_TRUE(QDir().mkpath(AppPath + "image"));
     QImage picture(40, 30, QImage::Format_RGB32);
@@ -232,21 +233,36 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     picture.setPixel(3, 4, qRgb(250, 0, 0));
     ASSERT_TRUE(picture.save(AppPath + "image/a.png", "PNG"));
     ASSERT_TRUE(picture.save(AppPath + "image/b.jpg", "PNG"));
-    const QStringList names{"a.png", "b.jpg", "missing.jpg"};
+    // Colour with edges (the chroma is subsampled) and a grey JPEG.
+    QImage photo(161, 97, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 3 % 256, (x + y) % 2 ? 40 : 220, y * 5 % 256));
+    ASSERT_TRUE(photo.save(AppPath + "image/c.jpg", "JPG", 92));
+    ASSERT_TRUE(
+        photo.convertToFormat(QImage::Format_Grayscale8).save(AppPath + "image/d.jpg", "JPG"));
+    const QStringList names{"a.png", "b.jpg", "c.jpg", "d.jpg", "missing.jpg"};
+    const auto asRead = [](const char* name) {
+        return ReadPicture(AppPath + "image/" + name).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto loaded = [](const char* name) {
+        return LoadPicture(name).toImage().convertToFormat(QImage::Format_RGB32);
+    };
     {
-        StartupWarmUp warmUp;
-        warmUp.begin(names, QString());
-        EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture);
-        EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
+        StartupWarmUp warmUp(AppPath + "image/", names);
+        warmUp.begin(QString());
+        EXPECT_EQ(loaded("a.png"), picture);
+        EXPECT_EQ(loaded("b.jpg"), picture);
+        EXPECT_EQ(loaded("c.jpg"), asRead("c.jpg"));
+        EXPECT_EQ(loaded("d.jpg"), asRead("d.jpg"));
         EXPECT_TRUE(LoadPicture("missing.jpg").isNull());
-        EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture)
-            << "read again from the file";
+        EXPECT_EQ(loaded("a.png"), picture) << "read again from the file";
     }
-    EXPECT_EQ(LoadPicture("b.jpg").toImage().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(loaded("b.jpg"), picture);
     {
-        // Ended before the application would be there: the fonts worker
-        // leaves Qt alone and the end does not wait for a begin().
-        StartupWarmUp idle;
+        // Ended before the application would be there: the worker leaves
+        // Qt alone and the end does not wait for a begin().
+        StartupWarmUp idle(AppPath + "image/", {"c.jpg"});
         AwaitFontConfiguration();
     }
     AwaitFontConfiguration();
@@ -256,13 +272,13 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
 // waits for that reading instead of reading it a second time beside it.
 TEST_F(FormsTest, TheWarmUpWaitsForAConfigurationReadElsewhere) {
     static std::atomic<int> reads{0};
-    StartupWarmUp warmUp([] {
+    StartupWarmUp warmUp(QString(), {}, [] {
         QThread::msleep(50);
         ++reads;
     });
     AwaitFontConfiguration();
     EXPECT_EQ(reads.load(), 1);
-    warmUp.begin({}, QString());
+    warmUp.begin(QString());
     warmUp.finish();
     EXPECT_EQ(reads.load(), 1);
 }
