@@ -65,9 +65,8 @@ QString FixedVan12Host() {
 }
 
 QString GetEnv(const QString& Code, const QString& Default) {
-    const QString wanted = Code.toUpper();
     for (int i = 0; i < EnvCount && i < EnvList.size(); ++i)
-        if (EnvList[i].ENVCODE.toUpper() == wanted) return EnvList[i].ENVNAME;
+        if (EnvList[i].ENVCODE.compare(Code, Qt::CaseInsensitive) == 0) return EnvList[i].ENVNAME;
     return Default;
 }
 
