@@ -17,13 +17,29 @@ QString folderOf(DbEngine engine) {
                                       : QStringLiteral(":/db/postgres");
 }
 
+// "NNN_name.sql": three digits, an underscore, a name of ASCII letters,
+// digits and underscores. Checked by hand: every start lists the scripts,
+// and building a pattern costs it more than the check.
+bool isNumberedScript(const QString& name) {
+    const QLatin1String suffix(".sql");
+    if (name.size() < 5 + suffix.size() || !name.endsWith(suffix) || name.at(3) != u'_')
+        return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto word = [&digit](QChar c) {
+        return digit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    for (qsizetype i = 0; i < 3; ++i)
+        if (!digit(name.at(i))) return false;
+    for (qsizetype i = 4; i < name.size() - suffix.size(); ++i)
+        if (!word(name.at(i))) return false;
+    return true;
+}
+
 // "NNN_name.sql" files of a folder, in number order.
 QStringList numberedScripts(const QString& folder) {
-    static const QRegularExpression numbered(QStringLiteral("^(\\d{3})_[A-Za-z0-9_]+\\.sql$"));
     QStringList out;
-    for (const QString& name :
-         QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        if (numbered.match(name).hasMatch()) out << name;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (isNumberedScript(name)) out << name;
     return out;
 }
 
