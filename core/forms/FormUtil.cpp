@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>

@@ -199,7 +199,7 @@ StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
         const QString sqlDriver = w.sqlDriver;
         hold.unlock();
         // In the order the start needs them: the store is opened before the
-        // login lays out its first text and shows its picture.
+        // login lays out its first text.
         if (!sqlDriver.isEmpty()) {
             // A connection of this thread's own, opened on nothing: the
             // driver's plug-in and its engine library stay loaded for the

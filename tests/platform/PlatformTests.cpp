@@ -156,8 +156,6 @@ TEST(PrivateFile, OtherUsersNeverKeepAccess) {
     ::umask(oldMask);
 }
 
-}  // namespace
-
 // A helper thread placed beside its caller may run on every processor the
 // caller may use but one (the caller's own at that moment); a caller bound to
 // one processor leaves the helper where it is.
@@ -190,3 +188,5 @@ TEST(ThreadPlacement, AHelperRunsBesideItsCallerWhereThereIsRoom) {
     EXPECT_TRUE(CPU_EQUAL(&set, &one));
     EXPECT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
+
+}  // namespace
