@@ -1,8 +1,8 @@
 #include "platform/OdbcStore.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
+#include "platform/PlainText.h"
 #include "platform/ProfileFile.h"
 
 QString OdbcStorePath(const QString& programFolder) {
@@ -14,8 +14,7 @@ bool WriteOdbcDataSource(const QString& programFolder, const QString& server,
     // The server becomes a key name: anything but a plain host could break
     // the file's lines apart. An empty server (SQLite stores) still records
     // the data source.
-    static const QRegularExpression plainHost(QStringLiteral("^[A-Za-z0-9._:-]*$"));
-    if (!plainHost.match(server).hasMatch()) return false;
+    if (!qplatform::HasOnlyWordCharacters(server, QLatin1StringView("._:-"))) return false;
     if (!QDir().mkpath(programFolder + QStringLiteral("config"))) return false;
     ProfileFile file(OdbcStorePath(programFolder));
     file.load();

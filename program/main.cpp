@@ -74,12 +74,15 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     // The web engine draws through a GL context shared with the program's:
     // only then does the start create one.
     if (BackOfficePageEmbedded()) QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // Fonts, the store's database driver and the login's picture are read on
+    // Fonts, the store's database engine and the first pictures are read on
     // a worker thread while the splash shows and the store opens (the font
     // configuration by the executable, from its start); the worker is done
     // with before the application object goes.
-    StartupWarmUp warmUp(ProgramFolder() + QStringLiteral("image/"),
-                         {QStringLiteral("Login_ja2.jpg")}, awaitFontConfiguration);
+    StartupWarmUp warmUp(
+        ProgramFolder() + QStringLiteral("image/"),
+        {QStringLiteral("Splash.bmp"), QStringLiteral("Login_ja2.jpg")},
+        SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))),
+        awaitFontConfiguration);
     QApplication app(argc, argv);
     const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("Quorin"));
@@ -93,7 +96,7 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     AppPath = ProgramFolder();
-    warmUp.begin(SqlDriverName(StoreDbEngine(ReadTerminalString(QStringLiteral("DBEngine")))));
+    warmUp.begin();
     InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {

@@ -1,12 +1,12 @@
 #include "core/forms/StartupWarmUp.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <jpeglib.h>
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
-#include <QSqlDatabase>
 #include <condition_variable>
 #include <csetjmp>
 #include <mutex>
@@ -17,12 +17,15 @@
 
 namespace {
 
-// Pictures the warm-up is decoding or has decoded, by name.
+// Pictures the warm-up is to decode, is decoding or has decoded, by name.
+// A form that asks for one the worker has not begun takes it back and reads
+// it itself rather than wait for the worker's other steps.
 struct WarmPictures {
     std::mutex lock;
     std::condition_variable ready;
     QHash<QString, QImage> decoded;
     QStringList pending;
+    QString working;
 };
 
 WarmPictures& warmPictures() {
@@ -30,11 +33,21 @@ WarmPictures& warmPictures() {
     return pictures;
 }
 
+// Claims a picture for the worker; false when a form took it back first.
+bool beginPicture(const QString& name) {
+    WarmPictures& p = warmPictures();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (!p.pending.contains(name)) return false;
+    p.working = name;
+    return true;
+}
+
 void deliverPicture(const QString& name, const QImage& image) {
     WarmPictures& p = warmPictures();
     std::lock_guard<std::mutex> done(p.lock);
     p.decoded.insert(name, image);
     p.pending.removeOne(name);
+    p.working.clear();
     p.ready.notify_all();
 }
 
@@ -84,25 +97,64 @@ bool readPlainJpeg(const QByteArray& data, QImage* image) {
             JSAMPROW row = image->scanLine(static_cast<int>(info.output_scanline));
             jpeg_read_scanlines(&info, &row, 1);
         }
+        // The resolution as Qt's reader takes it from the JFIF header: dots
+        // an inch or dots a centimetre.
+        const auto perMeter = [&info](UINT16 density) {
+            return info.density_unit == 1 ? int(100. * density / 2.54) : int(100. * density);
+        };
+        if (info.density_unit == 1 || info.density_unit == 2) {
+            image->setDotsPerMeterX(perMeter(info.X_density));
+            image->setDotsPerMeterY(perMeter(info.Y_density));
+        }
         jpeg_finish_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
     return plain;
 }
 
-// A JPEG file of three colour components and no orientation or profile,
-// decoded as Qt's reader decodes it but without Qt's image plug-ins, which
-// need the application object; a null picture for any other file.
-QImage decodePlainJpeg(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    if (data.size() < 2 || static_cast<uchar>(data[0]) != 0xFF ||
-        static_cast<uchar>(data[1]) != 0xD8)
-        return {};
-    QImage image;
-    if (!readPlainJpeg(data, &image)) return {};
-    return image;
+quint32 littleEndian(const QByteArray& data, qsizetype at, int bytes) {
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uchar>(data[at + i]);
+    return value;
+}
+
+// A Windows bitmap of 24 bits a pixel, uncompressed, with the plain 40-byte
+// header: the splash's. Qt's reader gives it as 32-bit RGB with the header's
+// resolution; every other bitmap is left to it.
+bool readPlainBmp(const QByteArray& data, QImage* image) {
+    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
+    if (data.size() < kFileHeader + kInfoHeader || littleEndian(data, 14, 4) != kInfoHeader)
+        return false;
+    const qint32 width = static_cast<qint32>(littleEndian(data, 18, 4));
+    const qint32 height = static_cast<qint32>(littleEndian(data, 22, 4));
+    if (littleEndian(data, 26, 2) != 1 || littleEndian(data, 28, 2) != 24 ||
+        littleEndian(data, 30, 4) != 0 || littleEndian(data, 46, 4) != 0)
+        return false;
+    // Rows from the bottom up unless the height is negative.
+    const qint64 rows = height < 0 ? -qint64(height) : qint64(height);
+    if (width <= 0 || width > 32767 || rows == 0 || rows > 32767) return false;
+    const qint64 offset = littleEndian(data, 10, 4);
+    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (offset < kFileHeader + kInfoHeader || offset + stride * rows > data.size()) return false;
+    *image = QImage(width, static_cast<int>(rows), QImage::Format_RGB32);
+    if (image->isNull()) return false;
+    const auto* bits = reinterpret_cast<const uchar*>(data.constData()) + offset;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* from = bits + stride * (height < 0 ? y : rows - 1 - y);
+        auto* to = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = 0; x < width; ++x, from += 3) to[x] = qRgb(from[2], from[1], from[0]);
+    }
+    image->setDotsPerMeterX(static_cast<int>(littleEndian(data, 38, 4)));
+    image->setDotsPerMeterY(static_cast<int>(littleEndian(data, 42, 4)));
+    return true;
+}
+
+// The engine library each of Qt's SQL drivers is built on, by the name the
+// system's plug-ins are linked to.
+const char* engineLibrary(const QString& sqlDriver) {
+    if (sqlDriver == QLatin1String("QSQLITE")) return "libsqlite3.so.0";
+    if (sqlDriver == QLatin1String("QPSQL")) return "libpq.so.5";
+    return nullptr;
 }
 
 // The worker's state: reading the font configuration, then waiting for
@@ -113,7 +165,6 @@ struct WarmWorker {
     std::condition_variable changed;
     bool reading = false;
     Next next = Wait;
-    QString sqlDriver;
 };
 
 WarmWorker& warmWorker() {
@@ -133,10 +184,23 @@ void tellWorker(WarmWorker::Next next) {
 
 }  // namespace
 
+QImage DecodePlainPicture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    QImage image;
+    if (data.startsWith("\xFF\xD8") ? readPlainJpeg(data, &image)
+                                    : data.startsWith("BM") && readPlainBmp(data, &image))
+        return image;
+    return {};
+}
+
 bool TakeWarmPicture(const QString& name, QImage* image) {
     WarmPictures& w = warmPictures();
     std::unique_lock<std::mutex> hold(w.lock);
-    w.ready.wait(hold, [&] { return !w.pending.contains(name); });
+    w.ready.wait(hold, [&] { return w.working != name; });
+    // Not begun yet: the caller reads it now, the worker no longer will.
+    if (w.pending.removeOne(name)) return false;
     const auto it = w.decoded.constFind(name);
     if (it == w.decoded.constEnd()) return false;
     *image = *it;
@@ -151,7 +215,7 @@ void AwaitFontConfiguration() {
 }
 
 StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
-                             void (*readConfiguration)()) {
+                             const QString& sqlDriver, void (*readConfiguration)()) {
     WarmWorker& w = warmWorker();
     {
         std::lock_guard<std::mutex> hold(w.lock);
@@ -166,7 +230,7 @@ StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
     // One worker, doing each step in the order the start needs it: on a
     // machine of two processors more would only take turns with the main
     // thread.
-    m_worker = std::thread([&w, readConfiguration, folder, pictures] {
+    m_worker = std::thread([&w, readConfiguration, folder, pictures, sqlDriver] {
         // The system's font configuration (its files and font caches) is
         // most of the font database's cost and needs nothing of Qt, so it is
         // read while the application object is still being made. Qt's font
@@ -180,50 +244,49 @@ StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
             w.reading = false;
         }
         w.changed.notify_all();
-        // Plain JPEG pictures need nothing of the application object either:
-        // they are decoded while it is made.
+        // The store's SQL driver is loaded by the main thread when it opens
+        // the store: its plug-in needs the application object. The engine
+        // library it is built on does not, and loading and linking that is
+        // most of the driver's cost: it is loaded first, kept loaded as the
+        // plug-in keeps it.
+        if (const char* engine = engineLibrary(sqlDriver)) ::dlopen(engine, RTLD_LAZY | RTLD_LOCAL);
+        // Plain pictures need nothing of the application object either: they
+        // are decoded while it is made.
         QStringList later;
         for (const QString& name : pictures) {
+            if (!beginPicture(name)) continue;
             // A missing file stays a null picture, as LoadPicture gives it.
             const QString path = folder + name;
             const bool exists = QFile::exists(path);
-            const QImage image = exists ? decodePlainJpeg(path) : QImage();
+            const QImage image = exists ? DecodePlainPicture(path) : QImage();
             if (exists && image.isNull())
                 later << name;
             else
                 deliverPicture(name, image);
         }
+        {
+            // The others wait for Qt's readers: a form may take them back.
+            WarmPictures& p = warmPictures();
+            std::lock_guard<std::mutex> hold(p.lock);
+            p.working.clear();
+        }
+        warmPictures().ready.notify_all();
         std::unique_lock<std::mutex> hold(w.lock);
         w.changed.wait(hold, [&] { return w.next != WarmWorker::Wait; });
         if (w.next == WarmWorker::Skip) return;
-        const QString sqlDriver = w.sqlDriver;
         hold.unlock();
-        // In the order the start needs them: the store is opened before the
-        // login lays out its first text.
-        if (!sqlDriver.isEmpty()) {
-            // A connection of this thread's own, opened on nothing: the
-            // driver's plug-in and its engine library stay loaded for the
-            // store's.
-            const QString name = QStringLiteral("quorin-startup-warm-up");
-            { QSqlDatabase::addDatabase(sqlDriver, name); }
-            QSqlDatabase::removeDatabase(name);
-        }
         // Qt fills its font database (which is thread-safe) at the first
         // text it lays out. Done here under Qt's own lock, the login waits
         // for it instead of filling it a second time.
         QFontDatabase::families();
         // The other pictures through Qt's readers.
-        for (const QString& name : later) deliverPicture(name, ReadPicture(folder + name));
+        for (const QString& name : later)
+            if (beginPicture(name)) deliverPicture(name, ReadPicture(folder + name));
     });
     qplatform::RunBesideCaller(m_worker);
 }
 
-void StartupWarmUp::begin(const QString& sqlDriver) {
-    {
-        WarmWorker& w = warmWorker();
-        std::lock_guard<std::mutex> hold(w.lock);
-        w.sqlDriver = sqlDriver;
-    }
+void StartupWarmUp::begin() {
     tellWorker(WarmWorker::Go);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // While the main thread makes the application object, shows the splash and
 // opens the store, a worker thread reads the font configuration, loads the
-// store's database driver, fills Qt's font database and decodes the pictures
-// of the first forms, so the login finds them ready. Each step is what the
-// main thread would do anyway; done first here, it is found done.
+// library of the store's database engine, fills Qt's font database and
+// decodes the pictures of the first forms, so they are found ready. Each
+// step is what the main thread would do anyway; done first here, it is
+// found done.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -14,13 +15,14 @@ public:
     // Made before the application object: starts reading the system's font
     // configuration, which needs nothing of Qt (or, given readConfiguration,
     // has that read it: it returns once the configuration is read), then
-    // decodes folder + each picture that is a plain JPEG file.
+    // decodes folder + each picture that is a plain JPEG file or a plain
+    // 24-bit bitmap, in the order given, and loads the engine library of
+    // the SQL driver (Qt's name, e.g. "QSQLITE"; empty for none).
     StartupWarmUp(const QString& folder, const QStringList& pictures,
-                  void (*readConfiguration)() = nullptr);
-    // Once the application object exists: loads the SQL driver (Qt's name,
-    // e.g. "QSQLITE"; empty for none), fills Qt's font database from that
-    // configuration and decodes the other pictures.
-    void begin(const QString& sqlDriver);
+                  const QString& sqlDriver = QString(), void (*readConfiguration)() = nullptr);
+    // Once the application object exists: fills Qt's font database from
+    // that configuration and decodes the other pictures.
+    void begin();
     // Waits for the worker; what the forms never took is not kept. Called
     // before the application object goes; without begin() the worker uses
     // nothing that needs the application object, so the destructor may do
@@ -34,11 +36,19 @@ private:
     std::thread m_worker;
 };
 
+// A JPEG file of three colour components and no orientation or colour
+// profile, or a Windows bitmap of 24 bits a pixel, uncompressed, with the
+// plain 40-byte header, decoded as Qt's reader decodes it but without Qt's
+// image plug-ins, which need the application object. A null picture for any
+// other file: Qt's readers are for those.
+QImage DecodePlainPicture(const QString& path);
+
 // Returns once the warm-up has read the font configuration (at once when no
 // warm-up reads it). Text laid out before that would have Qt read the whole
 // configuration a second time beside it.
 void AwaitFontConfiguration();
 
-// A picture the warm-up decoded, waiting while it is still at work on it;
-// false when the warm-up never had it (or it was taken already).
+// A picture the warm-up decoded, waiting while it is at work on it; false
+// when the warm-up never had it, gave it already, or has not begun it:
+// then the caller reads it itself and the warm-up no longer will.
 bool TakeWarmPicture(const QString& name, QImage* image);

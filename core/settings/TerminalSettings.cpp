@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "core/MsgBox.h"
 #include "core/Services.h"
 #include "core/session/Globals.h"
+#include "platform/PlainText.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -165,13 +165,13 @@ void setTerminalSettingsDialog(std::function<void()> showDialog) {
 }
 
 bool IsPlainCode(const QString& code, int maxLen) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return !code.isEmpty() && code.size() <= maxLen && plain.match(code).hasMatch();
+    return !code.isEmpty() && code.size() <= maxLen &&
+           qplatform::HasOnlyWordCharacters(code, QLatin1StringView("_-"));
 }
 
 bool IsPlainHost(const QString& host) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]+$"));
-    return !host.isEmpty() && host.size() <= kDbipMax && plain.match(host).hasMatch();
+    return !host.isEmpty() && host.size() <= kDbipMax &&
+           qplatform::HasOnlyWordCharacters(host, QLatin1StringView("._:-"));
 }
 
 QString IdentityRefusal(const QString& key, const QString& value) {

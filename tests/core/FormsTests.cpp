@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -250,7 +251,7 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     };
     {
         StartupWarmUp warmUp(AppPath + "image/", names);
-        warmUp.begin(QString());
+        warmUp.begin();
         EXPECT_EQ(loaded("a.png"), picture);
         EXPECT_EQ(loaded("b.jpg"), picture);
         EXPECT_EQ(loaded("c.jpg"), asRead("c.jpg"));
@@ -268,17 +269,124 @@ TEST_F(FormsTest, WarmedPicturesAreThePicturesOfTheFiles) {
     AwaitFontConfiguration();
 }
 
+namespace {
+
+// A Windows bitmap written byte by byte: bits 24 or 32 a pixel, rows from
+// the bottom up unless topDown, each pixel a colour of its place.
+QByteArray bitmapFile(int width, int height, int bits, bool topDown) {
+    const int stride = (width * bits / 8 + 3) & ~3;
+    QByteArray out;
+    const auto put = [&out](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.append(char(value >> (8 * i) & 0xFF));
+    };
+    out.append("BM");
+    put(54 + stride * height, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(width, 4);
+    put(topDown ? quint32(-height) : quint32(height), 4);
+    put(1, 2);
+    put(bits, 2);
+    put(0, 4);
+    put(stride * height, 4);
+    put(2835, 4);
+    put(3937, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            put(x * 40 % 256, 1);
+            put(y * 60 % 256, 1);
+            put((x + y) * 20 % 256, 1);
+            if (bits == 32) put(0x80, 1);
+        }
+        out.append(stride - width * bits / 8, '\0');
+    }
+    return out;
+}
+
+}  // namespace
+
+// The warm-up decodes plain JPEG files and plain 24-bit bitmaps itself,
+// before Qt's readers may be used: each comes out as Qt's reader gives it
+// (format, pixels and resolution); every other file is left to Qt.
+TEST_F(FormsTest, PlainPicturesDecodeAsQtReadsThem) {
+    ASSERT_TRUE(QDir().mkpath(AppPath + "image"));
+    const QString folder = AppPath + "image/";
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // An odd width pads every row.
+    write("bottom-up.bmp", bitmapFile(37, 11, 24, false));
+    write("top-down.bmp", bitmapFile(37, 11, 24, true));
+    write("alpha.bmp", bitmapFile(8, 4, 32, false));
+    write("cut.bmp", bitmapFile(37, 11, 24, false).left(200));
+    QImage photo(161, 97, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 3 % 256, (x + y) % 2 ? 40 : 220, y * 5 % 256));
+    ASSERT_TRUE(photo.save(folder + "colour.jpg", "JPG", 92));
+    ASSERT_TRUE(photo.convertToFormat(QImage::Format_Grayscale8).save(folder + "grey.jpg", "JPG"));
+    ASSERT_TRUE(photo.convertToFormat(QImage::Format_Indexed8).save(folder + "palette.bmp", "BMP"));
+    ASSERT_TRUE(photo.save(folder + "photo.png", "PNG"));
+
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    for (const Case& c :
+         {Case{"bottom-up.bmp", true}, Case{"top-down.bmp", true}, Case{"colour.jpg", true},
+          Case{"alpha.bmp", false}, Case{"cut.bmp", false}, Case{"palette.bmp", false},
+          Case{"grey.jpg", false}, Case{"photo.png", false}, Case{"missing.bmp", false}}) {
+        SCOPED_TRACE(c.name);
+        const QImage ours = DecodePlainPicture(folder + c.name);
+        if (!c.plain) {
+            EXPECT_TRUE(ours.isNull());
+            continue;
+        }
+        const QImage qts = ReadPicture(folder + c.name);
+        ASSERT_FALSE(qts.isNull());
+        EXPECT_EQ(ours.format(), qts.format());
+        EXPECT_EQ(ours, qts);
+        EXPECT_EQ(ours.dotsPerMeterX(), qts.dotsPerMeterX());
+        EXPECT_EQ(ours.dotsPerMeterY(), qts.dotsPerMeterY());
+    }
+    // Both bitmaps hold the same picture, whichever way their rows run.
+    EXPECT_EQ(DecodePlainPicture(folder + "bottom-up.bmp"),
+              DecodePlainPicture(folder + "top-down.bmp"));
+    EXPECT_FALSE(ReadPicture(folder + "alpha.bmp").isNull()) << "Qt's reader still has it";
+}
+
+// A form does not wait for a picture the warm-up has not begun: it takes it
+// back and reads it itself, and the warm-up then leaves it alone.
+TEST_F(FormsTest, AFormTakesBackAPictureTheWarmUpHasNotBegun) {
+    ASSERT_TRUE(QDir().mkpath(AppPath + "image"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 120, 200));
+    ASSERT_TRUE(picture.save(AppPath + "image/a.png", "PNG"));
+    StartupWarmUp warmUp(AppPath + "image/", {"a.png"});
+    // Without begin() the worker never reaches Qt's readers: a wait for it
+    // would last until the warm-up ends.
+    QImage taken;
+    EXPECT_FALSE(TakeWarmPicture("a.png", &taken));
+    EXPECT_EQ(LoadPicture("a.png").toImage().convertToFormat(QImage::Format_RGB32), picture);
+}
+
 // Where the executable reads the font configuration itself, the warm-up
 // waits for that reading instead of reading it a second time beside it.
 TEST_F(FormsTest, TheWarmUpWaitsForAConfigurationReadElsewhere) {
     static std::atomic<int> reads{0};
-    StartupWarmUp warmUp(QString(), {}, [] {
+    StartupWarmUp warmUp(QString(), {}, QString(), [] {
         QThread::msleep(50);
         ++reads;
     });
     AwaitFontConfiguration();
     EXPECT_EQ(reads.load(), 1);
-    warmUp.begin(QString());
+    warmUp.begin();
     warmUp.finish();
     EXPECT_EQ(reads.load(), 1);
 }

@@ -216,6 +216,10 @@ TEST_F(TerminalSettingsTest, CodesAtTheColumnWidthsAreAccepted) {
     EXPECT_FALSE(IsPlainCode("", kPosNoMax));
     EXPECT_TRUE(IsPlainHost("fe80::1"));
     EXPECT_TRUE(IsPlainHost("db-1.store.example"));
+    // Letters and digits of other scripts or widths are not plain.
+    EXPECT_FALSE(IsPlainCode(QStringLiteral("Ａ1"), kPosNoMax));
+    EXPECT_FALSE(IsPlainCode(QStringLiteral("1٣"), kPosNoMax));
+    EXPECT_FALSE(IsPlainHost("db/1"));
 }
 
 TEST_F(TerminalSettingsTest, TheWritersRefuseABadCodeWholeAndKeepOtherKeys) {
