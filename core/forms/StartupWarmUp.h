@@ -15,9 +15,9 @@ public:
     // Made before the application object: starts reading the system's font
     // configuration, which needs nothing of Qt (or, given readConfiguration,
     // has that read it: it returns once the configuration is read), then
-    // decodes folder + each picture that is a plain JPEG file or a plain
-    // 24-bit bitmap, in the order given, and loads the engine library of
-    // the SQL driver (Qt's name, e.g. "QSQLITE"; empty for none).
+    // loads the engine library of the SQL driver (Qt's name, e.g.
+    // "QSQLITE"; empty for none) and decodes folder + each picture that is
+    // a plain JPEG file or a plain 24-bit bitmap, in the order given.
     StartupWarmUp(const QString& folder, const QStringList& pictures,
                   const QString& sqlDriver = QString(), void (*readConfiguration)() = nullptr);
     // Once the application object exists: fills Qt's font database from
