@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "core/ErrorLog.h"
@@ -11,13 +10,14 @@
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
 #include "platform/OdbcStore.h"
+#include "platform/PlainText.h"
 #include "platform/ProfileFile.h"
 
 namespace {
 
 bool isIdentifier(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch();
+    return !name.isEmpty() && !name.front().isDigit() &&
+           qplatform::HasOnlyWordCharacters(name, QLatin1StringView("_"));
 }
 
 void runPendingEvents() {

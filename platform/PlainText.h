@@ -1,6 +1,6 @@
 #pragma once
-// Checks of settings that become parts of file lines, key names or SQL
-// identifiers. Done by hand: they run at every start, where compiling a
+// Checks of names that become parts of file lines, key names, script names or
+// SQL identifiers. Done by hand: they run at every start, where compiling a
 // pattern for each costs more than the check.
 #include <QLatin1StringView>
 #include <QString>

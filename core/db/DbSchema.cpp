@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "platform/PlainText.h"
+
 namespace {
 
 const QString kSchema = QStringLiteral("schema");
@@ -24,15 +26,10 @@ bool isNumberedScript(const QString& name) {
     const QLatin1String suffix(".sql");
     if (name.size() < 5 + suffix.size() || !name.endsWith(suffix) || name.at(3) != u'_')
         return false;
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto word = [&digit](QChar c) {
-        return digit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-    };
     for (qsizetype i = 0; i < 3; ++i)
-        if (!digit(name.at(i))) return false;
-    for (qsizetype i = 4; i < name.size() - suffix.size(); ++i)
-        if (!word(name.at(i))) return false;
-    return true;
+        if (name.at(i) < u'0' || name.at(i) > u'9') return false;
+    return qplatform::HasOnlyWordCharacters(name.sliced(4, name.size() - 4 - suffix.size()),
+                                            QLatin1StringView("_"));
 }
 
 // "NNN_name.sql" files of a folder, in number order.

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <mutex>
+#include <optional>
 
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
@@ -42,11 +43,15 @@ bool beginPicture(const QString& name) {
     return true;
 }
 
-void deliverPicture(const QString& name, const QImage& image) {
+// Ends the worker's claim on a picture: decoded, or (without image) left
+// queued for Qt's readers, where a form may take it back.
+void releasePicture(const QString& name, const std::optional<QImage>& image) {
     WarmPictures& p = warmPictures();
     std::lock_guard<std::mutex> done(p.lock);
-    p.decoded.insert(name, image);
-    p.pending.removeOne(name);
+    if (image) {
+        p.decoded.insert(name, *image);
+        p.pending.removeOne(name);
+    }
     p.working.clear();
     p.ready.notify_all();
 }
@@ -259,18 +264,13 @@ StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
             const QString path = folder + name;
             const bool exists = QFile::exists(path);
             const QImage image = exists ? DecodePlainPicture(path) : QImage();
-            if (exists && image.isNull())
+            if (exists && image.isNull()) {
                 later << name;
-            else
-                deliverPicture(name, image);
+                releasePicture(name, std::nullopt);
+            } else {
+                releasePicture(name, image);
+            }
         }
-        {
-            // The others wait for Qt's readers: a form may take them back.
-            WarmPictures& p = warmPictures();
-            std::lock_guard<std::mutex> hold(p.lock);
-            p.working.clear();
-        }
-        warmPictures().ready.notify_all();
         std::unique_lock<std::mutex> hold(w.lock);
         w.changed.wait(hold, [&] { return w.next != WarmWorker::Wait; });
         if (w.next == WarmWorker::Skip) return;
@@ -281,7 +281,7 @@ StartupWarmUp::StartupWarmUp(const QString& folder, const QStringList& pictures,
         QFontDatabase::families();
         // The other pictures through Qt's readers.
         for (const QString& name : later)
-            if (beginPicture(name)) deliverPicture(name, ReadPicture(folder + name));
+            if (beginPicture(name)) releasePicture(name, ReadPicture(folder + name));
     });
     qplatform::RunBesideCaller(m_worker);
 }
