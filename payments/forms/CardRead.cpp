@@ -6,6 +6,7 @@
 #include "core/CardNumber.h"
 #include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
+#include "core/forms/TestMark.h"
 #include "core/session/Globals.h"
 #include "payments/CardCancel.h"
 
@@ -67,6 +68,7 @@ void TfmCardRead::showEvent(QShowEvent* e) {
     }
     TheCardRouter().setActiveForm(this);
     setFocus();
+    MarkTestMode(this);
 }
 
 bool TfmCardRead::eventFilter(QObject* o, QEvent* e) {
@@ -113,6 +115,8 @@ void TfmCardRead::BitBtn1Click() {
         result = -1;  // an exception counts as a failed cancel
     }
     lMsg->setText(st.lMsg);
+    // The cancel may have loaded a stand-in the start did not find.
+    MarkTestMode(this);
     if (result > 0) {
         done(payments::mrOk);
         return;
@@ -153,6 +157,7 @@ void TfmCardRead2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     TheCardRouter().setActiveForm(this);
     setFocus();
+    MarkTestMode(this);
 }
 
 bool TfmCardRead2::eventFilter(QObject* o, QEvent* e) {

@@ -136,9 +136,9 @@ TEST_F(FormTest, SwipesReachTheOpenDialogs) {
     }
 }
 
-// With a stand-in in the program folder both money dialogs say "시험용";
-// without one they do not.
-TEST_F(FormTest, MoneyDialogsSayTestWhileAStandInIsThere) {
+// With a stand-in in the program folder every card dialog and the
+// cash-receipt dialog say "시험용"; without one they do not.
+TEST_F(FormTest, CardAndCashDialogsSayTestWhileAStandInIsThere) {
     const auto mark = [](QWidget& dialog) {
         dialog.show();
         auto* label = dialog.findChild<QLabel*>("lTestMode");
@@ -146,15 +146,18 @@ TEST_F(FormTest, MoneyDialogsSayTestWhileAStandInIsThere) {
         dialog.hide();
         return shown;
     };
+    useCardCancel = true;
     TfmCredit2 card;
     TfmCashRecp3 cash;
-    EXPECT_EQ(mark(card), "");
-    EXPECT_EQ(mark(cash), "");
+    TfmCardRead cancel;
+    TfmCardRead2 search;
+    const std::pair<const char*, QWidget*> dialogs[] = {
+        {"approval", &card}, {"cash receipt", &cash}, {"cancel", &cancel}, {"search", &search}};
+    for (const auto& [name, dialog] : dialogs) EXPECT_EQ(mark(*dialog), "") << name;
     ASSERT_TRUE(QFile::copy(standintest::standInFolder() + "/libNicePosV115.so",
                             AppPath + "libNicePosV115.so"));
     ProbeStandIns();
-    EXPECT_EQ(mark(card), "시험용");
-    EXPECT_EQ(mark(cash), "시험용");
+    for (const auto& [name, dialog] : dialogs) EXPECT_EQ(mark(*dialog), "시험용") << name;
 }
 
 TEST_F(FormTest, CardDialogStaysOpenOnADecline) {
