@@ -162,6 +162,13 @@ PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& t, const
     return out;
 }
 
+QStringList ReportScreenLines(const PrintLines& report) {
+    QStringList out;
+    for (const QByteArray& line : report)
+        if (!IsControlLine(line)) out << cp949::decode(line);
+    return out;
+}
+
 PrintLines MidDaySlipLines(const CloseContext& ctx, std::int64_t amount, const CashCount& count,
                            const ReportSettings& s) {
     PrintLines out;

@@ -5,6 +5,7 @@
 // (a mid-day settlement row, the closing record with the terminal's stamp).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -77,6 +78,9 @@ struct ReportSettings {
 // when asked for.
 PrintLines CloseReportLines(const CloseContext& ctx, const CloseTotals& totals,
                             const CashCount& count, const ReportSettings& settings);
+// The report as the form's list shows it: the lines the paper shows, without
+// the printer's commands.
+QStringList ReportScreenLines(const PrintLines& report);
 // The mid-day slip for a withdrawal of amount (positive): no printer head.
 PrintLines MidDaySlipLines(const CloseContext& ctx, std::int64_t amount, const CashCount& count,
                            const ReportSettings& settings);

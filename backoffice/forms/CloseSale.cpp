@@ -165,7 +165,7 @@ bool TfmCloseSale::SpeedButton1Click() {
     showTotals();
     m_report = CloseReportLines(context(), m_totals, m_count, reportSettings());
     ListBox1->clear();
-    for (const QByteArray& line : m_report) ListBox1->addItem(cp949::decode(line));
+    ListBox1->addItems(backoffice::ReportScreenLines(m_report));
     lMsg->setText(QStringLiteral(" 정산금액 확인 후 [중간정산] 또는 [마감]작업을 수행하십시요"));
     return true;
 }

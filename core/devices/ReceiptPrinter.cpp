@@ -12,13 +12,9 @@
 #include "core/session/Globals.h"
 #include "text/Fields.h"
 
-namespace {
-
-bool isControlLine(const QByteArray& line) {
+bool IsControlLine(const QByteArray& line) {
     return line.contains(qtext::ESC) || line.contains(qtext::FS) || line.contains(qtext::GS);
 }
-
-}  // namespace
 
 QByteArray DrawerKick() {
     return QByteArray("\x1bp\x00\x0b\x0b", 5);
@@ -31,7 +27,7 @@ QByteArray CutCommandFor(int recPrnType) {
 QByteArray LptBytes(const PrintLines& lines, QByteArray* plainLog) {
     QByteArray out, pending, log;
     for (const QByteArray& line : lines) {
-        if (isControlLine(line)) {
+        if (IsControlLine(line)) {
             pending += line;
             pending += '\0';
         } else {
@@ -54,7 +50,7 @@ QByteArray SerialBytes(const PrintLines& lines) {
     QByteArray out;
     for (const QByteArray& line : lines) {
         out += line;
-        if (!isControlLine(line) && !line.contains(qtext::LF)) out += '\n';
+        if (!IsControlLine(line) && !line.contains(qtext::LF)) out += '\n';
     }
     return out;
 }

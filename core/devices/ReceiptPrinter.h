@@ -11,6 +11,10 @@ class QIODevice;
 
 using PrintLines = QList<QByteArray>;
 
+// A line that carries a printer command (ESC, FS or GS): the printer acts on
+// it, nothing of it is printed.
+bool IsControlLine(const QByteArray& line);
+
 // ESC "p" 00 0B 0B: kick pin 2, on and off 11 units.
 QByteArray DrawerKick();
 // ESC "i" LF, or ESC "iAP" once printer type 7 was seen.

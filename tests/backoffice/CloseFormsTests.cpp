@@ -176,7 +176,8 @@ TEST_F(CloseForms, ClosingDeskCountsSettlesAndCloses) {
     EXPECT_EQ(f.lReady->text(), "100,000");
     EXPECT_EQ(f.lCash->text(), "280,000");
     EXPECT_EQ(f.lJanak->text(), "380,000");
-    EXPECT_EQ(f.ListBox1->item(1)->text(), "             <<  마 감 정  산  >>");
+    // The printer's reset is for the printer: the list starts with the title.
+    EXPECT_EQ(f.ListBox1->item(0)->text(), "             <<  마 감 정  산  >>");
 
     // Nothing counted: no settlement.
     f.cbZClick();
@@ -285,7 +286,7 @@ TEST_F(CloseForms, ThousandsOfCashBillsShowGroupedAndStoreWhole) {
     f.FormShow();
     EXPECT_EQ(f.lCashCnt->text(), "1,200");
     EXPECT_EQ(f.lCash->text(), "1,200,000");
-    EXPECT_EQ(f.ListBox1->item(9)->text(), " 현    금 : 1,200      1,200,000");
+    EXPECT_EQ(f.ListBox1->item(8)->text(), " 현    금 : 1,200      1,200,000");
     f.sbCClick();
     EXPECT_EQ(value("SELECT CashCnt FROM W_CloseSale").toInt(), 1200);
 }

@@ -82,6 +82,22 @@ TEST(CloseReport, PrintedBytesMatchTheLayout) {
     }
 }
 
+// The form shows the report as the paper shows it: the printer head of
+// either printer type is not text, the rest is every line as printed.
+TEST(CloseReport, ScreenShowsThePrintedTextWithoutThePrinterHead) {
+    for (const int recPrnType : {0, 3}) {
+        SCOPED_TRACE(recPrnType);
+        const PrintLines lines =
+            CloseReportLines(cashier(), dayFigures(), drawer(), settings(recPrnType, true));
+        const int head = recPrnType == 3 ? 3 : 1;
+        const QStringList shown = ReportScreenLines(lines);
+        ASSERT_EQ(shown.size(), lines.size() - head);
+        EXPECT_EQ(shown.first(), "             <<  마 감 정  산  >>");
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(cp949::bytes(shown[i]), lines[head + i]) << i;
+    }
+}
+
 TEST(CloseReport, MidDaySlipHasNoHeadAndTheWithdrawal) {
     const CashCount count = drawer();
     ASSERT_EQ(count.total(), 203470);
