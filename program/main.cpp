@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -91,7 +90,11 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
 
     qplatform::SingleInstance mutex(QStringLiteral("Quorin-xMutex"));
     if (!mutex.tryAcquire()) {
-        QMessageBox::information(nullptr, QString(), QStringLiteral("이미실행중입니다."));
+        // The program's own notice, in its fonts and pictures.
+        AppPath = ProgramFolder();
+        RegisterProgramFonts();
+        InstallMessageBox();
+        ShowMsgBox(QStringLiteral("이미실행중입니다."), kMsgNotice);
         return 0;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "text/Cp949.h"
+
 namespace {
 
 const QString kBin = QStringLiteral(QUORIN_BIN_DIR);
@@ -128,12 +130,20 @@ TEST_F(ProgramStart, SecondCopyLeavesTheFirstAlone) {
     second.setProcessEnvironment(e);
     second.start(kBin + "/Quorin");
     ASSERT_TRUE(second.waitForStarted(10000));
-    // The second copy stops at its notice and never reaches a login of its
-    // own (with the exit flag it would have ended there).
+    // The second copy stops at the program's own notice (which writes its
+    // text to the error log first) and never reaches a login of its own
+    // (with the exit flag it would have ended there).
+    const auto logged = [&log] {
+        log.open(QIODevice::ReadOnly);
+        const QByteArray bytes = log.readAll();
+        log.close();
+        return QString::fromStdString(qtext::fromCp949(bytes.toStdString()));
+    };
+    for (int i = 0; i < 600 && !logged().contains("이미실행중입니다."); ++i) QThread::msleep(50);
+    EXPECT_TRUE(logged().contains("이미실행중입니다."));
     EXPECT_FALSE(second.waitForFinished(1500));
     EXPECT_EQ(first.state(), QProcess::Running);
-    log.open(QIODevice::ReadOnly);
-    EXPECT_EQ(log.readAll().count("Ver."), 1);
+    EXPECT_EQ(logged().count("Ver."), 1);
     second.kill();
     second.waitForFinished(5000);
     EXPECT_EQ(first.state(), QProcess::Running);

@@ -21,7 +21,7 @@ quorin_test(core_settings_dialog_tests
 # The real program on the demo store (needs Quorin and quorin-db built).
 quorin_test(core_program_start_tests
   SOURCES ProgramStartTests.cpp
-  LIBS Qt6::Core Qt6::Sql
+  LIBS Qt6::Core Qt6::Sql quorin_text
   LABELS sqlite
   TIMEOUT 180)
 add_dependencies(core_program_start_tests Quorin quorin-db)
