@@ -35,8 +35,9 @@ RuleDownloadResult DownloadRules(const std::function<void(int)>& progress,
     if (!AppPath.isEmpty()) QDir::setCurrent(AppPath);
     if (VanGB == 2) {
         out.ran = true;
-        out.status = routes::DownloadRulesFDIK(&out.message);
-        WriteErrLog(out.message);
+        out.status = routes::DownloadRulesFDIK(&out.label1);
+        if (out.status == 0) out.memo = QStringLiteral("다운로드성공");
+        WriteErrLog(out.label1);
         return out;
     }
     if (VanGB == 1) {

@@ -9,7 +9,11 @@ struct RuleDownloadResult {
     bool ran = false;  // a download was attempted for this VanGB
     int status = 0;
     QString message;  // for lMsg and the error log (empty: lMsg stays)
-    int waitMs = 0;   // pause before the rule engine is loaded
+    // The FDIK download reports on the second status line (Label1) and
+    // adds its success to the log lines (Memo1); lMsg stays for the engine.
+    QString label1;
+    QString memo;
+    int waitMs = 0;  // pause before the rule engine is loaded
 };
 
 // Downloads the rule files by VanGB into the current directory (the

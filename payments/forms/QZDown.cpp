@@ -28,9 +28,12 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
     lMsg = new QLabel(start, this);
     lMsg->setGeometry(20, 20, 440, 40);
     lMsg->setWordWrap(true);
+    // The second status line repeats the first until a download writes to
+    // it: shown only then.
     Label1 = new QLabel(start, this);
     Label1->setGeometry(20, 64, 440, 40);
     Label1->setWordWrap(true);
+    Label1->hide();
     PB = new QProgressBar(this);
     PB->setGeometry(20, 110, 380, 24);
     PB->setRange(0, 100);
@@ -40,8 +43,10 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
     Label2->setGeometry(410, 110, 50, 24);
     sbClose = new ImageButton(QStringLiteral("닫기"), this);
     sbClose->setGeometry(340, 230, 120, 50);
+    // It closes the dialog as sbClose does: one close button is shown.
     sbSend = new ImageButton(QStringLiteral("닫기"), this);
     sbSend->setGeometry(210, 230, 120, 50);
+    sbSend->hide();
     sbRecv = new ImageButton(QStringLiteral("확인"), this);
     sbRecv->setGeometry(80, 230, 120, 50);
     sbRecv->hide();
@@ -77,7 +82,11 @@ void TfmQZDown::Timer1Timer() {
     }
     if (!r.ran) return;  // no download for this VAN: wait for a close button
     if (!r.message.isEmpty()) lMsg->setText(r.message);
-    Memo1->appendPlainText(r.message);
+    if (!r.label1.isEmpty()) {
+        Label1->setText(r.label1);
+        Label1->show();
+    }
+    if (!r.memo.isEmpty()) Memo1->appendPlainText(r.memo);
     if (r.status >= 0) {
         PB->setValue(100);
         Label2->setText(QStringLiteral("100%"));

@@ -631,7 +631,11 @@ TEST_F(FdikRouteTest, RuleFilesAreDownloadedAndUnpackedOverTheOldOnes) {
     const RuleDownloadResult r = DownloadRules();
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.message, "압축해제성공");
+    // FDIK reports on the second status line and the log lines; lMsg is
+    // left for the rule engine's load.
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.label1, "압축해제성공");
+    EXPECT_EQ(r.memo, "다운로드성공");
     EXPECT_EQ(read("QZA.dat"), "rule QZA.dat");
     EXPECT_EQ(read("QZB.dat"), "rule QZB.dat");
     EXPECT_EQ(read("BAD.dat"), "(none)");
@@ -639,7 +643,9 @@ TEST_F(FdikRouteTest, RuleFilesAreDownloadedAndUnpackedOverTheOldOnes) {
     scenario(kLib, "ruleresult=3");
     const RuleDownloadResult failed = DownloadRules();
     EXPECT_LT(failed.status, 0);
-    EXPECT_EQ(failed.message, "다운로드실패:3");
+    EXPECT_EQ(failed.message, "");
+    EXPECT_EQ(failed.label1, "다운로드실패:3");
+    EXPECT_EQ(failed.memo, "");
 }
 
 // Two terminals issuing at once on one store database never share a number.

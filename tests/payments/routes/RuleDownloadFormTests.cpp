@@ -3,8 +3,10 @@
 // closes when the host took the final message.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
 #include "../FakeLinks.h"
@@ -68,6 +70,41 @@ TEST_F(RuleDownloadFormTest, KsnetLoadsTheEngineBeforeItsFinalMessageAndCloses) 
             EXPECT_EQ(f.PB->value(), 100);
             EXPECT_EQ(f.Label2->text(), "100%");
         }
+    }
+}
+
+// The dialog says its opening sentence once and offers one close button;
+// the FDIK download's own line appears beside the engine's line.
+TEST_F(RuleDownloadFormTest, FdikWritesItsOwnLineAndTheStartIsSaidOnce) {
+    VanGB = 2;
+    const QString start = "정상적으로 다운로드되지 않으면 서비스가 되지않을수있습니다.";
+    struct Case {
+        const char* name;
+        std::string scenario;
+        const char* label1;
+    } cases[] = {
+        {"unpacked", "rulefiles=QZA.dat", "압축해제성공"},
+        {"refused", "ruleresult=3", "다운로드실패:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario("FDIKPOS_SCENARIO", c.scenario);
+        TfmQZDown f;
+        f.show();
+        QApplication::processEvents();
+        QStringList shown, closers;
+        for (const QLabel* l : f.findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) shown << l->text();
+        for (const QAbstractButton* b : f.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == "닫기") closers << b->objectName();
+        EXPECT_EQ(shown.count(start), 1);
+        EXPECT_EQ(closers.size(), 1);
+        f.Timer1Timer();
+        EXPECT_TRUE(f.Label1->isVisible());
+        EXPECT_EQ(f.Label1->text(), c.label1);
+        EXPECT_EQ(f.lMsg->text(), start);  // the engine's load writes here next
+        EXPECT_EQ(f.Memo1->toPlainText(),
+                  c.label1 == QString("압축해제성공") ? "다운로드성공" : "");
     }
 }
 
