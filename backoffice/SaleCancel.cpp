@@ -1,13 +1,10 @@
 #include "backoffice/SaleCancel.h"
 
-#include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
 
-#include "core/ErrorLog.h"
+#include "backoffice/CancelRows.h"
 #include "core/Money.h"
 #include "core/StoreConnection.h"
 
@@ -15,68 +12,11 @@ namespace backoffice {
 
 namespace {
 
-using Values = QHash<QString, QVariant>;
-
-bool fail(Db& db, QString* error) {
-    if (error) *error = db.lastError();
-    return false;
-}
+using namespace cancelrows;
 
 FinishResult finishFailed(Db& db, QString* error) {
     fail(db, error);
     return FinishResult::Failed;
-}
-
-// The source value times -1; whole numbers stay whole so integer columns
-// take them on both engines.
-QVariant negated(const QVariant& v) {
-    if (v.isNull()) return v;
-    const double d = -v.toDouble();
-    if (std::trunc(d) == d) return qint64(d);
-    return d;
-}
-
-// A copy of a source row in the table's column order: a set value, the
-// negated source value, or the source value as it is.
-DbRow copyOf(const QSqlRecord& src, const QStringList& columns, const Values& set,
-             const QSet<QString>& negate) {
-    DbRow row;
-    for (const QString& c : columns) {
-        if (set.contains(c))
-            row.append({c, set.value(c)});
-        else if (negate.contains(c))
-            row.append({c, negated(src.value(c))});
-        else
-            row.append({c, src.value(c)});
-    }
-    return row;
-}
-
-// Every row a statement selects, read out before anything is written.
-bool records(Db& db, const QString& sql, const QVariantMap& p, QList<QSqlRecord>* out,
-             QString* error) {
-    bool ok = false;
-    QSqlQuery q = db.exec(sql, p, &ok);
-    if (!ok) return fail(db, error);
-    while (q.next()) out->append(q.record());
-    return true;
-}
-
-QStringList split(const char* columns) {
-    return QString::fromLatin1(columns)
-        .split(QLatin1Char(','), Qt::SkipEmptyParts)
-        .replaceInStrings(QStringLiteral(" "), QString());
-}
-
-const QStringList& vanColumns() {
-    static const QStringList c = split(
-        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, STATUS, "
-        "SALEDATE, MESSAGE1, "
-        "MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, WRKKEY, STRS, NOTICE, "
-        "USERINFO, SAFEGRD, "
-        "FILLER, TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT, OBILLNO, OISEQ, OSEQ, CANGB, CANDT, "
-        "CANNO");
-    return c;
 }
 
 const QStringList& giftColumns() {
@@ -110,10 +50,6 @@ const QStringList& lineColumns() {
         "OPOSNO, OPSEQ, CASH, CREDIT, POINT, GIFTAMT, IGIFT, OGIFT, ADVAMT, DIVAMT, GGNO, BIGO, "
         "UPDT, UPID, OBILLNO");
     return c;
-}
-
-QVariantMap billParam(const QString& billNo) {
-    return {{QStringLiteral("BILLNO"), billNo}};
 }
 
 // The server clock while the database answers, else the PC clock.
@@ -253,47 +189,6 @@ bool copyLines(Db& db, const HistoryContext& ctx, const CancelBill& bill, const 
     return true;
 }
 
-// The row of a payment in its table: an approval by bill and SEQ, a cash
-// receipt by bill, ISEQ and SEQ.
-struct PaymentRow {
-    QString table, where;
-    QVariantMap params;
-};
-
-PaymentRow rowOf(const HistoryContext& ctx, const Payment& p) {
-    if (p.kind == PaymentKind::Card)
-        return {QStringLiteral("W_VAN"),
-                ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ "),
-                {{QStringLiteral("BILLNO"), p.billNo}, {QStringLiteral("SEQ"), p.seq}}};
-    return {
-        QStringLiteral("W_CASHR"),
-        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ AND SEQ = :SEQ "),
-        {{QStringLiteral("BILLNO"), p.billNo},
-         {QStringLiteral("ISEQ"), p.iseq},
-         {QStringLiteral("SEQ"), p.seq}}};
-}
-
-// Why a payment could not be claimed: cancelled already, or another
-// terminal's claim.
-bool claimRefusal(Db& db, const PaymentRow& row, QString* refusal, QString* error) {
-    QList<QSqlRecord> found;
-    if (!records(db, QStringLiteral(" SELECT CANGB, CANNO FROM ") + row.table + row.where,
-                 row.params, &found, error))
-        return false;
-    if (found.size() != 1) {
-        if (error)
-            *error = QStringLiteral("no payment ") +
-                     row.params.value(QStringLiteral("BILLNO")).toString();
-        return false;
-    }
-    const QSqlRecord& r = found.first();
-    if (r.value(0).toString() == QLatin1String("2"))
-        *refusal = kCancelledElsewhere + r.value(1).toString().trimmed();
-    else
-        *refusal = kMarkedSale;
-    return true;
-}
-
 bool samePayment(const Payment& a, const Payment& b) {
     return a.kind == b.kind && a.billNo == b.billNo && a.iseq == b.iseq && a.seq == b.seq;
 }
@@ -311,51 +206,6 @@ bool listsEveryLivePayment(const QList<Payment>& shown, const QList<Payment>& st
 }
 
 }  // namespace
-
-ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
-                          const QString& stamp, QString* refusal, QString* error) {
-    DbTransaction tx(db);
-    if (!tx.active()) {
-        fail(db, error);
-        return ClaimResult::Failed;
-    }
-    for (const Payment& p : payments) {
-        const PaymentRow row = rowOf(ctx, p);
-        QVariantMap params = row.params;
-        params.insert(QStringLiteral("CANDT"), stamp);
-        params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
-        params.insert(QStringLiteral("OWNER"), ctx.posNo);
-        const int claimed = db.execute(
-            QStringLiteral(" UPDATE ") + row.table +
-                QStringLiteral(" SET CANGB = '2', CANDT = :CANDT, CANNO = :CLAIMER ") + row.where +
-                QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
-                               " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :OWNER) "),
-            params);
-        if (claimed < 0) {
-            fail(db, error);
-            return ClaimResult::Failed;
-        }
-        if (claimed == 0)
-            return claimRefusal(db, row, refusal, error) ? ClaimResult::Taken : ClaimResult::Failed;
-    }
-    if (!tx.commit()) {
-        fail(db, error);
-        return ClaimResult::Failed;
-    }
-    return ClaimResult::Claimed;
-}
-
-bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, QString* error) {
-    const PaymentRow row = rowOf(ctx, payment);
-    QVariantMap params = row.params;
-    params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
-    if (db.execute(QStringLiteral(" UPDATE ") + row.table +
-                       QStringLiteral(" SET CANGB = '0', CANDT = NULL, CANNO = NULL ") + row.where +
-                       QStringLiteral(" AND CANGB = '2' AND CANNO = :CLAIMER "),
-                   params) < 0)
-        return fail(db, error);
-    return true;
-}
 
 bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo,
                     const QString& startStamp, CancelBill* bill, QString* error) {
@@ -390,72 +240,6 @@ bool PlanCancelBill(Db& db, const HistoryContext& ctx, const QString& saleBillNo
     const int seq = NextPSeqOf(db, ctx.siteAnd, ctx.posNo, ctx.saleDate);
     if (seq <= 0) return fail(db, error);
     *bill = {prefix + QString::number(seq).rightJustified(4, QLatin1Char('0')), seq, startStamp};
-    return true;
-}
-
-bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
-                      const QString& saleBillNo, int sourceSeq, const QString& trs,
-                      QString* error) {
-    DbTransaction tx(db);
-    if (!tx.active()) return fail(db, error);
-    const QVariantMap source{{QStringLiteral("BILLNO"), saleBillNo},
-                             {QStringLiteral("SEQ"), sourceSeq}};
-    const QString sourceWhere =
-        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ ");
-    QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_VAN ") + sourceWhere, source, &rows, error))
-        return false;
-    if (rows.size() != 1) {
-        if (error)
-            *error = QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') +
-                     QString::number(sourceSeq);
-        return false;
-    }
-    bool ok = false;
-    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_VAN ") + ctx.siteWhere +
-                                    QStringLiteral(" AND BILLNO = :BILLNO "),
-                                billParam(bill.billNo), &ok)
-                          .toInt();
-    if (!ok) return fail(db, error);
-    const QSqlRecord& src = rows.first();
-    // The copy keeps the approval's cancel columns as they were before this
-    // cancellation; its own claim is no part of them.
-    const bool claimed = src.value(QStringLiteral("CANGB")).toString() == QLatin1String("2");
-    Values set{{QStringLiteral("POSNO"), ctx.posNo},
-               {QStringLiteral("BILLNO"), bill.billNo},
-               {QStringLiteral("ISEQ"), 1},
-               {QStringLiteral("SEQ"), count + 1},
-               {QStringLiteral("MJDT"), ctx.saleDate},
-               {QStringLiteral("TRS"), trs},
-               {QStringLiteral("SALEDATE"), bill.startStamp},
-               {QStringLiteral("OBILLNO"), src.value(QStringLiteral("BILLNO"))},
-               {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
-               {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))}};
-    if (claimed) {
-        set.insert(QStringLiteral("CANGB"), QStringLiteral("0"));
-        set.insert(QStringLiteral("CANDT"), QVariant());
-        set.insert(QStringLiteral("CANNO"), QVariant());
-    }
-    // The mark is the guard: an approval marked already, or claimed by
-    // another terminal, is never copied.
-    const int marked = db.execute(
-        QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
-            sourceWhere +
-            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
-                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
-        {{QStringLiteral("CANDT"), bill.startStamp},
-         {QStringLiteral("CANNO"), ctx.loginId},
-         {QStringLiteral("BILLNO"), saleBillNo},
-         {QStringLiteral("SEQ"), sourceSeq},
-         {QStringLiteral("CLAIMER"), ctx.posNo}});
-    if (marked < 0) return fail(db, error);
-    if (marked == 0) {
-        if (error) *error = kMarkedSale;
-        return false;
-    }
-    if (db.insert(QStringLiteral("W_VAN"), copyOf(src, vanColumns(), set, {})) != 1)
-        return fail(db, error);
-    if (!tx.commit()) return fail(db, error);
     return true;
 }
 
@@ -569,60 +353,11 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
     QList<Payment> open;
     for (const Payment& p : payments)
         if (p.kind != PaymentKind::Gift && p.mark() == RowMark::None) open << p;
-    QString refusal;
-    switch (ClaimPayments(db, ctx, open, out.bill.startStamp, &refusal, &error)) {
-        case ClaimResult::Claimed:
-            break;
-        case ClaimResult::Taken:
-            host.notice(refusal);
-            return out;
-        case ClaimResult::Failed:
-            host.notice(kSaleCancelFailed + error);
-            out.stage = CancelStage::Failed;
-            return out;
-    }
-    // A payment whose dialog sent nothing is free again for any terminal.
-    const auto release = [&](const Payment& p) {
-        QString why;
-        if (!ReleasePayment(db, ctx, p, &why))
-            WriteErrLog(QStringLiteral("취소 예약 해제 실패: ") + p.billNo + QLatin1Char(' ') +
-                        why);
-    };
-    const auto cancelledHere = [](Payment& p) {
-        p.canGb = QStringLiteral("1");
-        p.cancelledHere = true;
-    };
-    bool goOn = true;
-    for (Payment& card : payments) {
-        if (card.kind != PaymentKind::Card || card.mark() != RowMark::None) continue;
-        const int result = host.cancelCard(card);
-        if (result != 1 && result != 3) {
-            release(card);
-            goOn = false;
-            continue;
-        }
-        if (!RecordCardCancel(db, ctx, out.bill, sale->billNo, card.seq,
-                              result == 1 ? QStringLiteral("CD") : QStringLiteral("DS"), &error)) {
-            // The sale waits until the cancel is recorded: a repeat offers
-            // this approval again (a simple cancel records it). After a VAN
-            // cancel the claim stays, so no other terminal sends it again.
-            host.notice(kCardRecordFailed + error);
-            if (result == 3) release(card);
-            goOn = false;
-            continue;
-        }
-        cancelledHere(card);
-    }
-    for (Payment& receipt : payments) {
-        if (receipt.kind != PaymentKind::CashReceipt || receipt.mark() != RowMark::None) continue;
-        if (!host.cancelCashReceipt(receipt, out.bill, sale->billNo)) {
-            release(receipt);
-            goOn = false;
-            continue;
-        }
-        cancelledHere(receipt);
-    }
-    if (!goOn) {
+    out.stage = ClaimForCancel(db, ctx, open, out.bill.startStamp, sale->billNo, host, &error);
+    if (out.stage == CancelStage::Failed) host.notice(kSaleCancelFailed + error);
+    if (out.stage != CancelStage::Done) return out;
+    out.stage = CancelStage::Refused;
+    if (!CancelPayments(db, ctx, out.bill, sale->billNo, payments, host)) {
         out.stage = CancelStage::Stopped;
         return out;
     }

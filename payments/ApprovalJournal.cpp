@@ -118,7 +118,8 @@ QVariantMap entryFields(const JournalEntry& e) {
         {QStringLiteral("kind"), e.kind},     {QStringLiteral("trd"), e.trdType},
         {QStringLiteral("at"), e.sentAt},     {QStringLiteral("amount"), QString::number(e.amount)},
         {QStringLiteral("card"), e.card},     {QStringLiteral("bill"), e.billNo},
-        {QStringLiteral("date"), e.saleDate}, {QStringLiteral("pos"), e.posNo}};
+        {QStringLiteral("date"), e.saleDate}, {QStringLiteral("pos"), e.posNo},
+        {QStringLiteral("ref"), e.ref}};
 }
 
 // The entry as its "sent" fields describe it.
@@ -133,6 +134,7 @@ JournalEntry entryOf(const QString& id, const QVariantMap& f) {
     e.billNo = f.value(QStringLiteral("bill")).toString();
     e.saleDate = f.value(QStringLiteral("date")).toString();
     e.posNo = f.value(QStringLiteral("pos")).toString();
+    e.ref = f.value(QStringLiteral("ref")).toString();
     e.state = JournalState::Sent;
     return e;
 }

@@ -30,6 +30,7 @@ struct JournalEntry {
     std::int64_t amount = 0;
     QString card;  // masked card or customer number
     QString billNo, saleDate, posNo;
+    QString ref;  // a cancel's target row: BILLNO/ISEQ/SEQ of the approval or receipt
     JournalState state = JournalState::Sent;
     QString note;        // why it is unknown, or how it was settled
     QVariantMap record;  // the store row of an approval (column -> text)

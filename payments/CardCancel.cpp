@@ -7,6 +7,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CancelJournal.h"
 #include "payments/Loyalty.h"
 #include "payments/Services.h"
 #include "payments/TorviRoute.h"
@@ -62,6 +63,13 @@ void SearchCardRead(CancelState& d) {
 }
 
 int CancelApproval(CancelState& d) {
+    // A cancel of this approval whose answer never came is settled by the
+    // sale history first; sending another could cancel it twice.
+    JournalEntry earlier;
+    if (PendingCancel(ApprovalJournal::instance(), kCardCancelKind, d.journalRef, &earlier)) {
+        ShowMsgBox(CancelMayBeDoneText(earlier), kMsgNotice);
+        return -1;
+    }
     d.CancelTrack = d.CardTrack;
     if (QZ) LoyaltyReceipt.clear();
     d.royalCancelField.clear();
@@ -75,7 +83,11 @@ int CancelApproval(CancelState& d) {
         ShowMsgBox(QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB), kMsgNotice);
         return -1;
     }
-    if (!route(d)) return -1;
+    JournalEntry entry;
+    if (!JournalCardCancelSent(d, &entry)) return -1;
+    const bool cancelled = route(d);
+    JournalCardCancelDone(entry, cancelled);
+    if (!cancelled) return -1;
     d.lMsg = QStringLiteral("신용카드 승인내역이 취소되었습니다.");
     return 1;
 }

@@ -80,6 +80,7 @@ struct CancelState {
     int Swiped = 0;
     QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
     QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
+    QString journalRef;        // the approval's row (CancelRef), named in the journal
 };
 
 // The cash-receipt dialog's fields and controls.
@@ -105,7 +106,8 @@ struct CashState {
     QList<sale::CashReceipt> receipts;  // issued or loaded; LV2 draws them
     int selectedRow = -1;
     int modalResult = mrNone;
-    QString journalId;  // the approval journal's entry until W_CASHR has the row
+    QString journalId;   // the approval journal's entry until W_CASHR has the row
+    QString journalRef;  // while a cancel is sent: the receipt's row (CancelRef)
 };
 
 // The track window the dialogs keep: 16 characters before the first '=',

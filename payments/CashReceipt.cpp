@@ -10,6 +10,7 @@
 #include "core/StoreConnection.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Services.h"
 #include "payments/TorviRoute.h"
@@ -146,8 +147,19 @@ void CashCancel(CashState& d) {
         d.lMsg = QStringLiteral("취소할 현금영수증이 없습니다.");
         return;
     }
+    // The journal names the receipt the cancel undoes; an earlier cancel of
+    // it whose answer never came is settled by the sale history first.
+    const int row = (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
+    const QString ref = CancelRef(d.BillNo, d.CashSeq, d.receipts.at(row).seq);
+    JournalEntry earlier;
+    if (PendingCancel(ApprovalJournal::instance(), kCashCancelKind, ref, &earlier)) {
+        ShowMsgBox(CancelMayBeDoneText(earlier), kMsgNotice);
+        return;
+    }
     SplitSupplyAndVat(d);
+    d.journalRef = ref;
     dispatch(d, QStringLiteral("2"));
+    d.journalRef.clear();
 }
 
 void CleanCustomerNumber(CashState& d) {

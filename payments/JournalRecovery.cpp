@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "payments/CancelJournal.h"
 #include "payments/VanRecord.h"
 
 namespace payments {
@@ -101,6 +102,12 @@ QString JournalEntryText(const JournalEntry& e) {
 }
 
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why) {
+    if (IsCancelEntry(e))
+        return why + QLatin1Char('\r') +
+               QStringLiteral(
+                   "취소되었을 수 있습니다. VAN 취소내역을 확인한 후 매출조회에서 "
+                   "다시 취소하십시요.") +
+               QLatin1Char('\r') + JournalEntryText(e);
     return why + QLatin1Char('\r') +
            QStringLiteral(
                "승인되었을 수 있습니다. 카드사에 승인여부를 확인한 후 다시 "
@@ -113,13 +120,17 @@ void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QStrin
     WriteErrLog(why + QLatin1Char(' ') + id);
     if (!id.isEmpty()) j.unknown(id, why);
     ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
-    if (!id.isEmpty()) j.settled(id, QStringLiteral("reported"));
+    if (!id.isEmpty() && !IsCancelEntry(e)) j.settled(id, QStringLiteral("reported"));
 }
 
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice) {
     int written = 0;
     for (const JournalEntry& e : journal.pending()) {
+        if (IsCancelEntry(e)) {
+            RecoverCancelEntry(journal, db, e, notice);
+            continue;
+        }
         const bool card = e.kind == QStringLiteral("card");
         if (e.state == JournalState::Approved && (card || hasCashRow(e))) {
             if (!(card ? restoreVanRow(db, e) : restoreCashRow(db, e))) {

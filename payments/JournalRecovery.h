@@ -18,7 +18,8 @@ QString JournalEntryText(const JournalEntry& e);
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why);
 // An outcome no one can read (approved or not): logged, kept in the journal
 // under id as unknown, shown to the cashier with e's amount, time and card,
-// then settled as reported. An empty id logs and shows only.
+// then settled as reported (a cancel stays unknown until the sale history
+// settles it). An empty id logs and shows only.
 void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QString& why);
 
 // Settles what can be settled and prunes the journal; notice shows a text

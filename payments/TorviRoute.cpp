@@ -11,6 +11,7 @@
 #include "core/devices/ReceiptPrinter.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
@@ -197,7 +198,7 @@ void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
     }
     j.unknown(e.id, commError);
     ShowMsgBox(UnknownOutcomeText(e, commError), kMsgNotice);
-    j.settled(e.id, QStringLiteral("reported"));
+    if (!IsCancelEntry(e)) j.settled(e.id, QStringLiteral("reported"));
 }
 
 // An approval whose number cannot be read: nothing can be recorded or

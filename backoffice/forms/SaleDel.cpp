@@ -523,16 +523,7 @@ int TfmSaleDel::CancelCardByReader(const Payment& card) {
     useCardCancel = true;  // the dialog waits for its cancel button for the rest of the run
     TfmCardRead dialog(this);
     fmCardRead = &dialog;
-    dialog.CancelTRS = card.trs;
-    dialog.CancelTrack = card.track;
-    dialog.CancelAmount = QString::number(card.amount).rightJustified(9, QLatin1Char('0'));
-    dialog.CancelApprNo = card.approvalNo.trimmed();
-    dialog.CancelApprDate = card.dateTime.left(8);
-    dialog.CancelMonths = card.months.trimmed();
-    dialog.CancelTermNo = card.termNo.trimmed();
-    dialog.CancelSTRS = card.strs;
-    dialog.CancelSerial = card.serino;
-    dialog.CancelWorkIndex = card.wrkIndex;
+    FillCardCancel(dialog.st, card);
     dialog.lHint->setText(QStringLiteral("승인번호 : ") + dialog.CancelApprNo + QLatin1Char('\r') +
                           QStringLiteral("카 드 사 : ") + card.issuer + QLatin1Char('\r') +
                           QStringLiteral("결제금액 : ") + formatMoney(card.amount));

@@ -324,16 +324,30 @@ void CancelCsqCashReceipt(CashState& d, const QString& kind) {
     if (!strictNumber(d.Edit2, &a.amount)) return;
     a.yymmdd = d.Edit4.size() < 7 ? d.Edit4 : d.Edit4.right(6);
     a.apprNo = d.Edit3;
+    if (!library().load()) {
+        ShowMsgBox(kModuleMissing, kMsgNotice);
+        return;
+    }
+    JournalEntry journal;
+    if (!JournalCashSent(d, QStringLiteral("CSQ"), &journal)) return;
     const AuthResult r = callCancel(a, kModuleMissing);
-    if (!r.called) return;
+    if (!r.called) {
+        JournalSettled(journal, QStringLiteral("not sent"));
+        return;
+    }
     if (r.result == 0) {
+        JournalSettled(journal, QStringLiteral("no exchange"));
         ShowMsgBox(r.out.value(2), kMsgNotice);
         return;
     }
     if (r.out.value(0) != QStringLiteral("00")) {
+        JournalSettled(journal, QStringLiteral("declined"));
         d.lMsg = r.out.value(2);
         return;
     }
+    ApprovalJournal::instance().approved(journal.id,
+                                         {{QStringLiteral("APPRNO"), r.out.value(1).trimmed()}});
+    d.journalId = journal.id;
     // The cancel row keeps the approval number and message the library
     // returned.
     ParseCsqCashReply(d, JoinCardTranOutputs({r.out.value(2), r.out.value(1)}), kind);

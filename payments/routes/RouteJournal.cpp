@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
+#include "payments/CancelJournal.h"
 
 namespace payments::routes {
 namespace {
@@ -83,6 +84,11 @@ bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e
     e->billNo = d.BillNo;
     e->saleDate = SaleDate;
     e->posNo = PosNo;
+    // A cancel names the receipt it undoes, and stays until that is recorded.
+    if (!d.journalRef.isEmpty()) {
+        e->kind = kCashCancelKind;
+        e->ref = d.journalRef;
+    }
     return makeDurable(e);
 }
 
@@ -104,7 +110,8 @@ void JournalUnknownShown(const JournalEntry& e, const QString& notice) {
     ApprovalJournal& j = ApprovalJournal::instance();
     j.unknown(e.id, notice);
     ShowMsgBox(notice, kMsgNotice);
-    j.settled(e.id, QStringLiteral("reported"));
+    // A cancel stays unknown: the sale history's retry asks before sending.
+    if (!IsCancelEntry(e)) j.settled(e.id, QStringLiteral("reported"));
 }
 
 }  // namespace payments::routes

@@ -18,6 +18,7 @@ namespace payments::routes {
 // entry.
 bool JournalCardSent(const CardState& d, const QString& trdType, const QString& track,
                      std::int64_t amount, JournalEntry* e);
+// A cash request sent while d.journalRef names a receipt is its cancel.
 bool JournalCashSent(const CashState& d, const QString& trdType, JournalEntry* e);
 // The dispatch's side of every card route: the request is made durable
 // before the route may call its library (false: nothing may be sent), and
@@ -32,7 +33,7 @@ void JournalCardApproved(CardState& d, const JournalEntry& e, const VanRecordVal
 // An outcome that needs nothing more than the notice the route gives.
 void JournalSettled(const JournalEntry& e, const QString& how);
 // An exchange whose outcome cannot be known: kept as unknown while the
-// notice is up, settled once the cashier saw it.
+// notice is up, settled once the cashier saw it (a cancel stays unknown).
 void JournalUnknownShown(const JournalEntry& e, const QString& notice);
 
 }  // namespace payments::routes

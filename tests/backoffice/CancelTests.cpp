@@ -3,6 +3,7 @@
 // repeat that completes it once, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -13,7 +14,12 @@
 
 #include "HistoryFixture.h"
 #include "backoffice/SaleCancel.h"
+#include "core/ErrorLog.h"
+#include "core/QtCp949.h"
 #include "core/StoreConnection.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
+#include "payments/JournalRecovery.h"
 
 using namespace backoffice;
 using historytest::context;
@@ -31,7 +37,16 @@ public:
     explicit FakeHost(Db& db) : m_db(db) {}
     bool hasRight(const QString& id) override { return right && id == "40012"; }
     void notice(const QString& text) override { notices << text; }
-    bool confirm(const QString&) override { return answer; }
+    bool confirm(const QString& text) override {
+        if (text == kAskCancel) return answer;
+        questions << text;
+        if (text.startsWith(kCancelledElsewhere)) {
+            if (whileAskedToTakeOver) std::exchange(whileAskedToTakeOver, nullptr)();
+            return takeOver;
+        }
+        if (text == kAskSendAgain) return sendAgain;
+        return cancelFound;
+    }
     bool checkServer() override { return true; }
     int cancelCard(const Payment& card) override {
         cardsOffered << card.approvalNo;
@@ -72,10 +87,14 @@ public:
     bool right = true;
     bool answer = true;
     bool receiptOk = true;
+    bool takeOver = false;     // another terminal's claim is taken over
+    bool cancelFound = false;  // the VAN's record shows an earlier cancel
+    bool sendAgain = false;    // ... or shows it was never made
+    std::function<void()> whileAskedToTakeOver;
     std::deque<int> cardResults;
     std::function<void()> whileDialogOpen;  // run once, in the first card dialog
     unsigned long dialogMs = 0;             // how long each card dialog stays open
-    QStringList notices, cardsOffered, receiptsOffered;
+    QStringList notices, questions, cardsOffered, receiptsOffered;
 
 private:
     Db& m_db;
@@ -511,7 +530,10 @@ TEST_P(SaleCancellation, ASecondTerminalIsRefusedBeforeItSendsAnything) {
     const CancelOutcome out = cancel(first);
     ASSERT_EQ(out.stage, CancelStage::Done) << first.notices.join("\n").toStdString();
     EXPECT_EQ(otherOut.stage, CancelStage::Refused);
-    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
+    EXPECT_TRUE(other.notices.isEmpty());
+    ASSERT_EQ(other.questions.size(), 1);  // declined: the claim stays the first terminal's
+    EXPECT_TRUE(other.questions[0].startsWith(kCancelledElsewhere + "01 ("))
+        << other.questions[0].toStdString();
     EXPECT_TRUE(other.cardsOffered.isEmpty());
     EXPECT_TRUE(other.receiptsOffered.isEmpty());
     expectCancelledOnce();
@@ -525,7 +547,7 @@ TEST_P(SaleCancellation, ASecondTerminalIsRefusedBeforeItSendsAnything) {
     expectCancelledOnce();
 }
 
-TEST_P(SaleCancellation, AClaimLeftByAStopIsTakenOverOnlyByItsTerminal) {
+TEST_P(SaleCancellation, AClaimLeftByAStopIsTakenOverUnaskedOnlyByItsTerminal) {
     inject("W_VAN", "INSERT", "TRS = 'CD'");
     FakeHost host(*db);
     host.cardResults = {1, 0};  // cancelled at the VAN, but not recorded
@@ -538,7 +560,7 @@ TEST_P(SaleCancellation, AClaimLeftByAStopIsTakenOverOnlyByItsTerminal) {
     ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
     FakeHost other(second);
     EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, CancelStage::Refused);
-    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
+    EXPECT_EQ(other.questions.size(), 1);  // asked to take the claim over, declined
     EXPECT_TRUE(other.cardsOffered.isEmpty());
     FakeHost again(*db);
     again.cardResults = {3, 1};  // the VAN has it cancelled: a simple cancel records it
@@ -557,7 +579,7 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
         HistoryContext ctx;
         QString connection;
         CancelStage stage = CancelStage::Refused;
-        QStringList cards, receipts, notices;
+        QStringList cards, receipts, notices, questions;
     };
     Terminal terminals[2];
     terminals[0].ctx = context();
@@ -580,6 +602,7 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
             t.cards = host.cardsOffered;
             t.receipts = host.receiptsOffered;
             t.notices = host.notices;
+            t.questions = host.questions;
         });
     for (std::thread& th : threads) th.join();
     int done = 0;
@@ -591,9 +614,12 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
         if (t.stage != CancelStage::Done) {
             EXPECT_EQ(t.stage, CancelStage::Refused);
             EXPECT_EQ(t.cards, QStringList());
-            ASSERT_EQ(t.notices.size(), 1);
-            EXPECT_TRUE(t.notices[0] == kMarkedSale || t.notices[0].startsWith(kCancelledElsewhere))
-                << t.notices[0].toStdString();
+            // Refused as cancelled, or asked to take the other's claim over
+            // (and declined).
+            const bool marked = t.notices == QStringList{kMarkedSale} && t.questions.isEmpty();
+            const bool asked = t.notices.isEmpty() && t.questions.size() == 1 &&
+                               t.questions[0].startsWith(kCancelledElsewhere);
+            EXPECT_TRUE(marked || asked) << (t.notices + t.questions).join("\n").toStdString();
         }
     }
     EXPECT_EQ(done, 1);
@@ -602,6 +628,209 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
     EXPECT_EQ(receipts, QStringList{"555000111"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE TRS = 'CD'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 1);
+}
+
+TEST_P(SaleCancellation, AnotherTerminalsClaimIsTakenOverOnlyWhenTheCashierAgrees) {
+    // Terminal 01 claimed the sale's payments at 09:30 and then went out of
+    // service.
+    const auto claimAt01 = [&](const char* stamp) {
+        QList<SaleLine> lines;
+        QList<Payment> pays, open;
+        QString error, refusal;
+        ASSERT_TRUE(LoadSaleDetail(*db, context(), kSale, &lines, &pays, &error));
+        for (const Payment& p : pays)
+            if (p.kind != PaymentKind::Gift) open << p;
+        ASSERT_EQ(ClaimPayments(*db, context(), open, stamp, {}, nullptr, &refusal, &error),
+                  ClaimResult::Claimed)
+            << error.toStdString();
+    };
+    claimAt01("20250315093000");
+    Db second("second-terminal");
+    ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+    struct Case {
+        const char* name;
+        bool agree;
+        const char* renewedWhileAsked;  // 01 back in service claims again meanwhile
+        CancelStage stage;
+        const char* asked;  // the claim the question names
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {"declined", false, nullptr, CancelStage::Refused, "01 (2025-03-15 09:30:00)", {}},
+        {"renewed while asked",
+         true,
+         "20250315093500",
+         CancelStage::Refused,
+         "01 (2025-03-15 09:30:00)",
+         {kCancelledElsewhere + "01 (2025-03-15 09:35:00)"}},
+        {"agreed", true, nullptr, CancelStage::Done, "01 (2025-03-15 09:35:00)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost other(second);
+        other.takeOver = c.agree;
+        if (c.renewedWhileAsked)
+            other.whileAskedToTakeOver = [&, stamp = c.renewedWhileAsked] { claimAt01(stamp); };
+        EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, c.stage);
+        ASSERT_EQ(other.questions.size(), 1);
+        EXPECT_TRUE(other.questions[0].startsWith(kCancelledElsewhere + c.asked))
+            << other.questions[0].toStdString();
+        EXPECT_TRUE(other.questions[0].contains("VAN 취소내역을 먼저 확인하십시요"));
+        EXPECT_EQ(other.notices, c.notices);
+        if (c.stage == CancelStage::Done) {
+            EXPECT_EQ(other.cardsOffered, QStringList({"11110001", "11110002"}));
+            EXPECT_EQ(other.receiptsOffered, QStringList{"555000111"});
+        } else {
+            EXPECT_TRUE(other.cardsOffered.isEmpty());
+            expectSaleUntouched();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE CANGB = '2' AND CANNO = '01'"), 2);
+        }
+    }
+    // Cancelled once, under terminal 02's bill, and the take-over is logged.
+    EXPECT_EQ(rows("SELECT POSNO, TRS, OSEQ FROM W_VAN WHERE OBILLNO IS NOT NULL ORDER BY OSEQ"),
+              "02|CD|1; 02|CD|2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 1);
+    QFile log(ErrLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = cp949::decode(log.readAll());
+    EXPECT_EQ(logged.count(QString("취소 예약 인계: 매출 %1 단말기 01 (2025-03-15 09:35:00) -> 02 "
+                                   "사용자 1003")
+                               .arg(kSale)),
+              1)
+        << logged.toStdString();
+}
+
+// An earlier run of this terminal sent a cancel and died. What the journal
+// kept of it decides, before any dialog, how it is settled: the host's
+// answer is recorded; without one the cashier's check of the VAN's record
+// decides between recording it and sending it again.
+TEST_P(SaleCancellation, AnEarlierCancelInTheJournalIsSettledBeforeAnyDialog) {
+    struct Case {
+        const char* name;
+        bool hostAnswered;
+        bool found, sendAgain;  // the cashier's check of the VAN's record
+        CancelStage stage;
+        int questions;
+        QStringList cardsOffered;
+    };
+    const Case cases[] = {
+        {"host answered: recorded unasked", true, false, false, CancelStage::Done, 0, {"11110002"}},
+        {"no answer, found at the VAN: recorded",
+         false,
+         true,
+         false,
+         CancelStage::Done,
+         1,
+         {"11110002"}},
+        {"no answer, absent at the VAN: sent again",
+         false,
+         false,
+         true,
+         CancelStage::Done,
+         2,
+         {"11110001", "11110002"}},
+        {"no answer, not checked: waits",
+         false,
+         false,
+         false,
+         CancelStage::Stopped,
+         2,
+         {"11110002"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
+        QFile::remove(journal.path());
+        payments::JournalEntry e;
+        e.kind = payments::kCardCancelKind;
+        e.amount = 50000;
+        e.card = "9410123412341234=2512";
+        e.billNo = kSale;
+        e.ref = payments::CancelRef(kSale, 1, 1);
+        ASSERT_TRUE(journal.sent(e));
+        if (c.hostAnswered) {
+            ASSERT_TRUE(journal.approved(e.id, {}));
+        }
+        exec(QString("UPDATE W_VAN SET CANGB = '2', CANNO = '01', CANDT = '20250315101500' "
+                     "WHERE BILLNO = '%1'")
+                 .arg(kSale));
+        FakeHost host(*db);
+        host.cancelFound = c.found;
+        host.sendAgain = c.sendAgain;
+        EXPECT_EQ(cancel(host).stage, c.stage) << host.notices.join("\n").toStdString();
+        EXPECT_EQ(host.questions.size(), c.questions);
+        if (c.questions > 0) {
+            EXPECT_TRUE(host.questions[0].contains("취소되었을 수 있습니다"));
+            EXPECT_TRUE(host.questions[0].contains("금액: 50,000원"));
+            EXPECT_TRUE(host.questions[0].contains("카드: 94101234****1234"));
+            EXPECT_TRUE(host.questions[0].endsWith(kAskRecordCancel));
+        }
+        EXPECT_EQ(host.cardsOffered, c.cardsOffered);
+        EXPECT_EQ(host.receiptsOffered, QStringList{"555000111"});
+        if (c.stage == CancelStage::Done) {
+            expectCancelledOnce();
+            EXPECT_TRUE(journal.pending().isEmpty());
+        } else {
+            // Nothing recorded for it, the claim kept: no terminal sends it.
+            EXPECT_EQ(rows(QString("SELECT CANGB, CANNO FROM W_VAN WHERE BILLNO = '%1' AND SEQ = 1")
+                               .arg(kSale)),
+                      "2|01");
+            EXPECT_EQ(journal.pending().size(), 1);
+        }
+    }
+}
+
+TEST_P(SaleCancellation, AReceiptCancelTheHostMadeIsRecordedFromTheJournal) {
+    payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
+    payments::JournalEntry e;
+    e.kind = payments::kCashCancelKind;
+    e.amount = 9000;
+    e.card = "01012345678";
+    e.billNo = kSale;
+    e.ref = payments::CancelRef(kSale, 1, 1);
+    ASSERT_TRUE(journal.sent(e));
+    ASSERT_TRUE(journal.approved(e.id, {{"APPRNO", "CN0000777"}}));
+    FakeHost host(*db);
+    ASSERT_EQ(cancel(host).stage, CancelStage::Done) << host.notices.join("\n").toStdString();
+    EXPECT_TRUE(host.receiptsOffered.isEmpty());
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_EQ(
+        rows(QString("SELECT POSNO, ISEQ, SEQ, MJDT, APPRNO, APPRGB, POINT, TRACKII, OBILLNO, "
+                     "OISEQ, OSEQ, COALESCE(CANGB, '0') FROM W_CASHR WHERE BILLNO = '%1'")
+                 .arg(kNewBill)),
+        QString("01|1|1|20250315|CN0000777|02|9000|01012345678|%1|1|1|0").arg(kSale));
+    EXPECT_EQ(rows(QString("SELECT CANGB, CANNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kSale)),
+              "1|1002");
+    EXPECT_TRUE(journal.pending().isEmpty());
+}
+
+TEST_P(SaleCancellation, TheStartKeepsAnUnfinishedCancelUntilTheStoreHasItRecorded) {
+    SiteWhere = historytest::kSiteWhere;
+    payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
+    payments::JournalEntry e;
+    e.kind = payments::kCardCancelKind;
+    e.amount = 50000;
+    e.billNo = kSale;
+    e.ref = payments::CancelRef(kSale, 1, 1);
+    ASSERT_TRUE(journal.sent(e));
+    QStringList told;
+    const auto start = [&] {
+        told.clear();
+        payments::RecoverApprovalJournal(journal, *db, [&](const QString& t) { told << t; });
+    };
+    start();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString("매출 %1").arg(kSale))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("취소되었을 수 있습니다"));
+    ASSERT_EQ(journal.pending().size(), 1);  // kept for the sale history
+    // Recorded meanwhile (here, or by a terminal that took the claim over):
+    // the next start lets it go without a word.
+    exec(QString("UPDATE W_VAN SET CANGB = '1' WHERE BILLNO = '%1' AND SEQ = 1").arg(kSale));
+    start();
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(journal.pending().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation,

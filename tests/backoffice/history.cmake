@@ -26,3 +26,16 @@ quorin_test(backoffice_query_plan_tests
   LIBS quorin_backoffice
   LABELS sqlite pg)
 target_include_directories(backoffice_query_plan_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+
+# A terminal killed inside the VAN cancel of a whole-sale cancellation: the
+# headless sale history it kills, on both engines.
+add_executable(sale_cancel_once CancelOnce.cpp)
+target_link_libraries(sale_cancel_once PRIVATE quorin_backoffice)
+
+quorin_test(backoffice_cancel_kill_tests
+  SOURCES CancelKillTests.cpp
+  LIBS quorin_backoffice vanhost_core
+  LABELS sqlite pg peer
+  TIMEOUT 300)
+target_include_directories(backoffice_cancel_kill_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+add_dependencies(backoffice_cancel_kill_tests sale_cancel_once)

@@ -2,8 +2,12 @@
 // step with a fake link.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/CardCancel.h"
 
 namespace {
@@ -163,6 +167,62 @@ TEST_F(CancelTest, CancelEmptiesTheLoyaltyReceipt) {
     CancelState d = approvalOf("", "");
     EXPECT_EQ(CancelApproval(d), 1);
     EXPECT_TRUE(LoyaltyReceipt.isEmpty());
+}
+
+TEST_F(CancelTest, EachCancelIsJournalledAndNeverSentTwice) {
+    ApprovalJournal& journal = ApprovalJournal::instance();
+    const auto pendingOf = [&](const QString& ref) {
+        JournalEntry e;
+        return PendingCancel(journal, kCardCancelKind, ref, &e) ? e : JournalEntry{};
+    };
+    // The host cancelled: the entry waits, as cancelled, for the sale
+    // history to record it; the card number in it is masked.
+    fakes.link.reply = paytest::approvalReply(367);
+    CancelState done = approvalOf("", "");
+    done.journalRef = CancelRef("Z012612170001", 1, 1);
+    ASSERT_EQ(CancelApproval(done), 1);
+    const JournalEntry kept = pendingOf(done.journalRef);
+    EXPECT_EQ(kept.state, JournalState::Approved);
+    EXPECT_EQ(kept.amount, 15000);
+    EXPECT_EQ(kept.billNo, "Z012612170001");
+    EXPECT_EQ(kept.card, "94101234****9012");
+    // A refused cancel is settled: it may be sent again.
+    fakes.link.reply = paytest::approvalReply(367, "8001");
+    CancelState refused = approvalOf("", "");
+    refused.journalRef = CancelRef("Z012612170001", 1, 2);
+    EXPECT_EQ(CancelApproval(refused), -1);
+    EXPECT_TRUE(pendingOf(refused.journalRef).id.isEmpty());
+    // A cancel of that approval still in the journal (the terminal died
+    // before its answer) keeps the next one from being sent.
+    for (const QString& ref : {done.journalRef, CancelRef("Z012612170001", 1, 3)}) {
+        SCOPED_TRACE(ref.toStdString());
+        if (pendingOf(ref).id.isEmpty()) {
+            JournalEntry died;
+            died.kind = kCardCancelKind;
+            died.amount = 15000;
+            died.ref = ref;
+            ASSERT_TRUE(journal.sent(died));
+        }
+        fakes.link.calls.clear();
+        CancelState again = approvalOf("", "");
+        again.journalRef = ref;
+        EXPECT_EQ(CancelApproval(again), -1);
+        EXPECT_TRUE(fakes.link.calls.empty());
+        EXPECT_TRUE(notices.last().contains("취소되었을 수 있습니다"))
+            << notices.last().toStdString();
+        EXPECT_TRUE(notices.last().contains("금액: 15,000원"));
+    }
+}
+
+TEST_F(CancelTest, NothingIsSentWhenTheJournalCannotTakeTheCancel) {
+    ASSERT_TRUE(QDir().mkdir(ApprovalJournal::instance().path()));  // a folder in its place
+    fakes.link.reply = paytest::approvalReply(367);
+    CancelState d = approvalOf("", "");
+    d.journalRef = CancelRef("Z012612170001", 1, 1);
+    EXPECT_EQ(CancelApproval(d), -1);
+    EXPECT_TRUE(fakes.link.calls.empty());
+    EXPECT_TRUE(
+        notices.last().startsWith("승인기록 파일을 쓸 수 없어 취소요청을 하지 않았습니다."));
 }
 
 }  // namespace

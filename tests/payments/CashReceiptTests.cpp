@@ -8,6 +8,8 @@
 #include "PaymentTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/CashReceipt.h"
 #include "payments/TorviRoute.h"
 #include "payments/routes/NcvanRoute.h"
@@ -208,6 +210,47 @@ TEST_P(CashTest, AReceiptKeptMaskedAsksForItsNumberAgain) {
     EXPECT_EQ(fakes.link.lastCash.track.find('*'), std::string::npos);
     EXPECT_EQ(c.modalResult, mrOk);
     EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "1");
+}
+
+TEST_P(CashTest, AReceiptCancelIsJournalledAndAnUnansweredOneIsNeverSentAgain) {
+    CashState issue = issueDialog("01012345678", "3,000");
+    issue.BillNo = "B";
+    record(issue, "1", "AP1");
+    CashState c;
+    c.Tag = 3;
+    c.BillNo = "B";
+    c.CancelBillNo = "-B";
+    c.CancelCashSeq = 1;
+    c.CashSeq = 1;
+    c.OrgSeq = 1;
+    c.OrgApprNo = "AP1";
+    c.OrgApprDate = "20261217";
+    CashFormShow(c);
+    // The host never answers: the cancel stays in the journal as unknown,
+    // named by the receipt it undoes, once the cashier was told.
+    fakes.link.status = -2;
+    CashCancel(c);
+    ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
+    EXPECT_TRUE(notices.last().contains("취소되었을 수 있습니다")) << notices.last().toStdString();
+    JournalEntry e;
+    ASSERT_TRUE(
+        PendingCancel(ApprovalJournal::instance(), kCashCancelKind, CancelRef("B", 1, 1), &e));
+    EXPECT_EQ(e.state, JournalState::Unknown);
+    EXPECT_EQ(e.amount, 3000);
+    // Pressed again in the same dialog: nothing goes to the host.
+    fakes.link.status = 0;
+    fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CN0000000001").bytes;
+    CashCancel(c);
+    EXPECT_EQ(fakes.link.calls.size(), 1u);
+    EXPECT_NE(c.modalResult, mrOk);
+    EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
+    // Once the sale history settled it, the cancel is sent, and the journal
+    // lets go of it when the cancel row is in.
+    ApprovalJournal::instance().settled(e.id, "checked: not cancelled");
+    CashCancel(c);
+    EXPECT_EQ(fakes.link.calls.size(), 2u);
+    EXPECT_EQ(c.modalResult, mrOk);
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
 TEST_P(CashTest, InsertFailureStillClosesAndListsTheReceipt) {

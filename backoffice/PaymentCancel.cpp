@@ -1,0 +1,495 @@
+#include "backoffice/PaymentCancel.h"
+
+#include <QSqlRecord>
+
+#include "backoffice/CancelRows.h"
+#include "core/ErrorLog.h"
+#include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
+
+namespace backoffice {
+namespace {
+
+using namespace cancelrows;
+using payments::ApprovalJournal;
+using payments::JournalEntry;
+using payments::JournalState;
+
+const QStringList& vanColumns() {
+    static const QStringList c = split(
+        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, TRS, TERMNO, CUSTNO, SERINO, STATUS, "
+        "SALEDATE, MESSAGE1, "
+        "MESSAGE2, PASSNO, CRDKND, SNDCOD, RCVNAM, RCVCOD, SHOPNO, WRKINDEX, WRKKEY, STRS, NOTICE, "
+        "USERINFO, SAFEGRD, "
+        "FILLER, TRKDATA, MONTHDIV, TOTAMOUNT, SRVAMOUNT, OBILLNO, OISEQ, OSEQ, CANGB, CANDT, "
+        "CANNO");
+    return c;
+}
+
+const QStringList& cashColumns() {
+    static const QStringList c = split(
+        "COMPNO, GMZNO, POSNO, BILLNO, ISEQ, SEQ, MJDT, INPUTDT, TERMNO, CARDNO, SERIALNO, "
+        "SENDCOMP, SENDDT, SENDTM, APPRNO, RTNCD, GRDT, GRTM, APPRGB, WCC, TRACKII, POINT, "
+        "OREGDT, OREGNO, OGPOINT, ONPOINT, MSG1, MSG2, MSG3, MSG4, OBILLNO, OISEQ, OSEQ, CANGB, "
+        "CANDT, CANNO");
+    return c;
+}
+
+// The row of a payment in its table: an approval by bill and SEQ, a cash
+// receipt by bill, ISEQ and SEQ.
+struct PaymentRow {
+    QString table, where;
+    QVariantMap params;
+};
+
+PaymentRow rowOf(const HistoryContext& ctx, const Payment& p) {
+    if (p.kind == PaymentKind::Card)
+        return {QStringLiteral("W_VAN"),
+                ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ "),
+                {{QStringLiteral("BILLNO"), p.billNo}, {QStringLiteral("SEQ"), p.seq}}};
+    return {
+        QStringLiteral("W_CASHR"),
+        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ AND SEQ = :SEQ "),
+        {{QStringLiteral("BILLNO"), p.billNo},
+         {QStringLiteral("ISEQ"), p.iseq},
+         {QStringLiteral("SEQ"), p.seq}}};
+}
+
+// Why a payment could not be claimed: another terminal's claim (*claimed
+// set, the claim in *other), or cancelled already (the refusal).
+bool claimRefusal(Db& db, const PaymentRow& row, bool* claimed, ForeignClaim* other,
+                  QString* refusal, QString* error) {
+    QList<QSqlRecord> found;
+    if (!records(db, QStringLiteral(" SELECT CANGB, CANNO, CANDT FROM ") + row.table + row.where,
+                 row.params, &found, error))
+        return false;
+    if (found.size() != 1) {
+        if (error)
+            *error = QStringLiteral("no payment ") +
+                     row.params.value(QStringLiteral("BILLNO")).toString();
+        return false;
+    }
+    const QSqlRecord& r = found.first();
+    *claimed = r.value(0).toString() == QLatin1String("2");
+    if (*claimed)
+        *other = {r.value(1).toString(), r.value(2).toString()};
+    else
+        *refusal = kMarkedSale;
+    return true;
+}
+
+QString stampText(const QString& s) {
+    if (s.size() < 14) return s;
+    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
+           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') +
+           s.mid(12, 2);
+}
+
+QString claimsText(const QList<ForeignClaim>& claims) {
+    QStringList parts;
+    for (const ForeignClaim& c : claims)
+        parts << c.terminal.trimmed() + QStringLiteral(" (") + stampText(c.stamp) +
+                     QLatin1Char(')');
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
+                          const QString& stamp, const QList<ForeignClaim>& takeOver,
+                          QList<ForeignClaim>* foreign, QString* refusal, QString* error) {
+    DbTransaction tx(db);
+    if (!tx.active()) {
+        fail(db, error);
+        return ClaimResult::Failed;
+    }
+    // A claim taken over is named by its terminal and stamp: one renewed
+    // since the question is not taken.
+    QString takeable;
+    QVariantMap takeParams;
+    for (int i = 0; i < takeOver.size(); ++i) {
+        const QString n = QString::number(i);
+        takeable += QStringLiteral(" OR (CANNO = :TT") + n + QStringLiteral(" AND CANDT = :TD") +
+                    n + QStringLiteral(")");
+        takeParams.insert(QStringLiteral("TT") + n, takeOver[i].terminal);
+        takeParams.insert(QStringLiteral("TD") + n, takeOver[i].stamp);
+    }
+    QList<ForeignClaim> others;
+    for (const Payment& p : payments) {
+        const PaymentRow row = rowOf(ctx, p);
+        QVariantMap params = row.params;
+        params.insert(takeParams);
+        params.insert(QStringLiteral("CANDT"), stamp);
+        params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+        params.insert(QStringLiteral("OWNER"), ctx.posNo);
+        const int claimed = db.execute(
+            QStringLiteral(" UPDATE ") + row.table +
+                QStringLiteral(" SET CANGB = '2', CANDT = :CANDT, CANNO = :CLAIMER ") + row.where +
+                QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                               " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :OWNER") +
+                takeable + QStringLiteral(") "),
+            params);
+        if (claimed < 0) {
+            fail(db, error);
+            return ClaimResult::Failed;
+        }
+        if (claimed > 0) continue;
+        ForeignClaim other;
+        bool byOther = false;
+        if (!claimRefusal(db, row, &byOther, &other, refusal, error)) return ClaimResult::Failed;
+        if (!byOther) return ClaimResult::Taken;
+        if (!others.contains(other)) others << other;
+    }
+    if (!others.isEmpty()) {
+        if (foreign) *foreign = others;
+        return ClaimResult::Foreign;  // nothing is claimed: the transaction rolls back
+    }
+    if (!tx.commit()) {
+        fail(db, error);
+        return ClaimResult::Failed;
+    }
+    return ClaimResult::Claimed;
+}
+
+bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, QString* error) {
+    const PaymentRow row = rowOf(ctx, payment);
+    QVariantMap params = row.params;
+    params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+    if (db.execute(QStringLiteral(" UPDATE ") + row.table +
+                       QStringLiteral(" SET CANGB = '0', CANDT = NULL, CANNO = NULL ") + row.where +
+                       QStringLiteral(" AND CANGB = '2' AND CANNO = :CLAIMER "),
+                   params) < 0)
+        return fail(db, error);
+    return true;
+}
+
+QString TakeOverQuestion(const QList<ForeignClaim>& claims) {
+    return kCancelledElsewhere + claimsText(claims) + QLatin1Char('\r') +
+           QStringLiteral(
+               "그 단말기에서 이미 VAN 취소가 되었을 수 있으니 VAN 취소내역을 먼저 "
+               "확인하십시요. 취소되어 있으면 [단순취소]로 기록합니다.") +
+           QLatin1Char('\r') + QStringLiteral("이 단말기에서 이어서 취소하시겠습니까?");
+}
+
+void FillCardCancel(payments::CancelState& st, const Payment& card) {
+    st.CancelTRS = card.trs;
+    st.CancelTrack = card.track;
+    st.CancelAmount = QString::number(card.amount).rightJustified(9, QLatin1Char('0'));
+    st.CancelApprNo = card.approvalNo.trimmed();
+    st.CancelApprDate = card.dateTime.left(8);
+    st.CancelMonths = card.months.trimmed();
+    st.CancelTermNo = card.termNo.trimmed();
+    st.CancelSTRS = card.strs;
+    st.CancelSerial = card.serino;
+    st.CancelWorkIndex = card.wrkIndex;
+    st.journalRef = payments::CancelRef(card.billNo, card.iseq, card.seq);
+}
+
+CancelStage ClaimForCancel(Db& db, const HistoryContext& ctx, const QList<Payment>& open,
+                           const QString& stamp, const QString& saleBillNo, CancelHost& host,
+                           QString* error) {
+    QString refusal;
+    QList<ForeignClaim> foreign;
+    ClaimResult r = ClaimPayments(db, ctx, open, stamp, {}, &foreign, &refusal, error);
+    if (r == ClaimResult::Foreign) {
+        if (!host.confirm(TakeOverQuestion(foreign))) return CancelStage::Refused;
+        QList<ForeignClaim> renewed;
+        r = ClaimPayments(db, ctx, open, stamp, foreign, &renewed, &refusal, error);
+        if (r == ClaimResult::Foreign) refusal = kCancelledElsewhere + claimsText(renewed);
+        if (r == ClaimResult::Claimed)
+            WriteErrLog(QStringLiteral("취소 예약 인계: 매출 ") + saleBillNo +
+                        QStringLiteral(" 단말기 ") + claimsText(foreign) + QStringLiteral(" -> ") +
+                        ctx.posNo + QStringLiteral(" 사용자 ") + ctx.loginId);
+    }
+    switch (r) {
+        case ClaimResult::Claimed:
+            return CancelStage::Done;
+        case ClaimResult::Taken:
+        case ClaimResult::Foreign:
+            host.notice(refusal);
+            return CancelStage::Refused;
+        case ClaimResult::Failed:
+            break;
+    }
+    return CancelStage::Failed;
+}
+
+bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                      const QString& saleBillNo, int sourceSeq, const QString& trs,
+                      QString* error) {
+    DbTransaction tx(db);
+    if (!tx.active()) return fail(db, error);
+    const QVariantMap source{{QStringLiteral("BILLNO"), saleBillNo},
+                             {QStringLiteral("SEQ"), sourceSeq}};
+    const QString sourceWhere =
+        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ ");
+    QList<QSqlRecord> rows;
+    if (!records(db, QStringLiteral(" SELECT * FROM W_VAN ") + sourceWhere, source, &rows, error))
+        return false;
+    if (rows.size() != 1) {
+        if (error)
+            *error = QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') +
+                     QString::number(sourceSeq);
+        return false;
+    }
+    bool ok = false;
+    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_VAN ") + ctx.siteWhere +
+                                    QStringLiteral(" AND BILLNO = :BILLNO "),
+                                billParam(bill.billNo), &ok)
+                          .toInt();
+    if (!ok) return fail(db, error);
+    const QSqlRecord& src = rows.first();
+    // The copy keeps the approval's cancel columns as they were before this
+    // cancellation; its own claim is no part of them.
+    const bool claimed = src.value(QStringLiteral("CANGB")).toString() == QLatin1String("2");
+    Values set{{QStringLiteral("POSNO"), ctx.posNo},
+               {QStringLiteral("BILLNO"), bill.billNo},
+               {QStringLiteral("ISEQ"), 1},
+               {QStringLiteral("SEQ"), count + 1},
+               {QStringLiteral("MJDT"), ctx.saleDate},
+               {QStringLiteral("TRS"), trs},
+               {QStringLiteral("SALEDATE"), bill.startStamp},
+               {QStringLiteral("OBILLNO"), src.value(QStringLiteral("BILLNO"))},
+               {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
+               {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))}};
+    if (claimed) {
+        set.insert(QStringLiteral("CANGB"), QStringLiteral("0"));
+        set.insert(QStringLiteral("CANDT"), QVariant());
+        set.insert(QStringLiteral("CANNO"), QVariant());
+    }
+    // The mark is the guard: an approval marked already, or claimed by
+    // another terminal, is never copied.
+    const int marked = db.execute(
+        QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
+            sourceWhere +
+            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
+        {{QStringLiteral("CANDT"), bill.startStamp},
+         {QStringLiteral("CANNO"), ctx.loginId},
+         {QStringLiteral("BILLNO"), saleBillNo},
+         {QStringLiteral("SEQ"), sourceSeq},
+         {QStringLiteral("CLAIMER"), ctx.posNo}});
+    if (marked < 0) return fail(db, error);
+    if (marked == 0) {
+        if (error) *error = kMarkedSale;
+        return false;
+    }
+    if (db.insert(QStringLiteral("W_VAN"), copyOf(src, vanColumns(), set, {})) != 1)
+        return fail(db, error);
+    if (!tx.commit()) return fail(db, error);
+    return true;
+}
+
+bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                      const Payment& receipt, const QString& apprNo, QString* error) {
+    DbTransaction tx(db);
+    if (!tx.active()) return fail(db, error);
+    const PaymentRow source = rowOf(ctx, receipt);
+    QList<QSqlRecord> rows;
+    if (!records(db, QStringLiteral(" SELECT * FROM W_CASHR ") + source.where, source.params, &rows,
+                 error))
+        return false;
+    if (rows.size() != 1) {
+        if (error) *error = QStringLiteral("no cash receipt ") + receipt.billNo;
+        return false;
+    }
+    bool ok = false;
+    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_CASHR ") + ctx.siteWhere +
+                                    QStringLiteral(" AND BILLNO = :BILLNO "),
+                                billParam(bill.billNo), &ok)
+                          .toInt();
+    if (!ok) return fail(db, error);
+    const QSqlRecord& src = rows.first();
+    QVariantMap mark = source.params;
+    mark.insert(QStringLiteral("CANDT"), bill.startStamp);
+    mark.insert(QStringLiteral("CANNO"), ctx.loginId);
+    mark.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+    const int marked = db.execute(
+        QStringLiteral(" UPDATE W_CASHR SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
+            source.where +
+            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
+        mark);
+    if (marked < 0) return fail(db, error);
+    if (marked == 0) {
+        if (error) *error = kMarkedSale;
+        return false;
+    }
+    const Values set{{QStringLiteral("POSNO"), ctx.posNo},
+                     {QStringLiteral("BILLNO"), bill.billNo},
+                     {QStringLiteral("ISEQ"), 1},
+                     {QStringLiteral("SEQ"), count + 1},
+                     {QStringLiteral("MJDT"), ctx.saleDate},
+                     {QStringLiteral("INPUTDT"), bill.startStamp},
+                     {QStringLiteral("SENDDT"), bill.startStamp.left(8)},
+                     {QStringLiteral("SENDTM"), bill.startStamp.mid(8, 6)},
+                     {QStringLiteral("APPRNO"), apprNo},
+                     {QStringLiteral("GRDT"), ctx.saleDate},
+                     {QStringLiteral("GRTM"), bill.startStamp.mid(8, 6)},
+                     {QStringLiteral("APPRGB"), QStringLiteral("02")},
+                     {QStringLiteral("OREGNO"), ctx.loginId},
+                     {QStringLiteral("OBILLNO"), src.value(QStringLiteral("BILLNO"))},
+                     {QStringLiteral("OISEQ"), src.value(QStringLiteral("ISEQ"))},
+                     {QStringLiteral("OSEQ"), src.value(QStringLiteral("SEQ"))},
+                     {QStringLiteral("CANGB"), QStringLiteral("0")},
+                     {QStringLiteral("CANDT"), QVariant()},
+                     {QStringLiteral("CANNO"), QVariant()}};
+    if (db.insert(QStringLiteral("W_CASHR"), copyOf(src, cashColumns(), set, {})) != 1)
+        return fail(db, error);
+    if (!tx.commit()) return fail(db, error);
+    return true;
+}
+
+namespace {
+
+class PaymentCancels {
+public:
+    PaymentCancels(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                   const QString& saleBillNo, CancelHost& host)
+        : m_db(db), m_ctx(ctx), m_bill(bill), m_saleBillNo(saleBillNo), m_host(host) {}
+
+    // False when the card stays uncancelled (the sale then waits).
+    bool card(Payment& card) {
+        switch (settleEarlier(card)) {
+            case Earlier::Recorded:
+                return cancelledHere(card);
+            case Earlier::Stop:
+                return false;
+            case Earlier::None:
+                break;
+        }
+        const int result = m_host.cancelCard(card);
+        if (result != 1 && result != 3) {
+            release(card);
+            return false;
+        }
+        QString error;
+        if (!RecordCardCancel(m_db, m_ctx, m_bill, m_saleBillNo, card.seq,
+                              result == 1 ? QStringLiteral("CD") : QStringLiteral("DS"), &error)) {
+            // The sale waits until the cancel is recorded: a repeat records
+            // a VAN cancel from the journal (a simple cancel is offered
+            // again). After a VAN cancel the claim stays, so no other
+            // terminal sends it again.
+            m_host.notice(kCardRecordFailed + error);
+            if (result == 3) release(card);
+            return false;
+        }
+        if (result == 1) settleRecorded(card, QStringLiteral("W_VAN"));
+        return cancelledHere(card);
+    }
+
+    bool receipt(Payment& receipt) {
+        switch (settleEarlier(receipt)) {
+            case Earlier::Recorded:
+                return cancelledHere(receipt);
+            case Earlier::Stop:
+                return false;
+            case Earlier::None:
+                break;
+        }
+        if (!m_host.cancelCashReceipt(receipt, m_bill, m_saleBillNo)) {
+            release(receipt);
+            return false;
+        }
+        // The VAN cancelled it but the dialog could not store the cancel.
+        JournalEntry e;
+        if (pending(receipt, &e) && e.state == JournalState::Approved)
+            return recordFromJournal(receipt, e, true) && cancelledHere(receipt);
+        return cancelledHere(receipt);
+    }
+
+private:
+    enum class Earlier { None, Recorded, Stop };
+
+    static QString kindOf(const Payment& p) {
+        return p.kind == PaymentKind::Card ? payments::kCardCancelKind : payments::kCashCancelKind;
+    }
+    static QString refOf(const Payment& p) { return payments::CancelRef(p.billNo, p.iseq, p.seq); }
+    bool pending(const Payment& p, JournalEntry* e) const {
+        return payments::PendingCancel(ApprovalJournal::instance(), kindOf(p), refOf(p), e);
+    }
+
+    // A cancel an earlier run sent for the payment: one the host made is
+    // recorded now; one whose answer never came is recorded once the
+    // cashier found it in the VAN's record, or sent again once they found
+    // it absent there.
+    Earlier settleEarlier(const Payment& p) {
+        JournalEntry e;
+        if (!pending(p, &e)) return Earlier::None;
+        const bool hostCancelled = e.state == JournalState::Approved;
+        if (!hostCancelled && !m_host.confirm(payments::CancelMayBeDoneText(e) + QLatin1Char('\r') +
+                                              kAskRecordCancel)) {
+            if (!m_host.confirm(kAskSendAgain)) return Earlier::Stop;
+            ApprovalJournal::instance().settled(e.id, QStringLiteral("checked: not cancelled"));
+            WriteErrLog(QStringLiteral("취소 재요청: ") + e.ref + QStringLiteral(" 사용자 ") +
+                        m_ctx.loginId);
+            return Earlier::None;
+        }
+        return recordFromJournal(p, e, hostCancelled) ? Earlier::Recorded : Earlier::Stop;
+    }
+
+    bool recordFromJournal(const Payment& p, const JournalEntry& e, bool hostCancelled) {
+        const bool card = p.kind == PaymentKind::Card;
+        const QString apprNo = e.record.value(QStringLiteral("APPRNO"), p.approvalNo).toString();
+        QString error;
+        const bool recorded = card ? RecordCardCancel(m_db, m_ctx, m_bill, m_saleBillNo, p.seq,
+                                                      QStringLiteral("CD"), &error)
+                                   : RecordCashCancel(m_db, m_ctx, m_bill, p, apprNo, &error);
+        if (!recorded) {
+            m_host.notice((card ? kCardRecordFailed : kCashRecordFailed) + error);
+            return false;
+        }
+        const QString how = hostCancelled
+                                ? (card ? QStringLiteral("W_VAN") : QStringLiteral("W_CASHR"))
+                                : QStringLiteral("checked: cancelled");
+        ApprovalJournal::instance().settled(e.id, how);
+        WriteErrLog(QStringLiteral("취소 기록: ") + e.ref + QLatin1Char(' ') + how +
+                    QStringLiteral(" 사용자 ") + m_ctx.loginId);
+        return true;
+    }
+
+    void settleRecorded(const Payment& p, const QString& how) {
+        JournalEntry e;
+        if (pending(p, &e)) ApprovalJournal::instance().settled(e.id, how);
+    }
+
+    // A payment whose dialog sent nothing is free again for any terminal;
+    // one whose cancel may have gone out stays this terminal's.
+    void release(const Payment& p) {
+        JournalEntry e;
+        if (pending(p, &e)) return;
+        QString why;
+        if (!ReleasePayment(m_db, m_ctx, p, &why))
+            WriteErrLog(QStringLiteral("취소 예약 해제 실패: ") + p.billNo + QLatin1Char(' ') +
+                        why);
+    }
+
+    static bool cancelledHere(Payment& p) {
+        p.canGb = QStringLiteral("1");
+        p.cancelledHere = true;
+        return true;
+    }
+
+    Db& m_db;
+    const HistoryContext& m_ctx;
+    const CancelBill& m_bill;
+    const QString& m_saleBillNo;
+    CancelHost& m_host;
+};
+
+}  // namespace
+
+bool CancelPayments(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                    const QString& saleBillNo, QList<Payment>& payments, CancelHost& host) {
+    PaymentCancels cancels{db, ctx, bill, saleBillNo, host};
+    bool all = true;
+    for (Payment& card : payments)
+        if (card.kind == PaymentKind::Card && card.mark() == RowMark::None)
+            all = cancels.card(card) && all;
+    for (Payment& receipt : payments)
+        if (receipt.kind == PaymentKind::CashReceipt && receipt.mark() == RowMark::None)
+            all = cancels.receipt(receipt) && all;
+    return all;
+}
+
+}  // namespace backoffice

@@ -1,0 +1,139 @@
+// A headless sale history for the crash tests: it cancels one past sale the
+// way the cancel button does (start-up journal pass, claim, card cancel
+// through the real approval-link library, the sale part), with a cashier
+// who answers every question with OK and swipes the sale's card.
+//
+//   sale_cancel_once HOME PORT BILLNO POSNO sqlite FILE [simple]
+//   sale_cancel_once HOME PORT BILLNO POSNO postgres DBNAME [simple]
+//
+// (QUORIN_PG_* give the server's address and login.) With "simple" the
+// cashier has found the card cancelled in the VAN's record and records it
+// with "단순취소" instead of sending.
+//
+// Every notice and question is appended to HOME/notices.txt (and made
+// durable) before the program goes on. Exit status: 0 when the sale was
+// cancelled, 3 when it stopped, 4 refused, 5 failed, 2 on a set-up fault.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+
+#include "approval_link/Draskel.h"
+#include "backoffice/SaleCancel.h"
+#include "core/MsgBox.h"
+#include "core/StoreConnection.h"
+#include "core/session/Globals.h"
+#include "payments/CardCancel.h"
+#include "payments/JournalRecovery.h"
+
+namespace {
+
+const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+
+void appendDurably(const QString& path, const QString& text) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (fd < 0) return;
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size())
+        ::fsync(fd);
+    ::close(fd);
+}
+
+class Host : public backoffice::CancelHost {
+public:
+    Host(QString file, bool simple) : m_file(std::move(file)), m_simple(simple) {}
+    bool hasRight(const QString&) override { return true; }
+    void notice(const QString& text) override { appendDurably(m_file, text); }
+    bool confirm(const QString& text) override {
+        appendDurably(m_file, text);
+        return true;
+    }
+    bool checkServer() override { return true; }
+    // TfmCardRead: the card is swiped, then "승인취소".
+    int cancelCard(const backoffice::Payment& card) override {
+        if (m_simple) return 3;
+        payments::CancelState st;
+        backoffice::FillCardCancel(st, card);
+        st.SwipeText = kTrack;
+        useCardCancel = true;
+        if (payments::CancelCardRead(st) != payments::CancelReadResult::ShowCancelButton) return 0;
+        return payments::CancelApproval(st) > 0 ? 1 : 0;
+    }
+    bool cancelCashReceipt(const backoffice::Payment&, const backoffice::CancelBill&,
+                           const QString&) override {
+        return false;
+    }
+    QDateTime pcNow() override { return QDateTime::currentDateTime(); }
+
+private:
+    QString m_file;
+    bool m_simple = false;
+};
+
+int run(const QStringList& a) {
+    AppPath = a[1] + QLatin1Char('/');
+    CompCode = QStringLiteral("1000");
+    gmzno = QStringLiteral("1001");
+    PosNo = a[4];
+    SaleDate = QStringLiteral("20250315");
+    LoginID = QStringLiteral("1002");
+    TermNO = QStringLiteral("1234567890");
+    VanGB = 5;
+    MakeSiteFilters();
+    const QString notices = AppPath + QStringLiteral("notices.txt");
+    setMsgBoxPresenter([notices](const QString& text, int) {
+        appendDurably(notices, text);
+        return QStringLiteral("mrOK");
+    });
+    DbConfig c;
+    c.database = a[6];
+    if (a[5] == QStringLiteral("postgres")) {
+        c.engine = DbEngine::Postgres;
+        c.host = qEnvironmentVariable("QUORIN_PG_HOST", QStringLiteral("127.0.0.1"));
+        c.port = qEnvironmentVariable("QUORIN_PG_PORT").toInt();
+        c.user = qEnvironmentVariable("QUORIN_PG_USER");
+        c.password = qEnvironmentVariable("QUORIN_PG_PASSWORD");
+    }
+    if (!StoreDb().open(c)) return 2;
+    // Long enough for the test to kill the program inside the exchange.
+    SetServerA("127.0.0.1", a[2].toInt());
+    SetTimeoutA(60);
+    Host host(notices, a.value(7) == QStringLiteral("simple"));
+    payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
+                                     [&](const QString& t) { host.notice(t); });
+    const backoffice::HistoryContext ctx = backoffice::CurrentHistoryContext();
+    backoffice::SaleRow sale;
+    QList<backoffice::SaleLine> lines;
+    QList<backoffice::Payment> pays;
+    QString error;
+    if (!backoffice::LoadSale(StoreDb(), ctx, a[3], &sale, &error) ||
+        !backoffice::LoadSaleDetail(StoreDb(), ctx, a[3], &lines, &pays, &error))
+        return 2;
+    switch (backoffice::RunSaleCancellation(StoreDb(), ctx, &sale, pays, host).stage) {
+        case backoffice::CancelStage::Done:
+            return 0;
+        case backoffice::CancelStage::Stopped:
+            return 3;
+        case backoffice::CancelStage::Refused:
+            return 4;
+        case backoffice::CancelStage::Failed:
+            break;
+    }
+    return 5;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() == 7 || a.size() == 8) return run(a);
+    std::fprintf(stderr,
+                 "usage: sale_cancel_once HOME PORT BILLNO POSNO sqlite FILE|postgres DBNAME "
+                 "[simple]\n");
+    return 1;
+}
