@@ -16,6 +16,7 @@
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "sale/LineCommands.h"
 
 namespace payments {
 
@@ -41,6 +42,13 @@ bool approvedToday(const QString& cardNo) {
 }
 
 const QString kReadCard = QStringLiteral("카드를 읽혀주십시요.");
+
+// A card charged in this dialog is the bill's too.
+bool chargedHere(const CardState& d) {
+    return std::any_of(d.approvals.cbegin(), d.approvals.cend(), [](const sale::CardApproval& a) {
+        return a.trs == QStringLiteral("CB") || a.trs == QStringLiteral("CS");
+    });
+}
 
 // A request needs a card number: a read track or one keyed with its '='.
 bool hasCardNumber(const CardState& d) {
@@ -205,6 +213,13 @@ void ManualApproval(CardState& d, bool isReturn) {
     if (!CheckServer(true)) return;
     if (!HasScreenRight(QStringLiteral("40012"))) {
         ShowMsgBox(QStringLiteral("권한이 없습니다."), kMsgNotice);
+        return;
+    }
+    // The return pays the whole bill back: it is refused, before anything
+    // is recorded, while the bill holds what it would drop.
+    if (isReturn && (d.returnRefused || chargedHere(d))) {
+        WriteErrLog(QStringLiteral("신용단순반품 거절..Bill:") + d.BillNo);
+        ShowMsgBox(sale::kReturnRefused, kMsgNotice);
         return;
     }
     if (d.Edit6.trimmed().isEmpty() || d.Edit7.trimmed().isEmpty()) {

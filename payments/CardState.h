@@ -36,6 +36,9 @@ struct CardState {
     int Signed = 0;
     int Approved = 0;
     QString ReplySaleDate, ReplyShopNo, ReplySerial;
+    // Set by the opener: a card return must be refused because the bill
+    // holds tenders the return would drop.
+    bool returnRefused = false;
     QString journalId;  // the approval journal's entry until W_VAN has the row
     // The journal entry the dispatch wrote before it called the route; the
     // route's own journal calls take it over instead of writing another.

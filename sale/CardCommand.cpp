@@ -181,7 +181,8 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     }
     WriteErrLog(QStringLiteral("Credit Click : ") + QString::number(bill.CardSeq));
     out.opened = true;
-    const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq);
+    const CardDialogResult r =
+        open(formatMoney(amount), bill.BillNo, bill.CardSeq, {HoldsTenders(bill)});
 
     // A card return goes the return path and is never booked as a tender;
     // but when the same dialog charged a card first, that approval stays on

@@ -23,10 +23,16 @@ struct CardDialogResult {
     QList<CardApproval> approvals;  // in the order they were stored
 };
 
-// Opens the dialog modally with the amount text, the bill number and the
-// card sequence.
-using CardDialogOpener =
-    std::function<CardDialogResult(const QString& amount, const QString& billNo, int cardSeq)>;
+// What the dialog must refuse for the bill it pays: a card return while the
+// bill holds tenders the return would drop.
+struct CardDialogLimits {
+    bool returnRefused = false;
+};
+
+// Opens the dialog modally with the amount text, the bill number, the card
+// sequence and the limits.
+using CardDialogOpener = std::function<CardDialogResult(
+    const QString& amount, const QString& billNo, int cardSeq, const CardDialogLimits& limits)>;
 
 // One loyalty discount line (sp_saveDC); answers the new DiscountSeq or -1
 // when the call failed.

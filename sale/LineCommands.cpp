@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Money.h"
+#include "sale/ScreenCommands.h"
 
 namespace sale {
 
@@ -152,9 +153,18 @@ void selectDown(Bill& bill) {
         ++bill.selected;
 }
 
+bool HoldsTenders(const Bill& bill) {
+    const auto taken = [](const auto& record) { return record.amount != 0; };
+    return HoldsApprovedPayments(bill) || bill.lPoint != 0 ||
+           std::any_of(bill.CreditList.cbegin(), bill.CreditList.cend(), taken) ||
+           std::any_of(bill.CashRList.cbegin(), bill.CashRList.cend(), taken);
+}
+
 CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardButton) {
-    if (!fromCardButton && (bill.CardSeq > 0 || bill.GiftSeq > 0 || bill.CashSeq > 0))
-        return notice(QStringLiteral("결제승인정보가 있으면 반품이 처리되지않습니다."));
+    // The return takes every payment row off and pays the whole bill back in
+    // one tender: an approval, receipt, certificate or points already taken
+    // would stay charged while the stored bill leaves it out.
+    if (HoldsTenders(bill)) return notice(kReturnRefused);
     for (int i = int(bill.rows.size()) - 1; i >= 0; --i)
         if (bill.rows[i].isPayment()) bill.rows.removeAt(i);
     for (BillLine& row : bill.rows) {

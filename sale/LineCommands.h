@@ -21,6 +21,8 @@ struct CommandResult {
 
 inline const QString kNoRight = QStringLiteral("권한이 없습니다.");
 inline const QString kSelectItem = QStringLiteral("상품을 선택하십시요.");
+inline const QString kReturnRefused =
+    QStringLiteral("결제승인정보가 있으면 반품이 처리되지않습니다.");
 
 // SpeedButton7Click.
 CommandResult deleteLine(Bill& bill, const BillSettings& s);
@@ -34,8 +36,12 @@ void selectUp(Bill& bill);
 void selectDown(Bill& bill);
 // CheckPaidUp("판매") after an item was added or its price changed.
 CommandResult checkPaidUp(const Bill& bill);
+// The bill took a card approval, a cash receipt, a gift certificate or
+// points: a return of the whole bill would drop them from its tenders.
+bool HoldsTenders(const Bill& bill);
 // SpeedButton8Click: fromCardButton is the card command after a card return.
-// The caller has run the server check and the right check.
+// The caller has run the server check and the right check. Refused, from
+// either button, while the bill holds tenders (HoldsTenders).
 CommandResult returnWholeBill(Bill& bill, const BillSettings& s, bool fromCardButton);
 
 // Sets price and quantity of an item row, with the VAT of a taxable line.

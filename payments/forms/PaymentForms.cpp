@@ -53,13 +53,15 @@ void approvalSplash(const QString& text, bool show) {
     }
 }
 
-sale::CardDialogResult openCard(const QString& amount, const QString& billNo, int cardSeq) {
+sale::CardDialogResult openCard(const QString& amount, const QString& billNo, int cardSeq,
+                                const sale::CardDialogLimits& limits) {
     TfmCredit2 f(QApplication::activeWindow());
     fmCredit2 = &f;
     f.Edit2->setText(amount);
     f.Edit2->setEnabled(false);
     f.BillNo = billNo;
     f.CardSeq = cardSeq;
+    f.st.returnRefused = limits.returnRefused;
     sale::CardDialogResult r;
     r.modalResult = f.exec();
     r.approved = f.Approved == 1;

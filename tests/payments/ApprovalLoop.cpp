@@ -78,7 +78,8 @@ sale::BillLine item(std::int64_t amount) {
 }
 
 // The card dialog, headless: read the card, approve.
-sale::CardDialogResult cardDialog(const QString& amount, const QString& billNo, int cardSeq) {
+sale::CardDialogResult cardDialog(const QString& amount, const QString& billNo, int cardSeq,
+                                  const sale::CardDialogLimits&) {
     payments::CardState d;
     d.BillNo = billNo;
     d.CardSeq = cardSeq;

@@ -6,6 +6,7 @@
 #include "PaymentTestSupport.h"
 #include "core/CardNumber.h"
 #include "payments/CardApproval.h"
+#include "sale/LineCommands.h"
 
 namespace {
 
@@ -285,6 +286,43 @@ TEST_F(CardFlowTest, ManualApprovalChecksInOrder) {
     ManualApproval(m, false);
     EXPECT_EQ(m.modalResult, mrOk);
     EXPECT_EQ(rows("SELECT TRS FROM W_VAN ORDER BY SEQ").last()["TRS"].toString(), "CS");
+}
+
+// The card return pays the whole bill back: the dialog refuses it before
+// recording anything while the bill, or this dialog, holds a charge.
+TEST_F(CardFlowTest, CardReturnIsRefusedBeforeItIsRecordedWhileTheBillHoldsTenders) {
+    struct Case {
+        const char* name;
+        bool returnRefused;
+        const char* chargedHere;  // TRS of an approval this dialog listed, or none
+    } cases[] = {
+        {"the bill holds tenders", true, nullptr},
+        {"a card approved in this dialog", false, "CB"},
+        {"a manual approval in this dialog", false, "CS"},
+    };
+    ScreenRights[0] = "40012";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        CardState d;
+        d.BillNo = "Z012612170001";
+        d.Edit6 = "12345678";
+        d.Edit7 = "20261217";
+        d.Edit2 = "3,000";
+        d.ComboBox1 = "01KB국민";
+        d.returnRefused = c.returnRefused;
+        if (c.chargedHere) {
+            sale::CardApproval a;
+            a.trs = c.chargedHere;
+            a.amount = 3000;
+            d.approvals = {a};
+        }
+        ManualApproval(d, true);
+        EXPECT_EQ(notices, QStringList{sale::kReturnRefused});
+        EXPECT_EQ(d.modalResult, mrNone);
+        EXPECT_EQ(d.approvals.size(), c.chargedHere ? 1 : 0);
+        EXPECT_EQ(count("W_VAN"), 0);
+    }
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ void BM_CardPayment(benchmark::State& state) {
         payments::LastTrack.clear();
         const auto out = sale::CardCommand(
             bill, host, {s, false, false, SaleDate, {}},
-            [](const QString& amount, const QString& billNo, int cardSeq) {
+            [](const QString& amount, const QString& billNo, int cardSeq,
+               const sale::CardDialogLimits&) {
                 payments::CardState d;
                 d.BillNo = billNo;
                 d.CardSeq = cardSeq;

@@ -82,7 +82,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     settings.qzSaleGb = QStringLiteral("0");
     bill.RecalcTotals(settings);
     FakeHost host;
-    const auto opened = [&d](const QString&, const QString&, int) {
+    const auto opened = [&d](const QString&, const QString&, int, const CardDialogLimits&) {
         CardDialogResult r;
         r.modalResult = d.modalResult;
         r.approved = d.Approved == 1;

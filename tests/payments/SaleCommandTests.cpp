@@ -77,7 +77,7 @@ protected:
     CardCommandOutcome card(const CardDialogResult& r, bool useCashButton = false, bool qz = true) {
         return CardCommand(
             bill, host, {settings, useCashButton, qz, SaleDate, {}},
-            [&](const QString& amount, const QString&, int) {
+            [&](const QString& amount, const QString&, int, const CardDialogLimits&) {
                 openedAmount = amount;
                 return r;
             },
@@ -544,7 +544,7 @@ TEST_F(SaleCommandTest, CardTotalOnThePoleDisplay) {
     r.approvals = {cardRow("1111", 30000, "CB")};
     const auto out = CardCommand(
         bill, pole, {settings, false, false, SaleDate, display},
-        [&](const QString&, const QString&, int) { return r; },
+        [&](const QString&, const QString&, int, const CardDialogLimits&) { return r; },
         [](const DiscountLine&) { return 1; });
     // The sale screen writes them after the save, which writes its own.
     EXPECT_TRUE(pole.lines.isEmpty());

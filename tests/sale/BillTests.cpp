@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/Money.h"
 #include "sale/Bill.h"
 #include "sale/BillNumber.h"
@@ -290,8 +292,7 @@ TEST(BillLines, ReturnWholeBill) {
     bill.clear("01");
     bill.appendRow(item("a", 3000, 2));
     bill.appendRow(item("b", 1100, 1));
-    bill.appendRow(payment("포인트사용", 500));
-    bill.lPoint = 500;
+    bill.lCash = 5000;  // cash in the drawer is no record: the return pays it back
     bill.RecalcTotals(BillSettings{});
     const CommandResult r = returnWholeBill(bill, BillSettings{}, false);
     EXPECT_EQ(r.kind, CommandResult::Save);
@@ -302,16 +303,75 @@ TEST(BillLines, ReturnWholeBill) {
     EXPECT_EQ(bill.rows[0].at(SubVat), "-545");
     EXPECT_EQ(bill.rows[0].at(SubPrice), "3,000");
     EXPECT_EQ(bill.lCash, -7100);
-    EXPECT_EQ(bill.lPoint, 0);
     EXPECT_EQ(bill.lSend2, 0);
+}
 
-    Bill card;
-    card.clear("01");
-    card.appendRow(item("a", 1000, 1));
-    card.CardSeq = 1;
-    EXPECT_EQ(returnWholeBill(card, BillSettings{}, false).text,
-              "결제승인정보가 있으면 반품이 처리되지않습니다.");
-    EXPECT_EQ(card.rows[0].at(SubAmount), "1,000");
+// A whole-bill return pays the bill back in one tender and takes every
+// payment row off: with an approval, a receipt, a certificate or points on
+// the bill it is refused from the return key and from the card dialog alike,
+// and the bill stays as it was.
+TEST(BillLines, ReturnWholeBillIsRefusedWhileTheBillHoldsTenders) {
+    struct Case {
+        const char* name;
+        std::function<void(Bill&)> take;
+    };
+    const Case cases[] = {
+        {"card approval",
+         [](Bill& b) {
+             BillLine row = payment("신용카드", 5000);
+             row.cardApproval = CardApproval{};
+             row.cardApproval->amount = 5000;
+             b.appendRow(row);
+             b.CardSeq = 1;
+             b.lCredit = 5000;
+         }},
+        {"cash receipt",
+         [](Bill& b) {
+             BillLine row = payment("현금영수증", 5000);
+             row.cashReceipt = CashReceipt{};
+             row.cashReceipt->amount = 5000;
+             b.appendRow(row);
+             b.CashSeq = 1;
+             b.lCash = 5000;
+         }},
+        {"own gift certificate",
+         [](Bill& b) {
+             b.appendRow(payment("자사상품권사용", 5000, kGiftOwn));
+             b.liGift = b.lGift = 5000;
+         }},
+        {"other gift certificate",
+         [](Bill& b) {
+             b.appendRow(payment("문화상품권", 5000, kGiftOther));
+             b.loGift = b.lGift = 5000;
+         }},
+        {"points",
+         [](Bill& b) {
+             b.appendRow(payment("포인트사용", 500));
+             b.lPoint = 500;
+             b.PointUsed = 500;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromCardButton : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (fromCardButton ? " / card dialog" : " / return key"));
+            Bill bill;
+            bill.clear("01");
+            bill.appendRow(item("a", 9000, 1));
+            c.take(bill);
+            bill.RecalcTotals(BillSettings{});
+            EXPECT_TRUE(HoldsTenders(bill));
+            const std::int64_t received = bill.lREcvAmt, due = bill.lSend2;
+            const CommandResult r = returnWholeBill(bill, BillSettings{}, fromCardButton);
+            EXPECT_EQ(r.kind, CommandResult::Notice);
+            EXPECT_EQ(r.text, kReturnRefused);
+            ASSERT_EQ(bill.rows.size(), 2);
+            EXPECT_EQ(bill.rows[0].at(SubAmount), "9,000");
+            EXPECT_TRUE(bill.rows[1].isPayment());
+            EXPECT_EQ(bill.lREcvAmt, received);
+            EXPECT_EQ(bill.lSend2, due);
+        }
+    }
 }
 
 TEST(BillNumber, NumbersAndWalkIn) {

@@ -291,35 +291,58 @@ TEST_F(NiceKovanTest, AnApprovalWithoutItsNumberIsAnUnknownOutcome) {
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
-// A dialog that keeps the amount still to pay stays open after a partial
-// approval; a return pressed in it afterwards must not take the approval
-// off the bill.
-TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill) {
-    ScreenRights = QStringList{"40012"};
-    sale::BillSettings settings;
+namespace {
+
+struct BillHost : sale::SaleHost {
+    QStringList seen;
+    void notice(const QString& t) override { seen << t; }
+    bool askOk(const QString&) override { return true; }
+    bool hasRight(const QString&) override { return true; }
+    bool checkServer(bool) override { return true; }
+    QString saleDate() override { return SaleDate; }
+    std::int64_t nextPSeq(const QString&) override { return 1; }
+    void writeFixedLog(const QString&) override {}
+};
+
+sale::Bill billOf(std::int64_t amount) {
     sale::Bill bill;
     bill.BillNo = "Z012612170001";
     sale::BillLine item;
     item.name = "불고기";
     item.goodsKind = sale::kTaxable;
-    item.price = item.amount = 30000;
+    item.price = item.amount = amount;
     item.qty = 1;
     bill.appendRow(item);
-    bill.RecalcTotals(settings);
-    struct Host : sale::SaleHost {
-        QStringList seen;
-        void notice(const QString& t) override { seen << t; }
-        bool askOk(const QString&) override { return true; }
-        bool hasRight(const QString&) override { return true; }
-        bool checkServer(bool) override { return true; }
-        QString saleDate() override { return SaleDate; }
-        std::int64_t nextPSeq(const QString&) override { return 1; }
-        void writeFixedLog(const QString&) override {}
-    } host;
-    const auto open = [&](const QString& amount, const QString& billNo, int cardSeq) {
+    bill.RecalcTotals(sale::BillSettings{});
+    return bill;
+}
+
+// What the sale screen reads back from a dialog the cashier closed.
+sale::CardDialogResult closed(CardState& d) {
+    if (d.modalResult == mrNone) d.modalResult = mrCancel;
+    sale::CardDialogResult r;
+    r.modalResult = d.modalResult;
+    r.approved = d.Approved == 1;
+    r.cardSeq = d.CardSeq;
+    r.approvals = d.approvals;
+    return r;
+}
+
+}  // namespace
+
+// A dialog that keeps the amount still to pay stays open after a partial
+// approval; a return pressed in it afterwards is refused before it is
+// recorded, and the approval goes onto the bill when the dialog closes.
+TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill) {
+    ScreenRights = QStringList{"40012"};
+    sale::Bill bill = billOf(30000);
+    BillHost host;
+    const auto open = [&](const QString& amount, const QString& billNo, int cardSeq,
+                          const sale::CardDialogLimits& limits) {
         CardState d;
         d.BillNo = billNo;
         d.CardSeq = cardSeq;
+        d.returnRefused = limits.returnRefused;
         d.RemainAmount = wonOf(amount);
         d.Edit1 = kTrack;
         d.Edit2 = "10,000";
@@ -330,20 +353,18 @@ TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill
         d.Edit2 = "5,000";
         d.Edit6 = "30001234";
         d.Edit7 = "20261216";
+        notices.clear();
         ManualApproval(d, true);
-        EXPECT_EQ(d.modalResult, mrYes);
-        sale::CardDialogResult r;
-        r.modalResult = d.modalResult;
-        r.approved = d.Approved == 1;
-        r.cardSeq = d.CardSeq;
-        r.approvals = d.approvals;
-        return r;
+        EXPECT_EQ(notices, QStringList{sale::kReturnRefused});
+        EXPECT_EQ(d.modalResult, mrNone);
+        return closed(d);
     };
-    const auto out = sale::CardCommand(bill, host, {settings, false, false, SaleDate, {}}, open,
-                                       [](const sale::DiscountLine&) { return 1; });
-    EXPECT_EQ(rows("SELECT TRS FROM W_VAN ORDER BY SEQ").size(), 2);
-    EXPECT_FALSE(out.returnPath) << "a return bill would drop the approval";
-    EXPECT_EQ(host.seen, QStringList{sale::kReturnAfterApproval});
+    const auto out =
+        sale::CardCommand(bill, host, {sale::BillSettings{}, false, false, SaleDate, {}}, open,
+                          [](const sale::DiscountLine&) { return 1; });
+    EXPECT_EQ(rows("SELECT TRS FROM W_VAN ORDER BY SEQ").size(), 1) << "no return recorded";
+    EXPECT_FALSE(out.returnPath);
+    EXPECT_TRUE(host.seen.isEmpty());
     EXPECT_EQ(bill.CreditList[0].approvalNo.trimmed(), "40012345");
     EXPECT_EQ(bill.lCredit, 10000);
     EXPECT_EQ(bill.lSend2, 20000);
