@@ -31,6 +31,14 @@ QString keyName(const QString& line) {
     return line.left(eq).trimmed();
 }
 
+// The line end a file uses, judged by its first one; LF when it has none.
+QString lineEndOf(const QString& text) {
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (cr < 0 || (lf >= 0 && lf < cr)) return QStringLiteral("\n");
+    return lf == cr + 1 ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
 QString cleanValue(const QString& value) {
     QString v = value;
     v.remove(QLatin1Char('\r'));
@@ -49,6 +57,7 @@ bool ProfileFile::exists() const {
 
 bool ProfileFile::load() {
     m_lines.clear();
+    m_lineEnd = QStringLiteral("\n");
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     // Bounded read: a profile file is small; anything past 1 MiB is not ours.
@@ -58,6 +67,7 @@ bool ProfileFile::load() {
     if (utf8.hasError()) text = QString::fromStdString(qtext::fromCp949(raw.toStdString()));
     text.remove(QChar(0));
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    m_lineEnd = lineEndOf(text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_lines = text.split(QLatin1Char('\n'));
@@ -182,8 +192,7 @@ void ProfileFile::eraseKey(const QString& section, const QString& key) {
 }
 
 bool ProfileFile::save() {
-    const QByteArray data =
-        (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const QByteArray data = (m_lines.join(m_lineEnd) + m_lineEnd).toUtf8();
     // Settings written at every start mostly say what the file says already:
     // rewriting and syncing it would cost the start a disk flush for nothing.
     if (QFile current(m_path); current.open(QIODevice::ReadOnly) && current.size() == data.size() &&

@@ -38,8 +38,10 @@ public:
     void eraseSection(const QString& section);
     void eraseKey(const QString& section, const QString& key);
 
-    // Writes the whole file atomically (UTF-8); false on any failure, leaving
-    // the old file as it was.
+    // Writes the whole file atomically (UTF-8) with the line ends the loaded
+    // file had (CRLF, CR or LF; LF for a new file), so a file an installer
+    // keeps with LF stays editable by line tools; false on any failure,
+    // leaving the old file as it was.
     bool save();
 
     // Longest value read; the rest of a longer value is cut, as the profile
@@ -53,4 +55,5 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    QString m_lineEnd = QStringLiteral("\n");
 };

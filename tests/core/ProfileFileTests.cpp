@@ -146,10 +146,35 @@ TEST_F(ProfileFileTest, ASaveThatChangesNothingLeavesTheFileAlone) {
     ASSERT_TRUE(changed.save());
     EXPECT_NE(inode(), first);
     EXPECT_EQ(read(), "[S]\r\nK=w\r\n");
-    // Line ends of another kind are the program's own after a save.
-    write("[S]\nK=v\n");
-    ASSERT_TRUE(loaded().save());
-    EXPECT_EQ(read(), "[S]\r\nK=v\r\n");
+}
+
+// An installer edits the file with line tools (sed 's/^PosNo=01$/PosNo=02/'):
+// a rewrite keeps the line ends the file has, so such an edit still matches
+// after the program has written its own keys.
+TEST_F(ProfileFileTest, ARewriteKeepsTheLineEndsTheFileHas) {
+    struct Case {
+        const char* what;
+        QByteArray before, after;
+    };
+    const Case cases[] = {
+        {"LF", "[Quorin]\nPosNo=01\n", "[Quorin]\nPosNo=01\nSaveLoginID=1001\n"},
+        {"CRLF", "[Quorin]\r\nPosNo=01\r\n", "[Quorin]\r\nPosNo=01\r\nSaveLoginID=1001\r\n"},
+        {"CR", "[Quorin]\rPosNo=01\r", "[Quorin]\rPosNo=01\rSaveLoginID=1001\r"},
+        {"LF, last line without one", "[Quorin]\nPosNo=01",
+         "[Quorin]\nPosNo=01\nSaveLoginID=1001\n"},
+        {"the first line end decides", "[Quorin]\nPosNo=01\r\n",
+         "[Quorin]\nPosNo=01\nSaveLoginID=1001\n"},
+        {"a new file", {}, "[Quorin]\nSaveLoginID=1001\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        if (!c.before.isNull()) write(c.before);
+        ProfileFile p = loaded();
+        p.writeString("Quorin", "SaveLoginID", "1001");
+        ASSERT_TRUE(p.save());
+        EXPECT_EQ(read(), c.after);
+    }
 }
 
 TEST(OdbcStore, RecordsTheAliasAndTheDataSourceForTheServer) {
