@@ -24,7 +24,6 @@
 #include "core/forms/Message.h"
 #include "core/forms/Splash.h"
 #include "core/forms/StartupWarmUp.h"
-#include "core/forms/WebPage.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/JournalRecovery.h"
@@ -70,9 +69,6 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     // is never for other users; the installation's group may read.
     ::umask(027);
     ensureRuntimeFolder();
-    // The web engine draws through a GL context shared with the program's:
-    // only then does the start create one.
-    if (BackOfficePageEmbedded()) QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Fonts, the store's database engine and the first pictures are read on
     // a worker thread while the splash shows and the store opens (the font
     // configuration by the executable, from its start); the worker is done

@@ -11,7 +11,6 @@
 #include "core/forms/FormUtil.h"
 #include "core/forms/Login.h"
 #include "core/forms/Numbering.h"
-#include "core/forms/WebPage.h"
 #include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/Rights.h"
@@ -116,7 +115,7 @@ void TfmManage::showEvent(QShowEvent* e) {
     lGMZ->setText(GmzName);
     refreshState();
     QWidget::showEvent(e);
-    ShowBackOfficePage(WEB, BackOfficeUrl());
+    WEB->open(BackOfficeUrl());
 }
 
 void TfmManage::resizeEvent(QResizeEvent* e) {

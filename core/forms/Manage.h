@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/forms/FormUtil.h"
+#include "core/forms/WebPage.h"
 
 class TfmManage : public QWidget {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     ImageButton* SpeedButton1;  // password change
     ImageButton* SpeedButton3;  // members
     QTimer* Timer1;
-    QWidget* WEB;
+    BackOfficePage* WEB;
 
     void Image8Click();
     void Image9Click();

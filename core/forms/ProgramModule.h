@@ -1,7 +1,7 @@
 #pragma once
 // Modules beside the program (lib<name>.so in the program's folder) that
-// carry what is large and seldom needed, loaded on first use: the web page,
-// the second monitor's movie player.
+// carry what is large and seldom needed, loaded on first use: the second
+// monitor's movie player.
 #include <QString>
 
 // The module's full file name; usable before the application object exists.

@@ -77,12 +77,14 @@ TEST_F(ProgramStart, ReachesTheLoginOnTheDemoStore) {
 }
 
 // What only later screens need (the export writer and the cryptography it
-// brings, the second monitor's player, the network module) is not loaded on
-// the way to the login: each would cost every start its loading and binding.
+// brings, the second monitor's player, the network module, the web engine of
+// the back-office page, also where it is installed) is not loaded on the way
+// to the login: each would cost every start its loading and binding.
 TEST_F(ProgramStart, TheStartLoadsNoLibraryOnlyLaterScreensNeed) {
     QProcess quorin;
     QProcessEnvironment e = env();
     e.insert("QUORIN_EXIT_AT_LOGIN", "1");
+    e.remove("QUORIN_NO_WEBENGINE");
     e.insert("LD_DEBUG", "files");
     e.insert("LD_DEBUG_OUTPUT", path("loader"));
     quorin.setProcessEnvironment(e);
@@ -97,7 +99,7 @@ TEST_F(ProgramStart, TheStartLoadsNoLibraryOnlyLaterScreensNeed) {
     }
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader's record was not written";
     for (const char* library : {"libxlsxwriter", "libcrypto", "libQt6Network", "libQt6Multimedia",
-                                "libquorin_dualplayer"})
+                                "libquorin_dualplayer", "libQt6WebEngine"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 

@@ -1,11 +1,10 @@
-# The embedded back-office page, where the web engine is installed.
-find_package(Qt6 QUIET COMPONENTS WebEngineWidgets)
-if(TARGET Qt6::WebEngineWidgets AND TARGET quorin_webpage)
+# The back-office page's own program, where the web engine is installed.
+if(TARGET quorin-webpage)
   quorin_test(core_webpage_tests
     SOURCES WebPageTests.cpp
-    LIBS quorin_core_forms quorin_core Qt6::WebEngineWidgets
+    LIBS quorin_webpage_view Qt6::Network
     LABELS gui
     ENV QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox
     TIMEOUT 120)
-  add_dependencies(core_webpage_tests quorin_webpage)
+  add_dependencies(core_webpage_tests quorin-webpage)
 endif()

@@ -1,6 +1,5 @@
-// The launcher's embedded back-office page, in a module of its own: the web
-// engine is large, so it is loaded only when the launcher first shows the
-// page, never on the way to the login.
+#include "program/WebPageView.h"
+
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -25,9 +24,7 @@ QString unreachablePage(const QUrl& url) {
 
 }  // namespace
 
-extern "C" {
-
-__attribute__((visibility("default"))) QWidget* quorinCreateWebPage(QWidget* parent) {
+QWebEngineView* CreateWebPageView(QWidget* parent) {
     // A normal start stays quiet: no dump of the engine's graphics set-up
     // (QT_LOGGING_RULES still turns it on).
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
@@ -44,9 +41,4 @@ __attribute__((visibility("default"))) QWidget* quorinCreateWebPage(QWidget* par
                          view->setHtml(unreachablePage(info.url()));
                      });
     return view;
-}
-
-__attribute__((visibility("default"))) void quorinShowWebPage(QWidget* page, const QUrl* url) {
-    if (auto* view = qobject_cast<QWebEngineView*>(page)) view->setUrl(*url);
-}
 }
