@@ -1,18 +1,14 @@
 #include "payments/VanRecord.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-#include <QTimer>
 
 #include "core/CardNumber.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
+#include "core/db/BusyRetry.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/JournalRecovery.h"
@@ -115,21 +111,6 @@ int InsertVanRow(Db& db, const QVariantMap& row) {
 
 namespace {
 
-constexpr int kBusySliceMs = 250;  // the longest the screen waits unpainted
-constexpr int kRetryPauseMs = 200;
-
-// A pause in which the screen still repaints; what the cashier types or
-// clicks waits until the approval is stored.
-void responsivePause(int ms) {
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 QString busyNotice(const QString& table, qint64 waitedMs) {
     return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') +
            (table == QStringLiteral("W_CASHR") ? QStringLiteral("현금영수증")
@@ -143,29 +124,28 @@ QString busyNotice(const QString& table, qint64 waitedMs) {
 int InsertApprovalRow(Db& db, const QString& table, const DbRow& row) {
     // As long as kVanInsertTries tries that each wait out the busy time-out:
     // another terminal's long write must not cost the record of an approval
-    // the host already gave. The wait goes in short slices so the screen
-    // repaints and tells the cashier what it waits for.
+    // the host already gave.
     const qint64 busyMs = qint64(db.config().timeoutSeconds) * 1000;
-    const qint64 budgetMs = kVanInsertTries * busyMs + (kVanInsertTries - 1) * kRetryPauseMs;
-    const bool sliced = !db.inTransaction() && db.setBusyWait(kBusySliceMs);
-    QElapsedTimer waited;
-    waited.start();
-    int rows = db.insert(table, row);
+    const qint64 budgetMs = kVanInsertTries * busyMs + (kVanInsertTries - 1) * kBusyRetryPauseMs;
+    int rows = -1;
     bool shown = false;
     int tries = 1;
     qint64 nextLogAt = 0;
-    while (rows < 0 && db.lastErrorBusy() && waited.elapsed() < budgetMs) {
-        // The log keeps one line per busy time-out waited, as it had per try.
-        if (!sliced || waited.elapsed() >= nextLogAt) {
-            WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries++));
-            nextLogAt = waited.elapsed() + busyMs;
-        }
-        splash(busyNotice(table, waited.elapsed()), true);
-        shown = true;
-        responsivePause(sliced ? kBusySliceMs / 5 : kRetryPauseMs);
-        rows = db.insert(table, row);
-    }
-    if (sliced) db.setBusyWait(-1);
+    RetryWhileBusy(
+        db, budgetMs,
+        [&] {
+            rows = db.insert(table, row);
+            return rows >= 0;
+        },
+        [&](qint64 waitedMs) {
+            // The log keeps one line per busy time-out waited, as it had per try.
+            if (waitedMs >= nextLogAt) {
+                WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries++));
+                nextLogAt = waitedMs + busyMs;
+            }
+            splash(busyNotice(table, waitedMs), true);
+            shown = true;
+        });
     if (shown) splash(QString(), false);
     return rows;
 }

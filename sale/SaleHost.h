@@ -21,6 +21,10 @@ public:
     // NextPSeq: the next bill sequence, -1 when the query failed.
     virtual std::int64_t nextPSeq(const QString& saleDate) = 0;
     virtual void writeFixedLog(const QString& text) = 0;
+    // What a save waits for while another connection holds the store
+    // database (lines separated by '\r'), shown until it is called with an
+    // empty text.
+    virtual void waitNotice(const QString& text) { (void)text; }
     // Pole display: clear, and one line at column 1.
     virtual void clearPole() {}
     virtual void showPoleLine(int line, const QString& text) {

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/QtCp949.h"
 #include "core/StoreConnection.h"
+#include "core/db/BusyRetry.h"
 #include "core/db/Db.h"
 #include "sale/MemberPoints.h"
 
@@ -97,11 +98,7 @@ bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, con
          {QStringLiteral("CALL_TO"), phoneNo},
          {QStringLiteral("CALL_FROM"), phoneNo},
          {QStringLiteral("MSG_TYPE"), QStringLiteral("4")}});
-    if (n != 1) {
-        WriteErrLog(QStringLiteral("MSG_DATA ") + db.lastError());
-        return false;
-    }
-    return true;
+    return n == 1;
 }
 
 namespace {
@@ -348,6 +345,28 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
     return true;
 }
 
+// What the screen says while another connection holds the store.
+QString busyText(const QString& what, qint64 waitedMs) {
+    return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') + what +
+           QStringLiteral(" 저장 대기중 ") + QString::number(waitedMs / 1000) +
+           QStringLiteral("초");
+}
+
+// Runs write, and again while another connection holds the store, for as
+// long as one locked statement used to wait; the screen repaints meanwhile
+// and says what it waits for.
+bool writeWhileBusy(Db& db, SaleHost& host, const QString& what,
+                    const std::function<bool()>& write) {
+    bool shown = false;
+    const bool done =
+        RetryWhileBusy(db, qint64(db.config().timeoutSeconds) * 1000, write, [&](qint64 waitedMs) {
+            host.waitNotice(busyText(what, waitedMs));
+            shown = true;
+        });
+    if (shown) host.waitNotice(QString());
+    return done;
+}
+
 }  // namespace
 
 bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const QString& saleKind,
@@ -368,15 +387,23 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
 
     bool skipPoints = false;
     for (;;) {
-        saveStage = 0;
         Failure f;
-        const bool stored =
-            storeOnce(db, bill, ctx, saleKind, payKind, t, skipPoints, saveStage, f);
+        const bool stored = writeWhileBusy(db, host, QStringLiteral("매출자료"), [&] {
+            saveStage = 0;
+            f = {};
+            if (storeOnce(db, bill, ctx, saleKind, payKind, t, skipPoints, saveStage, f))
+                return true;
+            bill.PointSeq = pointSeqBefore;
+            bill.lGAYONG = gayongBefore;
+            return false;
+        });
         saveStage = 0;
         if (stored) return true;
-        bill.PointSeq = pointSeqBefore;
-        bill.lGAYONG = gayongBefore;
-        InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes, ctx.alertPhoneNo);
+        if (!writeWhileBusy(db, host, QStringLiteral("오류알림"), [&] {
+                return InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes,
+                                       ctx.alertPhoneNo);
+            }))
+            WriteErrLog(QStringLiteral("MSG_DATA ") + db.lastError());
         host.notice(f.notice);
         if (!f.inPoints) return false;
         if (!host.askOk(

@@ -43,6 +43,7 @@ ReceiptPlan PlanReceipt(int receiptPrn, const QString& payKind, std::int64_t cas
 
 // The alert row of a failed save: SMS_TXT is the bill number, the step word
 // and the start of the error text, cut to maxBytes CP949 bytes and trimmed.
+// False (lastError() of db says why) when it was not stored.
 bool InsertSaveAlert(Db& db, const QString& billNo, const QString& stepWord, const QString& error,
                      int maxBytes, const QString& phoneNo);
 

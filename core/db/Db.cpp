@@ -566,6 +566,7 @@ bool Db::setBusyWait(int ms) {
 // ---- transactions ----
 
 bool Db::begin() {
+    m_lastBusy = false;
     if (!isOpen()) {
         m_lastError = QStringLiteral("database not open");
         return false;
@@ -580,6 +581,7 @@ bool Db::begin() {
                                                             : QStringLiteral("BEGIN");
     QSqlQuery q(handle());
     if (!q.exec(sql)) {
+        m_lastBusy = isBusyError(m_config.engine, q.lastError());
         m_lastError = q.lastError().text();
         return false;
     }
@@ -602,6 +604,7 @@ bool Db::commit() {
     }
     QSqlQuery q(handle());
     if (!q.exec(QStringLiteral("COMMIT"))) {
+        m_lastBusy = isBusyError(m_config.engine, q.lastError());
         m_lastError = q.lastError().text();
         rollback();
         return false;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/forms/FormUtil.h"
 
@@ -81,4 +82,34 @@ void TfmSplash::showEvent(QShowEvent* e) {
     }
     QWidget::showEvent(e);
     QApplication::processEvents();
+}
+
+namespace {
+
+TfmSplash* g_waitSplash = nullptr;
+
+}  // namespace
+
+void ShowWaitSplash(const QString& text, bool show) {
+    if (!show) {
+        if (g_waitSplash) {
+            g_waitSplash->hide();
+            g_waitSplash->deleteLater();
+            g_waitSplash = nullptr;
+        }
+        return;
+    }
+    if (!g_waitSplash) g_waitSplash = new TfmSplash();
+    // Its lines wrap and grow upward from the splash's foot, so the whole
+    // notice can be read.
+    QLabel* label = g_waitSplash->Label1;
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    const QRect foot(10, 150, 177, 24);  // the one line the splash was drawn for
+    const int height =
+        std::clamp(label->heightForWidth(foot.width()), foot.height(), foot.bottom() - 8);
+    label->setGeometry(foot.x(), foot.bottom() + 1 - height, foot.width(), height);
+    g_waitSplash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

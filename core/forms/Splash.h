@@ -31,3 +31,7 @@ private:
 };
 
 extern TfmSplash* fmSplash;
+
+// A "please wait" splash of its own with text (lines separated by '\r'),
+// shown at once and painted before the caller goes on; show false hides it.
+void ShowWaitSplash(const QString& text, bool show);

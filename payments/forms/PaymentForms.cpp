@@ -1,10 +1,8 @@
 #include "payments/forms/PaymentForms.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSerialPort>
-#include <algorithm>
 
 #include "core/devices/DataModule.h"
 #include "core/forms/FormRegistry.h"
@@ -28,30 +26,6 @@
 #include "sale/GiftTender.h"
 
 namespace {
-
-TfmSplash* g_splash = nullptr;
-
-void approvalSplash(const QString& text, bool show) {
-    if (show) {
-        if (!g_splash) g_splash = new TfmSplash();
-        // Its lines ("\r" between them) wrap and grow upward from the
-        // splash's foot, so the whole notice can be read.
-        QLabel* label = g_splash->Label1;
-        label->setWordWrap(true);
-        label->setAutoFillBackground(true);
-        label->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        const QRect foot(10, 150, 177, 24);  // the one line the splash was drawn for
-        const int height =
-            std::clamp(label->heightForWidth(foot.width()), foot.height(), foot.bottom() - 8);
-        label->setGeometry(foot.x(), foot.bottom() + 1 - height, foot.width(), height);
-        g_splash->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } else if (g_splash) {
-        g_splash->hide();
-        g_splash->deleteLater();
-        g_splash = nullptr;
-    }
-}
 
 sale::CardDialogResult openCard(const QString& amount, const QString& billNo, int cardSeq,
                                 const sale::CardDialogLimits& limits) {
@@ -107,7 +81,7 @@ void RegisterPaymentForms() {
     sale::setCashDialogOpener(&openCash);
     sale::setGiftDialogOpener(&openGift);
     sale::setPadKeypadReader(&payments::ReadPadKeypad);
-    payments::setApprovalSplash(&approvalSplash);
+    payments::setApprovalSplash(&ShowWaitSplash);
     RegisterKsnetPadForm();
     RegisterKisPadForms();
     RegisterKiccPadForm();

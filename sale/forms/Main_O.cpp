@@ -18,6 +18,7 @@
 #include "core/forms/FormRegistry.h"
 #include "core/forms/FormUtil.h"
 #include "core/forms/Numbering.h"
+#include "core/forms/Splash.h"
 #include "core/session/BusinessDay.h"
 #include "core/session/Globals.h"
 #include "core/session/Rights.h"
@@ -351,6 +352,10 @@ void TfmMain_O::clearPole() {
 }
 void TfmMain_O::showPoleLine(int line, const QString& text) {
     display().ShowPoleLine(1, line, text);
+}
+
+void TfmMain_O::waitNotice(const QString& text) {
+    ShowWaitSplash(text, !text.isEmpty());
 }
 
 // ---- showing ----

@@ -108,6 +108,7 @@ public:
     void writeFixedLog(const QString& text) override;
     void clearPole() override;
     void showPoleLine(int line, const QString& text) override;
+    void waitNotice(const QString& text) override;
 
     // The keypad dialog TfmNumbering; tests answer it themselves.
     sale::AskNumber askNumber;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "DataTestSupport.h"
 #include "core/Money.h"
@@ -34,6 +35,8 @@ public:
     QString saleDate() override { return QStringLiteral("20250314"); }
     std::int64_t nextPSeq(const QString&) override { return 1; }
     void writeFixedLog(const QString&) override {}
+    void waitNotice(const QString& t) override { waits << t; }
+    QStringList waits;
 };
 
 BillLine item(const QString& code, std::int64_t price, std::int64_t qty) {
@@ -445,6 +448,57 @@ TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo) {
     EXPECT_EQ(value("SELECT GAYONGPT FROM W_GG").toDouble(), 1000);
     EXPECT_EQ(bill.PointSeq, 0);
     EXPECT_EQ(bill.lGAYONG, "0");
+}
+
+// Another connection holds what the save needs (SQLite: the store's write
+// lock; PostgreSQL: the member's row). The save waits in short slices: the
+// event loop runs (the holder's own timer lets go) and the screen says what
+// it waits for; a hold longer than the store's wait fails the save whole.
+TEST_P(SaveTest, ASaveWaitsForAHeldStoreWithTheScreenAlive) {
+    struct Case {
+        const char* what;
+        bool released;  // the holder lets go while the save waits
+    } cases[] = {{"held for a second", true}, {"held past the wait", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"W_POINT", "W_WHSALETOTAL", "W_WHSALE", "MSG_DATA"})
+            db->execute(QStringLiteral("DELETE FROM ") + t);
+        DbConfig slow = m_config;
+        slow.timeoutSeconds = 2;
+        db->close();
+        ASSERT_TRUE(db->open(slow)) << db->lastError().toStdString();
+        bill.clear("01");
+        bill.BillNo = "Z012503140001";
+        bill.billSeqHint = "1";
+        bill.memberNo = "10000001";
+        bill.appendRow(item("A001", 5000, 1));
+        bill.lCash = 5000;
+        host.waits.clear();
+        host.notices.clear();
+        host.answer = false;
+
+        Db holder(QStringLiteral("holder"));
+        ASSERT_TRUE(holder.open(m_config)) << holder.lastError().toStdString();
+        ASSERT_TRUE(holder.begin()) << holder.lastError().toStdString();
+        ASSERT_EQ(holder.execute("UPDATE W_GG SET VISITCNT = VISITCNT WHERE GGNO = '10000001'"), 1)
+            << holder.lastError().toStdString();
+        QTimer letGo;
+        letGo.setSingleShot(true);
+        QObject::connect(&letGo, &QTimer::timeout, [&] { holder.commit(); });
+        if (c.released) letGo.start(1000);
+        const bool stored = save();
+        if (holder.inTransaction()) holder.rollback();
+        holder.close();
+
+        EXPECT_EQ(stored, c.released) << host.notices.join('|').toStdString();
+        EXPECT_EQ(count("W_WHSALETOTAL"), c.released ? 1 : 0);
+        EXPECT_EQ(count("W_POINT"), c.released ? 1 : 0);
+        EXPECT_EQ(host.notices.isEmpty(), c.released) << host.notices.join('|').toStdString();
+        ASSERT_FALSE(host.waits.isEmpty());
+        EXPECT_TRUE(host.waits.first().startsWith("매장 데이터베이스 사용중\r매출자료 저장 대기중"))
+            << host.waits.first().toStdString();
+        EXPECT_TRUE(host.waits.last().isEmpty()) << "the notice is taken down";
+    }
 }
 
 TEST_P(SaveTest, ServerDownStoresNothing) {
