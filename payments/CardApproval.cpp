@@ -16,6 +16,7 @@
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
+#include "sale/Bill.h"
 #include "sale/LineCommands.h"
 
 namespace payments {
@@ -42,6 +43,15 @@ bool approvedToday(const QString& cardNo) {
 }
 
 const QString kReadCard = QStringLiteral("카드를 읽혀주십시요.");
+
+// Every row this dialog records takes one of the bill's card records: one
+// past the free ones would be charged and left off the bill.
+bool slotLeft(const CardState& d) {
+    if (d.approvals.size() < d.freeSlots) return true;
+    WriteErrLog(QStringLiteral("카드승인 건수 초과"));
+    ShowMsgBox(sale::kTooManyApprovals, kMsgNotice);
+    return false;
+}
 
 // A card charged in this dialog is the bill's too.
 bool chargedHere(const CardState& d) {
@@ -150,6 +160,7 @@ void RunApproval(CardState& d) {
         d.lMsg = kReadCard;
         return;
     }
+    if (!slotLeft(d)) return;
     if (!CheckServer(true)) return;
     if (TermNO.trimmed().isEmpty()) {
         d.lMsg = QStringLiteral("신용카드 가맹점 ID를 환경설정에서 입력하신 후 사용하십시요.");
@@ -230,6 +241,7 @@ void ManualApproval(CardState& d, bool isReturn) {
         d.lMsg = QStringLiteral("결제금액을 입력하십시요.");
         return;
     }
+    if (!slotLeft(d)) return;
     if (isReturn) {
         WriteErrLog(QStringLiteral("신용단순반품..Bill:") + d.BillNo);
         SaveReturnRecord(d);

@@ -27,11 +27,14 @@ ReadFocus CardRead(CardState& d, bool edit2Enabled);
 bool ApproveButton(CardState& d);
 
 // Edit5KeyDown with Enter: checks in order, VAT split, route dispatch.
-// Without a card number nothing is sent: "카드를 읽혀주십시요.".
+// Without a card number nothing is sent: "카드를 읽혀주십시요."; nor once
+// the dialog listed as many approvals as the bill has free records.
 void RunApproval(CardState& d);
 
 // The manual approval (isReturn false, TRS "CS", closes with mrOk) and the
-// simple return ("카드반품", TRS "DS", closes with mrYes).
+// simple return ("카드반품", TRS "DS", closes with mrYes). The return is
+// refused while the bill or this dialog holds a charge, and either is
+// refused once the bill's free records are listed.
 void ManualApproval(CardState& d, bool isReturn);
 
 // A VAN route: route(dialog, 37-character track, months, amount).

@@ -36,8 +36,10 @@ struct CardState {
     int Signed = 0;
     int Approved = 0;
     QString ReplySaleDate, ReplyShopNo, ReplySerial;
-    // Set by the opener: a card return must be refused because the bill
-    // holds tenders the return would drop.
+    // Set by the opener: how many more approvals the bill can take, and
+    // whether a card return must be refused because the bill holds tenders
+    // the return would drop.
+    int freeSlots = 10;
     bool returnRefused = false;
     QString journalId;  // the approval journal's entry until W_VAN has the row
     // The journal entry the dispatch wrote before it called the route; the

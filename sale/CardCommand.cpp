@@ -23,6 +23,11 @@ TCredit* freeCreditSlot(Bill& bill) {
     return nullptr;
 }
 
+int freeCreditSlots(const Bill& bill) {
+    return static_cast<int>(std::count_if(bill.CreditList.cbegin(), bill.CreditList.cend(),
+                                          [](const TCredit& c) { return c.amount == 0; }));
+}
+
 }  // namespace
 
 SaleServices& saleServices() {
@@ -141,6 +146,12 @@ bool bookApproval(Bill& bill, SaleHost& host, const CardContext& ctx, const Card
     return true;
 }
 
+QString unbookedNotice(const CardApproval& a) {
+    return kTooManyApprovals + QLatin1Char('\r') + QStringLiteral("승인번호 ") +
+           a.approvalNo.trimmed() + QStringLiteral(" (") + formatMoney(a.amount) +
+           QStringLiteral("원) 은 영수증에 올리지 못하였습니다. 카드사에 승인취소를 요청하십시요.");
+}
+
 // The loyalty discounts of one dialog's approvals as one negative payment row.
 void appendLoyaltyLine(Bill& bill, double discount) {
     WriteErrLog(QStringLiteral("메인창(로얄티할인)START"));
@@ -181,8 +192,8 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     }
     WriteErrLog(QStringLiteral("Credit Click : ") + QString::number(bill.CardSeq));
     out.opened = true;
-    const CardDialogResult r =
-        open(formatMoney(amount), bill.BillNo, bill.CardSeq, {HoldsTenders(bill)});
+    const CardDialogResult r = open(formatMoney(amount), bill.BillNo, bill.CardSeq,
+                                    {freeCreditSlots(bill), HoldsTenders(bill)});
 
     // A card return goes the return path and is never booked as a tender;
     // but when the same dialog charged a card first, that approval stays on
@@ -202,7 +213,14 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     if (r.cardSeq >= 1) bill.CardSeq = r.cardSeq;
     out.signedOnPad = r.signedOnPad;
     for (int i = 0; i < r.approvals.size(); ++i) {
-        bookApproval(bill, host, ctx, r.approvals.at(i), saveDiscount, &discount);
+        const CardApproval& a = r.approvals.at(i);
+        if (!bookApproval(bill, host, ctx, a, saveDiscount, &discount)) {
+            // The dialog keeps to the free records; should one come back all
+            // the same, the charge must not go unnoticed.
+            WriteErrLog(QStringLiteral("카드승인 영수증 누락 승인번호:") + a.approvalNo.trimmed());
+            host.notice(unbookedNotice(a));
+            continue;
+        }
         WriteErrLog(QStringLiteral("VAN정보-메인창로딩") + QString::number(i));
     }
     bill.LoyaltyDiscount += discount;

@@ -23,9 +23,11 @@ struct CardDialogResult {
     QList<CardApproval> approvals;  // in the order they were stored
 };
 
-// What the dialog must refuse for the bill it pays: a card return while the
-// bill holds tenders the return would drop.
+// What the dialog must refuse for the bill it pays: an approval past the
+// card records the bill has free, and a card return while the bill holds
+// tenders the return would drop.
 struct CardDialogLimits {
+    int freeSlots = 10;
     bool returnRefused = false;
 };
 

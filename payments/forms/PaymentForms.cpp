@@ -35,6 +35,7 @@ sale::CardDialogResult openCard(const QString& amount, const QString& billNo, in
     f.Edit2->setEnabled(false);
     f.BillNo = billNo;
     f.CardSeq = cardSeq;
+    f.st.freeSlots = limits.freeSlots;
     f.st.returnRefused = limits.returnRefused;
     sale::CardDialogResult r;
     r.modalResult = f.exec();

@@ -384,6 +384,48 @@ TEST_F(SaleCommandTest, TheEleventhApprovalOrCashReceiptIsNeverSent) {
     EXPECT_FALSE(openedAmount.isEmpty());
 }
 
+// The dialog is told what it must refuse: the card records still free and,
+// while the bill holds tenders, the card return. Should a dialog give back
+// more approvals than the bill has records for all the same, the one left
+// off is told with its number, never dropped unseen.
+TEST_F(SaleCommandTest, TheDialogIsToldItsLimitsAndNoApprovalIsDroppedUnseen) {
+    withItems(30000);
+    CardDialogLimits told;
+    const auto open = [&](const CardDialogResult& r) {
+        return CardCommand(
+            bill, host, {settings, false, false, SaleDate, {}},
+            [&](const QString&, const QString&, int, const CardDialogLimits& limits) {
+                told = limits;
+                return r;
+            },
+            [](const DiscountLine&) { return 1; });
+    };
+    open(CardDialogResult{});
+    EXPECT_EQ(told.freeSlots, 10);
+    EXPECT_FALSE(told.returnRefused);
+
+    for (int i = 0; i < 9; ++i) {
+        bill.CreditList[static_cast<std::size_t>(i)].amount = 1000;
+        bill.CreditList[static_cast<std::size_t>(i)].trs = "CB";
+    }
+    bill.lCredit = 9000;
+    bill.RecalcTotals(settings);
+    CardDialogResult two;
+    two.modalResult = 2;
+    two.approved = true;
+    two.cardSeq = 1;
+    two.approvals = {cardRow("1111", 5000, "CB"), cardRow("2222", 4000, "CB", 0, 2)};
+    open(two);
+    EXPECT_EQ(told.freeSlots, 1);
+    EXPECT_TRUE(told.returnRefused) << "the bill holds card approvals";
+    EXPECT_EQ(bill.CreditList[9].approvalNo, "1111");
+    EXPECT_EQ(bill.lCredit, 14000);
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].startsWith(kTooManyApprovals));
+    EXPECT_TRUE(host.notices[0].contains("승인번호 2222 (4,000원)"))
+        << host.notices[0].toStdString();
+}
+
 TEST_F(SaleCommandTest, CashReceiptCancelledRestoresTheCash) {
     withItems(30000);
     bill.lCash = 1000;

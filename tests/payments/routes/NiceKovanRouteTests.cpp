@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "RouteTestSupport.h"
 #include "core/Money.h"
@@ -342,6 +343,7 @@ TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill
         CardState d;
         d.BillNo = billNo;
         d.CardSeq = cardSeq;
+        d.freeSlots = limits.freeSlots;
         d.returnRefused = limits.returnRefused;
         d.RemainAmount = wonOf(amount);
         d.Edit1 = kTrack;
@@ -369,6 +371,81 @@ TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill
     EXPECT_EQ(bill.lCredit, 10000);
     EXPECT_EQ(bill.lSend2, 20000);
     EXPECT_EQ(out.result.kind, sale::CommandResult::Changed);
+}
+
+// A bill keeps ten card records. A dialog that stays open after a partial
+// approval refuses an approval past the records still free before anything
+// is sent, so every approval charged is on the bill.
+TEST_F(NiceKovanTest, AnOpenDialogRefusesAnApprovalPastTheBillsFreeRecords) {
+    ScreenRights = QStringList{"40012"};
+    struct Case {
+        const char* name;
+        std::function<void(CardState&)> again;
+    };
+    const Case cases[] = {
+        {"the approve key",
+         [](CardState& d) {
+             d.Edit1 = kTrack;
+             LastTrack.clear();
+             CardRead(d, false);
+             RunApproval(d);
+         }},
+        {"a manual approval",
+         [](CardState& d) {
+             d.Edit6 = "30001234";
+             d.Edit7 = "20261216";
+             ManualApproval(d, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        clearCaptured(kNice);
+        sale::Bill bill = billOf(30000);
+        for (int i = 0; i < 9; ++i) {
+            sale::TCredit& taken = bill.CreditList[static_cast<std::size_t>(i)];
+            taken.amount = 1000;
+            taken.trs = "CB";
+            taken.approvalNo = "E" + QString::number(i);
+        }
+        bill.CardSeq = 1;
+        bill.lCredit = 9000;
+        bill.RecalcTotals(sale::BillSettings{});
+        BillHost host;
+        int toldFree = -1;
+        const auto open = [&](const QString& amount, const QString& billNo, int cardSeq,
+                              const sale::CardDialogLimits& limits) {
+            toldFree = limits.freeSlots;
+            CardState d;
+            d.BillNo = billNo;
+            d.CardSeq = cardSeq;
+            d.freeSlots = limits.freeSlots;
+            d.RemainAmount = wonOf(amount);
+            d.Edit1 = kTrack;
+            d.Edit2 = "10,000";
+            LastTrack.clear();
+            EXPECT_EQ(CardRead(d, false), ReadFocus::Edit5);
+            EXPECT_TRUE(ApproveButton(d));
+            EXPECT_EQ(d.modalResult, mrNone) << "11,000 still to pay: the dialog stays open";
+            d.Edit2 = "5,000";
+            notices.clear();
+            c.again(d);
+            EXPECT_EQ(notices, QStringList{sale::kTooManyApprovals});
+            EXPECT_EQ(d.approvals.size(), 1);
+            return closed(d);
+        };
+        const auto out =
+            sale::CardCommand(bill, host, {sale::BillSettings{}, false, false, SaleDate, {}}, open,
+                              [](const sale::DiscountLine&) { return 1; });
+        EXPECT_EQ(toldFree, 1);
+        EXPECT_EQ(sent(kNice).size(), 1) << "the refused approval was never sent";
+        EXPECT_EQ(count("W_VAN"), 1);
+        EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+        EXPECT_TRUE(host.seen.isEmpty()) << host.seen.join("|").toStdString();
+        EXPECT_EQ(bill.CreditList[9].approvalNo.trimmed(), "40012345");
+        EXPECT_EQ(bill.lCredit, 19000);
+        EXPECT_EQ(out.result.kind, sale::CommandResult::Changed);
+    }
 }
 
 TEST_F(NiceKovanTest, RefusalsShowTheHostTextAndSendNoCancel) {
