@@ -65,6 +65,12 @@ QString SlotCaption(const HeldSlot& s) {
            QString::number(s.amount);
 }
 
+SlotFace FaceOfSlot(int slot, const QList<HeldSlot>& held) {
+    for (const HeldSlot& s : held)
+        if (s.slot == slot) return {SlotCaption(s), true};
+    return {QString::number(slot), false};
+}
+
 namespace {
 
 // Whether a hold of the store occupies the slot; nullopt when it cannot be read.

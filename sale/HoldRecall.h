@@ -38,6 +38,14 @@ inline const QString kRecallGone =
 bool LoadHeldSlots(Db& db, const HoldContext& ctx, QList<HeldSlot>* out, QString* error);
 // The caption of an occupied slot button: number, member name, amount.
 QString SlotCaption(const HeldSlot& s);
+// What a slot button of the picker shows: a free slot its number, an
+// occupied one its SlotCaption on a face of its own, so that it never looks
+// like a free one.
+struct SlotFace {
+    QString caption;
+    bool occupied = false;
+};
+SlotFace FaceOfSlot(int slot, const QList<HeldSlot>& held);
 
 enum class HoldOutcome { Done, Refused, Failed };
 

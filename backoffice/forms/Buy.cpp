@@ -1,6 +1,7 @@
 #include "backoffice/forms/Buy.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
 
@@ -57,6 +58,13 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     DBGrid1->setGeometry(10, 50, 130, 440);
     DBGrid1->setHeaderLabels({QStringLiteral("CD"), QStringLiteral("명"), QString()});
     DBGrid1->setRootIsDecorated(false);
+    // The code takes the room it needs and the name the rest of the list,
+    // narrow or widened; the empty column takes none.
+    DBGrid1->header()->setStretchLastSection(false);
+    DBGrid1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    DBGrid1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGrid1->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    DBGrid1->setColumnWidth(2, 0);
     connect(DBGrid1, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_fillingCategories) return;
         m_searchText.reset();
@@ -94,6 +102,9 @@ TfrmBuy::TfrmBuy(QWidget* parent) : TfrmSTD(parent) {
     DBGrid2->setColumnHidden(9, true);
     DBGrid2->setColumnHidden(10, true);
     DBGrid2->setRootIsDecorated(false);
+    // Each column as wide as its header and texts: the list scrolls sideways
+    // only when the goods need more room than it has.
+    DBGrid2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Edit1 = PlaceEdit(this, 270, 10, 150, 30, 10);
     Edit1->installEventFilter(this);
     SpeedButton1 = new QPushButton(QStringLiteral("검색"), this);

@@ -39,9 +39,13 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
                          QStringLiteral("금액"), QStringLiteral("iSeq")});
     LV->setRootIsDecorated(false);
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setColumnWidth(0, 130);
-    LV->setColumnWidth(1, 100);
     LV->setColumnHidden(3, true);
+    // The time and the amount take the room their texts need, the cashier's
+    // name the rest: no column is cut or pushed out of sight.
+    LV->header()->setStretchLastSection(false);
+    LV->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    LV->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    LV->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
     edCash = PlaceEdit(this, 360, 48, 264, 40, 0);
     edCash->setObjectName(QStringLiteral("edCash"));

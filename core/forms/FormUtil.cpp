@@ -225,7 +225,14 @@ void ImageButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(captionFont());
-    p.drawText(captionArea(), kCaptionFlags, text());
+    p.drawText(captionArea(), kCaptionFlags, captionText());
+}
+
+QString ImageButton::captionText() const {
+    QString caption = text();
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return caption;
 }
 
 QFont ImageButton::captionFont() const {
@@ -235,7 +242,7 @@ QFont ImageButton::captionFont() const {
     // than the face is wide: they are drawn smaller rather than cut.
     const auto fits = [&] {
         const QRect area = captionArea();
-        return area.contains(QFontMetrics(f).boundingRect(area, kCaptionFlags, text()));
+        return area.contains(QFontMetrics(f).boundingRect(area, kCaptionFlags, captionText()));
     };
     if (f.pixelSize() > 0) {
         while (!fits() && f.pixelSize() > 8) f.setPixelSize(f.pixelSize() - 1);

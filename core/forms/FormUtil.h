@@ -84,12 +84,16 @@ public:
         m_face = c;
         update();
     }
+    QColor faceColor() const { return m_face; }
     QSize sizeHint() const override { return {120, 48}; }
     // The bold font the caption is painted in: smaller than the button's own
     // when the caption would not fit the face otherwise.
     QFont captionFont() const;
     // Where the caption goes: inside the rounded face, clear of its edge.
     QRect captionArea() const { return rect().adjusted(3, 2, -3, -2); }
+    // The caption as painted: the system's captions break their lines with
+    // CR (also CR LF), painted as line breaks.
+    QString captionText() const;
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 protected:

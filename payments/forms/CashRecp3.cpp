@@ -38,7 +38,10 @@ TfmCashRecp3::TfmCashRecp3(QWidget* parent) : QDialog(parent) {
     if (QFile::exists(AppPath + QStringLiteral("image/PG41S.jpg")))
         Image1->setPixmap(LoadPicture(QStringLiteral("PG41S.jpg")));
 
-    lCardName = PlaceLabel(this, QStringLiteral("\n") + CashTermNO, 20, 10, 400, 50);
+    // The terminal number stands on the second line of lCardName, in line
+    // with the fields below and named like them.
+    lCardName = PlaceLabel(this, QStringLiteral("\n") + CashTermNO, 150, 10, 400, 50);
+    PlaceLabel(this, QStringLiteral("단말기번호"), 20, 34, 120, 22);
     PlaceLabel(this, QStringLiteral("인식번호"), 20, 80, 120, 36);
     Edit1 = PlaceEdit(this, 150, 80, 400, 36, 30);
     Edit1->setInputMethodHints(Qt::ImhLatinOnly);

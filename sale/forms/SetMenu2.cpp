@@ -20,6 +20,7 @@ TfmSetMenu2::TfmSetMenu2(QWidget* parent) : QDialog(parent) {
         connect(b, &QAbstractButton::clicked, this, [this, b] { rbS1Click(b); });
         rbS << b;
     }
+    m_freeFace = rbS.first()->faceColor();
     RbButton1 = new ImageButton(QStringLiteral("닫 기"), this);
     RbButton1->setObjectName(QStringLiteral("RbButton1"));
     RbButton1->setProperty("tag", 5);
@@ -33,17 +34,16 @@ void TfmSetMenu2::showEvent(QShowEvent* e) {
 }
 
 void TfmSetMenu2::FormShow() {
-    // A free slot shows its number only; its empty hint marks it free.
-    for (ImageButton* b : rbS) {
-        b->setText(b->property("tag").toString());
-        b->setProperty("hint", QString());
-    }
     QString error;
     if (!LoadHeldSlots(StoreDb(), Context, &m_held, &error)) ShowMsgBox(error, kMsgNotice);
-    for (const HeldSlot& s : m_held) {
-        ImageButton* b = rbS[s.slot - 1];
-        b->setText(SlotCaption(s));
-        b->setProperty("hint", QString::number(s.slot));
+    // An occupied slot carries its number as hint; a free one's empty hint
+    // marks it free.
+    for (ImageButton* b : rbS) {
+        const int slot = b->property("tag").toInt();
+        const SlotFace face = FaceOfSlot(slot, m_held);
+        b->setText(face.caption);
+        b->setProperty("hint", face.occupied ? QString::number(slot) : QString());
+        b->setFaceColor(face.occupied ? kHeldFace : m_freeFace);
     }
 }
 

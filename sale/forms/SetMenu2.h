@@ -1,6 +1,7 @@
 #pragma once
 // TfmSetMenu2: the 49 hold slots. A free slot holds the open bill, an
 // occupied one (number, member name and amount on its face) recalls it.
+#include <QColor>
 #include <QDialog>
 #include <QList>
 
@@ -31,6 +32,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 
+    // The face of a slot that holds a bill, apart from the free ones'.
+    static inline const QColor kHeldFace{0xb8, 0x65, 0x14};
+
 private:
     QList<sale::HeldSlot> m_held;
+    QColor m_freeFace;
 };

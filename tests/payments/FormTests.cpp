@@ -239,6 +239,23 @@ TEST_F(FormTest, CardSearchDialogReturnsTheTrack) {
     EXPECT_EQ(f.CardTrack, "B9410123456789012^NAME");
 }
 
+// The cash-receipt terminal number on the dialog's top line is named, on
+// its line and left of it.
+TEST_F(FormTest, CashReceiptNamesItsTerminalNumber) {
+    CashTermNO = "1001000001";
+    TfmCashRecp3 f;
+    f.show();
+    EXPECT_EQ(f.lCardName->text(), "\n1001000001");
+    const QFontMetrics fm(f.lCardName->font());
+    const int numberLine = f.lCardName->y() + (f.lCardName->height() + fm.lineSpacing()) / 2;
+    QStringList names;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        if (l->isVisible() && l->geometry().right() < f.lCardName->x() && l->y() < numberLine &&
+            l->geometry().bottom() > numberLine)
+            names << l->text();
+    EXPECT_EQ(names, QStringList{"단말기번호"});
+}
+
 TEST_F(FormTest, CashReceiptIssueAndCancelMode) {
     vatGB = 1;
     fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CR0000000001").bytes;

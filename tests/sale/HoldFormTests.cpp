@@ -59,6 +59,10 @@ TEST_F(HoldPicker, OccupiedSlotRecallsFreeSlotHolds) {
         f.show();
         EXPECT_EQ(f.rbS[2]->text(), "3\r박회원\r18000");
         EXPECT_EQ(f.rbS[3]->text(), "4");
+        // The held slot shows its three lines on a face unlike a free one's.
+        EXPECT_EQ(f.rbS[2]->captionText(), "3\n박회원\n18000");
+        EXPECT_NE(f.rbS[2]->faceColor(), f.rbS[3]->faceColor());
+        EXPECT_EQ(f.rbS[3]->faceColor(), f.rbS[48]->faceColor());
         f.rbS[3]->click();
         if (!hasItems) {
             EXPECT_EQ(folder->notices, QStringList({"보류할 품목이 없습니다."}));

@@ -69,6 +69,25 @@ protected:
 
 }  // namespace
 
+// A held slot never looks like a free one: its face is its own and says who
+// and how much; a free slot shows its number alone.
+TEST(HoldSlots, FaceOfFreeAndHeldSlots) {
+    const QList<HeldSlot> held = {{3, "01", 7000, "1001", QStringLiteral("박회원")},
+                                  {49, "02", 0, "", QStringLiteral("일반")}};
+    const struct {
+        int slot;
+        const char* caption;
+        bool occupied;
+    } cases[] = {
+        {3, "3\r박회원\r7000", true}, {49, "49\r일반\r0", true}, {4, "4", false}, {1, "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const SlotFace face = FaceOfSlot(c.slot, held);
+        EXPECT_EQ(face.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(face.occupied, c.occupied);
+    }
+}
+
 TEST_P(HoldRecall, RoundTripKeepsDiscountMarkAndVat) {
     const Bill before = twoLines();
     QString message;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -93,7 +95,7 @@ QRect captionRect(const QWidget* w) {
     if (auto* b = qobject_cast<const ImageButton*>(w)) {
         if (b->text().isEmpty()) return {};
         return QFontMetrics(b->captionFont())
-            .boundingRect(b->captionArea(), ImageButton::kCaptionFlags, b->text());
+            .boundingRect(b->captionArea(), ImageButton::kCaptionFlags, b->captionText());
     }
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty()) return {};
@@ -121,8 +123,61 @@ bool hasVisibleControls(const QWidget* panel) {
     return false;
 }
 
+// Where a text ends in a column (in the list's coordinates) drawn as
+// aligned, with margin on either side.
+int textEnd(int position, int width, int advance, int margin, Qt::Alignment alignment) {
+    if (alignment & Qt::AlignRight) return position + width - margin;
+    if (alignment & Qt::AlignHCenter) return position + (width + advance) / 2;
+    return position + margin + advance;
+}
+
+// A list shows its headers and rows whole: every visible column is as wide as
+// its header and its texts need, and its texts lie inside the list when the
+// columns would fit it (a list whose columns need more room than it has
+// scrolls sideways; a column that cuts its text cannot be read by scrolling).
+void collectColumnFaults(const QTreeWidget* list, QStringList& faults) {
+    const QHeaderView* header = list->header();
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int headerMargin = list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int shown = list->viewport()->width();
+    int needed = 0;  // by every visible column
+    QStringList pastTheEdge;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (list->isColumnHidden(c)) continue;
+        const int width = list->columnWidth(c);
+        const int position = header->sectionPosition(c);
+        const QString column = nameOf(list) + QStringLiteral(" column ") + QString::number(c);
+        const QString label = list->headerItem()->text(c);
+        int need = 0, end = 0;
+        if (!header->isHidden() && !label.isEmpty()) {
+            const int advance = QFontMetrics(header->font()).horizontalAdvance(label);
+            need = advance + 2 * headerMargin;
+            end = textEnd(position, width, advance, headerMargin, header->defaultAlignment());
+        }
+        if (need > width)
+            faults << column + QStringLiteral(" cuts its header \"") + label + QLatin1Char('"');
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            if (item->text(c).isEmpty()) continue;
+            // An item without a font of its own is drawn in the list's.
+            const QFont font = item->data(c, Qt::FontRole).isValid() ? item->font(c) : list->font();
+            const int advance = QFontMetrics(font).horizontalAdvance(item->text(c));
+            if (advance + 2 * margin > width && need <= width)
+                faults << column + QStringLiteral(" cuts \"") + item->text(c) + QLatin1Char('"');
+            need = std::max(need, advance + 2 * margin);
+            end = std::max(end, textEnd(position, width, advance, margin,
+                                        Qt::Alignment(item->textAlignment(c))));
+        }
+        needed += need;
+        if (end > shown) pastTheEdge << column;
+    }
+    if (needed <= shown)
+        for (const QString& column : pastTheEdge)
+            faults << column + QStringLiteral(" shows its texts past the edge of the list");
+}
+
 // The faults of the visible controls of a form or panel, and of its panels.
-void collectFaults(const QWidget* container, QStringList& faults) {
+void collectFaults(const QWidget* container, QStringList& faults, bool columns) {
     struct Placed {
         const QWidget* w;
         QRect rect, caption;  // both in the container's coordinates
@@ -145,7 +200,9 @@ void collectFaults(const QWidget* container, QStringList& faults) {
             faults << nameOf(w) + QStringLiteral(" cuts its text (") + rectText(caption) +
                           QStringLiteral(" in ") + rectText(w->rect()) + QLatin1Char(')');
         placed.push_back({w, r, caption.translated(r.topLeft())});
-        if (isPanel(w)) collectFaults(w, faults);
+        auto* list = qobject_cast<const QTreeWidget*>(w);
+        if (list && columns) collectColumnFaults(list, faults);
+        if (isPanel(w)) collectFaults(w, faults, columns);
     }
     for (int below = 0; below < placed.size(); ++below) {
         for (int above = below + 1; above < placed.size(); ++above) {
@@ -169,9 +226,11 @@ void collectFaults(const QWidget* container, QStringList& faults) {
     }
 }
 
-QStringList layoutFaults(QWidget* form) {
+// columns: the lists' columns too (the sale screen checks its bill list
+// where it fills it).
+QStringList layoutFaults(QWidget* form, bool columns = true) {
     QStringList faults;
-    collectFaults(form, faults);
+    collectFaults(form, faults, columns);
     return faults;
 }
 
@@ -190,6 +249,7 @@ protected:
         LoginName = "김계산";
         GmzName = "큐오린 한식당";
         OpenState = "1";
+        SaleDate = "20261217";
         MakeSiteFilters();
         ScreenRights = QStringList{"40007", "40011", "40015"};
         // The launcher owns the forms in the program, and what it sets for
@@ -205,57 +265,60 @@ protected:
 };
 
 // Shows the form, lets it lay itself out, and reports what is hidden or cut.
-void expectFullyShown(QWidget* form, const std::function<void()>& fill = {}) {
+void expectFullyShown(QWidget* form, const std::function<void()>& fill = {}, bool columns = true) {
     form->show();
     QApplication::processEvents();
     if (fill) fill();
     QApplication::processEvents();
-    const QStringList faults = layoutFaults(form);
+    const QStringList faults = layoutFaults(form, columns);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     form->close();
 }
 
 TEST_F(Layout, SaleScreenShowsEveryFigure) {
     TfmMain_O f(launcher.get());
-    expectFullyShown(&f, [&] {
-        // Every group's menus in turn, over a bill whose figures are as wide
-        // as the screen has to hold.
-        for (int i = 0; i < 20; ++i) {
-            f.bill.appendRow({});
-            f.bill.rows.last().caption = QString::number(i + 1);
-            sale::BillLine& row = f.bill.rows.last();
-            row.name = QStringLiteral("-2,147,483,647");
-            row.price = row.amount = -2147483647;
-            row.qty = -99999;
-        }
-        f.bill.selected = 19;
-        for (std::int64_t* v :
-             {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2, &f.bill.lCash, &f.bill.lCredit,
-              &f.bill.lPoint, &f.bill.lGift, &f.bill.lREcvAmt, &f.bill.lSendAmt})
-            *v = -9999999999;
-        f.bill.lCount = 9999;
-        f.bill.lSqty = 9999;
-        f.bill.lCalc = QStringLiteral("99,999,999");
-        f.refreshView();
-        // Names and figures in the list fit their columns.
-        const int margin =
-            f.LV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.LV) + 1;
-        for (int c = 0; c < f.LV->columnCount(); ++c) {
-            if (f.LV->isColumnHidden(c)) continue;
-            const QTreeWidgetItem* item = f.LV->topLevelItem(0);
-            EXPECT_LE(QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + 2 * margin,
-                      f.LV->columnWidth(c))
-                << "column " << c;
-        }
-        for (int group = 2; group <= 5; ++group) {
-            f.ShowMenuButtons(group);
-            QApplication::processEvents();
-            const QStringList more = layoutFaults(&f);
-            EXPECT_TRUE(more.isEmpty()) << "group " << group << "\n"
-                                        << more.join(QLatin1Char('\n')).toStdString();
-        }
-        f.ShowMenuButtons(1);
-    });
+    expectFullyShown(
+        &f,
+        [&] {
+            // Every group's menus in turn, over a bill whose figures are as wide
+            // as the screen has to hold.
+            for (int i = 0; i < 20; ++i) {
+                f.bill.appendRow({});
+                f.bill.rows.last().caption = QString::number(i + 1);
+                sale::BillLine& row = f.bill.rows.last();
+                row.name = QStringLiteral("-2,147,483,647");
+                row.price = row.amount = -2147483647;
+                row.qty = -99999;
+            }
+            f.bill.selected = 19;
+            for (std::int64_t* v : {&f.bill.lSaleTotal, &f.bill.lAccept, &f.bill.lSend2,
+                                    &f.bill.lCash, &f.bill.lCredit, &f.bill.lPoint, &f.bill.lGift,
+                                    &f.bill.lREcvAmt, &f.bill.lSendAmt})
+                *v = -9999999999;
+            f.bill.lCount = 9999;
+            f.bill.lSqty = 9999;
+            f.bill.lCalc = QStringLiteral("99,999,999");
+            f.refreshView();
+            // Names and figures in the list fit their columns.
+            const int margin =
+                f.LV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.LV) + 1;
+            for (int c = 0; c < f.LV->columnCount(); ++c) {
+                if (f.LV->isColumnHidden(c)) continue;
+                const QTreeWidgetItem* item = f.LV->topLevelItem(0);
+                EXPECT_LE(QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + 2 * margin,
+                          f.LV->columnWidth(c))
+                    << "column " << c;
+            }
+            for (int group = 2; group <= 5; ++group) {
+                f.ShowMenuButtons(group);
+                QApplication::processEvents();
+                const QStringList more = layoutFaults(&f, false);
+                EXPECT_TRUE(more.isEmpty()) << "group " << group << "\n"
+                                            << more.join(QLatin1Char('\n')).toStdString();
+            }
+            f.ShowMenuButtons(1);
+        },
+        false);
 }
 
 TEST_F(Layout, BillListShowsWholeRowsAndKeepsItsSelection) {
@@ -354,13 +417,25 @@ TEST_F(Layout, BackOfficeFormsShowEveryControlAndPanel) {
          [](QWidget* w) { static_cast<TfrmBuy*>(w)->NewGoodsClick(); }},
         {"TfrmBuy category panel", [](QWidget* o) { return new TfrmBuy(o); },
          [](QWidget* w) { static_cast<TfrmBuy*>(w)->SpeedButton6Click(); }},
+        {"TfrmBuy widened categories", [](QWidget* o) { return new TfrmBuy(o); },
+         [](QWidget* w) { static_cast<TfrmBuy*>(w)->sbWiden->click(); }},
         {"TfrmGg member panel", [](QWidget* o) { return new TfrmGg(o); },
          [](QWidget* w) { static_cast<TfrmGg*>(w)->NewMemberClick(); }},
         {"TfrmGg", [](QWidget* o) { return new TfrmGg(o); }, {}},
         {"TfmUser", [](QWidget* o) { return new TfmUser(o); }, {}},
         {"TfmProdLayer", [](QWidget* o) { return new TfmProdLayer(o); }, {}},
         {"TfmCloseSale", [](QWidget* o) { return new TfmCloseSale(o); }, {}},
-        {"TfrmSaleReady", [](QWidget* o) { return new TfrmSaleReady(o); }, {}},
+        {"TfrmSaleReady", [](QWidget* o) { return new TfrmSaleReady(o); },
+         [](QWidget* w) {
+             // A float as listed at show and one just registered (with seconds).
+             auto* f = static_cast<TfrmSaleReady*>(w);
+             for (const char* key : {"1", "00", "00"}) f->SpeedButton6Click(key);
+             f->SpeedButton2Click();
+             f->FormShow();
+             for (const char* key : {"9", "00", "00", "00"}) f->SpeedButton6Click(key);
+             f->SpeedButton2Click();
+             ASSERT_EQ(f->LV->topLevelItemCount(), 2) << f->lMsg->text().toStdString();
+         }},
         {"TfmCustFind", [](QWidget* o) { return new TfmCustFind(o); }, {}},
     };
     for (const auto& f : forms) {
