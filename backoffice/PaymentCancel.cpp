@@ -6,6 +6,7 @@
 #include "core/ErrorLog.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CancelJournal.h"
+#include "payments/JournalRecovery.h"
 
 namespace backoffice {
 namespace {
@@ -166,9 +167,14 @@ bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, Q
 QString TakeOverQuestion(const QList<ForeignClaim>& claims) {
     return kCancelledElsewhere + claimsText(claims) + QLatin1Char('\r') +
            QStringLiteral(
-               "그 단말기에서 이미 VAN 취소가 되었을 수 있으니 VAN 취소내역을 먼저 "
-               "확인하십시요. 취소되어 있으면 [단순취소]로 기록합니다.") +
-           QLatin1Char('\r') + QStringLiteral("이 단말기에서 이어서 취소하시겠습니까?");
+               "VAN 취소내역을 먼저 확인하십시요. 취소되어 있으면 [단순취소]로 "
+               "기록합니다.") +
+           QLatin1Char('\r') + QStringLiteral("이어서 취소하시겠습니까?");
+}
+
+QString RecordCancelQuestion(const JournalEntry& e) {
+    return payments::kCancelUnanswered + QLatin1Char('\r') + payments::JournalEntryText(e) +
+           QLatin1Char('\r') + kAskRecordCancel;
 }
 
 void FillCardCancel(payments::CancelState& st, const Payment& card) {
@@ -417,8 +423,7 @@ private:
         JournalEntry e;
         if (!pending(p, &e)) return Earlier::None;
         const bool hostCancelled = e.state == JournalState::Approved;
-        if (!hostCancelled && !m_host.confirm(payments::CancelMayBeDoneText(e) + QLatin1Char('\r') +
-                                              kAskRecordCancel)) {
+        if (!hostCancelled && !m_host.confirm(RecordCancelQuestion(e))) {
             if (!m_host.confirm(kAskSendAgain)) return Earlier::Stop;
             ApprovalJournal::instance().settled(e.id, QStringLiteral("checked: not cancelled"));
             WriteErrLog(QStringLiteral("취소 재요청: ") + e.ref + QStringLiteral(" 사용자 ") +

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "backoffice/SaleHistory.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/CardState.h"
 
 namespace backoffice {
@@ -74,11 +75,13 @@ bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, Q
 // terminal and the time it claimed, and a reminder that the cancel may have
 // been sent from there.
 QString TakeOverQuestion(const QList<ForeignClaim>& claims);
-inline const QString kAskRecordCancel = QStringLiteral(
-    "VAN 취소내역을 확인하십시요. 취소되어 있으면 [확인]을 누르십시요: 취소로 "
-    "기록합니다.");
+// The question before a cancel whose answer never came is recorded, and the
+// one before it is sent again.
+QString RecordCancelQuestion(const payments::JournalEntry& e);
+inline const QString kAskRecordCancel =
+    QStringLiteral("VAN에 취소되어 있으면 [확인]: 취소로 기록합니다.");
 inline const QString kAskSendAgain = QStringLiteral(
-    "VAN 취소내역에 없는 것을 확인하였으면 [확인]을 누르십시요: 취소를 다시 요청합니다.\r"
+    "VAN 취소내역에 없는 것을 확인하였으면 [확인]: 취소를 다시 요청합니다.\r"
     "확인하지 못하였으면 [취소]를 누르십시요.");
 
 // The cancel dialog's fields for an approval of the list (CancelCardByReader).

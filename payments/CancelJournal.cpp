@@ -95,23 +95,21 @@ void JournalCardCancelDone(const JournalEntry& e, bool cancelled) {
 }
 
 QString CancelMayBeDoneText(const JournalEntry& e) {
-    return QStringLiteral("이전 취소요청의 결과를 받지 못하였습니다. 취소되었을 수 있습니다.") +
-           QLatin1Char('\r') + JournalEntryText(e);
+    return kCancelUnanswered + QStringLiteral(" 취소되었을 수 있습니다.") + QLatin1Char('\r') +
+           JournalEntryText(e);
 }
 
 void RecoverCancelEntry(ApprovalJournal& journal, Db& db, const JournalEntry& e,
                         const std::function<void(const QString&)>& notice) {
     bool ok = false;
     if (rowCancelled(db, e, &ok)) {
-        WriteErrLog(QStringLiteral("취소기록 확인: ") + e.id + QLatin1Char(' ') + e.ref);
+        WriteErrLog(QStringLiteral("취소기록 확인: ") + e.ref);
         journal.settled(e.id, QStringLiteral("recorded"));
         return;
     }
     const QString what = e.state == JournalState::Approved
                              ? QStringLiteral("VAN에서 취소되었으나 매출취소가 끝나지 않았습니다.")
-                             : QStringLiteral(
-                                   "취소요청의 결과를 받지 못하였습니다. 취소되었을 수 "
-                                   "있습니다.");
+                             : kCancelUnanswered + QStringLiteral(" 취소되었을 수 있습니다.");
     notice(what + QLatin1Char('\r') + QStringLiteral("매출조회에서 매출 ") + e.billNo +
            QStringLiteral(" 을(를) 다시 취소하십시요.") + QLatin1Char('\r') + JournalEntryText(e));
 }

@@ -32,6 +32,7 @@ bool JournalCardCancelSent(const CancelState& d, JournalEntry* e);
 void JournalCardCancelDone(const JournalEntry& e, bool cancelled);
 
 // A cancel whose answer never came, for the cashier: it may have been made.
+inline const QString kCancelUnanswered = QStringLiteral("취소요청의 결과를 받지 못하였습니다.");
 QString CancelMayBeDoneText(const JournalEntry& e);
 
 // The start-up pass over one cancel entry: a cancel the store has recorded

@@ -762,7 +762,7 @@ TEST_P(SaleCancellation, AnEarlierCancelInTheJournalIsSettledBeforeAnyDialog) {
         EXPECT_EQ(cancel(host).stage, c.stage) << host.notices.join("\n").toStdString();
         EXPECT_EQ(host.questions.size(), c.questions);
         if (c.questions > 0) {
-            EXPECT_TRUE(host.questions[0].contains("취소되었을 수 있습니다"));
+            EXPECT_TRUE(host.questions[0].startsWith(payments::kCancelUnanswered));
             EXPECT_TRUE(host.questions[0].contains("금액: 50,000원"));
             EXPECT_TRUE(host.questions[0].contains("카드: 94101234****1234"));
             EXPECT_TRUE(host.questions[0].endsWith(kAskRecordCancel));
