@@ -97,15 +97,57 @@ namespace {
 const QString kUnreachable =
     QStringLiteral("데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요..");
 
+// The server's access rules (pg_hba.conf) turned the connection away.
+bool refusedByAccessRules(const QString& why) {
+    return why.contains(QLatin1String("pg_hba.conf"));
+}
+
+// Only a connection in the clear was tried: the refusal says nothing of
+// what the server would say to an encrypted one.
+bool triedOnlyInTheClear(const QString& why) {
+    return !why.contains(QLatin1String("ssl encryption")) &&
+           !why.contains(QLatin1String("gss encryption"));
+}
+
+QString sslModeShown(const DbConfig& config) {
+    return config.sslMode.isEmpty() ? QStringLiteral("prefer") : config.sslMode;
+}
+
+// Would the server let this terminal in over an encrypted connection? One
+// more try, encrypted; passing its access rules is enough to know.
+bool admittedWhenEncrypted(const DbConfig& config) {
+    DbConfig encrypted = config;
+    encrypted.sslMode = QStringLiteral("require");
+    Db probe(QStringLiteral("QUORIN-encryption-probe"));
+    if (probe.open(encrypted)) return true;
+    const QString why = probe.lastError().toLower();
+    return !refusedByAccessRules(why) && (why.contains(QLatin1String("password")) ||
+                                          why.contains(QLatin1String("authentication")) ||
+                                          why.contains(QLatin1String("does not exist")));
+}
+
 }  // namespace
 
-QString StoreConnectionNotice(const DbConfig& config, const QString& driverText) {
+QString StoreConnectionNotice(const DbConfig& config, const QString& driverText,
+                              bool admittedEncrypted) {
     if (config.engine == DbEngine::Sqlite) return kUnreachable;
     const QString why = driverText.toLower();
     const QString head = QStringLiteral("데이타베이스 접근할 수 없습니다.\r");
+    // Before the words below: the server's refusal names the encryption and
+    // the database it was asked for.
+    if (refusedByAccessRules(why)) {
+        if (admittedEncrypted)
+            return head + QStringLiteral("매장 서버가 암호화 연결만 받습니다 (DBSSLMode=") +
+                   sslModeShown(config) +
+                   QStringLiteral(").\rQuorin.ini 의 DBSSLMode 를 require 로 하십시요.");
+        return head + QStringLiteral("매장 서버가 이 포스의 접속을 허용하지 않습니다.\r") +
+               QStringLiteral(
+                   "매장 서버의 pg_hba.conf 에 이 포스의 주소와 데이타베이스, "
+                   "사용자를 넣으십시요.");
+    }
     if (why.contains(QLatin1String("ssl")) || why.contains(QLatin1String("certificate")))
         return head + QStringLiteral("매장 서버와 암호화 연결을 하지 못하였습니다 (DBSSLMode=") +
-               (config.sslMode.isEmpty() ? QStringLiteral("prefer") : config.sslMode) +
+               sslModeShown(config) +
                QStringLiteral(").\r매장 서버의 암호화 설정과 인증서를 확인하십시요.");
     if (why.contains(QLatin1String("password")) || why.contains(QLatin1String("role")) ||
         why.contains(QLatin1String("authentication")))
@@ -178,8 +220,17 @@ bool ConnectDatabase(bool* mustStop) {
     const bool sourceWritten =
         WriteOdbcDataSource(AppPath, DBIP, config.user, SqlDriverName(config.engine));
     if (!StoreDb().open(config)) {
-        WriteErrLog(QStringLiteral("store database: ") + StoreDb().lastError());
-        ShowMsgBox(StoreConnectionNotice(config, StoreDb().lastError()), kMsgNotice);
+        const QString error = StoreDb().lastError();
+        WriteErrLog(QStringLiteral("store database: ") + error);
+        const QString why = error.toLower();
+        const bool admittedEncrypted = config.engine == DbEngine::Postgres &&
+                                       refusedByAccessRules(why) && triedOnlyInTheClear(why) &&
+                                       admittedWhenEncrypted(config);
+        const QString notice = StoreConnectionNotice(config, error, admittedEncrypted);
+        ShowMsgBox(notice, kMsgNotice);
+        // A server that answered and said no will say it again: only a
+        // server that could not be reached lets the start go on.
+        if (mustStop && notice != kUnreachable) *mustStop = true;
         return false;
     }
     if (!agreeOnSchema(StoreDb(), config)) {

@@ -30,15 +30,19 @@ DbEngine StoreDbEngine(const QString& engineSetting);
 // Writes the data source and the server alias (platform/OdbcStore), opens
 // StoreDb() and brings its schema to this program's version: an older store
 // database is upgraded, a newer one refused. On failure shows the program's
-// notice and answers false; *mustStop is set when the database opened but
-// its schema does not fit this program, so the start must end there.
+// notice and answers false; *mustStop is set when the start must end there:
+// the database opened but its schema does not fit this program, or the
+// server answered and refused this terminal (a server that cannot be reached
+// is tried again later).
 bool ConnectDatabase(bool* mustStop = nullptr);
 
 // What a cashier or installer is told when the store database does not open
 // (driverText: the connection's error, which goes to the error log only):
-// the server cannot be reached, the login or the database is wrong, or the
-// encrypted connection failed.
-QString StoreConnectionNotice(const DbConfig& config, const QString& driverText);
+// the server cannot be reached, its access rules do not let this terminal
+// in (admittedEncrypted: they would over an encrypted connection), the login
+// or the database is wrong, or the encrypted connection failed.
+QString StoreConnectionNotice(const DbConfig& config, const QString& driverText,
+                              bool admittedEncrypted = false);
 
 // " SELECT Getdate() " on the store database. On failure: a notice, and with
 // CloseOnFail the connection is closed (the data module then starts its

@@ -50,11 +50,12 @@ bool TDM::DataModuleCreate() {
     // dialogs that would follow close at once, so the program ends.
     const bool endRequested = gmzno.isEmpty() && PosNo.isEmpty();
     MakeSiteFilters();
-    // A store database that could not be reached is tried again later; one
-    // whose schema does not fit this program ends the start here.
-    bool wrongSchema = false;
-    ConnectDatabase(&wrongSchema);
-    if (wrongSchema) return false;
+    // A store database that could not be reached is tried again later; a
+    // server that refused this terminal, or a schema that does not fit this
+    // program, ends the start here.
+    bool mustStop = false;
+    ConnectDatabase(&mustStop);
+    if (mustStop) return false;
     LoadStoreSettings();
     if (QZ) {
         LoyaltyReceipt.clear();

@@ -360,31 +360,37 @@ TEST_P(StoreConnection, ARefusedConnectionGivesTheProgramsOwnNotice) {
     // The server's certificate cannot be checked without the store's root
     // certificate (none at this path).
     qputenv("PGSSLROOTCERT", m_folder.path("no-root.crt").toUtf8());
+    // A server that answered and said no ends the start; one that could not
+    // be reached is tried again later.
     struct Case {
         const char* what;
         void (*change)(DbConfig&);
         QString notice;
+        bool stops;
     } cases[] = {
         {"server certificate unchecked", [](DbConfig& c) { c.sslMode = "verify-full"; },
          head + "매장 서버와 암호화 연결을 하지 못하였습니다 (DBSSLMode=verify-full).\r매장 "
-                "서버의 암호화 설정과 인증서를 확인하십시요."},
+                "서버의 암호화 설정과 인증서를 확인하십시요.",
+         true},
         {"wrong password", [](DbConfig& c) { c.password += "x"; },
          head + "매장 서버가 로그인을 거부하였습니다.\rconfig/dblogin 의 사용자와 비밀번호를 "
-                "확인하십시요."},
+                "확인하십시요.",
+         true},
         {"no such database", [](DbConfig& c) { c.database = "qt_no_such_store"; },
          head + "매장 서버에 데이타베이스 qt_no_such_store 가 없습니다.\rQuorin.ini 의 "
-                "DBDatabase 를 확인하십시요."},
+                "DBDatabase 를 확인하십시요.",
+         true},
         {"nothing listens", [](DbConfig& c) { c.port = 1; },
-         "데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요.."},
+         "데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요..", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_folder.notices.clear();
         DbConfig config = m_config;
         c.change(config);
-        bool mustStop = true;
+        bool mustStop = !c.stops;
         EXPECT_FALSE(connectAs(config, &mustStop));
-        EXPECT_FALSE(mustStop) << "a connection that failed is tried again later";
+        EXPECT_EQ(mustStop, c.stops);
         ASSERT_EQ(m_folder.notices.size(), 1);
         EXPECT_EQ(m_folder.notices[0], c.notice);
     }

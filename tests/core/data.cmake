@@ -3,7 +3,7 @@
 # store tests are built once per engine; the PostgreSQL build skips its
 # tests when QUORIN_PG_* (scripts/services/postgres.sh) is not set.
 quorin_test(core_data_unit_tests
-  SOURCES ProfileFileTests.cpp TerminalSettingsTests.cpp
+  SOURCES ProfileFileTests.cpp TerminalSettingsTests.cpp StoreNoticeTests.cpp
   LIBS quorin_core
   LABELS unit)
 
