@@ -275,8 +275,8 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
             QString pattern = LikeContains(card);
             pattern.remove(0, 1);  // begins with, not contains
             p.insert(QStringLiteral("CARD"), pattern);
-            // An approval rebuilt from the approval journal keeps the number
-            // masked: a whole card number finds it by the digits it keeps.
+            // Approvals keep the number masked: a whole card number finds
+            // them by the digits they keep.
             const QString digits = CardNumberDigits(card);
             if (digits.size() >= kMinCardDigits && digits == card) {
                 // Both sides as LIKE, so the card-number index serves both.

@@ -49,3 +49,11 @@ bool MatchesMaskedCardNo(const QString& masked, const QString& number) {
     const QString digits = CardNumberDigits(number);
     return !digits.isEmpty() && MaskCardNoPlain(digits) == masked.trimmed();
 }
+
+QString StoredCardNo(const QString& text) {
+    // Only the number: never an expiry, a name or a service code.
+    const QString number = text.section(QLatin1Char('='), 0, 0).section(QLatin1Char('^'), 0, 0);
+    if (IsMaskedCardNo(number)) return number.trimmed();
+    const QString digits = CardNumberDigits(number);
+    return digits.isEmpty() ? QString() : MaskCardNoPlain(digits);
+}

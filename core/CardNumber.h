@@ -20,3 +20,8 @@ bool IsMaskedCardNo(const QString& stored);
 // Whether a read or typed number (a track, or digits with blanks and '-')
 // agrees with every digit a masked stored number keeps.
 bool MatchesMaskedCardNo(const QString& masked, const QString& number);
+// The form a card number is kept in at rest: the number of a track or typed
+// text (as CardNumberDigits reads it before any '=' or '^') masked as
+// MaskCardNoPlain masks it ("94101234****9012"), nothing after it; a number
+// kept masked already stays as it is, and a text without a number gives ''.
+QString StoredCardNo(const QString& text);

@@ -180,6 +180,8 @@ void applyLine(const QString& line, QList<JournalEntry>& entries, QHash<QString,
 }  // namespace
 
 QString JournalCardText(const QString& track) {
+    // A row's number the store keeps masked already goes in as it is.
+    if (IsMaskedCardNo(track)) return StoredCardNo(track);
     QString number;
     for (const QChar c : track) {
         if (c == QLatin1Char('=') || c == QLatin1Char('^')) break;

@@ -63,6 +63,11 @@ void SearchCardRead(CancelState& d) {
 }
 
 int CancelApproval(CancelState& d) {
+    // Nothing goes to the VAN unless the card read here is the approval's.
+    if (CancelNeedsCardRead(d) && !MatchesMaskedCardNo(d.CancelTrack, d.CardTrack)) {
+        d.lMsg = d.CardTrack.isEmpty() ? kMaskedCardAsk : kOtherCard;
+        return -1;
+    }
     // A cancel of this approval whose answer never came is settled by the
     // sale history first; sending another could cancel it twice.
     JournalEntry earlier;

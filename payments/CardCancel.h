@@ -10,8 +10,8 @@ namespace payments {
 
 enum class CancelReadResult { Refused, ShowCancelButton, CloseOk };
 
-// An approval rebuilt from the approval journal keeps its card number
-// masked: the card is read again, and only that card may cancel it.
+// An approval keeps its card number masked: the card is read again, and
+// only that card may cancel it.
 inline const QString kMaskedCardAsk =
     QStringLiteral("저장된 카드번호가 가려져 있습니다. 카드를 다시 읽혀주십시요.");
 inline const QString kOtherCard =

@@ -118,9 +118,6 @@ struct CashState {
 // The track window the dialogs keep: 16 characters before the first '=',
 // the '=' and 20 after it (fewer at the text's edges).
 QString TrackWindow(const QString& text);
-// The stored form of a track: the number, '=' and the 4-digit expiry,
-// left-justified to 37; a text without '=' stays as it is, padded.
-QString StoredTrack(const QString& track);
 // The card number of a track: the text before its first '='.
 QString CardNumberOf(const QString& track);
 // A read text without the reader's start sentinel (a first character that

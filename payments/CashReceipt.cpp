@@ -249,7 +249,7 @@ struct CashReply {
 // The W_CASHR row of a receipt under the bill's keys, in column order.
 DbRow cashRow(const CashState& d, const CashReply& r, double amount, int seq,
               const QString& apprGb) {
-    const QString number = CardNumberOf(d.Edit1);
+    const QString number = KeptCustomerNumber(d);
     return {{QStringLiteral("COMPNO"), CompCode},
             {QStringLiteral("GMZNO"), gmzno},
             {QStringLiteral("POSNO"), PosNo},
@@ -425,6 +425,14 @@ void LoadIssuedCashReceipts(CashState& d) {
         d.selectedRow = 0;
         CashRowSelected(d);
     }
+}
+
+QString KeptCustomerNumber(const CashState& d) {
+    // Phone numbers have up to 11 digits, resident numbers 13.
+    constexpr int kLongestOtherNumber = 14;
+    const QString number = CardNumberOf(d.Edit1);
+    const bool card = d.idKind == 10 || CardNumberDigits(number).size() > kLongestOtherNumber;
+    return card ? StoredCardNo(number) : number;
 }
 
 QStringList CashReceiptListTexts(const sale::CashReceipt& r) {

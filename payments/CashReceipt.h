@@ -11,8 +11,8 @@
 namespace payments {
 
 inline const QString kSelfIssueNo = QStringLiteral("0100001234");
-// A receipt rebuilt from the approval journal keeps its number masked: the
-// cancel asks for the number again and sends only one that agrees with it.
+// A receipt's card number is kept masked: the cancel asks for the number
+// again and sends only one that agrees with it.
 inline const QString kMaskedNumberAsk = QStringLiteral(
     "저장된 인식번호가 가려져 있습니다. 카드를 읽히시거나 인식번호를 다시 입력하십시요.");
 inline const QString kOtherNumber =
@@ -37,6 +37,11 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
                             const QString& Msg2, const QString& Msg3, const QString& Msg4,
                             const QString& Kind);
 void LoadIssuedCashReceipts(CashState& d);
+// The customer number of Edit1 as the receipt tables keep it: a card number
+// (the card kind, or longer than any phone, business or resident number)
+// masked as StoredCardNo masks it; any other number whole, as its cancel
+// sends it again.
+QString KeptCustomerNumber(const CashState& d);
 // The sub-item texts of a receipt's LV2 row (the caption is its SEQ).
 QStringList CashReceiptListTexts(const sale::CashReceipt& r);
 

@@ -29,12 +29,6 @@ QString TrackWindow(const QString& text) {
     return text.mid(std::max(0, eq - 16), 37);
 }
 
-QString StoredTrack(const QString& track) {
-    const int eq = track.indexOf(QLatin1Char('='));
-    const QString kept = eq < 0 ? track : track.left(eq + 1 + 4);
-    return kept.leftJustified(37, QLatin1Char(' '));
-}
-
 QString CardNumberOf(const QString& track) {
     const int eq = track.indexOf(QLatin1Char('='));
     return eq < 0 ? track : track.left(eq);
@@ -87,7 +81,9 @@ QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v) {
         {QStringLiteral("USERINFO"), v.USERINFO},
         {QStringLiteral("SAFEGRD"), v.SAFEGRD},
         {QStringLiteral("FILLER"), v.FILLER},
-        {QStringLiteral("TRKDATA"), StoredTrack(v.TRKDATA)},
+        // The store keeps the card number masked, as the journal does: a
+        // cancel reads the card again and must agree with the digits kept.
+        {QStringLiteral("TRKDATA"), StoredCardNo(v.TRKDATA)},
         {QStringLiteral("MONTHDIV"), v.MONTHDIV},
         {QStringLiteral("TOTAMOUNT"), v.TOTAMOUNT.trimmed().toLongLong()},
         {QStringLiteral("SRVAMOUNT"), v.SRVAMOUNT.trimmed().toLongLong()},

@@ -13,8 +13,8 @@ QString cardPart(const QString& track) {
     return track.trimmed().section(QLatin1Char('='), 0, 0);
 }
 
-// An approval rebuilt from the approval journal keeps its number masked
-// ("94101234****9012"); the card matches it by the digits it keeps.
+// An approval keeps its number masked ("94101234****9012"); the card
+// matches it by the digits it keeps.
 QString maskedCardPart(const QString& card) {
     return card.size() > 12 ? card.left(8) + QStringLiteral("****") + card.mid(12) : QString();
 }

@@ -9,6 +9,7 @@
 #include "core/StoreConnection.h"
 #include "core/devices/DataModule.h"
 #include "core/session/Globals.h"
+#include "payments/CashReceipt.h"
 #include "payments/routes/FdikCalls.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/RouteJournal.h"
@@ -59,7 +60,7 @@ bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashR
     const bool issue = isIssue(kind);
     const QString today = r.at.toString(QStringLiteral("yyyyMMdd"));
     const QString time = r.at.toString(QStringLiteral("HHmmss"));
-    const QString customer = CardNumberOf(d.Edit1);
+    const QString customer = KeptCustomerNumber(d);
     for (int attempt = 1; attempt <= kRegNoTries; ++attempt) {
         DbTransaction tx(db);
         if (!tx.active()) {

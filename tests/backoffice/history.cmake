@@ -1,7 +1,7 @@
 # Sale history: the searches, detail and slip collection on both engines,
 # the reprint bytes against golden files.
 quorin_test(backoffice_history_db_tests
-  SOURCES HistoryTests.cpp PointsTests.cpp CancelTests.cpp
+  SOURCES HistoryTests.cpp PointsTests.cpp CancelTests.cpp MaskingStepTests.cpp
   LIBS quorin_backoffice
   LABELS sqlite pg
   TIMEOUT 240)

@@ -67,6 +67,35 @@ TEST(CardFormats, MaskedStoredNumbersMatchOnlyTheDigitsTheyKeep) {
     }
 }
 
+TEST(CardFormats, StoredNumbersKeepOnlyTheMaskedNumberOfTheirOwnCard) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"9410123456789012=2812101123456789012", "94101234****9012"},
+        {";9410123456789012=2812?", "94101234****9012"},
+        {"9410-1234-5678-9012", "94101234****9012"},
+        {"%B9410123456789012^HONG/GILDONG^2812101", "94101234****9012"},
+        {"378282246310005=2812", "37828224****005"},
+        {"4123456789012345678=2512", "41234567****2345678"},
+        {"94101234****9012", "94101234****9012"},  // kept masked already
+        {"94101234****9012      ", "94101234****9012"},
+        {"", ""},
+        {"카드없음", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString stored = StoredCardNo(c.text);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(StoredCardNo(stored), stored);
+        // A cancel reads the card again: the stored form must agree with it.
+        if (!stored.isEmpty() && !IsMaskedCardNo(c.text)) {
+            EXPECT_TRUE(MatchesMaskedCardNo(stored, c.text));
+        }
+    }
+}
+
 TEST(FieldSplit, FsAndCommaFields) {
     const QString abc = "A" + kFs + "B" + kFs + "C";
     EXPECT_EQ(GetFSField(abc, 1), "A");

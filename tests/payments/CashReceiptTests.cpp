@@ -112,21 +112,43 @@ TEST_P(CashTest, SequenceLogLines) {
     EXPECT_TRUE(logText().contains("CashR-Save"));
 }
 
-TEST_P(CashTest, CardNumberCutAndPurpose) {
-    CashState d = issueDialog("94101234567890123456789012345678", "1,000");
+TEST_P(CashTest, CardNumbersAreKeptMaskedOtherNumbersWhole) {
+    // 10 card, 11 resident, 12 business, 13 phone.
+    struct Case {
+        const char* typed;
+        int idKind;
+        const char* cardNo;
+        const char* trackII;
+    } cases[] = {
+        {"9410123456789012=2812101", 10, "94101234****9012", "94101234****9012"},
+        {"9410-1234-5678-9012", 10, "94101234****9012", "94101234****9012"},
+        {"94101234567890", 10, "94101234****90", "94101234****90"},
+        // Longer than any other number: a card's, whatever kind was pressed.
+        {"94101234567890123456789012345678", 13, "94101234****9012", "94101234****9012345"},
+        {"01012345678", 13, "01012345678", "01012345678"},
+        {"010-1234-5678", 13, "010-1234-5678", "010-1234-5678"},
+        {"1234567890", 12, "1234567890", "1234567890"},
+        {"8001011234567", 11, "8001011234567", "8001011234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StoreDb().execute("DELETE FROM W_CASHR");
+        CashState d = issueDialog(c.typed, "1,000");
+        d.idKind = c.idKind;
+        record(d, "1");
+        const auto r = rows("SELECT CARDNO, TRACKII FROM W_CASHR");
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0]["CARDNO"].toString(), c.cardNo);
+        EXPECT_EQ(r[0]["TRACKII"].toString(), c.trackII);
+    }
+}
+
+TEST_P(CashTest, ExpenseProofIsKeptAsPurpose2) {
+    CashState d = issueDialog("1234567890", "1,000");
     d.purpose = 2;
     record(d, "1");
-    CashState t = issueDialog("9410123456789012=2812101", "1,000");
-    t.CashSeq = 1;
-    record(t, "1");
-    const auto r = rows("SELECT CARDNO, TRACKII, OGPOINT FROM W_CASHR ORDER BY SEQ");
-    ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0]["CARDNO"].toString(), "9410123456789012");
-    EXPECT_EQ(r[0]["TRACKII"].toString(), "941012345678901234567890123456");
-    EXPECT_EQ(r[0]["OGPOINT"].toInt(), 2);
+    EXPECT_EQ(rows("SELECT OGPOINT FROM W_CASHR")[0]["OGPOINT"].toInt(), 2);
     EXPECT_EQ(CashReceiptListTexts(d.receipts[0]).value(10), "2");
-    EXPECT_EQ(r[1]["CARDNO"].toString(), "9410123456789012");
-    EXPECT_EQ(r[1]["TRACKII"].toString(), "9410123456789012");
 }
 
 TEST_P(CashTest, WholeSaleCancelMarksExactlyTheRow) {

@@ -86,7 +86,7 @@ TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
     EXPECT_EQ(r[0]["SAFEGRD"].toString(), "");
     EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
     EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
-    EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
+    EXPECT_EQ(r[0]["TRKDATA"].toString(), "94101234****9012");
     ASSERT_EQ(d.approvals.size(), 1);
     EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(15), "000000000");
 }

@@ -53,8 +53,8 @@ TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
     EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
     EXPECT_EQ(r[1]["ISEQ"].toInt(), 1);
     EXPECT_EQ(r[1]["SEQ"].toInt(), 2);
-    // Only the number and the expiry are stored, padded to 37.
-    EXPECT_EQ(r[0]["TRKDATA"].toString(), QString("9410123456789012=2812").leftJustified(37, ' '));
+    // Only the number is stored, masked: never the expiry or the rest of the track.
+    EXPECT_EQ(r[0]["TRKDATA"].toString(), "94101234****9012");
     EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
     EXPECT_EQ(r[0]["MJDT"].toString(), "20261217");
     EXPECT_EQ(r[0]["POSNO"].toString(), "01");
@@ -67,20 +67,6 @@ TEST_P(VanRecordTest, FirstAndSecondCardOfABill) {
     // The track stays in the dialog: the approval carries the card number.
     EXPECT_EQ(ApprovalListTexts(d.approvals[0]), expected);
     EXPECT_EQ(ApprovalListTexts(d.approvals[1]).value(14), "2");
-}
-
-TEST_P(VanRecordTest, StoredTrackCases) {
-    struct Case {
-        const char* in;
-        const char* stored;
-    } cases[] = {
-        {"9410123456789012=2812101123456789012", "9410123456789012=2812"},
-        {"9410123456789012=28", "9410123456789012=28"},
-        {"12345", "12345"},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(StoredTrack(c.in), QString(c.stored).leftJustified(37, ' ')) << c.in;
 }
 
 TEST_P(VanRecordTest, InsertFailureStillListsTheApproval) {
@@ -131,8 +117,7 @@ TEST_P(VanRecordTest, ManualApprovalAndReturnValues) {
         EXPECT_EQ(r[0]["MONTHDIV"].toString(), "03");
         EXPECT_EQ(r[0]["SERINO"].toString(), "");
         EXPECT_EQ(r[0]["USERINFO"].toString(), "1001");
-        EXPECT_EQ(r[0]["TRKDATA"].toString(),
-                  QString("9410123456789012=2812").leftJustified(37, ' '));
+        EXPECT_EQ(r[0]["TRKDATA"].toString(), "94101234****9012");
         EXPECT_EQ(r[0]["CANGB"].toString(), "0");
         EXPECT_EQ(d.ReplySaleDate, "20261216");
     }

@@ -1,5 +1,6 @@
 quorin_test(payments_record_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VanRecordTests.cpp ${CMAKE_CURRENT_LIST_DIR}/CashReceiptTests.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/CardsAtRestTests.cpp
   LIBS quorin_payments
   LABELS sqlite pg)
 

@@ -183,7 +183,7 @@ TEST_F(KisTest, ApprovalIsRecordedFromTheReplyFields) {
         {"WRKINDEX", ""},
         {"STRS", ""},
         {"MONTHDIV", "00"},
-        {"TRKDATA", QString("9410123456789012=2812").leftJustified(37, ' ')},
+        {"TRKDATA", "94101234****9012"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

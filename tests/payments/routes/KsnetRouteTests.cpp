@@ -213,7 +213,7 @@ TEST_F(KsnetRouteTest, ApprovalIsRecordedFromTheReplyPositions) {
         {"NOTICE", "NOTICE............"},
         {"USERINFO", "1001"},
         {"FILLER", "20261217"},
-        {"TRKDATA", QString::fromStdString(pad37(kStoredTrack))},
+        {"TRKDATA", "94101234****9012"},
         {"MONTHDIV", "00"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
