@@ -84,6 +84,31 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// The whole file, read to its end; a journal not yet made reads as empty.
+bool readWhole(const QString& path, QByteArray* bytes, QString* error) {
+    bytes->clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        bytes->append(buffer, n);
+    }
+    ::close(fd);
+    return true;
+}
+
 // Makes a new file's name durable in its folder.
 void syncFolder(const QString& file) {
     const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
@@ -223,6 +248,11 @@ bool ApprovalJournal::append(const QString& op, const QString& id, const QVarian
 }
 
 bool ApprovalJournal::sent(JournalEntry& e) {
+    // A journal that cannot be read may hide approvals no one has recorded:
+    // nothing new is sent until it can be read again.
+    bool whole = false;
+    pending(&whole);
+    if (!whole) return false;
     static int counter = 0;
     e.id = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
            QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
@@ -261,11 +291,16 @@ bool ApprovalJournal::settled(const QString& id, const QString& how) {
     return append(QStringLiteral("X"), id, {{QStringLiteral("how"), how}});
 }
 
-QList<JournalEntry> ApprovalJournal::pending() const {
+QList<JournalEntry> ApprovalJournal::pending(bool* whole) const {
     QList<JournalEntry> entries;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return entries;
-    const QByteArray all = f.readAll();
+    QByteArray all;
+    QString error;
+    m_unreadable = !(m_reader ? m_reader(m_path, &all, &error) : readWhole(m_path, &all, &error));
+    if (whole) *whole = !m_unreadable;
+    if (m_unreadable) {
+        m_lastError = m_path + QStringLiteral(": ") + error;
+        return entries;
+    }
     QHash<QString, int> index;
     qsizetype start = 0;
     while (start < all.size()) {
@@ -292,7 +327,9 @@ bool ApprovalJournal::pendingEntry(const QString& id, JournalEntry* e) const {
 }
 
 bool ApprovalJournal::prune() {
-    const QList<JournalEntry> open = pending();
+    bool whole = false;
+    const QList<JournalEntry> open = pending(&whole);
+    if (!whole) return false;
     if (open.isEmpty() && !QFileInfo::exists(m_path)) return true;
     QByteArray bytes;
     for (const JournalEntry& e : open) {

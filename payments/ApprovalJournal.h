@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 
 namespace payments {
 
@@ -58,20 +59,34 @@ public:
     bool settled(const QString& id, const QString& how);
 
     // The entries not yet settled, in the order they were sent. A torn last
-    // line (a crash in the middle of a write) is ignored.
-    QList<JournalEntry> pending() const;
+    // line (a crash in the middle of a write) is ignored. A journal that is
+    // there but cannot be read whole answers no entries and *whole false
+    // (lastError() says where and why): nothing may be decided from it.
+    QList<JournalEntry> pending(bool* whole = nullptr) const;
     // The unsettled entry id, into e; false (e untouched) when there is none.
     bool pendingEntry(const QString& id, JournalEntry* e) const;
-    // Rewrites the file with the unsettled entries only (atomic replace).
+    // Rewrites the file with the unsettled entries only (atomic replace);
+    // refused while the journal cannot be read whole.
     bool prune();
 
     QString lastError() const { return m_lastError; }
+    // The last read of the journal failed: it stands until a read succeeds.
+    bool unreadable() const { return m_unreadable; }
+
+    // Reads the whole file at path into bytes; a file that is not there reads
+    // as empty. False, with error set, when it cannot be read whole.
+    using FileReader = std::function<bool(const QString& path, QByteArray* bytes, QString* error)>;
+    // The reader of this journal (tests put in one that fails); empty: the
+    // file system's.
+    void setReader(FileReader reader) { m_reader = std::move(reader); }
 
 private:
     bool append(const QString& op, const QString& id, const QVariantMap& fields);
 
     QString m_path;
-    QString m_lastError;
+    mutable QString m_lastError;
+    mutable bool m_unreadable = false;
+    FileReader m_reader;
     // The fields of the entries this run sent, repeated on their "approved"
     // lines.
     QHash<QString, QVariantMap> m_sentFields;

@@ -125,8 +125,16 @@ void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QStrin
 
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice) {
+    bool whole = false;
+    const QList<JournalEntry> open = journal.pending(&whole);
+    if (!whole) {
+        // Whatever it holds stays as it is, to be written once it reads.
+        WriteErrLog(QStringLiteral("승인기록 파일 읽기 실패: ") + journal.lastError());
+        notice(kJournalUnreadable + QLatin1Char('\r') + journal.lastError());
+        return 0;
+    }
     int written = 0;
-    for (const JournalEntry& e : journal.pending()) {
+    for (const JournalEntry& e : open) {
         if (IsCancelEntry(e)) {
             RecoverCancelEntry(journal, db, e, notice);
             continue;

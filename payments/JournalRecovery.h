@@ -22,8 +22,14 @@ QString UnknownOutcomeText(const JournalEntry& e, const QString& why);
 // settles it). An empty id logs and shows only.
 void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QString& why);
 
+// What the start tells the cashier of a journal it cannot read (followed by
+// where and why).
+inline const QString kJournalUnreadable = QStringLiteral(
+    "승인기록 파일을 읽을 수 없습니다.\r읽을 수 있을 때까지 승인요청을 하지 않습니다.");
+
 // Settles what can be settled and prunes the journal; notice shows a text
-// to the cashier. Returns the number of W_VAN and W_CASHR rows written.
+// to the cashier. A journal that cannot be read whole is left untouched and
+// the cashier told. Returns the number of W_VAN and W_CASHR rows written.
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice);
 

@@ -15,7 +15,9 @@ bool makeDurable(JournalEntry* e) {
     ApprovalJournal& j = ApprovalJournal::instance();
     if (j.sent(*e)) return true;
     WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
-    ShowMsgBox(QStringLiteral("승인기록 파일을 쓸 수 없어 승인요청을 하지 않았습니다.") +
+    ShowMsgBox((j.unreadable()
+                    ? QStringLiteral("승인기록 파일을 읽을 수 없어 승인요청을 하지 않았습니다.")
+                    : QStringLiteral("승인기록 파일을 쓸 수 없어 승인요청을 하지 않았습니다.")) +
                    QLatin1Char('\r') + j.lastError(),
                kMsgNotice);
     return false;

@@ -2,9 +2,12 @@
 // and that no card number is kept in the clear.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "payments/ApprovalJournal.h"
 
@@ -188,6 +191,87 @@ TEST_F(JournalTest, AWholeApprovedLineStandsWithoutItsDamagedSentLine) {
         EXPECT_EQ(open[0].billNo, "Z012612170001");
         EXPECT_EQ(open[0].record.value("PASSNO").toString(), "87654321");
     }
+}
+
+// A journal that is there but cannot be read whole (its file replaced by a
+// folder, write-only for the program's user, a read that fails halfway) is
+// taken for nothing: no prune rewrites it, no new request is sent, and once
+// it reads again its entries are all there.
+TEST_F(JournalTest, AJournalNotReadWholeIsNeverRewrittenNorAddedTo) {
+    enum Fault { Folder, WriteOnly, FailingRead };
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {{"a folder in its place", Folder},
+                 {"write-only for the program's user", WriteOnly},
+                 {"a read that fails halfway", FailingRead}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault == WriteOnly && ::geteuid() == 0) {
+            std::printf("skipped \"%s\": root reads a write-only file\n", c.name);
+            continue;
+        }
+        QFile::remove(path());
+        ApprovalJournal j(path());
+        const JournalEntry e = sendOne(j, 15000);
+        ASSERT_TRUE(j.approved(e.id, {{"PASSNO", "87654321"}, {"TRKDATA", kTrack}}));
+        const JournalEntry other = sendOne(j, 2000);
+        ASSERT_TRUE(j.settled(other.id, "declined"));
+        const QByteArray before = bytes();
+        const QString away = path() + ".away";
+        switch (c.fault) {
+            case Folder:
+                ASSERT_TRUE(QFile::rename(path(), away));
+                ASSERT_TRUE(QDir().mkdir(path()));
+                break;
+            case WriteOnly:
+                ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+                break;
+            case FailingRead:
+                j.setReader([](const QString&, QByteArray* b, QString* error) {
+                    *b = "S\t";
+                    *error = QStringLiteral("Input/output error");
+                    return false;
+                });
+                break;
+        }
+        bool whole = true;
+        EXPECT_TRUE(j.pending(&whole).isEmpty());
+        EXPECT_FALSE(whole);
+        EXPECT_TRUE(j.unreadable());
+        EXPECT_TRUE(j.lastError().startsWith(path())) << "says where";
+        EXPECT_FALSE(j.prune());
+        JournalEntry next;
+        next.kind = QStringLiteral("card");
+        EXPECT_FALSE(j.sent(next)) << "nothing is sent while it cannot be read";
+
+        switch (c.fault) {
+            case Folder:
+                ASSERT_TRUE(QDir().rmdir(path()));
+                ASSERT_TRUE(QFile::rename(away, path()));
+                break;
+            case WriteOnly:
+                ASSERT_TRUE(QFile::setPermissions(
+                    path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+                break;
+            case FailingRead:
+                j.setReader({});
+                break;
+        }
+        EXPECT_EQ(bytes(), before) << "left as it was";
+        const auto open = j.pending(&whole);
+        EXPECT_TRUE(whole);
+        EXPECT_FALSE(j.unreadable());
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open[0].id, e.id);
+        EXPECT_EQ(open[0].state, JournalState::Approved);
+        EXPECT_EQ(open[0].record.value("PASSNO").toString(), "87654321");
+        EXPECT_TRUE(j.sent(next));
+    }
+    // A journal not made yet is whole and empty.
+    bool whole = false;
+    EXPECT_TRUE(ApprovalJournal(m_dir.path() + "/none.journal").pending(&whole).isEmpty());
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenRefusesTheSending) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -289,6 +290,69 @@ TEST_F(JournalRouteTest, WaitingForALockedStoreKeepsTheScreenAlive) {
     EXPECT_LT(longestGap, 1500) << "a busy time-out of 3 s was waited in one piece";
     EXPECT_FALSE(g_splashTexts.filter("매장 데이터베이스 사용중").isEmpty())
         << g_splashTexts.join("|").toStdString();
+}
+
+// A start that cannot read the journal leaves it as it is and tells the
+// cashier where it is; no approval is asked for meanwhile, and once it reads
+// again the approval it kept is written.
+TEST_F(JournalRouteTest, AJournalTheStartCannotReadKeepsItsApprovalsAndStopsNewOnes) {
+    startHost("approve auth-seq\n");
+    ApprovalJournal& j = ApprovalJournal::instance();
+    const auto readable = qScopeGuard([&j] { j.setReader({}); });
+    const QString journal = j.path();
+    const QString away = journal + ".away";
+    const struct {
+        const char* name;
+        bool folder;  // else a read that fails
+    } cases[] = {{"a folder in its place", true}, {"a read that fails", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        ASSERT_GE(StoreDb().execute("CREATE TRIGGER refuse BEFORE INSERT ON W_VAN BEGIN "
+                                    "SELECT RAISE(ABORT, 'store refused'); END"),
+                  0);
+        const CardState kept = approve();
+        ASSERT_GE(StoreDb().execute("DROP TRIGGER refuse"), 0);
+        ASSERT_EQ(kept.approvals.size(), 1);
+        ASSERT_EQ(pending().size(), 1);
+        ASSERT_EQ(pending()[0].state, JournalState::Approved);
+        if (c.folder) {
+            ASSERT_TRUE(QFile::rename(journal, away));
+            ASSERT_TRUE(QDir().mkdir(journal));
+        } else {
+            j.setReader([](const QString&, QByteArray*, QString* error) {
+                *error = QStringLiteral("Input/output error");
+                return false;
+            });
+        }
+        notices.clear();
+        EXPECT_EQ(recover(), 0);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith(kJournalUnreadable)) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(journal)) << "says where";
+        EXPECT_EQ(count("W_VAN"), 0);
+
+        notices.clear();
+        const CardState refused = approve();
+        EXPECT_TRUE(refused.approvals.isEmpty());
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith("승인기록 파일을 읽을 수 없어 승인요청을 하지"))
+            << notices[0].toStdString();
+
+        if (c.folder) {
+            ASSERT_TRUE(QDir().rmdir(journal));
+            ASSERT_TRUE(QFile::rename(away, journal));
+        } else {
+            j.setReader({});
+        }
+        notices.clear();
+        EXPECT_EQ(recover(), 1);
+        EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+        const auto r = rows("SELECT PASSNO FROM W_VAN");
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0]["PASSNO"].toString().trimmed(), kept.approvals[0].approvalNo.trimmed());
+        EXPECT_TRUE(pending().isEmpty());
+    }
 }
 
 TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextStart) {
