@@ -7,11 +7,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
@@ -65,34 +63,6 @@ void CenterOnMainWindow(QWidget* window) {
     if (area.isEmpty() && QGuiApplication::primaryScreen())
         area = QGuiApplication::primaryScreen()->availableGeometry();
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-}
-
-QImage ReadPicture(const QString& path) {
-    // The file's suffix names its format: reading it as that format first
-    // spares loading every image plug-in to ask whether it knows the file.
-    QImageReader exact(path, QFileInfo(path).suffix().toLower().toLatin1());
-    exact.setAutoDetectImageFormat(false);
-    QImage image = exact.read();
-    if (image.isNull()) image = QImageReader(path).read();
-    return image;
-}
-
-QPixmap LoadPicture(const QString& name) {
-    const QString path = AppPath + QStringLiteral("image/") + name;
-    QImage warm;
-    if (TakeWarmPicture(name, &warm)) return QPixmap::fromImage(std::move(warm));
-    const QFileInfo info(path);
-    if (!info.exists()) return {};
-    // Forms ask for the same pictures again and again: keep them while the
-    // file stays as it is.
-    const QString key = QStringLiteral("quorin-picture:") + path + QLatin1Char(':') +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char(':') + QString::number(info.size());
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture)) return picture;
-    picture = QPixmap::fromImage(ReadPicture(path));
-    if (!picture.isNull()) QPixmapCache::insert(key, picture);
-    return picture;
 }
 
 void RegisterProgramFonts() {

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QRegion>
 
+#include "core/forms/Picture.h"
+
 class QFontMetrics;
 class QLabel;
 class QLineEdit;
@@ -28,14 +30,6 @@ void CenterOnMainWindow(QWidget* window);
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h);
 // maxLen 0 leaves the length open.
 QLineEdit* PlaceEdit(QWidget* parent, int x, int y, int w, int h, int maxLen);
-
-// AppPath + "image/" + name; a null pixmap when the file is missing.
-// A picture the start-up warm-up decoded is taken from there (once).
-QPixmap LoadPicture(const QString& name);
-
-// The picture in a file, read as the format its suffix names (any format
-// when it is not one).
-QImage ReadPicture(const QString& path);
 
 // Maps the font names the forms ask for to the Nanum fonts, registers the
 // font files of the program folder that exist and gives text in no named

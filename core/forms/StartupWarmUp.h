@@ -5,7 +5,6 @@
 // decodes the pictures of the first forms, so they are found ready. Each
 // step is what the main thread would do anyway; done first here, it is
 // found done.
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <thread>
@@ -36,19 +35,7 @@ private:
     std::thread m_worker;
 };
 
-// A JPEG file of three colour components and no orientation or colour
-// profile, or a Windows bitmap of 24 bits a pixel, uncompressed, with the
-// plain 40-byte header, decoded as Qt's reader decodes it but without Qt's
-// image plug-ins, which need the application object. A null picture for any
-// other file: Qt's readers are for those.
-QImage DecodePlainPicture(const QString& path);
-
 // Returns once the warm-up has read the font configuration (at once when no
 // warm-up reads it). Text laid out before that would have Qt read the whole
 // configuration a second time beside it.
 void AwaitFontConfiguration();
-
-// A picture the warm-up decoded, waiting while it is at work on it; false
-// when the warm-up never had it, gave it already, or has not begun it:
-// then the caller reads it itself and the warm-up no longer will.
-bool TakeWarmPicture(const QString& name, QImage* image);

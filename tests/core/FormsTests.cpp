@@ -26,6 +26,7 @@
 #include "core/forms/Manage.h"
 #include "core/forms/Message.h"
 #include "core/forms/Numbering.h"
+#include "core/forms/Picture.h"
 #include "core/forms/StartupWarmUp.h"
 #include "core/session/Globals.h"
 #include "core/session/Password.h"
