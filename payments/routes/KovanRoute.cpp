@@ -22,6 +22,16 @@ OutsideLibrary& library() {
     return routeServices().kovanLibrary ? *routeServices().kovanLibrary : real;
 }
 
+// The KOVAN host is this installation's setting (Van12Host, see
+// FixedVan12Host): without it nothing goes out, the pad included.
+bool hostSet() {
+    if (!VanIP.trimmed().isEmpty()) return true;
+    ShowMsgBox(QStringLiteral("KOVAN 서버 주소가 없습니다.\rQuorin.ini 의 Van12Host 에 KOVAN "
+                              "서버 주소를 넣으십시요."),
+               kMsgNotice);
+    return false;
+}
+
 bool loaded() {
     return LoadNiceFamilyLibrary(library(), QStringLiteral("KOVAN 모듈이 없습니다."), "Kovan_Send2",
                                  "Kovan_Ack");
@@ -82,6 +92,7 @@ std::string KovanPlainRequest(const NiceBody& body) {
 }
 
 void ApproveKOVAN(CardState& d, const QString& track, int months, std::int64_t amount) {
+    if (!hostSet()) return;
     NiceFamilyApprove(family(), d, track, months, amount);
 }
 
@@ -90,6 +101,7 @@ void MapKovanReply(CardState& d, const std::string& reply) {
 }
 
 bool CancelKOVAN(CancelState& d) {
+    if (!hostSet()) return false;
     NiceSignature sig;
     if (SignPadUse &&
         !padSignature(formatMoney(MoneyToFloat(d.CancelAmount)) + QStringLiteral("원 취소"), &sig))
@@ -111,6 +123,7 @@ bool CancelKOVAN(CancelState& d) {
 }
 
 bool ReadPinKOVAN(CashState& d, bool cancel) {
+    if (!hostSet()) return false;
     KovanPadSession pad(MakeKovanPadControl());
     return ReadVanPadNumber(pad, d, cancel);
 }
@@ -122,6 +135,7 @@ void KovanCashStep(CashState& d, const QString& kind) {
 }
 
 void SendKovanCashReceipt(CashState& d, const std::string& request, const QString& kind) {
+    if (!hostSet()) return;
     JournalEntry journal;
     if (!JournalCashSent(
             d, QString::fromLatin1(kind == QStringLiteral("2") ? kNiceCashCancel : kNiceCashIssue),

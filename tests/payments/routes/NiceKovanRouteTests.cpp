@@ -580,4 +580,54 @@ TEST_F(NiceKovanTest, KovanCashReceiptsUseTheCardHost) {
     EXPECT_TRUE(captured(kKovan).first().startsWith("Kovan_Send2 host=10.3.3.3 port=10902 "));
 }
 
+// The KOVAN host is this installation's own setting (Van12Host): without it
+// each step says so before anything goes out, the pad included.
+TEST_F(NiceKovanTest, WithoutItsHostKovanSaysSoAndSendsNothing) {
+    VanGB = 12;
+    CashVanGB = 12;
+    VanIP.clear();
+    CashVanIP.clear();
+    SignPadUse = true;
+    const QString noHost = QStringLiteral(
+        "KOVAN 서버 주소가 없습니다.\rQuorin.ini 의 Van12Host 에 KOVAN 서버 주소를 넣으십시요.");
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"approval", [this] { EXPECT_EQ(approve("15,000").Approved, 0); }},
+        {"cancel",
+         [] {
+             CancelState c;
+             c.CardTrack = QString::fromStdString(pad(kStored, 37));
+             c.CancelAmount = "000015000";
+             c.CancelApprNo = "40012345";
+             c.CancelApprDate = "261217";
+             EXPECT_EQ(CancelApproval(c), -1);
+         }},
+        {"cash receipt, number on the pad",
+         [this] {
+             CashState d = cash("", 13);
+             CashIssue(d, false);
+         }},
+        {"cash receipt, number typed",
+         [this] {
+             CashState d = cash("01012345678", 13);
+             CashIssue(d, false);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        notices.clear();
+        step.run();
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_EQ(notices.first(), noHost);
+    }
+    EXPECT_TRUE(captured(kKovan).isEmpty()) << captured(kKovan).join('\n').toStdString();
+    EXPECT_TRUE(captured(kKovanPad).isEmpty());
+    EXPECT_EQ(count("W_VAN"), 0);
+    EXPECT_EQ(count("W_CASHR"), 0);
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+}
+
 }  // namespace
