@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include "core/XlsxWriterLib.h"
+#include "platform/PrivateFile.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ bool WriteXlsxSheet(const QString& path, const QStringList& titles, qsizetype ro
     const XlsxWriterLib& x = *lib;
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
+    // The sheets hold customers' data: the file is its owner's only from its
+    // first byte (the library writes into the file it finds).
+    if (!qplatform::MakePrivateFile(temp)) {
+        if (error) *error = QStringLiteral("cannot create ") + temp;
+        return false;
+    }
     // Constant memory: each row goes to the sheet's file as it is written,
     // its texts inline, instead of every cell and a table of all the texts
     // being held until the end.
@@ -62,6 +69,7 @@ bool WriteXlsxSheet(const QString& path, const QStringList& titles, qsizetype ro
     lxw_workbook* book = x.workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!book) {
         if (error) *error = QStringLiteral("cannot create ") + temp;
+        QFile::remove(temp);
         return false;
     }
     Utf8Text utf8;

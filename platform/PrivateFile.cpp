@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 namespace qplatform {
@@ -12,6 +14,7 @@ namespace qplatform {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
+constexpr mode_t kOwnerOnlyFolder = 0700;
 constexpr mode_t kOtherBits = S_IRWXO;
 
 bool dropOtherBits(const QByteArray& p) {
@@ -37,6 +40,15 @@ bool MakePrivateFile(const QString& path) {
 bool KeepPrivateIfPresent(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     if (::access(p.constData(), F_OK) != 0) return true;
+    return dropOtherBits(p);
+}
+
+bool MakePrivateFolder(const QString& path) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent)) return false;
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), kOwnerOnlyFolder) == 0) return true;
+    if (errno != EEXIST || !QFileInfo(path).isDir()) return false;
     return dropOtherBits(p);
 }
 

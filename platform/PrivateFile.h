@@ -12,5 +12,10 @@ bool MakePrivateFile(const QString& path);
 // The same for a file that may exist (a database's journal): nothing is
 // created; true when the file is absent.
 bool KeepPrivateIfPresent(const QString& path);
+// A folder for files of customers' data (the exports): created 0700 with
+// its parents when missing; an existing one loses every permission of other
+// users, so none of its files can be reached by them. False when neither
+// could be done.
+bool MakePrivateFolder(const QString& path);
 
 }  // namespace qplatform

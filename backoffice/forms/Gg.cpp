@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
+#include "platform/PrivateFile.h"
 #include "platform/SystemClock.h"
 
 using namespace backoffice;
@@ -634,8 +634,9 @@ bool TfrmGg::ExportMembers(const QString& path) {
 }
 
 void TfrmGg::ExportClick() {
+    // The exports hold customers' data: the folder is the owner's only.
     const QString folder = AppPath + QStringLiteral("export");
-    QDir().mkpath(folder);
+    qplatform::MakePrivateFolder(folder);
     const QString path =
         folder + QStringLiteral("/members_") +
         qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +

@@ -1,7 +1,6 @@
 #include "sale/forms/Sale.h"
 
 #include <QCalendarWidget>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "core/StoreConnection.h"
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
+#include "platform/PrivateFile.h"
 #include "platform/SystemClock.h"
 #include "sale/forms/Calendar.h"
 
@@ -166,8 +166,9 @@ bool TfmSale::ExportTo(const QString& path) {
 }
 
 void TfmSale::SpeedButton2Click() {
+    // The exports hold customers' data: the folder is the owner's only.
     const QString folder = AppPath + QStringLiteral("export");
-    QDir().mkpath(folder);
+    qplatform::MakePrivateFolder(folder);
     const QString path =
         folder + QStringLiteral("/sales_") +
         qplatform::SystemClock::instance().now().toString(QStringLiteral("yyyyMMddHHmmss")) +

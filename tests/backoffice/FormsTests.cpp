@@ -1,5 +1,6 @@
 // The editors' windows over a SQLite store: what a click writes and shows.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -476,6 +477,30 @@ TEST_P(EditorForms, MemberScreenKeysMenuAndNotices) {
     const QStringList written = QDir(AppPath + "export").entryList({"members_*.xlsx"}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(notices()[0].endsWith(AppPath + "export/" + written[0]));
+}
+
+// The member sheet (names, birthdays, phones, addresses) is written 0600
+// into a folder of its owner's only, whatever the umask leaves open.
+TEST_P(EditorForms, TheMemberExportIsTheOwnersOnly) {
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    exec(
+        "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, HPHONE) VALUES "
+        "('1000','1001','0000000000000007','0000000000000007','홍길동','010-1234-5678')");
+    const mode_t oldMask = ::umask(022);
+    TfrmGg form;
+    form.show();
+    form.btnSearchClick();
+    ASSERT_TRUE(form.sb9->isEnabled());
+    form.sb9->click();
+    const QStringList written = QDir(AppPath + "export").entryList({"members_*"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(modeOf(AppPath + "export/" + written[0]), 0600u);
+    EXPECT_EQ(modeOf(AppPath + "export"), 0700u);
+    ::umask(oldMask);
 }
 
 TEST_P(EditorForms, OpenersAreRegistered) {

@@ -156,6 +156,41 @@ TEST(PrivateFile, OtherUsersNeverKeepAccess) {
     ::umask(oldMask);
 }
 
+// The export folder under umask 022: other users can reach none of its
+// files, however an older program made it.
+TEST(PrivateFile, AnExportFolderIsClosedToOtherUsers) {
+    const struct {
+        const char* name;
+        int before;  // -1: absent, its parent too
+        int after;
+    } cases[] = {
+        {"new, with its parent", -1, 0700},
+        {"older open folder", 0755, 0750},
+        {"owner only stays", 0700, 0700},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t oldMask = ::umask(022);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::number(++n) + "/export");
+        if (c.before >= 0) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        }
+        EXPECT_TRUE(qplatform::MakePrivateFolder(path));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(c.after));
+    }
+    QFile file(dir.filePath("a-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(qplatform::MakePrivateFolder(file.fileName()));
+    ::umask(oldMask);
+}
+
 // A helper thread placed beside its caller may run on every processor the
 // caller may use but one (the caller's own at that moment); a caller bound to
 // one processor leaves the helper where it is.

@@ -2,6 +2,7 @@
 // its totals, the export of the last search after the dates were changed,
 // and the range picker's buttons and fall-backs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -99,6 +100,27 @@ TEST_F(SalesViewForm, ExportWithoutASpreadsheetProgramSaysWhereTheFileIs) {
     const QString path = AppPath + "export/" + written[0];
     EXPECT_TRUE(notice.endsWith(path)) << notice.toStdString();
     EXPECT_EQ(sheetRows(path), 1 + 2);
+}
+
+// The sheet holds customers' data: under umask 022 it is written 0600, and
+// the export folder an older program left open is closed to other users.
+TEST_F(SalesViewForm, TheExportIsTheOwnersOnly) {
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(QDir().mkpath(AppPath + "export"));
+    ASSERT_EQ(::chmod(QFile::encodeName(AppPath + "export").constData(), 0755), 0);
+    TfmSale f;
+    f.show();
+    f.SpeedButton2->click();
+    const QStringList written = QDir(AppPath + "export").entryList({"sales_*"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(modeOf(AppPath + "export/" + written[0]), 0600u);
+    EXPECT_EQ(modeOf(AppPath + "export"), 0750u);
+    ::umask(oldMask);
 }
 
 // The program's locale is Korean whatever the session's is.
