@@ -19,9 +19,10 @@ QString text(const QSqlQuery& q, int column) {
     return v.isNull() ? QString() : v.toString();
 }
 
-// NUMERIC columns come back as "1200" on one engine and "1200.00" on the other.
+// NUMERIC columns come back as whole or floating numbers on one engine and
+// as decimal text ("1200.00") on the other.
 std::int64_t won(const QSqlQuery& q, int column) {
-    return RoundHalfEven(q.value(column).toDouble());
+    return RoundedWon(q.value(column));
 }
 
 int whole(const QSqlQuery& q, int column) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTypeInfo>
 #include <cstdint>
 
 #include "core/db/Db.h"
@@ -127,3 +128,8 @@ int RowAfterSearch(int lastIndex, int rowCount);
 bool CollectSlip(Db& db, const HistoryContext& ctx, const QString& billNo, QString* error);
 
 }  // namespace backoffice
+
+// A day's list grows by moving its rows' bytes, not by building each row
+// again in new memory; every member of a row must stay movable that way
+// (Qt's own types and numbers are).
+Q_DECLARE_TYPEINFO(backoffice::SaleRow, Q_RELOCATABLE_TYPE);

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -49,12 +50,86 @@ double MoneyToFloat(const QString& text) {
 
 std::int64_t RoundHalfEven(long double value) {
     if (!std::isfinite(value)) return 0;
+    // Nearly every amount is whole already: it needs no rounding mode.
+    constexpr long double lo = static_cast<long double>(std::numeric_limits<std::int64_t>::min());
+    constexpr long double hi = static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+    if (value > lo && value < hi) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<long double>(whole) == value) return whole;
+    }
     // The default rounding mode is to-nearest-even; keep it explicit.
     const int old = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const long double r = std::nearbyintl(value);
     std::fesetround(old);
     return clamped(r);
+}
+
+namespace {
+
+// "-1234.50": an optional sign, digits, an optional fraction; nullopt for
+// any other text. Rounded half to even from the digits themselves.
+std::optional<std::int64_t> decimalWon(QStringView text) {
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+    constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1;
+    std::uint64_t magnitude = 0;
+    for (const QChar c : whole) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        const unsigned digit = c.unicode() - '0';
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
+    bool above = false;  // more than half
+    bool half = false;   // exactly half
+    for (qsizetype i = 0; i < fraction.size(); ++i) {
+        const QChar c = fraction[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        const unsigned digit = c.unicode() - '0';
+        if (i == 0) {
+            above = digit > 5;
+            half = digit == 5;
+        } else if (digit != 0 && half) {
+            half = false;
+            above = true;
+        }
+    }
+    if ((above || (half && magnitude % 2 == 1)) && magnitude < limit) ++magnitude;
+    if (negative)
+        return magnitude >= limit ? std::numeric_limits<std::int64_t>::min()
+                                  : -std::int64_t(magnitude);
+    return magnitude >= limit ? std::numeric_limits<std::int64_t>::max() : std::int64_t(magnitude);
+}
+
+}  // namespace
+
+std::int64_t RoundedWon(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+            return value.toLongLong();
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            return std::int64_t(std::min<qulonglong>(
+                value.toULongLong(), qulonglong(std::numeric_limits<std::int64_t>::max())));
+        case QMetaType::QString:
+            if (const auto won = decimalWon(value.toString())) return *won;
+            break;
+        default:
+            break;
+    }
+    return RoundHalfEven(value.toDouble());
 }
 
 std::int64_t cutFraction(long double value) {

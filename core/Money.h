@@ -4,6 +4,7 @@
 // whole won in 64-bit integers; text is only what a screen shows or a cashier
 // types.
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <type_traits>
 
@@ -21,6 +22,11 @@ double MoneyToFloat(const QString& text);
 // Round half to even, as the system's Round does; a value that is not finite
 // gives 0 and one beyond 64 bits the nearest limit.
 std::int64_t RoundHalfEven(long double value);
+// A money column as the database gives it (a whole number, a floating
+// number or decimal text) in whole won, rounded half to even; decimal text
+// is rounded from its digits, so no amount passes through a binary
+// fraction. What reads as no number (NULL, junk) gives 0.
+std::int64_t RoundedWon(const QVariant& value);
 // Cuts the fraction towards zero (same limits).
 std::int64_t cutFraction(long double value);
 

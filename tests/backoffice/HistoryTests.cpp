@@ -238,6 +238,59 @@ TEST_P(HistoryLookup, SaleRowColumns) {
     EXPECT_EQ(rows[0].columns("20250313")[1], "19:00");
 }
 
+// Amounts stored with a fraction come back to whole won half to even, on
+// both engines and whatever form the engine hands them over in.
+TEST_P(HistoryLookup, AmountsWithAFractionRoundHalfToEven) {
+    const char* bill = "Z012503140009";
+    header(bill, "01", "20250314", 9, "150000", 0, 0,
+           {{"TOTALAMT", 2.5},
+            {"CASH", 3.5},
+            {"CREDIT", -2.5},
+            {"SALEAMT", 0.5},
+            {"ACCEPTAMT", 1234.49},
+            {"RECVAMT", 1234.51},
+            {"VAT", 1235.5},
+            {"IGIFT", -1235.5},
+            {"ADDPOINT", 99.5}});
+    van(bill, "01", "20250314", 1, "12340009", "9410123412341234=2512", 0, "CB",
+        {{"TOTAMOUNT", 12000.5}});
+    cashr(bill, "20250314", 1, "555000119", 0, {{"POINT", 11001.5}});
+    SearchCriteria c;
+    c.mode = SearchMode::Receipt;
+    c.value = bill;
+    QList<SaleRow> rows;
+    QString error;
+    ASSERT_TRUE(SearchSales(*db, context(), c, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1);
+    const SaleRow& r = rows[0];
+    const struct {
+        const char* column;
+        std::int64_t read, want;
+    } amounts[] = {
+        {"TOTALAMT", r.totalAmt, 2},
+        {"CASH", r.cash, 4},
+        {"CREDIT", r.credit, -2},
+        {"SALEAMT", r.saleAmt, 0},
+        {"ACCEPTAMT", r.acceptAmt, 1234},
+        {"RECVAMT", r.recvAmt, 1235},
+        {"VAT", r.vat, 1236},
+        {"IGIFT", r.iGift, -1236},
+        {"ADDPOINT", r.addPoint, 100},
+    };
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.column);
+        EXPECT_EQ(a.read, a.want);
+    }
+    EXPECT_EQ(r.columns("20250314")[2], "2");
+    EXPECT_EQ(r.columns("20250314")[6], "-2");
+    QList<SaleLine> lines;
+    QList<Payment> pays;
+    ASSERT_TRUE(LoadSaleDetail(*db, context(), bill, &lines, &pays, &error)) << error.toStdString();
+    ASSERT_EQ(pays.size(), 2);
+    EXPECT_EQ(pays[0].amount, 12000);
+    EXPECT_EQ(pays[1].amount, 11002);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, HistoryLookup,
                          ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

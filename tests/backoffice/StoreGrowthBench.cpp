@@ -48,17 +48,16 @@ struct Statement {
     QVariantMap params;
 };
 
-// Median of runs, in milliseconds.
-double medianMs(int runs, const std::function<void()>& once) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        once();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double elapsedMs(const std::function<void()>& once) {
+    QElapsedTimer t;
+    t.start();
+    once();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The statements as a plain query runs them: prepared, bound, every column
@@ -258,6 +257,8 @@ struct Path {
     std::function<void(Store&)> run;
 };
 
+// Each run times the path and then its bare SQL, so a busy moment of the
+// machine weighs on both alike; the preparation is not timed.
 Figures measure(Store& store, const Path& path, int runs) {
     Db& db = store.db();
     QList<Statement> statements;
@@ -267,16 +268,14 @@ Figures measure(Store& store, const Path& path, int runs) {
     });
     path.run(store);  // also warms the caches
     db.setStatementTrace({});
-    Figures f;
-    f.path = medianMs(runs, [&] {
+    std::vector<double> paths, bare;
+    for (int i = 0; i < runs; ++i) {
         if (path.prepare) path.prepare(store);
-        path.run(store);
-    });
-    f.bare = medianMs(runs, [&] {
+        paths.push_back(elapsedMs([&] { path.run(store); }));
         if (path.prepare) path.prepare(store);
-        runBare(db, statements);
-    });
-    return f;
+        bare.push_back(elapsedMs([&] { runBare(db, statements); }));
+    }
+    return {median(paths), median(bare)};
 }
 
 HistoryContext history(const Store& store) {
@@ -479,21 +478,15 @@ void benchMembers(Store& store) {
         // Each run times the four in turn, so a busy moment of the machine
         // weighs on all of them alike.
         std::vector<double> list, bare, sheet, floor;
-        const auto timed = [](const std::function<void()>& once) {
-            QElapsedTimer t;
-            t.start();
-            once();
-            return double(t.nsecsElapsed()) / 1e6;
-        };
         for (int i = 0; i <= runs; ++i) {  // the first run warms the caches
             MemberResult result;
-            const double l = timed([&] {
+            const double l = elapsedMs([&] {
                 if (!RunMemberQuery(store.db(), all, &result)) failed("member list", -1);
             });
             if (result.rows.size() != n) failed("member list rows", result.rows.size());
-            const double b = timed([&] { runBare(store.db(), {{all.sql, all.params}}); });
+            const double b = elapsedMs([&] { runBare(store.db(), {{all.sql, all.params}}); });
             QFile::remove(sheetPath);
-            const double s = timed([&] {
+            const double s = elapsedMs([&] {
                 MemberResult r;
                 QString error;
                 if (!RunMemberQuery(store.db(), all, &r) ||
@@ -503,7 +496,8 @@ void benchMembers(Store& store) {
             if (fileSize(sheetPath) <= 0) failed("member list .xlsx size", fileSize(sheetPath));
             QFile::remove(floorPath);
             qint64 floorRows = 0;
-            const double fl = timed([&] { floorRows = floorSheet(store.db(), all, floorPath); });
+            const double fl =
+                elapsedMs([&] { floorRows = floorSheet(store.db(), all, floorPath); });
             if (floorRows != n) failed("floor rows", floorRows);
             if (fileSize(floorPath) <= 0) failed("floor size", fileSize(floorPath));
             if (i == 0) continue;
@@ -512,10 +506,6 @@ void benchMembers(Store& store) {
             sheet.push_back(s);
             floor.push_back(fl);
         }
-        const auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
         f.list = median(list);
         f.bare = median(bare);
         f.sheet = median(sheet);

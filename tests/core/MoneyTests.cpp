@@ -68,6 +68,51 @@ TEST(Money, RoundsHalfEvenAndCuts) {
     }
 }
 
+// Money columns as each engine hands them over: whole numbers, floating
+// numbers, decimal text. Text is rounded from its digits, so amounts past
+// what a double holds exactly stay exact; other text reads as before.
+TEST(Money, RoundsDatabaseValuesHalfEven) {
+    const struct {
+        QVariant in;
+        std::int64_t won;
+    } cases[] = {
+        {qlonglong(1200), 1200},
+        {-5, -5},
+        {qulonglong(kMax) + 1, kMax},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {1799.9999, 1800},
+        {"1200.00", 1200},
+        {"2.50", 2},
+        {"3.50", 4},
+        {"-2.50", -2},
+        {"-3.5", -4},
+        {"0.49", 0},
+        {"0.51", 1},
+        {"2.5000001", 3},
+        {" 12 ", 12},
+        {"+7.5", 8},
+        {".5", 0},
+        {"9007199254740993.00", 9007199254740993LL},
+        {"9223372036854775807.5", kMax},
+        {"-9223372036854775808.9", kMin},
+        {"99999999999999999999", kMax},
+        {"1e3", 1000},
+        {"1,200", 0},
+        {"abc", 0},
+        {"", 0},
+        {".", 0},
+        {"-", 0},
+        {QVariant(), 0},
+        {QVariant(QMetaType::fromType<QString>()), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        EXPECT_EQ(RoundedWon(c.in), c.won);
+    }
+}
+
 TEST(Money, FormatsLikeTheScreen) {
     const struct {
         std::int64_t won;
