@@ -165,10 +165,19 @@ int ReportStrayApprovals(SaleHost& host, Db& db, const TerminalKey& terminal,
     if (!ok) return fail();
     // Every day before the one checked last is done; its approvals were told.
     if (!checked.isNull() && checked.toString() >= saleDate) return 0;
+    QString from = checked.toString();
+    if (checked.isNull()) {
+        // Never checked: from the last day the terminal closed, so the first
+        // look reads the days still open and not years of history; a
+        // terminal that never closed a day reads from its first.
+        const QVariant closed =
+            db.scalar(QStringLiteral("SELECT MAX(MJDT) FROM W_CloseSale") + terminalWhere, p, &ok);
+        if (!ok) return fail();
+        from = closed.toString();
+    }
     p.insert(QStringLiteral("MJDT"), saleDate);
-    // Never checked: from the first day (an empty text, not NULL, which
-    // would match nothing).
-    p.insert(QStringLiteral("CHECKED"), EmptyTextIfNull(checked.toString()));
+    // An empty text, not NULL, which would match nothing.
+    p.insert(QStringLiteral("CHECKED"), EmptyTextIfNull(from));
     const QString unsaved = QStringLiteral(
         " AND MJDT >= :CHECKED AND MJDT < :MJDT AND NOT EXISTS (SELECT 1 FROM W_WHSALETOTAL t "
         "WHERE t.COMPNO = %1.COMPNO AND t.GMZNO = %1.GMZNO AND t.BILLNO = %1.BILLNO) ");

@@ -25,7 +25,9 @@ struct TerminalKey {
 // cashier (amount, time, approval number) so they can be cancelled or
 // checked with the card company. Each is told once: the terminal keeps the
 // sale date it has checked up to (W_APPRCHECK) and the next check reads only
-// the days from there on, so it does not grow with the store's history.
+// the days from there on, so it does not grow with the store's history; a
+// terminal never checked reads from the last day it closed (W_CloseSale),
+// or from its first day when it never closed one.
 // Returns how many were found; -1 when a query failed (checked again next
 // time).
 int ReportStrayApprovals(SaleHost& host, Db& db, const TerminalKey& terminal,

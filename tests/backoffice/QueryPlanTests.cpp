@@ -217,6 +217,22 @@ TEST_P(DailyPlans, TheNextBillNumberAndTheEarlierApprovalsCheck) {
         {"IX_W_VAN_DAY", "IX_W_CASHR_DAY"});
 }
 
+// A terminal never checked looks back to the last day it closed: finding
+// that day reads the closings through their index too.
+TEST_P(DailyPlans, TheFirstEarlierApprovalsCheck) {
+    ASSERT_GE(db->execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i "
+                          "< 27) INSERT INTO W_CloseSale (COMPNO, GMZNO, MJDT, POSNO, iSeq) SELECT "
+                          "'1000', '1001', CAST(20250101 + i AS VARCHAR(8)), '01', 1 FROM n"),
+              0)
+        << db->lastError().toStdString();
+    ASSERT_GE(db->execute("ANALYZE"), 0);
+    QuietHost host;
+    const sale::TerminalKey terminal{"1000", "1001", "01"};
+    expectIndexed(
+        [&] { EXPECT_EQ(sale::ReportStrayApprovals(host, *db, terminal, "20250315"), 0); },
+        {"IX_W_CloseSale", "IX_W_VAN_DAY", "IX_W_CASHR_DAY"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DailyPlans,
                          ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          datatest::engineParamName);

@@ -178,6 +178,14 @@ public:
                 std::fprintf(stderr, "grow: %s\n", qPrintable(m_db->lastError()));
                 return false;
             }
+        // The terminal closes every day it sells.
+        if (m_db->execute(QStringLiteral("INSERT INTO W_CloseSale (COMPNO, GMZNO, MJDT, POSNO, "
+                                         "iSeq) SELECT '1000', '1001', d.MJDT, '01', 1 FROM "
+                                         "BENCH_DAYS d WHERE d.N >= :FROM AND d.N < :TO"),
+                          range) < 0) {
+            std::fprintf(stderr, "grow: %s\n", qPrintable(m_db->lastError()));
+            return false;
+        }
         if (!tx.commit()) return false;
         m_days = days;
         // The planner's figures follow the growth, as the engine's own
@@ -319,6 +327,12 @@ QList<Path> dailyPaths() {
                              qPrintable(error));
         };
     };
+    // Every bill of the store was saved: no approval is told.
+    const auto strayCheck = [](Store& s) {
+        if (sale::ReportStrayApprovals(host, s.db(), {"1000", "1001", "01"},
+                                       Store::day(s.days())) != 0)
+            std::fprintf(stderr, "earlier approvals: %s\n", qPrintable(s.db().lastError()));
+    };
     return {
         {"sale screen open: earlier approvals",
          // Yesterday was checked; the opening of the next day reads the one
@@ -329,9 +343,11 @@ QList<Path> dailyPaths() {
                  QStringLiteral("INSERT INTO W_APPRCHECK VALUES ('1000', '1001', '01', :D)"),
                  {{QStringLiteral("D"), Store::day(s.days() - 1)}});
          },
-         [](Store& s) {
-             sale::ReportStrayApprovals(host, s.db(), {"1000", "1001", "01"}, Store::day(s.days()));
-         }},
+         strayCheck},
+        {"sale screen open: first check",
+         // Never checked (the first opening after the upgrade): the look
+         // goes back to the day the terminal closed last, yesterday.
+         [](Store& s) { s.db().execute(QStringLiteral("DELETE FROM W_APPRCHECK")); }, strayCheck},
         {"next bill number", nullptr,
          [](Store& s) {
              if (NextPSeqOf(s.db(), kSiteAnd, "01", Store::day(s.days() - 1)) != kBillsPerDay + 1)
