@@ -1,7 +1,13 @@
 #include "backoffice/MemberSearch.h"
 
+#include <sys/mman.h>
+
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "core/LikePattern.h"
 #include "core/session/Globals.h"
@@ -326,23 +332,186 @@ const QStringList& MemberGridTitles() {
     return titles;
 }
 
-const QVariant& MemberRows::value(qsizetype row, int column) const {
-    static const QVariant none;
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return none;
-    return m_values[std::size_t(row * m_columns.size() + column)];
+namespace {
+
+// A packed value's word: its kind in the top three bits, below them where
+// it ends (in bytes) among its row's values.
+enum PackedKind : quint32 { kNull = 0, kLatin1 = 1, kUtf16 = 2, kWhole = 3, kReal = 4 };
+constexpr int kKindShift = 29;
+constexpr quint32 kEndMask = (quint32(1) << kKindShift) - 1;
+constexpr std::size_t kWordBytes = sizeof(quint32);
+// The first chunks are small, so a short list takes little; each is twice
+// the one before, up to the size of a large memory page.
+constexpr qsizetype kFirstChunkBytes = 64 * 1024;
+constexpr qsizetype kLargePageBytes = 2 * 1024 * 1024;
+
+PackedKind kindOf(const QVariant& v) {
+    if (v.isNull()) return kNull;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return kWhole;
+        case QMetaType::Double:
+            return kReal;
+        default:
+            // Any other value keeps the text it reads as.
+            return kUtf16;
+    }
+}
+
+quint32 wordAt(const char* at) {
+    quint32 word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Appends text to block, one byte a character when every character fits
+// in one; gives the kind written.
+PackedKind appendText(std::vector<char>& block, const QString& text) {
+    const qsizetype from = qsizetype(block.size());
+    block.resize(std::size_t(from + text.size()));
+    char* out = block.data() + from;
+    char16_t wide = 0;
+    for (const QChar c : text) {
+        wide |= c.unicode();
+        *out++ = char(c.unicode());
+    }
+    if (wide <= 0xff) return kLatin1;
+    block.resize(std::size_t(from + text.size() * qsizetype(sizeof(char16_t))));
+    std::memcpy(block.data() + from, text.constData(), std::size_t(text.size()) * sizeof(char16_t));
+    return kUtf16;
+}
+
+}  // namespace
+
+QVariant MemberRows::value(qsizetype row, int column) const {
+    const qsizetype width = m_columns.size();
+    if (row < 0 || row >= m_rows || column < 0 || column >= width) return {};
+    if (row == m_packed.size()) return m_last[column];
+    const char* block = m_packed[row];
+    const quint32 word = wordAt(block + std::size_t(column) * kWordBytes);
+    const quint32 begin =
+        column == 0 ? 0 : wordAt(block + std::size_t(column - 1) * kWordBytes) & kEndMask;
+    const qsizetype bytes = qsizetype((word & kEndMask) - begin);
+    const char* at = block + std::size_t(width) * kWordBytes + begin;
+    switch (word >> kKindShift) {
+        case kLatin1:
+            return QString::fromLatin1(at, bytes);
+        case kUtf16: {
+            QString text(bytes / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+            std::memcpy(text.data(), at, std::size_t(bytes));
+            return text;
+        }
+        case kWhole: {
+            qint64 whole = 0;
+            std::memcpy(&whole, at, sizeof whole);
+            return QVariant(qlonglong(whole));
+        }
+        case kReal: {
+            double real = 0;
+            std::memcpy(&real, at, sizeof real);
+            return QVariant(real);
+        }
+        default:
+            return {};
+    }
 }
 
 void MemberRows::clear() {
-    m_columns.clear();
-    m_values.clear();
-    m_rows = 0;
+    *this = MemberRows();
 }
 
 QVariant* MemberRows::addRow() {
-    const std::size_t width = std::size_t(m_columns.size());
-    m_values.resize(m_values.size() + width);
+    if (!m_last.isEmpty()) packLastRow();
+    m_last.fill(QVariant(), m_columns.size());
     ++m_rows;
-    return m_values.data() + m_values.size() - width;
+    return m_last.data();
+}
+
+void MemberRows::packLastRow() {
+    const std::size_t words = std::size_t(m_columns.size()) * kWordBytes;
+    m_block.assign(words, 0);
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        const QVariant& v = m_last[c];
+        const std::size_t from = m_block.size();
+        PackedKind kind = kindOf(v);
+        if (kind == kUtf16) {
+            kind = appendText(m_block, v.toString());
+        } else if (kind == kWhole) {
+            const qint64 whole = v.toLongLong();
+            m_block.resize(from + sizeof whole);
+            std::memcpy(m_block.data() + from, &whole, sizeof whole);
+        } else if (kind == kReal) {
+            const double real = v.toDouble();
+            m_block.resize(from + sizeof real);
+            std::memcpy(m_block.data() + from, &real, sizeof real);
+        }
+        // No row of W_GG comes near half a gigabyte; a value that would take
+        // its row past the word's reach is left out, never wrapped.
+        if (m_block.size() - words > kEndMask) {
+            m_block.resize(from);
+            kind = kNull;
+        }
+        const quint32 word = (quint32(kind) << kKindShift) | quint32(m_block.size() - words);
+        std::memcpy(m_block.data() + std::size_t(c) * kWordBytes, &word, sizeof word);
+    }
+    char* at = room(qsizetype(m_block.size()));
+    std::memcpy(at, m_block.data(), m_block.size());
+    m_packed.append(at);
+    m_last.clear();
+}
+
+namespace {
+
+// A chunk of one large page: mapped with room to spare, the spare given back
+// so that it starts on a large-page boundary; nullptr when refused.
+char* mapLargePage() {
+    constexpr std::size_t page = std::size_t(kLargePageBytes);
+    constexpr std::size_t span = 2 * page;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    char* from = static_cast<char*>(mapped);
+    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(from) % page) % page;
+    if (skip > 0) munmap(from, skip);
+    munmap(from + skip + page, page - skip);
+    // A list of every member fills thousands of small pages; as large pages
+    // each chunk is mapped in one step instead of a page at a time.
+    madvise(from + skip, page, MADV_HUGEPAGE);
+    return from + skip;
+}
+
+}  // namespace
+
+void MemberRows::FreeChunk::operator()(char* bytes) const {
+    if (size > 0)
+        munmap(bytes, size);
+    else
+        std::free(bytes);
+}
+
+// Room for a block at the end of the last chunk, or in a new one; blocks
+// start on eight-byte boundaries.
+char* MemberRows::room(qsizetype bytes) {
+    bytes = (bytes + 7) & ~qsizetype(7);
+    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < bytes) {
+        const qsizetype grown = m_chunks.empty()
+                                    ? kFirstChunkBytes
+                                    : std::min(m_chunks.back().size * 2, kLargePageBytes);
+        const qsizetype size = std::max(bytes, grown);
+        char* memory = size == kLargePageBytes ? mapLargePage() : nullptr;
+        const std::size_t mapped = memory ? std::size_t(size) : 0;
+        if (!memory) memory = static_cast<char*>(std::malloc(std::size_t(size)));
+        if (!memory) throw std::bad_alloc();
+        m_chunks.push_back({std::unique_ptr<char, FreeChunk>(memory, FreeChunk{mapped}), size, 0});
+    }
+    Chunk& chunk = m_chunks.back();
+    char* at = chunk.bytes.get() + chunk.used;
+    chunk.used += bytes;
+    return at;
 }
 
 bool RunMemberQuery(Db& db, const MemberQuery& query, MemberResult* out,

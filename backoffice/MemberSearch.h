@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,8 +78,11 @@ struct MemberTotals {
 };
 
 // The rows of a result under one shared header: the statement's column
-// names in upper case, ADDR holding ADDR1 and ADDR2 joined; each row holds
-// its values by place, so a list of every member costs no name per value.
+// names in upper case, ADDR holding ADDR1 and ADDR2 joined. Each row is
+// packed into one block (a word per value saying where it ends, then the
+// values: a text as its characters, one byte each when they all fit, a
+// number as its eight bytes), and the blocks lie one after the other in
+// large chunks: a list of every member takes about what its values take.
 class MemberRows {
 public:
     MemberRows() = default;
@@ -90,19 +94,35 @@ public:
     qsizetype size() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; }
     // An absent column (or row) gives a null value.
-    const QVariant& value(qsizetype row, int column) const;
+    QVariant value(qsizetype row, int column) const;
     QVariant value(qsizetype row, const QString& name) const { return value(row, column(name)); }
     QString text(qsizetype row, const QString& name) const { return value(row, name).toString(); }
 
     void clear();
-    void reserve(qsizetype rows) { m_values.reserve(std::size_t(rows * m_columns.size())); }
+    void reserve(qsizetype rows) { m_packed.reserve(rows); }
     // A new row of null values, one per column, to be filled in place; the
     // pointer holds until the next row is added.
     QVariant* addRow();
 
 private:
+    // A chunk is the allocator's, or a mapping of its own (size mapped).
+    struct FreeChunk {
+        std::size_t size = 0;
+        void operator()(char* bytes) const;
+    };
+    struct Chunk {
+        std::unique_ptr<char, FreeChunk> bytes;
+        qsizetype size = 0;
+        qsizetype used = 0;
+    };
+    void packLastRow();
+    char* room(qsizetype bytes);
+
     QStringList m_columns;
-    std::vector<QVariant> m_values;  // row after row
+    std::vector<Chunk> m_chunks;
+    QList<const char*> m_packed;  // each packed row's block
+    QList<QVariant> m_last;       // the row added last, packed when the next comes
+    std::vector<char> m_block;    // a row's block while it is packed
     qsizetype m_rows = 0;
 };
 

@@ -188,6 +188,8 @@ TfrmGg::TfrmGg(QWidget* parent) : TfrmSTD(parent) {
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->installEventFilter(this);
+    m_gridViewport = DBGrid1->viewport();
+    m_gridViewport->installEventFilter(this);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this] { DBGrid1CellClick(); });
     // The kind changes of the grid's menu are not offered yet: shown, never run.
@@ -392,24 +394,10 @@ bool TfrmGg::openQuery(const MemberQuery& q, bool totals) {
     });
     DBGrid1->setRowCount(0);
     if (!ok) ShowMsgBox(StoreDb().lastError(), kMsgNotice);
-    const MemberRows& rows = m_result.rows;
-    QList<int> source;
-    for (const QString& field : MemberGridFields()) source << rows.column(field);
-    DBGrid1->setRowCount(int(rows.size()));
-    DBGrid1->setUpdatesEnabled(false);
-    {
-        // The grid learns of the rows from setRowCount; the change notice of
-        // each new cell, a million for a large store, is held back and the
-        // grid painted once when filled.
-        const QSignalBlocker quiet(DBGrid1->model());
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < source.size(); ++c)
-                DBGrid1->setItem(r, c, new QTableWidgetItem(rows.value(r, source[c]).toString()));
-            if ((r + 1) % 500 == 0) progress.show(QStringLiteral("목록을 만들고 있습니다."), r + 1);
-        }
-    }
-    DBGrid1->setUpdatesEnabled(true);
-    DBGrid1->viewport()->update();
+    m_gridSource.clear();
+    for (const QString& field : MemberGridFields()) m_gridSource << m_result.rows.column(field);
+    // The rows' cells are made as the grid shows them (fillShownRows).
+    DBGrid1->setRowCount(int(m_result.rows.size()));
     Query1AfterOpen();
     if (ok && totals) {
         lCount->setText(formatMoney(static_cast<std::int64_t>(m_result.totals.rows)));
@@ -417,9 +405,33 @@ bool TfrmGg::openQuery(const MemberQuery& q, bool totals) {
         lAvail->setText(formatMoney(m_result.totals.available));
         lAccum->setText(formatMoney(m_result.totals.accumulated));
     }
+    // Laid out now, so the selection below scrolls the grid at once and the
+    // rows it then shows get their cells.
+    DBGrid1->doItemsLayout();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->selectRow(DBGrid1->rowCount() - 1);  // the totals walk ends on the last row
+    fillShownRows();
     return ok;
+}
+
+// The grid holds cells only for the rows it has shown: a cell of its own
+// for every value of a list of every member would take many times the
+// memory of the list. Run before each painting of the grid.
+void TfrmGg::fillShownRows() {
+    const int count = DBGrid1->rowCount();
+    if (count == 0) return;
+    const int first = std::max(0, DBGrid1->rowAt(0));
+    int last = DBGrid1->rowAt(DBGrid1->viewport()->height() - 1);
+    if (last < 0) last = count - 1;
+    // The grid is about to be painted or read: the change notice of each
+    // new cell is held back.
+    const QSignalBlocker quiet(DBGrid1->model());
+    for (int r = first; r <= last; ++r) {
+        if (DBGrid1->item(r, 0)) continue;
+        for (int c = 0; c < m_gridSource.size(); ++c)
+            DBGrid1->setItem(
+                r, c, new QTableWidgetItem(m_result.rows.value(r, m_gridSource[c]).toString()));
+    }
 }
 
 void TfrmGg::btnSearchClick() {
@@ -645,6 +657,7 @@ void TfrmGg::ExportClick() {
 }
 
 bool TfrmGg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_gridViewport && event->type() == QEvent::Paint) fillShownRows();
     if (watched == edGgTel && event->type() == QEvent::FocusOut) TelephoneExit();
     if (watched == MaskEdit7 && event->type() == QEvent::FocusIn) rbDay->setChecked(true);
     if (watched == cboMonth && event->type() == QEvent::FocusIn) rbPickMonth->setChecked(true);

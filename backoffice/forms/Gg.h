@@ -88,11 +88,14 @@ private:
     void showMember(const backoffice::Member& m);
     backoffice::Member panelMember() const;
     int currentRow() const;
+    void fillShownRows();
     bool dragPanel(QWidget* panel, QEvent* event);
     QList<QWidget*> m_panelFields;
     QHash<QWidget*, QWidget*> m_enterNext, m_escBack;
     QPoint m_dragFrom;  // where the birthday panel was taken, relative to it
     backoffice::MemberResult m_result;
+    QList<int> m_gridSource;  // per grid column, its column in m_result
+    QWidget* m_gridViewport = nullptr;
     backoffice::MemberQuery m_query;
     bool m_newMode = true;  // sbP3's tag
 };

@@ -398,6 +398,48 @@ TEST_P(EditorForms, MemberScreenSearchesAddsEditsAndDeletes) {
     EXPECT_EQ(form.DBGrid1->rowCount(), 1);
 }
 
+// A long list gets its grid cells as the grid shows its rows: a row
+// scrolled to shows its member, and the rows never shown take no cells.
+TEST_P(EditorForms, MemberGridMakesTheCellsOfTheRowsItShows) {
+    constexpr int kMembers = 400;
+    DbTransaction tx(*db);
+    for (int i = 1; i <= kMembers; ++i)
+        exec(
+            "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, VISITCNT) VALUES "
+            "('1000', '1001', :NO, :NO, :NAME, :VISITS)",
+            {{"NO", QString("%1").arg(i, 16, 10, QChar('0'))},
+             {"NAME", QString("회원%1").arg(i)},
+             {"VISITS", i}});
+    db->commit();
+    TfrmGg form;
+    form.show();
+    form.btnSearchClick();
+    ASSERT_EQ(form.DBGrid1->rowCount(), kMembers);
+    const auto shown = [&] {
+        int rows = 0;
+        for (int r = 0; r < form.DBGrid1->rowCount(); ++r)
+            rows += form.DBGrid1->item(r, 0) != nullptr;
+        return rows;
+    };
+    // The search leaves the last row selected and in view.
+    ASSERT_NE(form.DBGrid1->item(kMembers - 1, 0), nullptr);
+    EXPECT_EQ(form.DBGrid1->item(kMembers - 1, 0)->text(), "0000000000000400");
+    EXPECT_LT(shown(), 50);
+
+    for (const int row : {0, 199}) {
+        SCOPED_TRACE(row);
+        form.DBGrid1->scrollTo(form.DBGrid1->model()->index(row, 0),
+                               QAbstractItemView::PositionAtTop);
+        form.DBGrid1->viewport()->grab();  // painted as on screen
+        ASSERT_NE(form.DBGrid1->item(row, 0), nullptr);
+        EXPECT_EQ(form.DBGrid1->item(row, 0)->text(),
+                  QString("%1").arg(row + 1, 16, 10, QChar('0')));
+        EXPECT_EQ(form.DBGrid1->item(row, 1)->text(), QString("회원%1").arg(row + 1));
+        EXPECT_EQ(form.DBGrid1->item(row, 6)->text(), QString::number(row + 1));
+    }
+    EXPECT_LT(shown(), 100);
+}
+
 TEST_P(EditorForms, MemberScreenKeysMenuAndNotices) {
     exec(
         "INSERT INTO W_GG (COMPNO, GMZNO, GGNO, CARDNO, GGNAME, GUBUN) VALUES "

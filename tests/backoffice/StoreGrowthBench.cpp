@@ -6,9 +6,11 @@
 // plain query, every column read), and the figures are printed as ratios.
 // The member list and its export are timed at 10^3 and 10^5 members, the
 // list beside its bare SELECT, the export beside its floor (the bare SELECT
-// with the same cells written straight through libxlsxwriter); the argument
-// "members" times these alone. Reports only; never fails on a time, but says
+// with the same cells written straight through libxlsxwriter), and the
+// memory a list holds beside what its values take; the argument "members"
+// times these alone. Reports only; never fails on a time, but says
 // when a timed run did not read every member or write its file.
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QCoreApplication>
@@ -466,6 +468,47 @@ qint64 fileSize(const QString& path) {
     return QFileInfo(path).size();
 }
 
+// The memory the process has in use now, and the most it had in use since
+// the peak was last reset (Linux).
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+qint64 peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ')[0].toLongLong() * 1024;
+    return 0;
+}
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// What the values of the rows take as a plain query reads them: a text its
+// characters (two bytes each), a number its eight bytes.
+qint64 valueBytes(Db& db, const MemberQuery& query) {
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    q.prepare(query.sql);
+    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) return -1;
+    const int columns = q.record().count();
+    qint64 bytes = 0;
+    while (q.next())
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull()) continue;
+            bytes += v.typeId() == QMetaType::QString ? v.toString().size() * 2 : 8;
+        }
+    return bytes;
+}
+
 // The member list of every member and its export, beside the bare SELECT;
 // the export also beside its floor.
 void benchMembers(Store& store) {
@@ -528,6 +571,21 @@ void benchMembers(Store& store) {
         f.floor = median(floor);
         figures << f;
     }
+    // What a list of the 10^5 members holds and the most it took while it
+    // was read, beside what its values take. (A list of 10^3 fits in memory
+    // the process already has.)
+    qint64 held = 0, peak = 0;
+    {
+        MemberResult result;
+        resetPeakResident();
+        const qint64 before = residentBytes();
+        if (!RunMemberQuery(store.db(), all, &result) || result.rows.size() != 100000)
+            std::printf("%s: member list memory FAILED (%lld)\n", store.engine(),
+                        qlonglong(result.rows.size()));
+        held = residentBytes() - before;
+        peak = peakResidentBytes() - before;
+    }
+    const qint64 values = valueBytes(store.db(), all);
     // A hundred times the members: no growth ratio, only the ratios to the floors.
     std::printf(
         "%-10s  %-36s  10^3 members %9.3f ms (bare %8.3f, x%5.2f)  10^5 members %9.3f "
@@ -541,6 +599,12 @@ void benchMembers(Store& store) {
         store.engine(), "member list .xlsx", figures[0].sheet, figures[0].floor,
         figures[0].sheet / figures[0].floor, figures[0].sheet / figures[0].bare, figures[1].sheet,
         figures[1].floor, figures[1].sheet / figures[1].floor, figures[1].sheet / figures[1].bare);
+    constexpr double kMiB = 1024.0 * 1024.0;
+    std::printf(
+        "%-10s  %-36s  10^5 members: holds %7.2f MiB, at most %7.2f MiB while read; its values "
+        "%7.2f MiB (x%5.2f, x%5.2f)\n",
+        store.engine(), "member list memory", held / kMiB, peak / kMiB, values / kMiB,
+        double(held) / double(values), double(peak) / double(values));
 }
 
 void benchEngine(bool postgres, bool dailyPaths) {
