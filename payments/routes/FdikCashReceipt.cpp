@@ -10,6 +10,7 @@
 #include "core/devices/DataModule.h"
 #include "core/session/Globals.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/routes/FdikCalls.h"
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/RouteJournal.h"
@@ -203,10 +204,7 @@ void ProcessFdikCashReceipt(CashState& d, const QString& kind) {
     r.message2 = c.text(7).trimmed();
     r.at = qplatform::SystemClock::instance().now();
     if (r.apprNo.isEmpty()) {
-        JournalUnknownShown(c.entry,
-                            QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
-                                QLatin1Char('\r') +
-                                QStringLiteral("카드사에 현금영수증 승인여부를 확인하십시요."));
+        ReportUnknownOutcome(c.entry.id, c.entry, kUnreadableNumber);
         return;
     }
     ApprovalJournal::instance().approved(c.entry.id, {{QStringLiteral("APPRNO"), r.apprNo}});

@@ -13,6 +13,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/FdikCalls.h"
@@ -359,9 +360,7 @@ void ApproveFDIK(CardState& d, const QString& track, int months, std::int64_t am
     v.PASSNO = firstOf(c, 3, 12);
     if (v.PASSNO.isEmpty()) {
         // Neither recorded nor cancellable without its number.
-        JournalUnknownShown(
-            c.entry, QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
-                         QLatin1Char('\r') + QStringLiteral("카드사에 승인여부를 확인하십시요."));
+        ReportUnknownOutcome(c.entry.id, c.entry, kUnreadableNumber);
         return;
     }
     v.TRS = QStringLiteral("CB");

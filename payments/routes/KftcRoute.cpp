@@ -10,6 +10,7 @@
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -261,9 +262,7 @@ void ApproveKFTC(CardState& d, const QString& track, int months, std::int64_t am
         return;
     }
     if (qtext::trim(r.field(9)).empty()) {
-        JournalUnknownShown(e, QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
-                                   QLatin1Char('\r') +
-                                   QStringLiteral("카드사에 승인여부를 확인하십시요."));
+        ReportUnknownOutcome(e.id, e, kUnreadableNumber);
         d.lMsg.clear();
         return;
     }

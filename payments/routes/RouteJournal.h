@@ -12,6 +12,11 @@
 
 namespace payments::routes {
 
+// An approved reply whose approval number cannot be read: nothing can be
+// recorded or cancelled from it (told with ReportUnknownOutcome).
+inline const QString kUnreadableNumber =
+    QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.");
+
 // Appends the sending of a card (or cash-receipt) request; false, with the
 // notice given, when the journal cannot take it: nothing may be sent then.
 // A card request the dispatch already wrote (d.journalSentId) keeps that

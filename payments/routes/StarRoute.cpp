@@ -9,6 +9,7 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
@@ -189,9 +190,7 @@ void ApproveStar(CardState& d, const QString& track, int months, std::int64_t am
         return;
     }
     if (r.trimmed(50, 12).isEmpty()) {
-        JournalUnknownShown(e, QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다.") +
-                                   QLatin1Char('\r') +
-                                   QStringLiteral("카드사에 승인여부를 확인하십시요."));
+        ReportUnknownOutcome(e.id, e, kUnreadableNumber);
         return;
     }
     d.trackHint = track;

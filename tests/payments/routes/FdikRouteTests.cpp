@@ -265,16 +265,16 @@ TEST_F(FdikRouteTest, OutputsAreCutInBytes) {
 TEST_F(FdikRouteTest, FailuresRecordNothing) {
     struct Case {
         const char* scenario;
-        const char* notice;
+        QString notice;  // empty: any one notice
     };
     const Case cases[] = {
         {"mode=decline\nmessage=한도초과", "오류 : 한도초과"},
         {"mode=timeout\ncode=9999\nmessage=응답없음\nddc=Y",
          "카드사와의 통신오류...9999/응답없음/DDC Flag:Y"},
         {"result=5", "카드사와의 통신오류:5"},
-        {"mode=garbage", nullptr},
-        {"mode=short",
-         "승인응답이 손상되어 승인번호를 읽지 못하였습니다.\r카드사에 승인여부를 확인하십시요."},
+        {"mode=garbage", {}},
+        {"mode=short", routetest::unknownOutcomeNotice(
+                           "승인응답이 손상되어 승인번호를 읽지 못하였습니다.", "15,000")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -285,8 +285,9 @@ TEST_F(FdikRouteTest, FailuresRecordNothing) {
         EXPECT_TRUE(d.approvals.isEmpty());
         EXPECT_EQ(d.modalResult, mrNone);
         ASSERT_EQ(notices.size(), 1);
-        if (c.notice) {
-            EXPECT_EQ(notices[0], QString::fromUtf8(c.notice));
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(routetest::withoutSendingTimes(notices)[0], c.notice)
+                << notices[0].toStdString();
         }
         EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
     }
@@ -525,12 +526,14 @@ TEST_F(FdikRouteTest, AnUnsavedReceiptIsReportedAndStillCompletes) {
 TEST_F(FdikRouteTest, CashRefusalsAndFailuresRecordNothing) {
     struct Case {
         const char* scenario;
-        const char* notice;
+        QString notice;
     };
     const Case cases[] = {
         {"mode=decline\ncode=8001\nmessage=식별번호 오류", "오류:8001 / 식별번호 오류"},
         {"mode=timeout\ncode=9999\nmessage=응답없음", "카드사와의 통신오류:-1 : 9999 / 응답없음"},
-        {"mode=short", nullptr},
+        {"mode=short",
+         routetest::unknownOutcomeNotice("승인응답이 손상되어 승인번호를 읽지 못하였습니다.",
+                                         "11,000", "01012345****")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -540,9 +543,7 @@ TEST_F(FdikRouteTest, CashRefusalsAndFailuresRecordNothing) {
         CashIssue(d, false);
         EXPECT_EQ(d.modalResult, mrNone);
         ASSERT_EQ(notices.size(), 1);
-        if (c.notice) {
-            EXPECT_EQ(notices[0], QString::fromUtf8(c.notice));
-        }
+        EXPECT_EQ(routetest::withoutSendingTimes(notices)[0], c.notice) << notices[0].toStdString();
     }
     EXPECT_EQ(count("HCASHRECPAPPR"), 0);
     EXPECT_TRUE(slips.isEmpty());

@@ -268,13 +268,17 @@ TEST_F(KftcRouteTest, ApprovalErrorsAndRefusalsRecordNothing) {
         {"result=42", {}, ""},
         {"mode=decline\nmessage=한도초과", {}, "한도초과"},
         {"mode=garbage", {}, ""},
+        {"approval=",
+         {routetest::unknownOutcomeNotice("승인응답이 손상되어 승인번호를 읽지 못하였습니다.",
+                                          "15,000")},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         scenario(kLib, c.scenario);
         notices.clear();
         CardState d = approve("15,000");
-        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(routetest::withoutSendingTimes(notices), c.notices);
         EXPECT_EQ(d.lMsg, c.lMsg);
         EXPECT_EQ(count("W_VAN"), 0);
     }

@@ -397,6 +397,9 @@ TEST_F(KiccRouteTest, ApprovalFailuresRecordNothing) {
         {"send=0", {}},  // the control reports a failed exchange itself
         {"mode=empty", {"오류 : "}},
         {"reply=garbage\\xFF\\x01", {"오류 : "}},
+        {"approval=",
+         {routetest::unknownOutcomeNotice("승인응답이 손상되어 승인번호를 읽지 못하였습니다.",
+                                          "15,000")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -405,7 +408,7 @@ TEST_F(KiccRouteTest, ApprovalFailuresRecordNothing) {
         CardState d = approve("15,000");
         EXPECT_EQ(count("W_VAN"), 0);
         EXPECT_EQ(d.modalResult, mrNone);
-        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(routetest::withoutSendingTimes(notices), c.notices);
     }
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }

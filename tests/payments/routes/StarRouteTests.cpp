@@ -242,7 +242,8 @@ TEST_F(StarRouteTest, RefusalsTakeTheirLayoutsMessageAndFailuresTheirText) {
         {"result=-23", {"VAN타임아웃"}},
         {"result=-3", {}},  // no message
         {"mode=short",
-         {"승인응답이 손상되어 승인번호를 읽지 못하였습니다.\r카드사에 승인여부를 확인하십시요."}},
+         {routetest::unknownOutcomeNotice("승인응답이 손상되어 승인번호를 읽지 못하였습니다.",
+                                          "15,000")}},
         {"mode=garbage", {"오류 : "}},
     };
     for (const Case& c : cases) {
@@ -250,7 +251,7 @@ TEST_F(StarRouteTest, RefusalsTakeTheirLayoutsMessageAndFailuresTheirText) {
         scenario(kLib, c.scenario);
         notices.clear();
         CardState d = approve("15,000");
-        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(routetest::withoutSendingTimes(notices), c.notices);
         EXPECT_EQ(count("W_VAN"), 0);
         EXPECT_EQ(d.modalResult, mrNone);
     }
