@@ -85,13 +85,21 @@ bool JournalCardCancelSent(const CancelState& d, JournalEntry* e) {
     return false;
 }
 
-void JournalCardCancelDone(const JournalEntry& e, bool cancelled) {
+void JournalCardCancelDone(const JournalEntry& e, bool cancelled, const QString& unknownWhy) {
     ApprovalJournal& j = ApprovalJournal::instance();
     // Should the line not be written, the entry stays as sent and the retry
     // asks the cashier rather than sending again.
-    const bool ok =
-        cancelled ? j.approved(e.id, {}) : j.settled(e.id, QStringLiteral("not cancelled"));
+    bool ok = true;
+    if (cancelled)
+        ok = j.approved(e.id, {});
+    else if (unknownWhy.isEmpty())
+        ok = j.settled(e.id, QStringLiteral("not cancelled"));
+    else
+        ok = j.unknown(e.id, unknownWhy);
     if (!ok) WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    if (cancelled || unknownWhy.isEmpty()) return;
+    WriteErrLog(unknownWhy + QLatin1Char(' ') + e.id + QLatin1Char(' ') + e.ref);
+    ShowMsgBox(UnknownOutcomeText(e, unknownWhy), kMsgNotice);
 }
 
 QString CancelMayBeDoneText(const JournalEntry& e) {

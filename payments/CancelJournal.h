@@ -27,9 +27,11 @@ bool PendingCancel(ApprovalJournal& journal, const QString& kind, const QString&
 
 // The card cancel of CancelApproval: durable before the route may send
 // (false, with the notice given: nothing may be sent), its answer after. A
-// cancel the host made stays until the sale history recorded it.
+// cancel the host made stays until the sale history recorded it; one whose
+// answer is unknown (unknownWhy set) stays as unknown, and the cashier is
+// told it may have been made; a refused one, or one never sent, is settled.
 bool JournalCardCancelSent(const CancelState& d, JournalEntry* e);
-void JournalCardCancelDone(const JournalEntry& e, bool cancelled);
+void JournalCardCancelDone(const JournalEntry& e, bool cancelled, const QString& unknownWhy);
 
 // A cancel whose answer never came, for the cashier: it may have been made.
 inline const QString kCancelUnanswered = QStringLiteral("취소요청의 결과를 받지 못하였습니다.");

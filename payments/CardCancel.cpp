@@ -90,11 +90,17 @@ int CancelApproval(CancelState& d) {
     }
     JournalEntry entry;
     if (!JournalCardCancelSent(d, &entry)) return -1;
+    d.unknownOutcome.clear();
     const bool cancelled = route(d);
-    JournalCardCancelDone(entry, cancelled);
+    JournalCardCancelDone(entry, cancelled, d.unknownOutcome);
     if (!cancelled) return -1;
     d.lMsg = QStringLiteral("신용카드 승인내역이 취소되었습니다.");
     return 1;
+}
+
+bool CancelOutcomeUnknown(CancelState& d, const QString& why) {
+    d.unknownOutcome = why.isEmpty() ? QStringLiteral("카드사와의 통신오류") : why;
+    return false;
 }
 
 CancelRoute CancelRouteFor(int vanGB) {

@@ -30,8 +30,16 @@ void SearchCardRead(CancelState& d);
 // CancelApproval: 1 when the VAN cancelled, -1 otherwise.
 int CancelApproval(CancelState& d);
 
-// The cancel step of a VAN; true when cancelled.
+// The cancel step of a VAN; true when cancelled. A false after a refusal
+// of the host or a failure before anything was sent lets the cancel be sent
+// again; one whose request may have reached the host is returned through
+// CancelOutcomeUnknown.
 using CancelRoute = std::function<bool(CancelState&)>;
+// The failure of a cancel that may have been made: sent, but no answer came
+// (a time-out, a dropped connection) or none could be read. The route gives
+// no notice of its own; the dialog tells the cashier it may have been made,
+// and no cancel of that approval is sent before the VAN's record was checked.
+bool CancelOutcomeUnknown(CancelState& d, const QString& why);
 CancelRoute CancelRouteFor(int vanGB);
 void setCancelRoute(int vanGB, CancelRoute route);
 

@@ -86,6 +86,9 @@ struct CancelState {
     QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
     QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
     QString journalRef;        // the approval's row (CancelRef), named in the journal
+    // Set by a route whose cancel may have reached the host without an
+    // answer anyone can read: why (CancelOutcomeUnknown).
+    QString unknownOutcome;
 };
 
 // The cash-receipt dialog's fields and controls.

@@ -12,6 +12,7 @@
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CancelJournal.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
@@ -191,7 +192,11 @@ HostReply readHostReply(const char* buf, std::size_t room) {
 void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
                     const QString& commError) {
     ApprovalJournal& j = ApprovalJournal::instance();
-    if (status == -1 || !mayBeCharged) {
+    // The cash family answers -1 for a dropped exchange as well as for a
+    // connection never made: a cancel that may have gone out is never taken
+    // for one that did not.
+    const bool notSent = status == -1 && !IsCancelEntry(e);
+    if (notSent || !mayBeCharged) {
         j.settled(e.id, QStringLiteral("failed ") + QString::number(status));
         ShowMsgBox(commError, kMsgNotice);
         return;
@@ -504,10 +509,19 @@ bool CancelTorvi(CancelState& d) {
         a.termId = cp949::encode(termNo);
         status = Link().authDesc(reply, a);
     }
-    if (status != 0) {
-        ShowMsgBox(QStringLiteral("통신오류") + QString::number(status), kMsgNotice);
+    // -1 is a failure before anything was sent; these families answer any
+    // failed exchange with a code of their own, and the library never
+    // cancels a cancel: it may have been made.
+    const QString commError = QStringLiteral("통신오류") + QString::number(status);
+    if (status == -1) {
+        ShowMsgBox(commError, kMsgNotice);
         return false;
     }
+    if (status != 0) return CancelOutcomeUnknown(d, commError);
+    const HostReply host = readHostReply(reply, kReplyRoom - 1);
+    if (host.codeUnreadable())
+        return CancelOutcomeUnknown(
+            d, QStringLiteral("취소응답이 손상되어 응답코드를 읽지 못하였습니다."));
     const std::string r =
         royal ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {

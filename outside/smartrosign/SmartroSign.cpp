@@ -8,7 +8,7 @@
 //   result=N              SMT_S_ConnSndRcv's result instead (negative: no
 //                         reply)
 //   b3dt=T b3no=T         the host's date and sequence in a "B3" refusal
-//   approval=T message=T  reply values
+//   approval=T message=T cardname=T   reply values
 //   capture=P             one line per call; card numbers starred and the
 //                         signature counted
 // Replies repeat the request's 4-digit length, header and transaction
@@ -119,8 +119,9 @@ int SMT_S_ConnSndRcv(const char* host, int port, const char* msg, int len, char*
                 standin::text(s, "approval", "CR0012345678"), mode == "approve" ? "" : msgText, "",
                 "", "", "", "NTS000012345"});
     else
-        r = fs({head, "", code, "20261217", "153045", "01", cp("SM카드"), "02", "123456789012345",
-                "", mode == "approve" ? standin::text(s, "approval", "30012345") : "", "", msgText,
+        r = fs({head, "", code, "20261217", "153045", "01",
+                cp(standin::text(s, "cardname", "SM카드")), "02", "123456789012345", "",
+                mode == "approve" ? standin::text(s, "approval", "30012345") : "", "", msgText,
                 cp("공지")});
     standin::putReply(reply, 2048, r);
     return result;

@@ -400,10 +400,9 @@ bool CancelFDIK(CancelState& d) {
     const FdikCall c = CallFdik("FDIK_CreditCancel_Simple", FdikCancelInputs(d, pad),
                                 {kCardOutputs.begin(), kCardOutputs.end()}, {});
     if (!c.called) return false;
-    if (c.result != 0) {
-        ShowMsgBox(exchangeFailure(c), kMsgNotice);
-        return false;
-    }
+    // As with an approval, a call that did not end in an exchange may have
+    // reached the host.
+    if (c.result != 0) return CancelOutcomeUnknown(d, exchangeFailure(c));
     if (c.text(2) != QStringLiteral("0000")) {
         ShowMsgBox(QStringLiteral("오류 : ") + c.text(2) + QLatin1Char('/') + c.text(8),
                    kMsgNotice);

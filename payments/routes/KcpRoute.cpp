@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
@@ -346,7 +347,10 @@ bool CancelKCP(CancelState& d) {
         return false;
     }
     const ReplyReader r(x.reply);
-    if (field(r, 2) != kApproved) {
+    const QString code = field(r, 2);
+    // A reply without a result code is no refusal: as with an approval.
+    if (code.isEmpty()) return CancelOutcomeUnknown(d, kUnreadable);
+    if (code != kApproved) {
         ShowMsgBox(field(r, 12), kMsgNotice);
         d.lMsg.clear();
         return false;

@@ -8,6 +8,8 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CancelJournal.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
@@ -282,10 +284,8 @@ bool CancelNCVAN(CancelState& d) {
     const Exchange x = dataProcess(VanIP, VanPort, request, &d.lMsg);
     library().unload();
     if (!x.called) return false;
-    if (!x.done) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
-        return false;
-    }
+    // As with an approval: the request may have reached the host.
+    if (!x.done) return CancelOutcomeUnknown(d, QStringLiteral("카드사와의 통신오류"));
     if (accepted(x.reply)) return true;
     ShowMsgBox(hostMessage(x.reply), kMsgNotice);
     d.lMsg.clear();
@@ -316,6 +316,11 @@ void SendJtnetCashReceipt(CashState& d, const QString& kind) {
     library().unload();
     if (!x.called) {
         JournalSettled(journal, QStringLiteral("not sent"));
+    } else if (!x.done && IsCancelEntry(journal)) {
+        // The request may have reached the host, as the card side knows: a
+        // cancel is never taken for one that was not made.
+        JournalUnknownShown(journal,
+                            UnknownOutcomeText(journal, QStringLiteral("카드사와의 통신오류")));
     } else if (!x.done) {
         JournalSettled(journal, QStringLiteral("failed"));
         d.lMsg = QStringLiteral("승인중 오류.. 다시 시도하십시요.");

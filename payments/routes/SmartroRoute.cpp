@@ -402,7 +402,7 @@ void MapSmartroReply(CardState& d, const std::string& reply) {
     SaveVanRecord(d, SmartroReplyValues(d, reply));
 }
 
-QString SmartroExchange(const std::string& bodyIn, std::int64_t amount) {
+QString SmartroExchange(const std::string& bodyIn, std::int64_t amount, QString* unknown) {
     std::string body = bodyIn;
     if (SignPadUse) {
         std::string block;
@@ -414,6 +414,10 @@ QString SmartroExchange(const std::string& bodyIn, std::int64_t amount) {
     const int rc = SmartroSendReceive(VanIP, VanPort, message, reply.data(), reply.size());
     if (rc <= 0) {
         const QString text = SmartroFailureText(rc, false);
+        if (unknown && rc < 0 && mayHaveReachedHost(rc)) {
+            *unknown = text;
+            return {};
+        }
         if (!text.isEmpty()) ShowMsgBox(text, kMsgNotice);
         return {};
     }
@@ -422,7 +426,11 @@ QString SmartroExchange(const std::string& bodyIn, std::int64_t amount) {
         ShowMsgBox(r.fieldText(13), kMsgNotice);
         return {};
     }
-    return r.fieldText(7);
+    // Approved, but without the card company the reply is cut short: the
+    // cancel may have been made.
+    const QString company = r.fieldText(7);
+    if (company.isEmpty() && unknown) *unknown = QStringLiteral("취소응답을 읽지 못하였습니다.");
+    return company;
 }
 
 bool CancelSMARTRO(CancelState& d) {
@@ -436,7 +444,10 @@ bool CancelSMARTRO(CancelState& d) {
     f.amount = static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount));
     f.apprNo = d.CancelApprNo;
     f.apprDate = d.CancelApprDate;
-    return !SmartroExchange(SmartroCardBody(f), f.amount).isEmpty();
+    QString unknown;
+    if (!SmartroExchange(SmartroCardBody(f), f.amount, &unknown).isEmpty()) return true;
+    if (!unknown.isEmpty()) return CancelOutcomeUnknown(d, unknown);
+    return false;
 }
 
 bool ReadPinSMARTRO(CashState& d, bool cancel) {

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include "HistoryFixture.h"
+#include "backoffice/PaymentCancel.h"
 #include "core/ErrorLog.h"
 #include "core/QtCp949.h"
 #include "payments/ApprovalJournal.h"
@@ -35,13 +36,24 @@ protected:
         line(kSale, "20250314", 1, "A1", "불고기", 2, 25000, "과세", {{"PSEQ", 2}});
         van(kSale, "01", "20250314", 1, "11110001", "9410123456789012=2812", 50000, "CB",
             {{"TERMNO", "1234567890"}});
+        // The first cancel is never answered; any later one would be.
+        startHost("silent\napprove auth=99990001\n");
+    }
+    void startHost(const std::string& scenario) {
+        if (m_host) m_host->stop();
         std::vector<vanhost::Step> steps;
         std::string error;
-        // The first cancel is never answered; any later one would be.
-        ASSERT_TRUE(vanhost::ParseScenario("silent\napprove auth=99990001\n", steps, error))
-            << error;
+        ASSERT_TRUE(vanhost::ParseScenario(scenario, steps, error)) << error;
         m_host = std::make_unique<vanhost::VanHost>(steps);
         ASSERT_TRUE(m_host->start(0));
+    }
+    // A port no one listens on.
+    static int deadPort() {
+        vanhost::VanHost gone({});
+        EXPECT_TRUE(gone.start(0));
+        const int port = gone.port();
+        gone.stop();
+        return port;
     }
     void TearDown() override {
         if (m_host) m_host->stop();
@@ -53,22 +65,23 @@ protected:
         QDir().mkpath(dir);
         return dir;
     }
-    QStringList args(const char* pos, bool simple = false) const {
-        QStringList a{home(pos),
-                      QString::number(m_host->port()),
-                      kSale,
-                      pos,
-                      GetParam() == DbEngine::Sqlite ? "sqlite" : "postgres",
-                      m_config.database};
+    QStringList args(const char* pos, bool simple = false, int port = 0) const {
+        QStringList a{
+            home(pos), QString::number(port > 0 ? port : m_host->port()),      kSale,
+            pos,       GetParam() == DbEngine::Sqlite ? "sqlite" : "postgres", m_config.database};
         if (simple) a << "simple";
         return a;
     }
     static QString program() { return QStringLiteral(QUORIN_BIN_DIR "/sale_cancel_once"); }
-    // Runs the cancellation to its end; its exit status.
-    int cancelAt(const char* pos, bool simple = false) {
+    // Runs the cancellation to its end (against the host at port when
+    // given); its exit status.
+    int cancelAt(const char* pos, bool simple = false, int port = 0) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(program(), args(pos, simple));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (m_timeout > 0) env.insert("CANCEL_ONCE_TIMEOUT", QString::number(m_timeout));
+        p.setProcessEnvironment(env);
+        p.start(program(), args(pos, simple, port));
         EXPECT_TRUE(p.waitForFinished(90000));
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
@@ -123,6 +136,7 @@ protected:
     }
 
     std::unique_ptr<vanhost::VanHost> m_host;
+    int m_timeout = 0;  // the library's time-out in the program; 0: its own
 };
 
 TEST_P(CancelKill, TheRetryAtTheSameTerminalRecordsTheCancelOnceTheCashierFoundIt) {
@@ -157,6 +171,59 @@ TEST_P(CancelKill, AnotherTerminalTakesTheClaimOverAndTheDeadOneLetsGo) {
     EXPECT_EQ(cancelAt("01"), 4);  // the sale is cancelled already
     EXPECT_TRUE(journal().pending().isEmpty());
     EXPECT_EQ(m_host->requests().size(), 1u);
+}
+
+// The first cancel ends without the host's answer (none comes, or the
+// connection drops before it), or is refused, or never reaches the host;
+// the cancellation is then pressed again at the same terminal, whose
+// cashier finds the cancel in the VAN's record when asked. One that may have
+// been made is told with its amount and card, asked about and recorded, and
+// never sent again; one that cannot have been is sent again unasked.
+TEST_P(CancelKill, ACancelThatMayHaveBeenMadeIsAskedAboutAndNeverSentAgain) {
+    struct Case {
+        const char* name;
+        const char* first;  // the host's answer to the first cancel; null: no host
+        bool mayBeMade;
+    };
+    const Case cases[] = {
+        {"no answer", "silent", true},
+        {"closed before the answer", "close", true},
+        {"refused", "decline=8001", false},
+        {"connection refused", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QDir(home("01")).removeRecursively());
+        m_timeout = 2;
+        startHost(std::string(c.first ? c.first : "approve") + "\napprove auth=99990001\n");
+        EXPECT_EQ(cancelAt("01", false, c.first ? 0 : deadPort()), 3)
+            << notices("01").toStdString();
+        const QString told = notices("01");
+        const QList<payments::JournalEntry> open = journal().pending();
+        if (c.mayBeMade) {
+            ASSERT_EQ(open.size(), 1);
+            EXPECT_EQ(open[0].state, payments::JournalState::Unknown);
+            EXPECT_EQ(rows("SELECT CANGB, CANNO FROM W_VAN"), "2|01");  // no one else sends it
+            for (const char* part :
+                 {"취소되었을 수 있습니다", "금액: 50,000원", "94101234****9012"})
+                EXPECT_TRUE(told.contains(QString::fromUtf8(part))) << part;
+        } else {
+            EXPECT_TRUE(open.isEmpty());
+            EXPECT_EQ(rows("SELECT CANGB FROM W_VAN"), "0");
+            EXPECT_FALSE(told.contains("취소되었을 수 있습니다")) << told.toStdString();
+        }
+        const std::size_t sent = m_host->requests().size();
+        ASSERT_EQ(cancelAt("01"), 0) << notices("01").toStdString();
+        EXPECT_EQ(m_host->requests().size(), c.mayBeMade ? sent : sent + 1);
+        EXPECT_EQ(notices("01").mid(told.size()).contains(backoffice::kAskRecordCancel),
+                  c.mayBeMade);
+        EXPECT_EQ(rows("SELECT TRS, POSNO, OBILLNO, OSEQ FROM W_VAN WHERE OBILLNO IS NOT NULL"),
+                  QString("CD|01|%1|1").arg(kSale));
+        EXPECT_EQ(rows(QString("SELECT CANGB FROM W_VAN WHERE BILLNO = '%1'").arg(kSale)), "1");
+        EXPECT_TRUE(journal().pending().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CancelKill,

@@ -6,9 +6,10 @@
 //   sale_cancel_once HOME PORT BILLNO POSNO sqlite FILE [simple]
 //   sale_cancel_once HOME PORT BILLNO POSNO postgres DBNAME [simple]
 //
-// (QUORIN_PG_* give the server's address and login.) With "simple" the
-// cashier has found the card cancelled in the VAN's record and records it
-// with "단순취소" instead of sending.
+// (QUORIN_PG_* give the server's address and login; CANCEL_ONCE_TIMEOUT the
+// library's time-out in seconds, 60 without it.) With "simple" the cashier
+// has found the card cancelled in the VAN's record and records it with
+// "단순취소" instead of sending.
 //
 // Every notice and question is appended to HOME/notices.txt (and made
 // durable) before the program goes on. Exit status: 0 when the sale was
@@ -101,7 +102,8 @@ int run(const QStringList& a) {
     if (!StoreDb().open(c)) return 2;
     // Long enough for the test to kill the program inside the exchange.
     SetServerA("127.0.0.1", a[2].toInt());
-    SetTimeoutA(60);
+    const int timeout = qEnvironmentVariableIntValue("CANCEL_ONCE_TIMEOUT");
+    SetTimeoutA(timeout > 0 ? timeout : 60);
     Host host(notices, a.value(7) == QStringLiteral("simple"));
     payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
                                      [&](const QString& t) { host.notice(t); });

@@ -134,18 +134,61 @@ TEST_F(CancelTest, LoyaltyCancelFieldAndSerial) {
     EXPECT_EQ(fakes.link.lastCard.termId, "T999");
 }
 
-TEST_F(CancelTest, FailuresAndUnknownVan) {
-    fakes.link.status = -2;
-    CancelState d = approvalOf("", "");
-    EXPECT_EQ(CancelApproval(d), -1);
-    EXPECT_EQ(notices.last(), "통신오류-2");
-    fakes.link.status = 0;
-    fakes.link.reply = paytest::approvalReply(367, "8001");
-    EXPECT_EQ(CancelApproval(d), -1);
-    EXPECT_TRUE(notices.last().startsWith("오류 : "));
+// What the link answered decides whether the cancel may be sent again: a
+// failure before anything was sent (-1) and a refusal are settled; a failed
+// exchange (-2, or -3 for UnionPay) and a reply whose code cannot be read
+// may have cancelled the approval, so the cashier is told so and the next
+// cancel of it waits for the sale history's check.
+TEST_F(CancelTest, OnlyACancelThatCannotHaveBeenMadeMayBeSentAgain) {
+    std::string unreadable = paytest::approvalReply(367);
+    unreadable[62] = '\0';
+    struct Case {
+        const char* name;
+        const char* workIndex;
+        int status;
+        std::string reply;
+        const char* notice;  // the notice starts with it
+        bool mayBeMade;
+    };
+    const Case cases[] = {
+        {"not sent", "", -1, "", "통신오류-1", false},
+        {"refused", "", 0, paytest::approvalReply(367, "8001"), "오류 : ", false},
+        {"failed exchange", "", -2, "", "통신오류-2", true},
+        {"failed UnionPay exchange", "은련", -3, "", "통신오류-3", true},
+        {"unreadable result code", "", 0, unreadable, "취소응답이 손상되어 응답코드를", true},
+    };
+    int seq = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.link.status = c.status;
+        fakes.link.reply = c.reply;
+        fakes.link.calls.clear();
+        notices.clear();
+        CancelState d = approvalOf("", c.workIndex);
+        d.journalRef = CancelRef("Z012612170001", 1, ++seq);
+        EXPECT_EQ(CancelApproval(d), -1);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith(QString::fromUtf8(c.notice))) << notices[0].toStdString();
+        JournalEntry e;
+        EXPECT_EQ(PendingCancel(ApprovalJournal::instance(), kCardCancelKind, d.journalRef, &e),
+                  c.mayBeMade);
+        if (c.mayBeMade) {
+            EXPECT_EQ(e.state, JournalState::Unknown);
+            for (const char* part :
+                 {"취소되었을 수 있습니다", "금액: 15,000원", "카드: 94101234****9012", "일시: "})
+                EXPECT_TRUE(notices[0].contains(QString::fromUtf8(part))) << part;
+        }
+        // Pressed again: sent again only when the first cannot have been made.
+        fakes.link.status = 0;
+        fakes.link.reply = paytest::approvalReply(367);
+        fakes.link.calls.clear();
+        EXPECT_EQ(CancelApproval(d), c.mayBeMade ? -1 : 1);
+        EXPECT_EQ(fakes.link.calls.size(), c.mayBeMade ? 0u : 1u);
+    }
     // A VAN without a cancel step must not report success.
     fakes.link.calls.clear();
     VanGB = 14;
+    CancelState d = approvalOf("", "");
     EXPECT_EQ(CancelApproval(d), -1);
     EXPECT_EQ(notices.last(), "지원되는 Van이 아닙니다.14");
     EXPECT_TRUE(fakes.link.calls.empty());

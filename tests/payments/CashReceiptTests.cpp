@@ -234,45 +234,78 @@ TEST_P(CashTest, AReceiptKeptMaskedAsksForItsNumberAgain) {
     EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "1");
 }
 
+// A receipt cancel is journalled under the receipt it undoes. The cash
+// family answers -1 for a connection never made and for one dropped after
+// the request alike, and -2 for no answer: either may have cancelled the
+// receipt, so it stays in the journal as unknown and nothing more is sent
+// for it until the sale history settled it. A refusal may be sent again.
 TEST_P(CashTest, AReceiptCancelIsJournalledAndAnUnansweredOneIsNeverSentAgain) {
-    CashState issue = issueDialog("01012345678", "3,000");
-    issue.BillNo = "B";
-    record(issue, "1", "AP1");
-    CashState c;
-    c.Tag = 3;
-    c.BillNo = "B";
-    c.CancelBillNo = "-B";
-    c.CancelCashSeq = 1;
-    c.CashSeq = 1;
-    c.OrgSeq = 1;
-    c.OrgApprNo = "AP1";
-    c.OrgApprDate = "20261217";
-    CashFormShow(c);
-    // The host never answers: the cancel stays in the journal as unknown,
-    // named by the receipt it undoes, once the cashier was told.
-    fakes.link.status = -2;
-    CashCancel(c);
-    ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
-    EXPECT_TRUE(notices.last().contains("취소되었을 수 있습니다")) << notices.last().toStdString();
-    JournalEntry e;
-    ASSERT_TRUE(
-        PendingCancel(ApprovalJournal::instance(), kCashCancelKind, CancelRef("B", 1, 1), &e));
-    EXPECT_EQ(e.state, JournalState::Unknown);
-    EXPECT_EQ(e.amount, 3000);
-    // Pressed again in the same dialog: nothing goes to the host.
-    fakes.link.status = 0;
-    fakes.link.reply = paytest::Reply(192).put(62, "0000").put(80, "CN0000000001").bytes;
-    CashCancel(c);
-    EXPECT_EQ(fakes.link.calls.size(), 1u);
-    EXPECT_NE(c.modalResult, mrOk);
-    EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
-    // Once the sale history settled it, the cancel is sent, and the journal
-    // lets go of it when the cancel row is in.
-    ApprovalJournal::instance().settled(e.id, "checked: not cancelled");
-    CashCancel(c);
-    EXPECT_EQ(fakes.link.calls.size(), 2u);
-    EXPECT_EQ(c.modalResult, mrOk);
-    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+    const std::string approved = paytest::Reply(192).put(62, "0000").put(80, "CN0000000001").bytes;
+    struct Case {
+        const char* name;
+        int status;
+        std::string reply;
+        bool mayBeMade;
+    };
+    const Case cases[] = {
+        {"no answer", -2, "", true},
+        {"dropped or never connected", -1, "", true},
+        {"refused", 0, paytest::Reply(192).put(62, "8001").bytes, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StoreDb().execute("DELETE FROM W_CASHR");
+        QFile::remove(ApprovalJournal::instance().path());
+        fakes.link.calls.clear();
+        notices.clear();
+        CashState issue = issueDialog("01012345678", "3,000");
+        issue.BillNo = "B";
+        record(issue, "1", "AP1");
+        CashState c;
+        c.Tag = 3;
+        c.BillNo = "B";
+        c.CancelBillNo = "-B";
+        c.CancelCashSeq = 1;
+        c.CashSeq = 1;
+        c.OrgSeq = 1;
+        c.OrgApprNo = "AP1";
+        c.OrgApprDate = "20261217";
+        CashFormShow(c);
+        fakes.link.status = k.status;
+        fakes.link.reply = k.reply;
+        CashCancel(c);
+        ASSERT_EQ(fakes.link.calls, std::vector<std::string>{"H2"});
+        JournalEntry e;
+        ASSERT_EQ(
+            PendingCancel(ApprovalJournal::instance(), kCashCancelKind, CancelRef("B", 1, 1), &e),
+            k.mayBeMade);
+        // Pressed again in the same dialog: sent only when the first cannot
+        // have been made.
+        fakes.link.status = 0;
+        fakes.link.reply = approved;
+        CashCancel(c);
+        if (!k.mayBeMade) {
+            EXPECT_EQ(fakes.link.calls.size(), 2u);
+            EXPECT_EQ(c.modalResult, mrOk);
+            continue;
+        }
+        // The cashier was told it may have been made, with the receipt.
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_TRUE(notices[0].contains("취소되었을 수 있습니다")) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains("금액: 3,000원"));
+        EXPECT_EQ(e.state, JournalState::Unknown);
+        EXPECT_EQ(e.amount, 3000);
+        EXPECT_EQ(fakes.link.calls.size(), 1u);
+        EXPECT_NE(c.modalResult, mrOk);
+        EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
+        // Once the sale history settled it, the cancel is sent, and the
+        // journal lets go of it when the cancel row is in.
+        ApprovalJournal::instance().settled(e.id, "checked: not cancelled");
+        CashCancel(c);
+        EXPECT_EQ(fakes.link.calls.size(), 2u);
+        EXPECT_EQ(c.modalResult, mrOk);
+        EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+    }
 }
 
 TEST_P(CashTest, InsertFailureStillClosesAndListsTheReceipt) {

@@ -12,6 +12,7 @@
 #include "core/ErrorLog.h"
 #include "core/QtCp949.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
@@ -388,21 +389,38 @@ TEST_F(FdikRouteTest, CancelSendsTermNoAndTheApprovalDate) {
     EXPECT_EQ(in[0], "1234567890");
     EXPECT_EQ(in[8], "20000");
     EXPECT_EQ(in[11] + "/" + in[12], "30012345/261217");
+    // A refusal may be sent again; a call that ended without an exchange
+    // may have cancelled the approval (as it may have approved one): the
+    // cashier is told so, and the next cancel of it is not sent.
     struct Case {
         const char* scenario;
-        const char* notice;
+        const char* notice;  // the notice starts with it
+        bool mayBeMade;
     };
     const Case cases[] = {
-        {"mode=decline\ncode=7001\nmessage=원거래없음", "오류 : 7001/원거래없음"},
-        {"mode=timeout\ncode=9999\nmessage=X\nddc=N", "카드사와의 통신오류...9999/X/DDC Flag:N"},
-        {"result=-3", "카드사와의 통신오류:-3"},
+        {"mode=decline\ncode=7001\nmessage=원거래없음", "오류 : 7001/원거래없음", false},
+        {"mode=timeout\ncode=9999\nmessage=X\nddc=N",
+         "카드사와의 통신오류...9999/X/DDC Flag:N\r취소되었을 수 있습니다", true},
+        {"result=-3", "카드사와의 통신오류:-3\r취소되었을 수 있습니다", true},
     };
+    int seq = 1;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scenario);
         scenario(kLib, k.scenario);
         notices.clear();
-        EXPECT_EQ(CancelApproval(c), -1);
-        EXPECT_EQ(notices.value(0), QString::fromUtf8(k.notice));
+        CancelState one = cancelOf();
+        one.journalRef = CancelRef("Z012612170001", 1, ++seq);
+        EXPECT_EQ(CancelApproval(one), -1);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith(QString::fromUtf8(k.notice))) << notices[0].toStdString();
+        if (k.mayBeMade) {
+            EXPECT_TRUE(notices[0].contains("금액: 20,000원"));
+            EXPECT_TRUE(notices[0].contains("카드: 94101234****9012"));
+        }
+        scenario(kLib, "");
+        const qsizetype calls = libCalls().size();
+        EXPECT_EQ(CancelApproval(one), k.mayBeMade ? -1 : 1);
+        EXPECT_EQ(libCalls().size(), calls + (k.mayBeMade ? 0 : 1));
     }
     // The cancel prompt on the pad, and its picture is not the slip's.
     SignPadNO = 1;

@@ -426,6 +426,15 @@ TEST_F(KcpRouteTest, CancelSendsTheStoredValuesAndReportsFailures) {
     scenario(kLib, "mode=error");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(notices.last(), "카드사와의 통신오류");
+    // A reply without a result code is no refusal: the cancel may have been
+    // made, and the journal keeps it as unknown.
+    scenario(kLib, "mode=garbage");
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_TRUE(notices.last().startsWith("승인응답을 읽지 못하였습니다.\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
+    const QList<JournalEntry> open = ApprovalJournal::instance().pending();
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_EQ(open.last().state, JournalState::Unknown);
 }
 
 TEST_F(KcpRouteTest, CashReceiptsAreRecordedAsKcp) {

@@ -9,6 +9,7 @@
 
 #include "RouteTestSupport.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CancelJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
@@ -305,10 +306,16 @@ TEST_F(NcvanTest, CancelSendsTheStoredApproval) {
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(notices, QStringList{"NOORG" + QString(27, ' ')});
     EXPECT_TRUE(c.lMsg.isEmpty());
+    // No answer: the cancel may have been made, and the journal keeps it.
     scenario(kLib, "mode=timeout");
     notices.clear();
     EXPECT_EQ(CancelApproval(c), -1);
-    EXPECT_EQ(notices, QStringList{"카드사와의 통신오류"});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("카드사와의 통신오류\r취소되었을 수 있습니다"))
+        << notices[0].toStdString();
+    const QList<JournalEntry> open = ApprovalJournal::instance().pending();
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_EQ(open.last().state, JournalState::Unknown);
 }
 
 TEST_F(NcvanTest, CashReceiptsAreRecordedAsJtnet) {
@@ -359,6 +366,20 @@ TEST_F(NcvanTest, CashFailuresRecordNothing) {
     EXPECT_EQ(notices, QStringList{"REFUSED" + QString(25, ' ')});
     EXPECT_TRUE(d.lMsg.isEmpty());
     EXPECT_EQ(count("W_CASHR"), 0);
+    EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
+    // A receipt cancel that ends the same way may have been made, as a card
+    // request may: kept as unknown, and the cashier told.
+    scenario(kLib, "mode=timeout");
+    notices.clear();
+    CashState c = cash("01012345678", 13);
+    c.journalRef = CancelRef("Z012612170001", 1, 1);
+    SendJtnetCashReceipt(c, "2");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("카드사와의 통신오류\r취소되었을 수 있습니다"))
+        << notices[0].toStdString();
+    JournalEntry e;
+    ASSERT_TRUE(PendingCancel(ApprovalJournal::instance(), kCashCancelKind, c.journalRef, &e));
+    EXPECT_EQ(e.state, JournalState::Unknown);
 }
 
 TEST_F(NcvanTest, PadNumberIsReadUpToTheEtx) {

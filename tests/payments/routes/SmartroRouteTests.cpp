@@ -302,7 +302,7 @@ TEST_F(SmartroRouteTest, AReceiveFailureMayHaveBeenCharged) {
     EXPECT_TRUE(ApprovalJournal::instance().pending().isEmpty());
 }
 
-TEST_F(SmartroRouteTest, CancelSucceedsOnACardCompany) {
+TEST_F(SmartroRouteTest, CancelSendsTheApprovalAndKeepsAnUnansweredOne) {
     CancelState c;
     c.CardTrack = "9410123456789012=2812";
     c.CancelAmount = "000012000";
@@ -320,9 +320,29 @@ TEST_F(SmartroRouteTest, CancelSucceedsOnACardCompany) {
     scenario(kLib, "mode=decline\nmessage=원거래없음");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(notices.last(), "원거래없음");
+    // Not sent, and sent without an answer: only the second may have been
+    // made, and the journal keeps it as unknown.
+    const auto unknown = [] {
+        int n = 0;
+        for (const JournalEntry& e : ApprovalJournal::instance().pending())
+            n += e.state == JournalState::Unknown ? 1 : 0;
+        return n;
+    };
+    scenario(kLib, "result=-1");
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_EQ(notices.last(), "Socket Error:통신오류");
+    EXPECT_EQ(unknown(), 0);
     scenario(kLib, "result=-5");
     EXPECT_EQ(CancelApproval(c), -1);
-    EXPECT_EQ(notices.last(), "TimeOut");
+    EXPECT_TRUE(notices.last().startsWith("TimeOut\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
+    EXPECT_EQ(unknown(), 1);
+    // Approved, but the reply lacks the card company: no refusal either.
+    scenario(kLib, "cardname=");
+    EXPECT_EQ(CancelApproval(c), -1);
+    EXPECT_TRUE(notices.last().startsWith("취소응답을 읽지 못하였습니다.\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
+    EXPECT_EQ(unknown(), 2);
 }
 
 TEST_F(SmartroRouteTest, CashReceiptsAreRecordedAsSmatro) {
