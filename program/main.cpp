@@ -139,7 +139,7 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     fmSplash->hide();
     delete fmSplash;
     fmSplash = nullptr;
-    fmManage->showMaximized();
+    ShowMainWindow(fmManage);
     const int rc = app.exec();
     delete fmManage;
     fmManage = nullptr;

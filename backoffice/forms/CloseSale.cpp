@@ -2,8 +2,6 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 #include "core/Lookups.h"
@@ -110,12 +108,12 @@ TfmCloseSale::TfmCloseSale(QWidget* parent) : QDialog(parent) {
     Print = [](const PrintLines& lines, QString* error) {
         return SendToPrinter(lines, PrintToLpt, DM ? DM->billComm : nullptr, error);
     };
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
+    {
+        const QRect g = TerminalScreen();
         // Left of centre, clear of the launcher's menu; never past the screen's
         // edge, where a 1024-pixel screen would hide the counting buttons.
-        const int left = qRound((g.width() - 204) / 2.0) - qRound(width() / 2.0);
-        const int top = qRound(g.height() / 2.0) - qRound(height() / 2.0);
+        const int left = g.left() + qRound((g.width() - 204) / 2.0) - qRound(width() / 2.0);
+        const int top = g.top() + qRound(g.height() / 2.0) - qRound(height() / 2.0);
         move(std::clamp(left, g.left(), std::max(g.left(), g.right() + 1 - width())),
              std::clamp(top, g.top(), std::max(g.top(), g.bottom() + 1 - height())));
     }

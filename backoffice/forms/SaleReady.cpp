@@ -1,8 +1,6 @@
 #include "backoffice/forms/SaleReady.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -80,11 +78,9 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
     Timer1->start();
 
     // Left of the screen's centre by the launcher's side panel.
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        move(qRound((g.width() - 255) / 2.0) - qRound(width() / 2.0),
-             qRound(g.height() / 2.0) - qRound(height() / 2.0));
-    }
+    const QRect g = TerminalScreen();
+    move(g.left() + qRound((g.width() - 255) / 2.0) - qRound(width() / 2.0),
+         g.top() + qRound(g.height() / 2.0) - qRound(height() / 2.0));
 }
 
 backoffice::ReadyContext TfrmSaleReady::context() const {

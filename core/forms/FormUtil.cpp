@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "core/MsgBox.h"
+#include "core/ScreenPart.h"
 #include "core/forms/StartupWarmUp.h"
 #include "core/session/Globals.h"
 
@@ -60,9 +61,31 @@ void CenterOnMainWindow(QWidget* window) {
             break;
         }
     }
-    if (area.isEmpty() && QGuiApplication::primaryScreen())
-        area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.isEmpty()) area = TerminalScreen(true);
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+namespace {
+
+QString screenPartName() {
+    return qEnvironmentVariable("QUORIN_SCREEN_PART");
+}
+
+}  // namespace
+
+QRect TerminalScreen(bool available) {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    return ScreenPart(available ? s->availableGeometry() : s->geometry(), screenPartName());
+}
+
+void ShowMainWindow(QWidget* window) {
+    if (!NamesScreenPart(screenPartName())) {
+        window->showMaximized();
+        return;
+    }
+    window->setGeometry(TerminalScreen(true));
+    window->show();
 }
 
 void RegisterProgramFonts() {

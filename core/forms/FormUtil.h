@@ -23,8 +23,15 @@ QRegion MakeShapeRegion(const QImage& picture, const QColor& transparent);
 // Panel.Left := (Form.Width - Panel.Width) div 2; Panel.Top := (Form.Height -
 // Panel.Height) div 2 - 20.
 void CenterPanel(QWidget* panel, const QWidget* form);
-// Centres a window on the program's main window (or the screen).
+// Centres a window on the program's main window (or the terminal's screen).
 void CenterOnMainWindow(QWidget* window);
+// The screen this terminal's windows use: the primary screen (its area left
+// by the desktop's panels when available), or the part of it that
+// QUORIN_SCREEN_PART names (core/ScreenPart.h).
+QRect TerminalScreen(bool available = false);
+// Shows the launcher as the terminal's main window: maximized on a screen
+// of its own, over its part of a shared one.
+void ShowMainWindow(QWidget* window);
 
 // Widgets of the fixed-layout forms, created on parent at x, y, w, h.
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h);

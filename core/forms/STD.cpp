@@ -1,7 +1,6 @@
 #include "core/forms/STD.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -10,7 +9,6 @@ TfrmSTD::TfrmSTD(QWidget* parent) : QDialog(parent) {
     QFont f = ProgramFont(QStringLiteral("굴림체"));
     f.setPixelSize(13);
     setFont(f);
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    const QRect screen = TerminalScreen();
     setGeometry(screen.x(), screen.y(), 770, 768);
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -76,10 +75,8 @@ bool TfmSplash::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmSplash::showEvent(QShowEvent* e) {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->geometry();
-        move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
-    }
+    const QRect a = TerminalScreen();
+    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
     QWidget::showEvent(e);
     QApplication::processEvents();
 }

@@ -1,7 +1,6 @@
 #include "payments/forms/KisSignPadForms.h"
 
 #include <QLabel>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -46,7 +45,7 @@ TfmKisSignPadFrame::TfmKisSignPadFrame(KisPadSession& session, bool hints, QWidg
 
 void TfmKisSignPadFrame::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (parentWidget() == nullptr) move(screen()->geometry().center() - rect().center());
+    if (parentWidget() == nullptr) move(TerminalScreen().center() - rect().center());
     m_session.FormShow();
     refresh();
 }

@@ -1,7 +1,6 @@
 #include "payments/forms/NiceKovanPadForms.h"
 
 #include <QLabel>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -36,7 +35,7 @@ TfmVanSignPadFrame::TfmVanSignPadFrame(VanPadSession& session, const QString& na
 
 void TfmVanSignPadFrame::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (parentWidget() == nullptr) move(screen()->geometry().center() - rect().center());
+    if (parentWidget() == nullptr) move(TerminalScreen().center() - rect().center());
     m_session.FormShow();
     refresh();
 }

@@ -63,6 +63,12 @@ TfmQZDown::TfmQZDown(QWidget* parent) : QDialog(parent) {
     QTimer::singleShot(startDelayMs, this, &TfmQZDown::Timer1Timer);
 }
 
+void TfmQZDown::showEvent(QShowEvent* e) {
+    // Shown at start, before the launcher: on this terminal's screen.
+    CenterOnMainWindow(this);
+    QDialog::showEvent(e);
+}
+
 void TfmQZDown::Timer1Timer() {
     payments::RuleDownloadResult r;
     bool engineRan = false;  // the KSNET download loaded it before its final message

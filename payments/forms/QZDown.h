@@ -26,6 +26,9 @@ public:
     // Tests run the two steps without the timers.
     static int startDelayMs;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     // The load and its text; true when the engine took the rule files.
     bool loadEngine();

@@ -1,7 +1,6 @@
 #include "payments/forms/SignPad_KS_S.h"
 
 #include <QLabel>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -39,7 +38,7 @@ TfmSignPad_KS_S::TfmSignPad_KS_S(KsnetPadSession& session, QWidget* parent)
 
 void TfmSignPad_KS_S::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (parentWidget() == nullptr) move(screen()->geometry().center() - rect().center());
+    if (parentWidget() == nullptr) move(TerminalScreen().center() - rect().center());
     m_session.FormShow();
     refresh();
 }

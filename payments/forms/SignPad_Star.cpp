@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -31,7 +30,7 @@ TfmSignPad_Star::TfmSignPad_Star(StarPadSession& session, QWidget* parent)
 
 void TfmSignPad_Star::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (parentWidget() == nullptr) move(screen()->geometry().center() - rect().center());
+    if (parentWidget() == nullptr) move(TerminalScreen().center() - rect().center());
     m_session.FormShow();
 }
 

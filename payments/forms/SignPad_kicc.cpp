@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 
 #include "core/forms/FormUtil.h"
 
@@ -40,7 +39,7 @@ TfmSignPad_kicc::TfmSignPad_kicc(KiccPadSession& session, QWidget* parent)
 
 void TfmSignPad_kicc::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (parentWidget() == nullptr) move(screen()->geometry().center() - rect().center());
+    if (parentWidget() == nullptr) move(TerminalScreen().center() - rect().center());
     m_session.FormShow();
     refresh();
 }

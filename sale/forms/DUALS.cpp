@@ -100,7 +100,7 @@ TfmDUALS::~TfmDUALS() {
 
 void TfmDUALS::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    move(kLeft, 0);  // FormActivate: right of the sale screen
+    move(TerminalScreen().topLeft() + QPoint(kLeft, 0));  // FormActivate: right of the sale screen
     FormShow();
 }
 

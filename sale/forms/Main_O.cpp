@@ -380,7 +380,7 @@ void TfmMain_O::FormShow() {
     OpenDualMonitor();
     lUser->setText(QStringLiteral("포스번호 : [ ") + PosNo + QStringLiteral(" ]  담당자 : ") +
                    LoginName + QStringLiteral(" [ ") + LoginID + QStringLiteral(" ]"));
-    move(0, 0);
+    move(TerminalScreen().topLeft());
     bill.lCalc = QStringLiteral("0");
     bill.EntryCode.clear();
     md.clear();
@@ -735,7 +735,7 @@ void TfmMain_O::SpeedButton32Click() {
 
 void TfmMain_O::SpeedButton33Click() {
     TfmSale f(this);
-    f.move(0, 0);
+    f.move(TerminalScreen().topLeft());
     f.exec();
 }
 
@@ -744,7 +744,7 @@ void TfmMain_O::SpeedButton34Click() {
     TfmSale f(this);
     f.Tag = 1;
     f.MemberNo = bill.memberNo;
-    f.move(0, 0);
+    f.move(TerminalScreen().topLeft());
     f.exec();
 }
 

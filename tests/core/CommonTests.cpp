@@ -1,11 +1,12 @@
-// Core routines: card formats, reply fields, receipt centring, rights and
-// BIFF records.
+// Core routines: card formats, reply fields, receipt centring, rights, BIFF
+// records and the terminal's part of a shared screen.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 
 #include "core/CardNumber.h"
 #include "core/Fields.h"
+#include "core/ScreenPart.h"
 #include "core/Xls.h"
 #include "core/devices/ReceiptPrinter.h"
 #include "core/session/Globals.h"
@@ -208,3 +209,36 @@ TEST(PasswordTest, KeyDerivationMatchesPublishedVectors) {
 }
 
 }  // namespace
+
+// Two terminals on one machine each get a part of the screen that shows
+// their sale screen; a name that is no part leaves the whole screen.
+TEST(ScreenPart, TerminalsShareAScreenSideBySideOrStepped) {
+    struct Case {
+        const char* name;
+        QRect screen;
+        const char* part;
+        QRect area;
+        bool named = true;
+    };
+    const QRect wide(0, 0, 2560, 1080), small(0, 0, 1280, 1024);
+    const Case cases[] = {
+        {"whole: none named", wide, "", wide, false},
+        {"whole: one of one", wide, "1/1", wide, false},
+        {"whole: malformed", wide, "2-2", wide, false},
+        {"whole: beyond the count", wide, "3/2", wide, false},
+        {"whole: part zero", wide, "0/2", wide, false},
+        {"wide, first", wide, "1/2", QRect(0, 0, 1280, 1080)},
+        {"wide, second", wide, "2/2", QRect(1280, 0, 1280, 1080)},
+        {"wide screen beside another", QRect(1920, 0, 2560, 1080), " 2/2 ",
+         QRect(3200, 0, 1280, 1080)},
+        {"small, first", small, "1/2", QRect(0, 0, 1024, 768)},
+        {"small, second", small, "2/2", QRect(256, 256, 1024, 768)},
+        {"small, middle of three", small, "2/3", QRect(128, 128, 1024, 768)},
+        {"smaller than a sale screen", QRect(0, 0, 800, 600), "2/2", QRect(0, 0, 800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenPart(c.screen, QString::fromLatin1(c.part)), c.area);
+        EXPECT_EQ(NamesScreenPart(QString::fromLatin1(c.part)), c.named);
+    }
+}
