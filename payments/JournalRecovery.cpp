@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "payments/CancelJournal.h"
 #include "payments/VanRecord.h"
+#include "sale/VanRow.h"
 
 namespace payments {
 namespace {
@@ -16,40 +17,15 @@ QString stampText(const QString& s) {
            s.mid(12, 2);
 }
 
-// The W_VAN row of an approval is in when the bill's row with its approval
-// number and reply time exists; a crash after the insert but before the
-// journal was told leaves exactly that.
-bool vanRowExists(Db& db, const QVariantMap& r, bool* ok) {
-    const QVariant n = db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM W_VAN WHERE COMPNO = :COMPNO AND GMZNO = :GMZNO "
-                       "AND POSNO = :POSNO AND BILLNO = :BILLNO AND PASSNO = :PASSNO "
-                       "AND SALEDATE = :SALEDATE AND TRS = :TRS"),
-        {{QStringLiteral("COMPNO"), r.value(QStringLiteral("COMPNO"))},
-         {QStringLiteral("GMZNO"), r.value(QStringLiteral("GMZNO"))},
-         {QStringLiteral("POSNO"), r.value(QStringLiteral("POSNO"))},
-         {QStringLiteral("BILLNO"), r.value(QStringLiteral("BILLNO"))},
-         {QStringLiteral("PASSNO"), r.value(QStringLiteral("PASSNO"))},
-         {QStringLiteral("SALEDATE"), r.value(QStringLiteral("SALEDATE"))},
-         {QStringLiteral("TRS"), r.value(QStringLiteral("TRS"))}},
-        ok);
-    return n.toInt() > 0;
-}
-
 // Writes the journal's W_VAN row; false leaves the entry for the next start.
 bool restoreVanRow(Db& db, const JournalEntry& e) {
     QVariantMap row = e.record;
     bool ok = false;
-    if (vanRowExists(db, row, &ok)) return true;
+    if (sale::VanRowStored(db, row, &ok)) return true;
     if (!ok) return false;
-    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_VAN WHERE COMPNO = :C "
-                                                "AND GMZNO = :G AND POSNO = :P AND BILLNO = :B"),
-                                 {{QStringLiteral("C"), row.value(QStringLiteral("COMPNO"))},
-                                  {QStringLiteral("G"), row.value(QStringLiteral("GMZNO"))},
-                                  {QStringLiteral("P"), row.value(QStringLiteral("POSNO"))},
-                                  {QStringLiteral("B"), row.value(QStringLiteral("BILLNO"))}},
-                                 &ok);
-    if (!ok) return false;
-    row.insert(QStringLiteral("SEQ"), n.toInt() + 1);
+    const int seq = sale::NextVanRowSeq(db, row);
+    if (seq == 0) return false;
+    row.insert(QStringLiteral("SEQ"), seq);
     return InsertVanRow(db, row) == 1;
 }
 

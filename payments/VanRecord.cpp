@@ -13,6 +13,7 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Services.h"
+#include "sale/VanRow.h"
 
 namespace payments {
 namespace {
@@ -91,18 +92,7 @@ QVariantMap VanRowValues(const CardState& d, const VanRecordValues& v) {
 }
 
 int InsertVanRow(Db& db, const QVariantMap& row) {
-    static const char* const kColumns[] = {
-        "COMPNO",   "GMZNO",    "BILLNO",    "POSNO",    "ISEQ",     "SEQ",      "MJDT",
-        "TRS",      "TERMNO",   "CUSTNO",    "SERINO",   "STATUS",   "SALEDATE", "MESSAGE1",
-        "MESSAGE2", "PASSNO",   "CRDKND",    "SNDCOD",   "RCVNAM",   "RCVCOD",   "SHOPNO",
-        "WRKINDEX", "WRKKEY",   "STRS",      "NOTICE",   "USERINFO", "SAFEGRD",  "FILLER",
-        "TRKDATA",  "MONTHDIV", "TOTAMOUNT", "SRVAMOUNT"};
-    DbRow columns;
-    for (const char* c : kColumns) {
-        const QString name = QString::fromLatin1(c);
-        columns.append({name, row.value(name)});
-    }
-    return InsertApprovalRow(db, QStringLiteral("W_VAN"), columns);
+    return InsertApprovalRow(db, QStringLiteral("W_VAN"), sale::VanRowColumns(row));
 }
 
 namespace {
@@ -255,6 +245,8 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v, const QString& failure
     a.message2 = v.MESSAGE2;
     a.seq = seq;
     a.loyaltyDiscount = v.SRVAMOUNT.trimmed().toLongLong();
+    // The bill's save writes the row the store refused, with the bill.
+    if (rows != 1) a.unstoredRow = values;
     d.approvals.append(a);
     d.Approved = 1;
     splash(QString(), false);

@@ -3,6 +3,7 @@
 // sale screen, what the bill keeps for its payment rows and slips. The card
 // number is at most the number and expiry, never the whole track.
 #include <QString>
+#include <QVariantMap>
 #include <cstdint>
 
 namespace sale {
@@ -21,6 +22,9 @@ struct CardApproval {
     QString message1, message2;
     int seq = 0;                       // SEQ of the record within the bill
     std::int64_t loyaltyDiscount = 0;  // SRVAMOUNT
+    // The approval's W_VAN row (column -> value) while the store has not
+    // taken it; the bill's save writes it with the bill.
+    QVariantMap unstoredRow;
 };
 
 struct CashReceipt {

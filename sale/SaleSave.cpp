@@ -7,6 +7,7 @@
 #include "core/db/BusyRetry.h"
 #include "core/db/Db.h"
 #include "sale/MemberPoints.h"
+#include "sale/VanRow.h"
 
 namespace sale {
 
@@ -281,6 +282,48 @@ SaveStamps stampsOf(Db& db, const SaveContext& ctx) {
     return t;
 }
 
+// The W_VAN rows of the bill's card approvals that the store did not take
+// when they were approved: card money on a bill always has its row. A row
+// the store has by now (written at a start, or taken after all) is not
+// written again. written gets each row written with the SEQ it was given.
+bool insertUnstoredApprovals(Db& db, const Bill& bill, QList<std::pair<QVariantMap, int>>& written,
+                             Failure& f) {
+    for (const BillLine& line : bill.rows) {
+        if (!line.cardApproval || line.cardApproval->unstoredRow.isEmpty()) continue;
+        QVariantMap row = line.cardApproval->unstoredRow;
+        bool ok = false;
+        if (VanRowStored(db, row, &ok)) continue;
+        const int seq = ok ? NextVanRowSeq(db, row) : 0;
+        if (seq > 0) {
+            row.insert(QStringLiteral("SEQ"), seq);
+            if (db.insert(QStringLiteral("W_VAN"), VanRowColumns(row)) == 1) {
+                WriteErrLog(QStringLiteral("SALE-W_VAN-Save:") +
+                            row.value(QStringLiteral("PASSNO")).toString());
+                written.append({line.cardApproval->unstoredRow, seq});
+                continue;
+            }
+        }
+        f = {QStringLiteral("승인자료 등록중오류") + db.lastError(), QStringLiteral("승인"), 60,
+             db.lastError()};
+        return false;
+    }
+    return true;
+}
+
+// The bill's approvals once their rows are stored: nothing left to write,
+// and each written one carries the SEQ it was stored with.
+void markApprovalsStored(Bill& bill, const QList<std::pair<QVariantMap, int>>& written) {
+    const auto mark = [&](CardApproval& a) {
+        if (a.unstoredRow.isEmpty()) return;
+        for (const auto& [row, seq] : written)
+            if (row == a.unstoredRow) a.seq = seq;
+        a.unstoredRow.clear();
+    };
+    for (BillLine& line : bill.rows)
+        if (line.cardApproval) mark(*line.cardApproval);
+    for (CardApproval& a : bill.CreditList) mark(a);
+}
+
 // Stage 1: the member's points (a bill without a member has none).
 bool accruePoints(Db& db, Bill& bill, const SaveContext& ctx, const SaveStamps& t, bool skipPoints,
                   int& saveStage, Failure& f) {
@@ -315,8 +358,9 @@ bool insertLines(Db& db, const Bill& bill, const SaveContext& ctx, const QString
     return true;
 }
 
-// One attempt in one transaction: points, certificates, header, lines. On
-// a failure nothing of it stays stored and f says where it stopped.
+// One attempt in one transaction: approval rows the store still lacks,
+// points, certificates, header, lines. On a failure nothing of it stays
+// stored and f says where it stopped.
 bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKind,
                const QString& payKind, const SaveStamps& t, bool skipPoints, int& saveStage,
                Failure& f) {
@@ -326,6 +370,8 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
              db.lastError()};
         return false;
     }
+    QList<std::pair<QVariantMap, int>> approvalRows;
+    if (!insertUnstoredApprovals(db, bill, approvalRows, f)) return false;
     if (!accruePoints(db, bill, ctx, t, skipPoints, saveStage, f)) return false;
     if (bill.lGift > 0) {
         WriteErrLog(QStringLiteral("SALE-상품권SEQ-read"));
@@ -342,6 +388,7 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
              db.lastError()};
         return false;
     }
+    markApprovalsStored(bill, approvalRows);
     return true;
 }
 

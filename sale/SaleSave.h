@@ -1,6 +1,7 @@
 #pragma once
-// Storing a paid bill: member points, gift-certificate rows, the header and
-// the lines go in one database transaction, so a failure leaves nothing
+// Storing a paid bill: the W_VAN rows of its card approvals the store did
+// not take when they were approved, member points, gift-certificate rows,
+// the header and the lines go in one database transaction, so a failure leaves nothing
 // half-stored and the retry stores the whole bill once. Also the pay-type
 // word and the receipt and drawer policy that follow a stored bill.
 #include <QDateTime>

@@ -20,7 +20,11 @@
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
+#include "sale/Allocation.h"
+#include "sale/CardCommand.h"
+#include "sale/LineCommands.h"
 #include "sale/RestoreApprovals.h"
+#include "sale/SaleSave.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {
@@ -76,6 +80,57 @@ protected:
         ASSERT_TRUE(m_holder.waitForStarted());
         for (int i = 0; i < 200 && !QFile::exists(ready); ++i) QThread::msleep(10);
         ASSERT_TRUE(QFile::exists(ready)) << "the lock holder did not start";
+    }
+    // The approvals of d booked into a bill of 15,000 by the card command and
+    // the bill saved, as the sale screen does.
+    bool saveBill(const CardState& d) {
+        struct Host : sale::SaleHost {
+            void notice(const QString&) override {}
+            bool askOk(const QString&) override { return true; }
+            bool hasRight(const QString&) override { return true; }
+            bool checkServer(bool) override { return true; }
+            QString saleDate() override { return SaleDate; }
+            std::int64_t nextPSeq(const QString&) override { return 1; }
+            void writeFixedLog(const QString&) override {}
+        } host;
+        sale::Bill bill;
+        bill.clear(PosNo);
+        bill.BillNo = d.BillNo;
+        bill.billSeqHint = QStringLiteral("1");
+        sale::BillLine item;
+        item.name = QStringLiteral("불고기");
+        item.code = QStringLiteral("A001");
+        item.goodsKind = sale::kTaxable;
+        sale::setLineFigures(item, 15000, 1);
+        bill.appendRow(item);
+        const sale::BillSettings s;
+        bill.RecalcTotals(s);
+        sale::CardContext card;
+        card.bill = s;
+        card.saleDate = SaleDate;
+        const auto dialog = [&](const QString&, const QString&, int,
+                                const sale::CardDialogLimits&) {
+            sale::CardDialogResult r;
+            r.modalResult = d.modalResult;
+            r.approved = d.Approved != 0;
+            r.cardSeq = d.CardSeq;
+            r.approvals = d.approvals;
+            return r;
+        };
+        if (!sale::CardCommand(bill, host, card, dialog, [](const sale::DiscountLine&) {
+                 return 0;
+             }).booked)
+            return false;
+        sale::AllocatePayments(bill, s);
+        sale::SaveContext ctx;
+        ctx.compCode = CompCode;
+        ctx.gmzno = gmzno;
+        ctx.posNo = PosNo;
+        ctx.saleDate = SaleDate;
+        ctx.loginId = LoginID;
+        ctx.siteWhere = SiteWhere;
+        int stage = 0;
+        return sale::StoreSale(bill, StoreDb(), host, ctx, QStringLiteral("판매"), stage);
     }
     void reopenWithBusyTimeout(int seconds) {
         DbConfig c = StoreDb().config();
@@ -406,9 +461,10 @@ TEST_F(JournalRouteTest, ACashReceiptWhoseCodeCannotBeReadIsNeverARefusal) {
 }
 
 // The journal cannot take the "approved" line and the store refuses the row:
-// the approval is never settled as not approved. What the journal takes by
-// the end of the dispatch the next start writes; otherwise the next start
-// reports a charge to check.
+// the approval is never settled as not approved. The bill's save writes the
+// row it holds; otherwise what the journal takes by the end of the dispatch
+// the next start writes. A journal that took nothing leaves the next start
+// reporting a charge to check.
 TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDeclined) {
     struct BreakingLink : paytest::FakeLink {
         std::function<void()> before;
@@ -436,15 +492,19 @@ TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDec
     struct Case {
         const char* name;
         bool mendedWhileShown;
-        int written;
+        bool billSaved;
+        int written;  // by the next start
         bool reported;
     } cases[] = {
-        {"the journal mends while the notice is up", true, 1, false},
-        {"the journal stays broken to the end", false, 0, true},
+        {"the journal mends while the notice is up", true, false, 1, false},
+        {"the journal stays broken to the end", false, false, 0, true},
+        {"the journal mends, the bill is saved", true, true, 1, false},
+        {"the journal stays broken, the bill is saved", false, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreDb().execute("DELETE FROM W_VAN");
+        for (const char* t : {"W_VAN", "W_WHSALETOTAL", "W_WHSALE"})
+            StoreDb().execute(QStringLiteral("DELETE FROM ") + t);
         ASSERT_GE(StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY"), 0);
         notices.clear();
         setMsgBoxPresenter([&](const QString& t, int) {
@@ -461,9 +521,14 @@ TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDec
         EXPECT_TRUE(notices[0].contains("87654321"));
         EXPECT_TRUE(notices[0].contains("승인기록 파일에도")) << notices[0].toStdString();
         ASSERT_EQ(pending().size(), 1) << "never settled as not approved";
+        if (c.billSaved) {
+            ASSERT_TRUE(saveBill(d));
+            EXPECT_EQ(count("W_VAN"), 1);
+            EXPECT_EQ(rows("SELECT CREDIT FROM W_WHSALETOTAL").value(0)["CREDIT"].toInt(), 15000);
+        }
         notices.clear();
         EXPECT_EQ(recover(), c.written);
-        EXPECT_EQ(count("W_VAN"), c.written);
+        EXPECT_EQ(count("W_VAN"), c.billSaved ? 1 : c.written) << "written once";
         EXPECT_EQ(!notices.isEmpty() && notices[0].contains(kMaybeCharged), c.reported);
         EXPECT_TRUE(pending().isEmpty());
     }

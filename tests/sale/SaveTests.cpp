@@ -10,6 +10,7 @@
 #include "sale/CashTender.h"
 #include "sale/LineCommands.h"
 #include "sale/SaleSave.h"
+#include "sale/VanRow.h"
 
 using namespace sale;
 using datatest::EngineTest;
@@ -58,6 +59,54 @@ BillLine payment(const QString& name, std::int64_t amount, const QString& kind,
     r.giftKind = kind;
     r.giftCode = code.toInt();
     return r;
+}
+
+// A card approval of bill Z012503140001 whose W_VAN row the store did not
+// take when it was approved.
+CardApproval unstoredApproval(const QString& passNo, std::int64_t amount) {
+    CardApproval a;
+    a.approvalNo = passNo;
+    a.amount = amount;
+    a.trs = QStringLiteral("CB");
+    a.dateTime = QStringLiteral("20250314101500");
+    a.seq = 1;
+    for (const auto& column : VanRowColumns({})) a.unstoredRow.insert(column.first, QString());
+    const QVariantMap values{{"COMPNO", "1000"},
+                             {"GMZNO", "1001"},
+                             {"BILLNO", "Z012503140001"},
+                             {"POSNO", "01"},
+                             {"ISEQ", 1},
+                             {"SEQ", 1},
+                             {"MJDT", "20250314"},
+                             {"TRS", "CB"},
+                             {"STATUS", "0"},
+                             {"SALEDATE", a.dateTime},
+                             {"PASSNO", passNo},
+                             {"TRKDATA", "94101234****9012"},
+                             {"MONTHDIV", "00"},
+                             {"TOTAMOUNT", qint64(amount)},
+                             {"SRVAMOUNT", 0}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        a.unstoredRow.insert(it.key(), it.value());
+    return a;
+}
+
+// The card's payment row and record on the bill, as the card command books them.
+void bookCard(Bill& bill, const CardApproval& a) {
+    BillLine r;
+    r.payment = true;
+    r.name = QStringLiteral("신용카드");
+    r.price = r.amount = a.amount;
+    r.code = QStringLiteral("1");
+    r.cardApproval = a;
+    bill.appendRow(r);
+    for (CardApproval& slot : bill.CreditList)
+        if (slot.amount == 0) {
+            slot = a;
+            break;
+        }
+    bill.CardSeq = 1;
+    bill.lCredit += a.amount;
 }
 
 class SaveTest : public EngineTest {
@@ -369,6 +418,7 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
         const char* step;
     };
     const Case cases[] = {
+        {"approval row", "W_VAN", "SEQ = 1", "승인자료 등록중오류", "승인"},
         {"points", "W_POINT", "SEQ = 1", "오류로 취소되었습니다.", "고객"},
         {"certificates", "W_GIFT", "SEQ = 6", "상품권 자료 등록중 오류", "상품"},
         {"header", "W_WHSALETOTAL", "PSEQ = 1", "합계자료 등록중오류", "합계"},
@@ -376,7 +426,8 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* t : {"W_POINT", "W_GIFT", "W_WHSALETOTAL", "W_WHSALE", "MSG_DATA"})
+        for (const char* t :
+             {"W_POINT", "W_GIFT", "W_WHSALETOTAL", "W_WHSALE", "MSG_DATA", "W_VAN"})
             db->execute(QStringLiteral("DELETE FROM ") + t);
         db->execute("UPDATE W_GG SET GAYONGPT = 1000, VISITCNT = 3, SALEPRICE = 100000");
         bill.clear("01");
@@ -387,14 +438,16 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
         bill.appendRow(payment("문화상품권", 1000, "타사", "1"));
         bill.appendRow(payment("문화상품권", 1000, "타사", "1"));
         bill.loGift = bill.lGift = 2000;
-        bill.lCash = 3000;
+        bookCard(bill, unstoredApproval("87654321", 1000));
+        bill.lCash = 2000;
         host.notices.clear();
         host.answer = false;  // the points question: do not go on without them
         inject(c.table, c.cond);
         EXPECT_FALSE(save());
         EXPECT_EQ(stage, 0);
-        for (const char* t : {"W_POINT", "W_GIFT", "W_WHSALETOTAL", "W_WHSALE"})
+        for (const char* t : {"W_POINT", "W_GIFT", "W_WHSALETOTAL", "W_WHSALE", "W_VAN"})
             EXPECT_EQ(count(t), 0) << t;
+        EXPECT_FALSE(bill.CreditList[0].unstoredRow.isEmpty()) << "kept for the retry";
         EXPECT_EQ(value("SELECT VISITCNT FROM W_GG").toInt(), 3);
         ASSERT_FALSE(host.notices.isEmpty());
         EXPECT_TRUE(host.notices.last().contains(QString::fromUtf8(c.notice)))
@@ -413,7 +466,68 @@ TEST_P(SaveTest, AFailureAtAnyStageStoresNothingAndTheRetryStoresTheBillOnce) {
         EXPECT_EQ(count("W_WHSALE"), 5);
         EXPECT_EQ(count("W_GIFT"), 2);
         EXPECT_EQ(count("W_POINT"), 1);
+        EXPECT_EQ(count("W_VAN"), 1);
         EXPECT_EQ(value("SELECT VISITCNT FROM W_GG").toInt(), 4);
+    }
+}
+
+// An approval whose W_VAN row neither the store nor the journal took: the
+// bill's save writes the row, once, so the day's card figures and the
+// history agree and the card can be cancelled from the history.
+TEST_P(SaveTest, CardMoneyOnABillAlwaysHasItsApprovalRow) {
+    struct Case {
+        const char* what;
+        bool storedByNow;    // the start (or a late insert) wrote it already
+        bool earlierStored;  // another approval of the bill is stored
+        int seq;
+    };
+    const Case cases[] = {
+        {"missing from the store", false, false, 1},
+        {"in the store by now", true, false, 1},
+        {"after another approval of the bill", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"W_WHSALETOTAL", "W_WHSALE", "W_VAN"})
+            db->execute(QStringLiteral("DELETE FROM ") + t);
+        bill.clear("01");
+        bill.BillNo = "Z012503140001";
+        bill.billSeqHint = "1";
+        bill.appendRow(item("A001", 20000, 1));
+        const CardApproval kept = unstoredApproval("87654321", 15000);
+        if (c.earlierStored) {
+            CardApproval earlier = unstoredApproval("11110000", 5000);
+            ASSERT_EQ(db->insert("W_VAN", VanRowColumns(earlier.unstoredRow)), 1)
+                << db->lastError().toStdString();
+            earlier.unstoredRow.clear();
+            bookCard(bill, earlier);
+        } else {
+            bill.lCash = 5000;
+        }
+        if (c.storedByNow) {
+            ASSERT_EQ(db->insert("W_VAN", VanRowColumns(kept.unstoredRow)), 1)
+                << db->lastError().toStdString();
+        }
+        bookCard(bill, kept);
+        ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM W_VAN WHERE PASSNO = '87654321'").toInt(), 1);
+        EXPECT_EQ(value("SELECT SEQ FROM W_VAN WHERE PASSNO = '87654321'").toInt(), c.seq);
+        EXPECT_EQ(value("SELECT TRKDATA FROM W_VAN WHERE PASSNO = '87654321'").toString(),
+                  "94101234****9012");
+        EXPECT_EQ(
+            value("SELECT CREDIT FROM W_WHSALETOTAL").toDouble(),
+            value("SELECT SUM(TOTAMOUNT) FROM W_VAN WHERE BILLNO = 'Z012503140001'").toDouble());
+        EXPECT_EQ(bill.CreditList[c.earlierStored ? 1 : 0].seq, c.seq);
+        for (const BillLine& r : bill.rows) {
+            if (r.cardApproval) {
+                EXPECT_TRUE(r.cardApproval->unstoredRow.isEmpty());
+            }
+        }
+        // The same bill saved again (repeat sale mode) writes no second row.
+        bill.BillNo = "Z012503140002";
+        bill.billSeqHint = "2";
+        ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM W_VAN WHERE PASSNO = '87654321'").toInt(), 1);
     }
 }
 
