@@ -7,6 +7,7 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/CancelJournal.h"
 #include "payments/JournalRecovery.h"
+#include "payments/routes/FdikRoute.h"
 
 namespace backoffice {
 namespace {
@@ -286,10 +287,13 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
     return true;
 }
 
-bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
-                      const Payment& receipt, const QString& apprNo, QString* error) {
-    DbTransaction tx(db);
-    if (!tx.active()) return fail(db, error);
+namespace {
+
+// The cancel mark on a receipt this terminal claimed (or nobody did), with
+// the receipt's row in *src; false with *error when it is not there or
+// carries a mark already.
+bool markReceiptCancelled(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                          const Payment& receipt, QSqlRecord* src, QString* error) {
     const PaymentRow source = rowOf(ctx, receipt);
     QList<QSqlRecord> rows;
     if (!records(db, QStringLiteral(" SELECT * FROM W_CASHR ") + source.where, source.params, &rows,
@@ -299,13 +303,7 @@ bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
         if (error) *error = QStringLiteral("no cash receipt ") + receipt.billNo;
         return false;
     }
-    bool ok = false;
-    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_CASHR ") + ctx.siteWhere +
-                                    QStringLiteral(" AND BILLNO = :BILLNO "),
-                                billParam(bill.billNo), &ok)
-                          .toInt();
-    if (!ok) return fail(db, error);
-    const QSqlRecord& src = rows.first();
+    *src = rows.first();
     QVariantMap mark = source.params;
     mark.insert(QStringLiteral("CANDT"), bill.startStamp);
     mark.insert(QStringLiteral("CANNO"), ctx.loginId);
@@ -321,6 +319,23 @@ bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
         if (error) *error = kMarkedSale;
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                      const Payment& receipt, const QString& apprNo, QString* error) {
+    DbTransaction tx(db);
+    if (!tx.active()) return fail(db, error);
+    bool ok = false;
+    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_CASHR ") + ctx.siteWhere +
+                                    QStringLiteral(" AND BILLNO = :BILLNO "),
+                                billParam(bill.billNo), &ok)
+                          .toInt();
+    if (!ok) return fail(db, error);
+    QSqlRecord src;
+    if (!markReceiptCancelled(db, ctx, bill, receipt, &src, error)) return false;
     const Values set{{QStringLiteral("POSNO"), ctx.posNo},
                      {QStringLiteral("BILLNO"), bill.billNo},
                      {QStringLiteral("ISEQ"), 1},
@@ -342,6 +357,28 @@ bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                      {QStringLiteral("CANNO"), QVariant()}};
     if (db.insert(QStringLiteral("W_CASHR"), copyOf(src, cashColumns(), set, {})) != 1)
         return fail(db, error);
+    if (!tx.commit()) return fail(db, error);
+    return true;
+}
+
+bool RecordFdikCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                          const Payment& receipt, const QString& apprNo, QString* error) {
+    // The row the cash-receipt dialog writes for this cancel: the receipt's
+    // customer number and amount, REGNO its SEQ (the dialog's OrgSeq).
+    payments::CashState d;
+    d.Edit1 = receipt.track.trimmed();
+    d.Edit2 = QString::number(receipt.amount);
+    payments::routes::FdikCashResult r;
+    r.apprNo = apprNo;
+    r.at = QDateTime::fromString(bill.startStamp, QStringLiteral("yyyyMMddHHmmss"));
+    DbRow row;
+    if (!payments::routes::FdikCashRow(d, QStringLiteral("2"), r, receipt.seq, &row, error))
+        return false;
+    DbTransaction tx(db);
+    if (!tx.active()) return fail(db, error);
+    QSqlRecord src;
+    if (!markReceiptCancelled(db, ctx, bill, receipt, &src, error)) return false;
+    if (db.insert(QStringLiteral("HCASHRECPAPPR"), row) != 1) return fail(db, error);
     if (!tx.commit()) return fail(db, error);
     return true;
 }
@@ -435,18 +472,27 @@ private:
 
     bool recordFromJournal(const Payment& p, const JournalEntry& e, bool hostCancelled) {
         const bool card = p.kind == PaymentKind::Card;
+        // The FDIK route keeps its receipts, and their cancels, in a table
+        // of its own.
+        const bool fdik = !card && e.trdType == payments::routes::kFdikCashCancelTrd;
         const QString apprNo = e.record.value(QStringLiteral("APPRNO"), p.approvalNo).toString();
         QString error;
-        const bool recorded = card ? RecordCardCancel(m_db, m_ctx, m_bill, m_saleBillNo, p.seq,
-                                                      QStringLiteral("CD"), &error)
-                                   : RecordCashCancel(m_db, m_ctx, m_bill, p, apprNo, &error);
+        bool recorded = false;
+        if (card)
+            recorded = RecordCardCancel(m_db, m_ctx, m_bill, m_saleBillNo, p.seq,
+                                        QStringLiteral("CD"), &error);
+        else if (fdik)
+            recorded = RecordFdikCashCancel(m_db, m_ctx, m_bill, p, apprNo, &error);
+        else
+            recorded = RecordCashCancel(m_db, m_ctx, m_bill, p, apprNo, &error);
         if (!recorded) {
             m_host.notice((card ? kCardRecordFailed : kCashRecordFailed) + error);
             return false;
         }
-        const QString how = hostCancelled
-                                ? (card ? QStringLiteral("W_VAN") : QStringLiteral("W_CASHR"))
-                                : QStringLiteral("checked: cancelled");
+        const QString table = card   ? QStringLiteral("W_VAN")
+                              : fdik ? QStringLiteral("HCASHRECPAPPR")
+                                     : QStringLiteral("W_CASHR");
+        const QString how = hostCancelled ? table : QStringLiteral("checked: cancelled");
         ApprovalJournal::instance().settled(e.id, how);
         WriteErrLog(QStringLiteral("취소 기록: ") + e.ref + QLatin1Char(' ') + how +
                     QStringLiteral(" 사용자 ") + m_ctx.loginId);

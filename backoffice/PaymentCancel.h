@@ -108,6 +108,11 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
 // and the cancel mark on the receipt, both or neither.
 bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                       const Payment& receipt, const QString& apprNo, QString* error);
+// The same for a receipt cancel the FDIK route sent: its row goes where that
+// route keeps its receipts (HCASHRECPAPPR, as the dialog writes it) instead
+// of the W_CASHR copy; the mark on the receipt commits with it.
+bool RecordFdikCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                          const Payment& receipt, const QString& apprNo, QString* error);
 
 // The card and cash-receipt cancels of one cancellation, cards first, in
 // the list's order; each one cancelled takes the return mark. A cancel an

@@ -50,8 +50,8 @@ void printSlip(const PrintLines& lines) {
 
 }  // namespace
 
-bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashResult& r,
-                      QString* error) {
+bool FdikCashRow(const CashState& d, const QString& kind, const FdikCashResult& r, int regNo,
+                 DbRow* row, QString* error) {
     bool posOk = false;
     const qlonglong posNo = PosNo.trimmed().toLongLong(&posOk);
     if (!posOk) {
@@ -62,6 +62,43 @@ bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashR
     const QString today = r.at.toString(QStringLiteral("yyyyMMdd"));
     const QString time = r.at.toString(QStringLiteral("HHmmss"));
     const QString customer = KeptCustomerNumber(d);
+    *row = {
+        {QStringLiteral("INPUTDT"), today},
+        {QStringLiteral("REGNO"), regNo},
+        {QStringLiteral("OGMZNO"), CashTermNO.left(8)},
+        {QStringLiteral("CARDNO"), customer.left(16)},
+        {QStringLiteral("SERIALNO"), time},
+        {QStringLiteral("SENDCOMP"), issue ? QStringLiteral("ruvu") : QStringLiteral("RUVU")},
+        {QStringLiteral("SENDDT"), today},
+        {QStringLiteral("SENDTM"), time},
+        {QStringLiteral("APPRNO"), r.apprNo},
+        {QStringLiteral("RTNCD"), QStringLiteral("00")},
+        {QStringLiteral("GMZNO"), regno},
+        {QStringLiteral("GRDT"), SaleDate},
+        {QStringLiteral("GRTM"), time},
+        {QStringLiteral("APPRGB"), issue ? QStringLiteral("01") : QStringLiteral("02")},
+        {QStringLiteral("WCC"), QStringLiteral("S")},
+        {QStringLiteral("TRACKII"), customer},
+        {QStringLiteral("POINT"), MoneyToFloat(d.Edit2)},
+        {QStringLiteral("OREGDT"), QString(QLatin1String(""))},
+        {QStringLiteral("OREGNO"), LoginID},
+    };
+    if (issue) {
+        for (const char* c : {"BPOINT", "GPOINT", "NPOINT", "OGPOINT", "ONPOINT"})
+            row->append({QString::fromLatin1(c), 0});
+    } else {
+        row->append({QStringLiteral("CANGB"), QStringLiteral("1")});
+        row->append({QStringLiteral("CANDT"), today});
+        row->append({QStringLiteral("CANNO"), LoginID});
+    }
+    row->append({QStringLiteral("VanFee"), posNo});
+    return true;
+}
+
+bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashResult& r,
+                      QString* error) {
+    DbRow row;
+    if (!FdikCashRow(d, kind, r, d.OrgSeq, &row, error)) return false;
     for (int attempt = 1; attempt <= kRegNoTries; ++attempt) {
         DbTransaction tx(db);
         if (!tx.active()) {
@@ -74,36 +111,8 @@ bool WriteFdikCashRow(Db& db, CashState& d, const QString& kind, const FdikCashR
             regNo =
                 db.scalar(QStringLiteral("SELECT MAX(REGNO) FROM HCASHRECPAPPR"), {}, &ok).toInt() +
                 1;
-        DbRow row = {
-            {QStringLiteral("INPUTDT"), today},
-            {QStringLiteral("REGNO"), regNo},
-            {QStringLiteral("OGMZNO"), CashTermNO.left(8)},
-            {QStringLiteral("CARDNO"), customer.left(16)},
-            {QStringLiteral("SERIALNO"), time},
-            {QStringLiteral("SENDCOMP"), issue ? QStringLiteral("ruvu") : QStringLiteral("RUVU")},
-            {QStringLiteral("SENDDT"), today},
-            {QStringLiteral("SENDTM"), time},
-            {QStringLiteral("APPRNO"), r.apprNo},
-            {QStringLiteral("RTNCD"), QStringLiteral("00")},
-            {QStringLiteral("GMZNO"), regno},
-            {QStringLiteral("GRDT"), SaleDate},
-            {QStringLiteral("GRTM"), time},
-            {QStringLiteral("APPRGB"), issue ? QStringLiteral("01") : QStringLiteral("02")},
-            {QStringLiteral("WCC"), QStringLiteral("S")},
-            {QStringLiteral("TRACKII"), customer},
-            {QStringLiteral("POINT"), MoneyToFloat(d.Edit2)},
-            {QStringLiteral("OREGDT"), QString(QLatin1String(""))},
-            {QStringLiteral("OREGNO"), LoginID},
-        };
-        if (issue) {
-            for (const char* c : {"BPOINT", "GPOINT", "NPOINT", "OGPOINT", "ONPOINT"})
-                row.append({QString::fromLatin1(c), 0});
-        } else {
-            row.append({QStringLiteral("CANGB"), QStringLiteral("1")});
-            row.append({QStringLiteral("CANDT"), today});
-            row.append({QStringLiteral("CANNO"), LoginID});
-        }
-        row.append({QStringLiteral("VanFee"), posNo});
+        for (auto& [column, value] : row)
+            if (column == QStringLiteral("REGNO")) value = regNo;
         if (ok && db.insert(QStringLiteral("HCASHRECPAPPR"), row) == 1 && tx.commit()) {
             d.OrgSeq = regNo;
             return true;
@@ -181,8 +190,7 @@ void ProcessFdikCashReceipt(CashState& d, const QString& kind) {
     const FdikCall c =
         CallFdik(issue ? "FDIK_CashReceiptAuth" : "FDIK_CashReceiptCancel", FdikCashInputs(d, kind),
                  kCashOutputs, [&](JournalEntry* e) {
-                     return JournalCashSent(
-                         d, issue ? QStringLiteral("FDIK발행") : QStringLiteral("FDIK취소"), e);
+                     return JournalCashSent(d, issue ? kFdikCashIssueTrd : kFdikCashCancelTrd, e);
                  });
     if (!c.called) return;
     const QString code = c.text(2).trimmed();

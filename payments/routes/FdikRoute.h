@@ -47,6 +47,15 @@ struct FdikCashResult {
     QString apprNo, message, message2;
     QDateTime at;  // the PC clock when the host answered
 };
+// The trade types the journal keeps for an FDIK cash receipt: its issue
+// and its cancel.
+inline const QString kFdikCashIssueTrd = QStringLiteral("FDIK발행");
+inline const QString kFdikCashCancelTrd = QStringLiteral("FDIK취소");
+// The HCASHRECPAPPR row of an approved FDIK cash receipt (kind "1" an
+// issue, any other a cancel) under regNo; false with error set when the
+// terminal number is no number.
+bool FdikCashRow(const CashState& d, const QString& kind, const FdikCashResult& r, int regNo,
+                 DbRow* row, QString* error);
 // Writes the HCASHRECPAPPR row (the REGNO drawn and inserted in one
 // transaction, drawn again when another terminal took the number first)
 // and keeps the REGNO in OrgSeq. False with error set on failure.

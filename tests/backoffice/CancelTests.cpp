@@ -20,6 +20,7 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/CancelJournal.h"
 #include "payments/JournalRecovery.h"
+#include "payments/routes/FdikRoute.h"
 
 using namespace backoffice;
 using historytest::context;
@@ -782,28 +783,57 @@ TEST_P(SaleCancellation, AnEarlierCancelInTheJournalIsSettledBeforeAnyDialog) {
     }
 }
 
+// A receipt cancel the host made, left in the journal by a crash, is
+// recorded where the route that sent it keeps its receipts: a copy under the
+// new bill in W_CASHR, or the FDIK route's own HCASHRECPAPPR row (as its
+// dialog writes one, REGNO the receipt's SEQ); the receipt is marked with it.
 TEST_P(SaleCancellation, AReceiptCancelTheHostMadeIsRecordedFromTheJournal) {
-    payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
-    payments::JournalEntry e;
-    e.kind = payments::kCashCancelKind;
-    e.amount = 9000;
-    e.card = "01012345678";
-    e.billNo = kSale;
-    e.ref = payments::CancelRef(kSale, 1, 1);
-    ASSERT_TRUE(journal.sent(e));
-    ASSERT_TRUE(journal.approved(e.id, {{"APPRNO", "CN0000777"}}));
-    FakeHost host(*db);
-    ASSERT_EQ(cancel(host).stage, CancelStage::Done) << host.notices.join("\n").toStdString();
-    EXPECT_TRUE(host.receiptsOffered.isEmpty());
-    EXPECT_TRUE(host.questions.isEmpty());
-    EXPECT_EQ(
-        rows(QString("SELECT POSNO, ISEQ, SEQ, MJDT, APPRNO, APPRGB, POINT, TRACKII, OBILLNO, "
-                     "OISEQ, OSEQ, COALESCE(CANGB, '0') FROM W_CASHR WHERE BILLNO = '%1'")
-                 .arg(kNewBill)),
-        QString("01|1|1|20250315|CN0000777|02|9000|01012345678|%1|1|1|0").arg(kSale));
-    EXPECT_EQ(rows(QString("SELECT CANGB, CANNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kSale)),
-              "1|1002");
-    EXPECT_TRUE(journal.pending().isEmpty());
+    struct Case {
+        const char* route;
+        QString trd;
+        QString cashCopy;  // the W_CASHR row under the new bill
+        QString ownRow;    // the HCASHRECPAPPR row
+    };
+    const Case cases[] = {
+        {"W_CASHR", "H2",
+         QString("01|1|1|20250315|CN0000777|02|9000|01012345678|%1|1|1|0").arg(kSale), ""},
+        {"FDIK", payments::routes::kFdikCashCancelTrd, "",
+         "1|02|CN0000777|9000|01012345678|1|1002|20250315|RUVU|1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        TearDown();
+        SetUp();
+        PosNo = "01";
+        LoginID = "1002";
+        SaleDate = "20250315";
+        payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
+        QFile::remove(journal.path());
+        payments::JournalEntry e;
+        e.kind = payments::kCashCancelKind;
+        e.trdType = c.trd;
+        e.amount = 9000;
+        e.card = "01012345678";
+        e.billNo = kSale;
+        e.ref = payments::CancelRef(kSale, 1, 1);
+        ASSERT_TRUE(journal.sent(e));
+        ASSERT_TRUE(journal.approved(e.id, {{"APPRNO", "CN0000777"}}));
+        FakeHost host(*db);
+        ASSERT_EQ(cancel(host).stage, CancelStage::Done) << host.notices.join("\n").toStdString();
+        EXPECT_TRUE(host.receiptsOffered.isEmpty());
+        EXPECT_TRUE(host.questions.isEmpty());
+        EXPECT_EQ(
+            rows(QString("SELECT POSNO, ISEQ, SEQ, MJDT, APPRNO, APPRGB, POINT, TRACKII, OBILLNO, "
+                         "OISEQ, OSEQ, COALESCE(CANGB, '0') FROM W_CASHR WHERE BILLNO = '%1'")
+                     .arg(kNewBill)),
+            c.cashCopy);
+        EXPECT_EQ(rows("SELECT REGNO, APPRGB, APPRNO, POINT, TRACKII, CANGB, CANNO, GRDT, "
+                       "SENDCOMP, VANFEE FROM HCASHRECPAPPR"),
+                  c.ownRow);
+        EXPECT_EQ(rows(QString("SELECT CANGB, CANNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kSale)),
+                  "1|1002");
+        EXPECT_TRUE(journal.pending().isEmpty());
+    }
 }
 
 TEST_P(SaleCancellation, TheStartKeepsAnUnfinishedCancelUntilTheStoreHasItRecorded) {
