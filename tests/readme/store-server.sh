@@ -1,39 +1,53 @@
 #!/usr/bin/env bash
-# Runs the commands of the README's section "A store with several terminals"
-# against the tests' own PostgreSQL (QUORIN_PG_*), so the README cannot
-# drift from what PostgreSQL, quorin-db and the program do.
-#   store-server.sh README BIN_DIR
-# The section's sh blocks run in order, each in a shell of its own, with the
-# example's machine-specific values turned into the test's (server address
-# and port, program folder, build folder); `sudo -u postgres` reaches the
-# test server as its administrator. A block after "readme-test: skip"
-# changes the machine itself and is only checked for its syntax; one after
-# "readme-test: start" starts a terminal, which must reach its login on the
-# store server. Exit 77 (skipped) without a test server.
+# Takes a store through the README's section "A store with several
+# terminals" as an installer would, so the README cannot drift from what
+# PostgreSQL, quorin-db and the program do:
+#   store-server.sh README BIN_DIR CASHIER
+# The store server is one of the test's own (scripts/services/postgres.sh)
+# with the README's access rules: the store's login gets in over encrypted
+# connections only, from the store's network only (here 127.0.0.1, where
+# the terminals are). The section's sh blocks run in order, each in a shell
+# of its own, with the example's machine-specific values turned into the
+# test's (server address and port, store network, program folder, build
+# folder); `sudo -u postgres` reaches the server as its administrator. A
+# block after "readme-test: skip" changes the machine itself: it is checked
+# for its syntax and its pg_hba.conf lines become the test server's. A block
+# after "readme-test: start" starts a terminal, which the cashier
+# (tests/readme/Cashier.cpp) works: it must log in, open the day and sell
+# for cash. Then terminals the server turns away must say why and stop
+# before the login. Exit 77 (skipped) without PostgreSQL or openssl.
 set -euo pipefail
 readme=$1
 bin=$(cd "$2" && pwd)
-if [[ -z "${QUORIN_PG_PORT:-}" ]]; then
-  echo "QUORIN_PG_* not set: start scripts/services/postgres.sh and source its postgres.env"
-  exit 77
-fi
+cashier=$3
+root=$(cd "$(dirname "$readme")" && pwd)
 
 work=$(mktemp -d)
+server="$work/server"
+cleanup() {
+  bash "$root/scripts/services/postgres.sh" stop "$server" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+bash "$root/scripts/services/postgres.sh" start "$server" >/dev/null
+if [[ ! -f "$server/postgres.env" ]]; then
+  echo "PostgreSQL is not installed"
+  exit 77
+fi
+set -a  # the blocks' shells reach the server through these
+# shellcheck disable=SC1091
+. "$server/postgres.env"
+set +a
+if [[ "$QUORIN_PG_SSL" != 1 ]]; then
+  echo "the test server offers no encryption (openssl missing)"
+  exit 77
+fi
 admin() {
   local db=$1
   shift
   PGPASSWORD=$QUORIN_PG_PASSWORD psql -h "$QUORIN_PG_HOST" -p "$QUORIN_PG_PORT" \
     -U "$QUORIN_PG_USER" -d "$db" -qAt -v ON_ERROR_STOP=1 "$@"
 }
-forget_store() {
-  admin postgres -c "DROP DATABASE IF EXISTS kaldra" -c "DROP ROLE IF EXISTS kaldra" >/dev/null
-}
-cleanup() {
-  forget_store || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-forget_store
 
 # The section's blocks: kind ("run", "skip" or "start") and text.
 awk -v out="$work/block" '
@@ -50,11 +64,22 @@ if ((blocks < 5)); then
   exit 1
 fi
 
+# The server's access rules: the test's administrator, then the README's
+# lines with the store's network ($1) put in.
+readme_rules=$(cat "$work"/block-* | sed -n 's/^echo "\(host[^"]*\)" | sudo tee -a .*pg_hba\.conf$/\1/p')
+[[ -n "$readme_rules" ]] || { echo "the README gives the server no pg_hba.conf line" >&2; exit 1; }
+store_network() {
+  {
+    printf 'host all %s 127.0.0.1/32 scram-sha-256\n' "$QUORIN_PG_USER"
+    sed "s#192\\.168\\.0\\.0/24#$1#g" <<<"$readme_rules"
+  } > "$(admin postgres -c 'SHOW hba_file')"
+  admin postgres -c "SELECT pg_reload_conf()" >/dev/null
+}
+store_network 127.0.0.1/32
+
 home="$work/opt-quorin"
 subst=(-e "s#192\\.168\\.0\\.10#$QUORIN_PG_HOST#g" -e "s#5432#$QUORIN_PG_PORT#g"
-  -e "s#/opt/quorin#$home#g" -e "s#build-run/bin/#$bin/#g")
-# Without openssl the test server offers no encryption.
-[[ "${QUORIN_PG_SSL:-0}" == 1 ]] || subst+=(-e "s#DBSSLMode=require#DBSSLMode=prefer#")
+  -e "s#/opt/quorin#$home#g" -e "s#build-run/bin/#$bin/#g" -e "s#$bin/Quorin\\b#$cashier#g")
 
 shim='sudo() {
   if [[ "$1" == -u && "$2" == postgres ]]; then
@@ -66,6 +91,15 @@ shim='sudo() {
   fi
 }'
 
+# Starts a terminal's script with the cashier at its counter; its steps go
+# to $2. Receipts go to a file in place of the printer.
+work_counter() {
+  QT_QPA_PLATFORM=offscreen QUORIN_NO_WEBENGINE=1 QUORIN_LOCK_DIR="$work" \
+    QUORIN_LPT_DEVICE="$work/lp0" timeout 180 bash -euo pipefail -c "$shim"$'\n'"$1" > "$2" 2>&1 ||
+    { cat "$2"; echo "the terminal ended with an error" >&2; exit 1; }
+  cat "$2"
+}
+
 starts=0
 for ((n = 1; n <= blocks; n++)); do
   kind=$(cat "$work/block-$n.kind")
@@ -76,22 +110,37 @@ for ((n = 1; n <= blocks; n++)); do
     skip) bash -n <<<"$script" ;;
     run) bash -euo pipefail -c "$shim"$'\n'"$script" ;;
     start)
-      # The demo store fetches its campaign from a VAN host at start; the
-      # tests have none.
-      admin kaldra -c "UPDATE W_ENV SET ENVNAME = '0' WHERE ENVCODE = 'QZ'" >/dev/null
-      QUORIN_EXIT_AT_LOGIN=1 QT_QPA_PLATFORM=offscreen QUORIN_NO_WEBENGINE=1 \
-        QUORIN_LOCK_DIR="$work" timeout 90 bash -euo pipefail -c "$shim"$'\n'"$script"
       starts=$((starts + 1))
+      work_counter "$script" "$work/start-$starts.txt"
+      for step in 'login picture' 'day opened' 'sold' 'ended 0'; do
+        grep -q "^$step" "$work/start-$starts.txt" || { echo "no \"$step\" at start $starts" >&2; exit 1; }
+      done
       ;;
     *) echo "unknown block kind $kind" >&2; exit 1 ;;
   esac
 done
 
-# Each start reached the login on the store server: the terminal's business
-# day is there, and the login file was taken as the README writes it.
+# Each terminal sold under its own number: bills, business days, receipts.
+bills=$(admin kaldra -c "SELECT string_agg(POSNO || ':' || LEFT(BILLNO, 3), ',' ORDER BY POSNO)
+                          FROM W_WHSALETOTAL")
 terminals=$(admin kaldra -c "SELECT string_agg(PosNo, ',' ORDER BY PosNo) FROM W_TimeOrigin")
-echo "terminals on the store server: $terminals"
-[[ "$terminals" == "01,02" && $starts -eq 2 ]] || { echo "expected terminals 01 and 02" >&2; exit 1; }
+echo "bills on the store server: $bills; terminals: $terminals"
+[[ "$bills" == "01:Z01,02:Z02" && $starts -eq 2 ]] || { echo "expected a bill of 01 and one of 02" >&2; exit 1; }
+[[ "$terminals" == "01,02" ]] || { echo "expected the business days of 01 and 02" >&2; exit 1; }
+grep -aq "Z01" "$work/lp0" && grep -aq "Z02" "$work/lp0" || { echo "a receipt was not printed" >&2; exit 1; }
 [[ $(stat -c %a "$home/config/dblogin") == 600 ]] || { echo "config/dblogin is not owner-only" >&2; exit 1; }
-version=$(admin kaldra -c "SELECT MAX(VERSION) FROM SCHEMA_VERSION WHERE KIND = 'schema'")
-echo "schema version $version"
+
+# Turned away: each says why, and the start ends before the login.
+refused() {
+  local what=$1 folder=$2 notice=$3
+  echo "--- $what"
+  work_counter "QUORIN_HOME=$folder $cashier" "$work/refused.txt"
+  grep -qF "notice 데이타베이스 접근할 수 없습니다.|$notice" "$work/refused.txt" ||
+    { echo "$what: not told why" >&2; exit 1; }
+  ! grep -q '^login' "$work/refused.txt" || { echo "$what: the login came up" >&2; exit 1; }
+}
+cp -r "$home" "$work/in-the-clear"
+sed -i 's/^DBSSLMode=.*/DBSSLMode=disable/' "$work/in-the-clear/Quorin.ini"
+refused "a terminal that does not encrypt" "$work/in-the-clear" "매장 서버가 암호화 연결만 받습니다"
+store_network 192.168.0.0/24
+refused "a terminal outside the store's network" "$home" "매장 서버가 이 포스의 접속을 허용하지 않습니다"
