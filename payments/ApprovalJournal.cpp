@@ -254,7 +254,9 @@ bool ApprovalJournal::sent(JournalEntry& e) {
     pending(&whole);
     if (!whole) return false;
     static int counter = 0;
-    e.id = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+    // The date and the time apart: the error log masks a run of 13 digits
+    // or more as a card number, and the ids it names must stay findable.
+    e.id = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) +
            QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
            QLatin1Char('-') + QString::number(++counter);
     if (e.sentAt.isEmpty())

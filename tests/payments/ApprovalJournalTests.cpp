@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "core/ErrorLog.h"
 #include "payments/ApprovalJournal.h"
 
 namespace {
@@ -103,6 +104,8 @@ TEST_F(JournalTest, CardNumbersAreMaskedAndTheFileIsTheOwnersOnly) {
     EXPECT_FALSE(all.contains("9410123456789012"));
     EXPECT_FALSE(all.contains("2812"));           // no expiry, no track rest
     EXPECT_TRUE(all.contains("20261217101500"));  // a date stamp is not a card number
+    // The id the error log names is the id the journal keeps.
+    EXPECT_EQ(MaskCardNumbersInText(e.id), e.id);
     const auto open = j.pending();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].card, "94101234****9012");
