@@ -28,21 +28,11 @@
 #include "core/session/Globals.h"
 #include "payments/CardCancel.h"
 #include "payments/JournalRecovery.h"
+#include "tests/support/DurableAppend.h"
 
 namespace {
 
 const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
-
-void appendDurably(const QString& path, const QString& text) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-    if (fd < 0) return;
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size())
-        ::fsync(fd);
-    ::close(fd);
-}
 
 class Host : public backoffice::CancelHost {
 public:

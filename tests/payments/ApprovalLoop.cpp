@@ -32,6 +32,7 @@
 #include "sale/CardCommand.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
+#include "tests/support/DurableAppend.h"
 
 namespace {
 
@@ -40,17 +41,6 @@ const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
 // told apart from every other.
 std::int64_t itemPrice() {
     return 10000 + QRandomGenerator::global()->bounded(900000);
-}
-
-void appendDurably(const QString& path, const QString& text) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-    if (fd < 0) return;
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size())
-        ::fsync(fd);
-    ::close(fd);
 }
 
 class Host : public sale::SaleHost {
