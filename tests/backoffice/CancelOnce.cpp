@@ -29,6 +29,7 @@
 #include "payments/CardCancel.h"
 #include "payments/JournalRecovery.h"
 #include "tests/support/DurableAppend.h"
+#include "tests/support/PostgresConfig.h"
 
 namespace {
 
@@ -82,13 +83,7 @@ int run(const QStringList& a) {
     });
     DbConfig c;
     c.database = a[6];
-    if (a[5] == QStringLiteral("postgres")) {
-        c.engine = DbEngine::Postgres;
-        c.host = qEnvironmentVariable("QUORIN_PG_HOST", QStringLiteral("127.0.0.1"));
-        c.port = qEnvironmentVariable("QUORIN_PG_PORT").toInt();
-        c.user = qEnvironmentVariable("QUORIN_PG_USER");
-        c.password = qEnvironmentVariable("QUORIN_PG_PASSWORD");
-    }
+    if (a[5] == QStringLiteral("postgres")) c = testPostgresConfig(a[6]);
     if (!StoreDb().open(c)) return 2;
     // Long enough for the test to kill the program inside the exchange.
     SetServerA("127.0.0.1", a[2].toInt());

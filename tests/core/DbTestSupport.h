@@ -13,6 +13,7 @@
 
 #include "core/db/Db.h"
 #include "core/db/DbSchema.h"
+#include "tests/support/PostgresConfig.h"
 
 // Test names and messages show the engine by name.
 inline void PrintTo(DbEngine e, std::ostream* os) {
@@ -34,14 +35,7 @@ inline bool havePostgres() {
 }
 
 inline DbConfig postgresConfig(const QString& database) {
-    DbConfig c;
-    c.engine = DbEngine::Postgres;
-    c.host = qEnvironmentVariable("QUORIN_PG_HOST", QStringLiteral("127.0.0.1"));
-    c.port = qEnvironmentVariable("QUORIN_PG_PORT").toInt();
-    c.user = qEnvironmentVariable("QUORIN_PG_USER");
-    c.password = qEnvironmentVariable("QUORIN_PG_PASSWORD");
-    c.database = database;
-    return c;
+    return testPostgresConfig(database);
 }
 
 // A new, empty database: a file in dir for SQLite, a database of its own on

@@ -33,6 +33,7 @@
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
 #include "tests/support/DurableAppend.h"
+#include "tests/support/PostgresConfig.h"
 
 namespace {
 
@@ -116,14 +117,16 @@ bool oneBill(Host& host) {
     return sale::StoreSale(bill, StoreDb(), host, ctx, QStringLiteral("판매"), stage);
 }
 
-int run(const QString& home, int port, int bills) {
+// The store: a SQLite file in home, or the PostgreSQL database named when the
+// engine is "postgres" (the server of QUORIN_PG_*).
+int run(const QString& home, int port, int bills, const QString& engine, const QString& database) {
     AppPath = home + QLatin1Char('/');
     CompCode = QStringLiteral("1000");
     gmzno = QStringLiteral("1001");
     PosNo = QStringLiteral("01");
     // Today: the card approval reads the day from the store's clock (this
-    // machine's, the store being a SQLite file), and a bill begun under
-    // another day would change its day halfway.
+    // machine's, the store being a SQLite file or a server on this machine),
+    // and a bill begun under another day would change its day halfway.
     SaleDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     LoginID = QStringLiteral("1001");
     TermNO = QStringLiteral("1234567890");
@@ -136,8 +139,8 @@ int run(const QString& home, int port, int bills) {
         return QStringLiteral("mrOK");
     });
     DbConfig c;
-    c.engine = DbEngine::Sqlite;
-    c.database = AppPath + QStringLiteral("store.db");
+    c.database = home + QStringLiteral("/store.db");
+    if (engine == QStringLiteral("postgres")) c = testPostgresConfig(database);
     if (!StoreDb().open(c)) return 2;
     QString error;
     if (!UpgradeSchema(StoreDb(), &error)) return 2;
@@ -169,10 +172,12 @@ int holdLock(const QString& file, int ms, const QString& ready) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() == 5 && a[1] == QStringLiteral("run"))
-        return run(a[2], a[3].toInt(), a[4].toInt());
+    if ((a.size() == 5 || a.size() == 7) && a[1] == QStringLiteral("run"))
+        return run(a[2], a[3].toInt(), a[4].toInt(), a.value(5), a.value(6));
     if (a.size() == 5 && a[1] == QStringLiteral("hold-lock"))
         return holdLock(a[2], a[3].toInt(), a[4]);
-    std::fprintf(stderr, "usage: approval_loop run HOME PORT BILLS | hold-lock DB MS READY\n");
+    std::fprintf(
+        stderr,
+        "usage: approval_loop run HOME PORT BILLS [postgres DATABASE] | hold-lock DB MS READY\n");
     return 1;
 }

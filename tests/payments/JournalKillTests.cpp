@@ -1,6 +1,7 @@
 // A till killed at random moments: the headless approval loop (the real
-// approval-link library against the VAN host simulator, a SQLite store) is
-// killed with SIGKILL again and again, then started once more. Every
+// approval-link library against the VAN host simulator, a SQLite store or
+// one on the PostgreSQL server) is killed with SIGKILL again and again, then
+// started once more. Every
 // approval the host gave must end with its W_VAN row or told to the cashier,
 // and every bill must be stored whole and once.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <random>
 
+#include "DbTestSupport.h"
 #include "core/db/Db.h"
 #include "payments/CardApproval.h"
 #include "tools/vanhost/VanHost.h"
@@ -25,14 +27,6 @@
 namespace {
 
 constexpr int kKills = 40;
-
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "journal-kill-tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
 
 // The requests the host answered, by the approval number it gave (the
 // scenario numbers them by connection).
@@ -71,11 +65,28 @@ QStringList column(Db& db, const QString& sql) {
     return out;
 }
 
-TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
-    ensureApp();
+class JournalKill : public ::testing::TestWithParam<DbEngine> {};
+
+TEST_P(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
+    datatest::ensureApp();
+    if (GetParam() == DbEngine::Postgres && !datatest::havePostgres())
+        GTEST_SKIP() << "QUORIN_PG_* not set";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString home = dir.path();
+    DbConfig c;
+    c.database = home + "/store.db";
+    QStringList store;  // the loop's arguments naming its store
+    if (GetParam() == DbEngine::Postgres) {
+        c = datatest::freshDatabase(DbEngine::Postgres, home);
+        store = {"postgres", c.database};
+    }
+    struct Drop {
+        DbConfig c;
+        ~Drop() {
+            if (c.engine == DbEngine::Postgres) datatest::dropPostgres(c.database);
+        }
+    } drop{c};
     std::vector<vanhost::Step> steps;
     std::string error;
     ASSERT_TRUE(vanhost::ParseScenario("approve auth-seq\n", steps, error)) << error;
@@ -92,7 +103,7 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
     for (int i = 0; i < kKills; ++i) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(loop, {"run", home, port, "0"});
+        p.start(loop, QStringList{"run", home, port, "0"} + store);
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(static_cast<unsigned long>(pause(rng)));
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
@@ -102,14 +113,12 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
     // The next start: what was left is written or reported, and the bills it
     // restores are stored.
     QProcess last;
-    last.start(loop, {"run", home, port, "2"});
+    last.start(loop, QStringList{"run", home, port, "2"} + store);
     ASSERT_TRUE(last.waitForFinished(60000));
     ASSERT_EQ(last.exitCode(), 0);
     host.stop();
 
     Db db(QStringLiteral("kill-check"));
-    DbConfig c;
-    c.database = home + "/store.db";
     ASSERT_TRUE(db.open(c)) << db.lastError().toStdString();
 
     const QMap<QString, QByteArray> given = hostApprovals(transcript);
@@ -176,5 +185,9 @@ TEST(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce) {
         << "an approval left outside every bill";
     db.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, JournalKill,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         datatest::engineParamName);
 
 }  // namespace

@@ -17,6 +17,7 @@ add_dependencies(payments_journal_route_tests approval_loop)
 quorin_test(payments_journal_kill_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/JournalKillTests.cpp
   LIBS quorin_payments vanhost_core
-  LABELS sqlite peer
-  TIMEOUT 180)
+  LABELS sqlite pg peer
+  TIMEOUT 300)
+target_include_directories(payments_journal_kill_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
 add_dependencies(payments_journal_kill_tests approval_loop)
