@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/Cp949.h"
 #include "tools/vanhost/VanHost.h"
 
 extern char** environ;
@@ -264,6 +265,30 @@ TEST(Host, CashReceiptReplyHasItsOwnPositions) {
         vanhost::BuildReply(steps[0], withCard(request(324, "A1CCD7S"), "9410123456789012=2812"));
     EXPECT_EQ(card.substr(77, 12), "123456789   ");
     EXPECT_EQ(card.substr(105, 6), "ISSUED");
+}
+
+// A card approval can carry the card company and the store's number there,
+// in the program's code page, where the slip reads them; a cash receipt's
+// reply has other fields at those places and keeps them.
+TEST(Host, ACardApprovalCarriesTheCardCompanyAndTheStoreNumber) {
+    std::vector<vanhost::Step> steps;
+    std::string error;
+    ASSERT_TRUE(
+        vanhost::ParseScenario("approve card-name=데모카드 shop=1001000001\n", steps, error))
+        << error;
+    const std::string name = qtext::toCp949("데모카드");
+    ASSERT_EQ(name.size(), 8u);
+    const std::string card =
+        vanhost::BuildReply(steps[0], withCard(request(324, "A1CCD1S"), "9410123456789012=2812"));
+    EXPECT_EQ(card.substr(138, 12), name + "    ");
+    EXPECT_EQ(card.substr(170, 8), name);
+    EXPECT_EQ(card.substr(178, 15), "1001000001     ");
+    EXPECT_EQ(card.substr(77, 8), "12345678");
+
+    const std::string cash =
+        vanhost::BuildReply(steps[0], withCard(request(173, "A1CBH1S"), "01012345678"));
+    EXPECT_EQ(cash.find(name), std::string::npos);
+    EXPECT_EQ(cash.find("1001000001"), std::string::npos);
 }
 
 // The transcript shows a card as the program's logs do: the first eight

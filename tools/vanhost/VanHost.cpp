@@ -195,6 +195,10 @@ bool ParseScenario(std::string_view text, std::vector<Step>& steps, std::string&
                 s.loyaltyNumber = val;
             } else if (key == "discount" && num(n) && n >= 0) {
                 s.discount = n;
+            } else if (key == "card-name") {
+                s.cardName = qtext::toCp949(val);
+            } else if (key == "shop") {
+                s.shopNo = val;
             } else if (key == "nul-fill") {
                 s.nulFill = true;
             } else if (key == "at" && val.find(':') != std::string::npos) {
@@ -260,6 +264,13 @@ std::string BuildReply(const Step& scenarioStep, std::string_view request) {
         std::size_t n = std::min(step.loyalty.size(), r.size() - 381);
         place(r, 379, step.loyalty.substr(0, n), n);
         r[379 + n] = '\r';
+    }
+    if (&layout == &kCardReply) {
+        if (!step.cardName.empty()) {
+            place(r, 138, step.cardName, 12);
+            place(r, 170, step.cardName, 8);
+        }
+        if (!step.shopNo.empty()) place(r, 178, step.shopNo, 15);
     }
     if (step.fields.empty()) MarkNothingToDownload(r, request.size());
     for (const auto& [offset, text] : step.fields) place(r, offset, text, text.size());
