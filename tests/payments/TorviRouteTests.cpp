@@ -68,7 +68,9 @@ protected:
 TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
     paytest::FakeEngine engine;
     setEngine(&engine);
-    startHost("approve auth=87654321 message=OK date=20261217101500\n");
+    startHost(
+        "approve auth=87654321 message=OK date=20261217101500 card-name=데모카드 "
+        "shop=1001000001\n");
     CardState d = approve("15,000");
     EXPECT_EQ(d.modalResult, mrOk)
         << notices.join("|").toStdString() << " " << d.lMsg.toStdString();
@@ -87,6 +89,10 @@ TEST_F(TorviRouteTest, WithoutLoyaltyTheApprovalIsAPlainD7) {
     EXPECT_EQ(r[0]["TOTAMOUNT"].toInt(), 15000);
     EXPECT_EQ(r[0]["SRVAMOUNT"].toInt(), 0);
     EXPECT_EQ(r[0]["TRKDATA"].toString(), "94101234****9012");
+    // The simulator's card company and store number, as the slip shows them.
+    EXPECT_EQ(r[0]["CRDKND"].toString().trimmed(), "데모카드");
+    EXPECT_EQ(r[0]["RCVNAM"].toString(), "데모카드");
+    EXPECT_EQ(r[0]["SHOPNO"].toString().trimmed(), "1001000001");
     ASSERT_EQ(d.approvals.size(), 1);
     EXPECT_EQ(ApprovalListTexts(d.approvals[0]).value(15), "000000000");
 }

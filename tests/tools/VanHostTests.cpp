@@ -280,9 +280,9 @@ TEST(Host, ACardApprovalCarriesTheCardCompanyAndTheStoreNumber) {
     ASSERT_EQ(name.size(), 8u);
     const std::string card =
         vanhost::BuildReply(steps[0], withCard(request(324, "A1CCD1S"), "9410123456789012=2812"));
-    EXPECT_EQ(card.substr(138, 12), name + "    ");
-    EXPECT_EQ(card.substr(170, 8), name);
-    EXPECT_EQ(card.substr(178, 15), "1001000001     ");
+    EXPECT_EQ(card.substr(137, 12), name + "    ");
+    EXPECT_EQ(card.substr(169, 8), name);
+    EXPECT_EQ(card.substr(177, 15), "1001000001     ");
     EXPECT_EQ(card.substr(77, 8), "12345678");
 
     const std::string cash =

@@ -267,10 +267,10 @@ std::string BuildReply(const Step& scenarioStep, std::string_view request) {
     }
     if (&layout == &kCardReply) {
         if (!step.cardName.empty()) {
-            place(r, 138, step.cardName, 12);
-            place(r, 170, step.cardName, 8);
+            place(r, 137, step.cardName, 12);
+            place(r, 169, step.cardName, 8);
         }
-        if (!step.shopNo.empty()) place(r, 178, step.shopNo, 15);
+        if (!step.shopNo.empty()) place(r, 177, step.shopNo, 15);
     }
     if (step.fields.empty()) MarkNothingToDownload(r, request.size());
     for (const auto& [offset, text] : step.fields) place(r, offset, text, text.size());

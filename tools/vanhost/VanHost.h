@@ -37,8 +37,8 @@ struct Step {
     std::string loyaltyNumber;  // 346-357
     long long discount = -1;    // flag "1" at 366 and the amount at 367-378
     bool nulFill = false;       // reply body of NUL bytes (garbage)
-    std::string cardName;       // card replies: card kind 138-149 and issuer 170-177 (CP949)
-    std::string shopNo;         // card replies: the store's number at the card company, 178-192
+    std::string cardName;       // card replies: card kind 137-148 and issuer 169-176 (CP949)
+    std::string shopNo;         // card replies: the store's number at the card company, 177-191
     // Raw texts at offsets, placed last ("at=OFFSET:TEXT"; rule-file parts).
     std::vector<std::pair<std::size_t, std::string>> fields;
 };
