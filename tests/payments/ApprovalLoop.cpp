@@ -30,6 +30,7 @@
 #include "sale/Allocation.h"
 #include "sale/BillNumber.h"
 #include "sale/CardCommand.h"
+#include "sale/Contexts.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
 #include "tests/support/DurableAppend.h"
@@ -106,15 +107,9 @@ bool oneBill(Host& host) {
         if (!out.booked) return false;
     }
     sale::AllocatePayments(bill, s);
-    sale::SaveContext ctx;
-    ctx.compCode = CompCode;
-    ctx.gmzno = gmzno;
-    ctx.posNo = PosNo;
-    ctx.saleDate = SaleDate;
-    ctx.loginId = LoginID;
-    ctx.siteWhere = SiteWhere;
     int stage = 0;
-    return sale::StoreSale(bill, StoreDb(), host, ctx, QStringLiteral("판매"), stage);
+    return sale::StoreSale(bill, StoreDb(), host, sale::currentSaveContext(false),
+                           QStringLiteral("판매"), stage);
 }
 
 // The store: a SQLite file in home, or the PostgreSQL database named when the

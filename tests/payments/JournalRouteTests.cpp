@@ -22,6 +22,7 @@
 #include "payments/VanRecord.h"
 #include "sale/Allocation.h"
 #include "sale/CardCommand.h"
+#include "sale/Contexts.h"
 #include "sale/LineCommands.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
@@ -122,15 +123,9 @@ protected:
              }).booked)
             return false;
         sale::AllocatePayments(bill, s);
-        sale::SaveContext ctx;
-        ctx.compCode = CompCode;
-        ctx.gmzno = gmzno;
-        ctx.posNo = PosNo;
-        ctx.saleDate = SaleDate;
-        ctx.loginId = LoginID;
-        ctx.siteWhere = SiteWhere;
         int stage = 0;
-        return sale::StoreSale(bill, StoreDb(), host, ctx, QStringLiteral("판매"), stage);
+        return sale::StoreSale(bill, StoreDb(), host, sale::currentSaveContext(false),
+                               QStringLiteral("판매"), stage);
     }
     void reopenWithBusyTimeout(int seconds) {
         DbConfig c = StoreDb().config();
