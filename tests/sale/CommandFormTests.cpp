@@ -154,41 +154,6 @@ public:
     }
 };
 
-}  // namespace
-
-TEST_F(SaleCommands, AfterACardSaleThePoleEndsOnTheCardTotal) {
-    DspUse = true;
-    DspType = 1;
-    sale::setCardDialogOpener(
-        [](const QString& amount, const QString&, int, const sale::CardDialogLimits&) {
-            sale::CardDialogResult r;
-            r.modalResult = 1;
-            r.cardSeq = 1;
-            sale::CardApproval a;
-            a.approvalNo = "12345678";
-            a.amount = wonOf(amount);
-            a.cardNo = "9410123456789012";
-            a.trs = "CB";
-            a.months = "00";
-            a.seq = 1;
-            r.approvals = {a};
-            return r;
-        });
-    PoleRecordingMain f;
-    f.show();
-    ring(f, "A001");
-    f.pole.clear();
-    f.SpeedButton17->click();
-    sale::setCardDialogOpener({});
-    EXPECT_EQ(StoreDb().scalar("SELECT SUM(CREDIT) FROM W_WHSALETOTAL").toLongLong(), 9000)
-        << "the sale was stored";
-    ASSERT_EQ(f.pole.size(), 4) << f.pole.join("|").toStdString();
-    EXPECT_TRUE(f.pole[0].startsWith("1:Accept : ")) << "the save's lines come first";
-    EXPECT_EQ(f.pole.mid(2), (QStringList{"1:Card : 9,000        ", "2:" + QString(20, ' ')}));
-}
-
-namespace {
-
 // A card dialog that approves what it is asked for.
 sale::CardDialogResult approvedCard(const QString& amount) {
     sale::CardDialogResult r;
@@ -217,6 +182,24 @@ sale::CardDialogResult cardReturn(const QString& amount) {
 }
 
 }  // namespace
+
+TEST_F(SaleCommands, AfterACardSaleThePoleEndsOnTheCardTotal) {
+    DspUse = true;
+    DspType = 1;
+    sale::setCardDialogOpener([](const QString& amount, const QString&, int,
+                                 const sale::CardDialogLimits&) { return approvedCard(amount); });
+    PoleRecordingMain f;
+    f.show();
+    ring(f, "A001");
+    f.pole.clear();
+    f.SpeedButton17->click();
+    sale::setCardDialogOpener({});
+    EXPECT_EQ(StoreDb().scalar("SELECT SUM(CREDIT) FROM W_WHSALETOTAL").toLongLong(), 9000)
+        << "the sale was stored";
+    ASSERT_EQ(f.pole.size(), 4) << f.pole.join("|").toStdString();
+    EXPECT_TRUE(f.pole[0].startsWith("1:Accept : ")) << "the save's lines come first";
+    EXPECT_EQ(f.pole.mid(2), (QStringList{"1:Card : 9,000        ", "2:" + QString(20, ' ')}));
+}
 
 // 9,000 on the bill, 5,000 taken in one tender, then a card dialog that
 // ends with a return only: the return would store the bill as paid back by
