@@ -142,6 +142,15 @@ protected:
         return v;
     }
     int count(const QString& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
+    // Bill n of the day, for the member: one item of amount, paid in cash.
+    void memberCashBill(int n, std::int64_t amount) {
+        bill.clear("01");
+        bill.BillNo = QStringLiteral("Z01250314%1").arg(n, 4, 10, QLatin1Char('0'));
+        bill.billSeqHint = QString::number(n);
+        bill.memberNo = "10000001";
+        bill.appendRow(item("A001", amount, 1));
+        bill.lCash = amount;
+    }
 
     bool save(const QString& kind = QStringLiteral("판매")) {
         bill.RecalcTotals(settings());
@@ -376,12 +385,7 @@ TEST_P(SaveTest, BlankTextsAreStoredAsEmptyTextsNotNull) {
     bill.appendRow(item("A001", 3000, 2));
     bill.lCash = 6000;
     ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
-    bill.clear("01");
-    bill.BillNo = "Z012503140002";
-    bill.billSeqHint = "2";
-    bill.memberNo = "10000001";
-    bill.appendRow(item("A001", 3000, 1));
-    bill.lCash = 3000;
+    memberCashBill(2, 3000);
     ASSERT_TRUE(save()) << host.notices.join('|').toStdString();
     for (const auto& b : blanks) {
         SCOPED_TRACE(std::string(b.table) + "." + b.column);
@@ -548,12 +552,7 @@ TEST_P(SaveTest, PointsFailureGoesOnWithoutPointsWhenTheCashierSaysSo) {
     // a point transaction that was rolled back, nor show its balance.
     db->execute("DELETE FROM W_WHSALETOTAL");
     db->execute("DELETE FROM W_WHSALE");
-    bill.clear("01");
-    bill.BillNo = "Z012503140001";
-    bill.billSeqHint = "1";
-    bill.memberNo = "10000001";
-    bill.appendRow(item("A001", 5000, 1));
-    bill.lCash = 5000;
+    memberCashBill(1, 5000);
     inject("W_POINT", "SEQ = 1");
     ASSERT_TRUE(save());
     heal();
@@ -581,12 +580,7 @@ TEST_P(SaveTest, ASaveWaitsForAHeldStoreWithTheScreenAlive) {
         slow.timeoutSeconds = 2;
         db->close();
         ASSERT_TRUE(db->open(slow)) << db->lastError().toStdString();
-        bill.clear("01");
-        bill.BillNo = "Z012503140001";
-        bill.billSeqHint = "1";
-        bill.memberNo = "10000001";
-        bill.appendRow(item("A001", 5000, 1));
-        bill.lCash = 5000;
+        memberCashBill(1, 5000);
         host.waits.clear();
         host.notices.clear();
         host.answer = false;
