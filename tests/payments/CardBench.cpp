@@ -13,20 +13,10 @@
 #include "core/session/Globals.h"
 #include "payments/CardApproval.h"
 #include "sale/CardCommand.h"
+#include "tests/support/AgreeingSaleHost.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {
-
-class Host : public sale::SaleHost {
-public:
-    void notice(const QString&) override {}
-    bool askOk(const QString&) override { return true; }
-    bool hasRight(const QString&) override { return true; }
-    bool checkServer(bool) override { return true; }
-    QString saleDate() override { return SaleDate; }
-    std::int64_t nextPSeq(const QString&) override { return 1; }
-    void writeFixedLog(const QString&) override {}
-};
 
 struct Terminal {
     QTemporaryDir dir;
@@ -63,7 +53,7 @@ const char kTrack[] = "9410123456789012=2812101123456789012";
 
 void BM_CardPayment(benchmark::State& state) {
     Terminal& t = terminal();
-    Host host;
+    saletest::AgreeingSaleHost host;
     int n = 0;
     for (auto _ : state) {
         sale::Bill bill;

@@ -26,6 +26,7 @@
 #include "sale/LineCommands.h"
 #include "sale/RestoreApprovals.h"
 #include "sale/SaleSave.h"
+#include "tests/support/AgreeingSaleHost.h"
 #include "tools/vanhost/VanHost.h"
 
 namespace {
@@ -85,15 +86,7 @@ protected:
     // The approvals of d booked into a bill of 15,000 by the card command and
     // the bill saved, as the sale screen does.
     bool saveBill(const CardState& d) {
-        struct Host : sale::SaleHost {
-            void notice(const QString&) override {}
-            bool askOk(const QString&) override { return true; }
-            bool hasRight(const QString&) override { return true; }
-            bool checkServer(bool) override { return true; }
-            QString saleDate() override { return SaleDate; }
-            std::int64_t nextPSeq(const QString&) override { return 1; }
-            void writeFixedLog(const QString&) override {}
-        } host;
+        saletest::AgreeingSaleHost host;
         sale::Bill bill;
         bill.clear(PosNo);
         bill.BillNo = d.BillNo;
@@ -568,16 +561,7 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
                                 "'Z012612150001', '20261215', '80000001', '20261215', '093000', "
                                 "5000)"),
               1);
-    struct Host : sale::SaleHost {
-        QStringList seen;
-        void notice(const QString& t) override { seen << t; }
-        bool askOk(const QString&) override { return true; }
-        bool hasRight(const QString&) override { return true; }
-        bool checkServer(bool) override { return true; }
-        QString saleDate() override { return SaleDate; }
-        std::int64_t nextPSeq(const QString&) override { return 1; }
-        void writeFixedLog(const QString&) override {}
-    } host;
+    saletest::AgreeingSaleHost host;
     const sale::TerminalKey terminal{CompCode, gmzno, PosNo};
     EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, SaleDate), 3);
     ASSERT_EQ(host.seen.size(), 1);

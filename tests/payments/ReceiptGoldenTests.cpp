@@ -16,6 +16,7 @@
 #include "sale/CashReceiptCommand.h"
 #include "sale/ReceiptText.h"
 #include "sale/SaleReceipt.h"
+#include "tests/support/AgreeingSaleHost.h"
 #include "tests/support/GoldenLines.h"
 
 namespace {
@@ -27,18 +28,6 @@ using namespace sale;
 PrintLines loadGolden(const char* name) {
     return goldentest::loadGolden("payments", name);
 }
-
-class FakeHost : public SaleHost {
-public:
-    QStringList notices;
-    void notice(const QString& t) override { notices << t; }
-    bool askOk(const QString&) override { return true; }
-    bool hasRight(const QString&) override { return true; }
-    bool checkServer(bool) override { return true; }
-    QString saleDate() override { return SaleDate; }
-    std::int64_t nextPSeq(const QString&) override { return 1; }
-    void writeFixedLog(const QString&) override {}
-};
 
 class ReceiptGoldenTest : public paytest::Terminal {};
 
@@ -81,7 +70,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     BillSettings settings;
     settings.qzSaleGb = QStringLiteral("0");
     bill.RecalcTotals(settings);
-    FakeHost host;
+    saletest::AgreeingSaleHost host;
     const auto opened = [&d](const QString&, const QString&, int, const CardDialogLimits&) {
         CardDialogResult r;
         r.modalResult = d.modalResult;
@@ -136,7 +125,7 @@ TEST_F(ReceiptGoldenTest, CashReceiptSaleReceiptEndsWithTheCashReceiptSlip) {
     bill.appendRow(item);
     BillSettings settings;
     bill.RecalcTotals(settings);
-    FakeHost host;
+    saletest::AgreeingSaleHost host;
     const auto opened = [](const QString& amount, const QString& billNo, int cashSeq) {
         payments::CashState d;
         d.Tag = 1;

@@ -5,21 +5,11 @@
 
 #include "DataTestSupport.h"
 #include "sale/RestoreApprovals.h"
+#include "tests/support/AgreeingSaleHost.h"
 
 namespace {
 
 using datatest::EngineTest;
-
-struct Host : sale::SaleHost {
-    QStringList seen;
-    void notice(const QString& t) override { seen << t; }
-    bool askOk(const QString&) override { return true; }
-    bool hasRight(const QString&) override { return true; }
-    bool checkServer(bool) override { return true; }
-    QString saleDate() override { return QStringLiteral("20250320"); }
-    std::int64_t nextPSeq(const QString&) override { return 1; }
-    void writeFixedLog(const QString&) override {}
-};
 
 class FirstLook : public EngineTest {
 protected:
@@ -82,7 +72,7 @@ TEST_P(FirstLook, ReadsFromTheLastClosedDayOn) {
         ASSERT_GE(db->execute("DELETE FROM W_CloseSale WHERE POSNO = '01'"), 0);
         ASSERT_GE(db->execute("DELETE FROM W_APPRCHECK"), 0);
         for (const QString& day : c.closed) closing("01", day.toLatin1().constData());
-        Host host;
+        saletest::AgreeingSaleHost host;
         EXPECT_EQ(sale::ReportStrayApprovals(host, *db, {"1000", "1001", "01"}, "20250320"),
                   c.told.size());
         ASSERT_EQ(host.seen.size(), 1);

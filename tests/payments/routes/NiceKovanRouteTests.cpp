@@ -21,6 +21,7 @@
 #include "payments/routes/OutsideLibrary.h"
 #include "platform/SystemClock.h"
 #include "sale/CardCommand.h"
+#include "tests/support/AgreeingSaleHost.h"
 
 namespace {
 
@@ -294,17 +295,6 @@ TEST_F(NiceKovanTest, AnApprovalWithoutItsNumberIsAnUnknownOutcome) {
 
 namespace {
 
-struct BillHost : sale::SaleHost {
-    QStringList seen;
-    void notice(const QString& t) override { seen << t; }
-    bool askOk(const QString&) override { return true; }
-    bool hasRight(const QString&) override { return true; }
-    bool checkServer(bool) override { return true; }
-    QString saleDate() override { return SaleDate; }
-    std::int64_t nextPSeq(const QString&) override { return 1; }
-    void writeFixedLog(const QString&) override {}
-};
-
 sale::Bill billOf(std::int64_t amount) {
     sale::Bill bill;
     bill.BillNo = "Z012612170001";
@@ -337,7 +327,7 @@ sale::CardDialogResult closed(CardState& d) {
 TEST_F(NiceKovanTest, AReturnAfterAnApprovalInOneDialogKeepsTheApprovalOnTheBill) {
     ScreenRights = QStringList{"40012"};
     sale::Bill bill = billOf(30000);
-    BillHost host;
+    saletest::AgreeingSaleHost host;
     const auto open = [&](const QString& amount, const QString& billNo, int cardSeq,
                           const sale::CardDialogLimits& limits) {
         CardState d;
@@ -411,7 +401,7 @@ TEST_F(NiceKovanTest, AnOpenDialogRefusesAnApprovalPastTheBillsFreeRecords) {
         bill.CardSeq = 1;
         bill.lCredit = 9000;
         bill.RecalcTotals(sale::BillSettings{});
-        BillHost host;
+        saletest::AgreeingSaleHost host;
         int toldFree = -1;
         const auto open = [&](const QString& amount, const QString& billNo, int cardSeq,
                               const sale::CardDialogLimits& limits) {
