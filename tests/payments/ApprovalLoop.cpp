@@ -20,6 +20,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "CardDialogOf.h"
 #include "approval_link/Draskel.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
@@ -80,12 +81,7 @@ sale::CardDialogResult cardDialog(const QString& amount, const QString& billNo, 
     payments::LastTrack.clear();
     payments::CardRead(d, false);
     payments::ApproveButton(d);
-    sale::CardDialogResult r;
-    r.modalResult = d.modalResult;
-    r.approved = d.Approved != 0;
-    r.cardSeq = d.CardSeq;
-    r.approvals = d.approvals;
-    return r;
+    return paytest::cardDialogOf(d);
 }
 
 // One bill: what the restore brings back is paid for; otherwise a card pays it.

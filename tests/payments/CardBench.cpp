@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "CardDialogOf.h"
 #include "approval_link/Draskel.h"
 #include "core/MsgBox.h"
 #include "core/StoreConnection.h"
@@ -77,12 +78,7 @@ void BM_CardPayment(benchmark::State& state) {
                 d.Edit1 = kTrack;
                 payments::CardRead(d, false);
                 payments::ApproveButton(d);
-                sale::CardDialogResult r;
-                r.modalResult = d.modalResult;
-                r.approved = d.Approved == 1;
-                r.cardSeq = d.CardSeq;
-                r.approvals = d.approvals;
-                return r;
+                return paytest::cardDialogOf(d);
             },
             [](const sale::DiscountLine&) { return 1; });
         if (bill.lCredit != 10000 || out.result.kind != sale::CommandResult::Save)

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "CardDialogOf.h"
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
 #include "approval_link/Draskel.h"
@@ -103,14 +104,7 @@ protected:
         card.bill = s;
         card.saleDate = SaleDate;
         const auto dialog = [&](const QString&, const QString&, int,
-                                const sale::CardDialogLimits&) {
-            sale::CardDialogResult r;
-            r.modalResult = d.modalResult;
-            r.approved = d.Approved != 0;
-            r.cardSeq = d.CardSeq;
-            r.approvals = d.approvals;
-            return r;
-        };
+                                const sale::CardDialogLimits&) { return paytest::cardDialogOf(d); };
         if (!sale::CardCommand(bill, host, card, dialog, [](const sale::DiscountLine&) {
                  return 0;
              }).booked)

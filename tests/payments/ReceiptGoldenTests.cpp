@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "CardDialogOf.h"
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
 #include "core/QtCp949.h"
@@ -72,12 +73,7 @@ TEST_F(ReceiptGoldenTest, LoyaltyCardSaleReceiptEndsWithTheSlipAndTheLoyaltyText
     bill.RecalcTotals(settings);
     saletest::AgreeingSaleHost host;
     const auto opened = [&d](const QString&, const QString&, int, const CardDialogLimits&) {
-        CardDialogResult r;
-        r.modalResult = d.modalResult;
-        r.approved = d.Approved == 1;
-        r.cardSeq = d.CardSeq;
-        r.approvals = d.approvals;
-        return r;
+        return paytest::cardDialogOf(d);
     };
     const auto out = CardCommand(bill, host, {settings, false, true, SaleDate, {}}, opened,
                                  [](const DiscountLine&) { return 1; });

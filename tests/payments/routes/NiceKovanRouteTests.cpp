@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "../CardDialogOf.h"
 #include "RouteTestSupport.h"
 #include "core/Money.h"
 #include "payments/ApprovalJournal.h"
@@ -311,12 +312,7 @@ sale::Bill billOf(std::int64_t amount) {
 // What the sale screen reads back from a dialog the cashier closed.
 sale::CardDialogResult closed(CardState& d) {
     if (d.modalResult == mrNone) d.modalResult = mrCancel;
-    sale::CardDialogResult r;
-    r.modalResult = d.modalResult;
-    r.approved = d.Approved == 1;
-    r.cardSeq = d.CardSeq;
-    r.approvals = d.approvals;
-    return r;
+    return paytest::cardDialogOf(d);
 }
 
 }  // namespace
