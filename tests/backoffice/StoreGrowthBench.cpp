@@ -62,16 +62,22 @@ double elapsedMs(const std::function<void()>& once) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A statement run as a plain query: forward only, prepared and bound.
+bool execPlain(QSqlQuery& q, const QString& sql, const QVariantMap& params) {
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return q.exec();
+}
+
 // The statements as a plain query runs them: prepared, bound, every column
 // of every row read by place.
 void runBare(Db& db, const QList<Statement>& statements) {
     for (const Statement& s : statements) {
         QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        q.prepare(s.sql);
-        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec()) std::fprintf(stderr, "bare: %s\n", qPrintable(q.lastError().text()));
+        if (!execPlain(q, s.sql, s.params))
+            std::fprintf(stderr, "bare: %s\n", qPrintable(q.lastError().text()));
         const int columns = q.record().count();
         while (q.next())
             for (int c = 0; c < columns; ++c) (void)q.value(c);
@@ -414,11 +420,7 @@ void benchDaily(Store& store) {
 // floor of the export. Gives the rows read; -1 when the file was not written.
 qint64 floorSheet(Db& db, const MemberQuery& query, const QString& path) {
     QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    q.prepare(query.sql);
-    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) return -1;
+    if (!execPlain(q, query.sql, query.params)) return -1;
     const QSqlRecord layout = q.record();
     const auto column = [&](const char* name) {
         for (int i = 0; i < layout.count(); ++i)
@@ -493,11 +495,7 @@ void resetPeakResident() {
 // characters (two bytes each), a number its eight bytes.
 qint64 valueBytes(Db& db, const MemberQuery& query) {
     QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    q.prepare(query.sql);
-    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) return -1;
+    if (!execPlain(q, query.sql, query.params)) return -1;
     const int columns = q.record().count();
     qint64 bytes = 0;
     while (q.next())
