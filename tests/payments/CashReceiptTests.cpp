@@ -52,6 +52,23 @@ protected:
         return RecordCashReceiptResult(d, "Torvi", apprNo, "20261217", "101500", "정상", "국세청",
                                        "", "", kind);
     }
+    // The dialog the whole-sale cancel opens for receipt SEQ seq of bill "B";
+    // apprNo, when given, is the approval it names.
+    CashState cancelDialog(int seq, const QString& apprNo = {}) {
+        CashState c;
+        c.Tag = 3;
+        c.BillNo = "B";
+        c.CancelBillNo = "-B";
+        c.CancelCashSeq = 1;
+        c.CashSeq = 1;
+        c.OrgSeq = seq;
+        if (!apprNo.isEmpty()) {
+            c.OrgApprNo = apprNo;
+            c.OrgApprDate = "20261217";
+        }
+        CashFormShow(c);
+        return c;
+    }
 };
 
 TEST_P(CashTest, FirstAndSecondReceiptOfABill) {
@@ -157,14 +174,7 @@ TEST_P(CashTest, WholeSaleCancelMarksExactlyTheRow) {
     issue.BillNo = "B";
     for (int i = 0; i < 3; ++i) record(issue, "1", QString("AP%1").arg(i + 1));
     for (int seq : {2, 3}) {
-        CashState c;
-        c.Tag = 3;
-        c.BillNo = "B";
-        c.CancelBillNo = "-B";
-        c.CancelCashSeq = 1;
-        c.CashSeq = 1;
-        c.OrgSeq = seq;
-        CashFormShow(c);
+        CashState c = cancelDialog(seq);
         ASSERT_EQ(c.receipts.size(), 1);
         EXPECT_TRUE(c.panel1);
         EXPECT_TRUE(c.panel3);
@@ -200,16 +210,7 @@ TEST_P(CashTest, AReceiptKeptMaskedAsksForItsNumberAgain) {
     issue.BillNo = "B";
     record(issue, "1", "AP1");
     StoreDb().execute("UPDATE W_CASHR SET TRACKII = '01012345****' WHERE BILLNO = 'B'");
-    CashState c;
-    c.Tag = 3;
-    c.BillNo = "B";
-    c.CancelBillNo = "-B";
-    c.CancelCashSeq = 1;
-    c.CashSeq = 1;
-    c.OrgSeq = 1;
-    c.OrgApprNo = "AP1";
-    c.OrgApprDate = "20261217";
-    CashFormShow(c);
+    CashState c = cancelDialog(1, "AP1");
     ASSERT_EQ(c.receipts.size(), 1);
     EXPECT_TRUE(c.Edit1.isEmpty());
     EXPECT_FALSE(c.edit1ReadOnly);
@@ -261,16 +262,7 @@ TEST_P(CashTest, AReceiptCancelIsJournalledAndAnUnansweredOneIsNeverSentAgain) {
         CashState issue = issueDialog("01012345678", "3,000");
         issue.BillNo = "B";
         record(issue, "1", "AP1");
-        CashState c;
-        c.Tag = 3;
-        c.BillNo = "B";
-        c.CancelBillNo = "-B";
-        c.CancelCashSeq = 1;
-        c.CashSeq = 1;
-        c.OrgSeq = 1;
-        c.OrgApprNo = "AP1";
-        c.OrgApprDate = "20261217";
-        CashFormShow(c);
+        CashState c = cancelDialog(1, "AP1");
         fakes.link.status = k.status;
         fakes.link.reply = k.reply;
         CashCancel(c);
@@ -338,14 +330,7 @@ TEST_P(CashTest, CancelMarkAndRowAreOneTransaction) {
                                 "EXECUTE FUNCTION no_cancel();\n"))
             << StoreDb().lastError().toStdString();
     }
-    CashState c;
-    c.Tag = 3;
-    c.BillNo = "B";
-    c.CancelBillNo = "-B";
-    c.CancelCashSeq = 1;
-    c.CashSeq = 1;
-    c.OrgSeq = 1;
-    CashFormShow(c);
+    CashState c = cancelDialog(1);
     record(c, "2");
     EXPECT_EQ(rows("SELECT CANGB FROM W_CASHR WHERE BILLNO = 'B'")[0]["CANGB"].toString(), "0");
     EXPECT_EQ(count("W_CASHR"), 1);
