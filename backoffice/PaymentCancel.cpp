@@ -80,17 +80,10 @@ bool claimRefusal(Db& db, const PaymentRow& row, bool* claimed, ForeignClaim* ot
     return true;
 }
 
-QString stampText(const QString& s) {
-    if (s.size() < 14) return s;
-    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
-           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') +
-           s.mid(12, 2);
-}
-
 QString claimsText(const QList<ForeignClaim>& claims) {
     QStringList parts;
     for (const ForeignClaim& c : claims)
-        parts << c.terminal.trimmed() + QStringLiteral(" (") + stampText(c.stamp) +
+        parts << c.terminal.trimmed() + QStringLiteral(" (") + payments::JournalStampText(c.stamp) +
                      QLatin1Char(')');
     return parts.join(QStringLiteral(", "));
 }

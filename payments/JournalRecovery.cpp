@@ -10,13 +10,6 @@
 namespace payments {
 namespace {
 
-QString stampText(const QString& s) {
-    if (s.size() < 14) return s;
-    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
-           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') +
-           s.mid(12, 2);
-}
-
 // Writes the journal's W_VAN row; false leaves the entry for the next start.
 bool restoreVanRow(Db& db, const JournalEntry& e) {
     QVariantMap row = e.record;
@@ -72,9 +65,16 @@ bool hasCashRow(const JournalEntry& e) {
 
 }  // namespace
 
+QString JournalStampText(const QString& s) {
+    if (s.size() < 14) return s;
+    return s.left(4) + QLatin1Char('-') + s.mid(4, 2) + QLatin1Char('-') + s.mid(6, 2) +
+           QLatin1Char(' ') + s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') +
+           s.mid(12, 2);
+}
+
 QString JournalEntryText(const JournalEntry& e) {
     return QStringLiteral("금액: ") + formatMoney(e.amount) + QStringLiteral("원  일시: ") +
-           stampText(e.sentAt) + QStringLiteral("  카드: ") + e.card;
+           JournalStampText(e.sentAt) + QStringLiteral("  카드: ") + e.card;
 }
 
 QString UnknownOutcomeText(const JournalEntry& e, const QString& why) {

@@ -11,6 +11,8 @@
 
 namespace payments {
 
+// "2026-12-17 10:15:00" of a stamp "20261217101500"; a shorter stamp as it is.
+QString JournalStampText(const QString& stamp);
 // "금액: 15,000원  일시: 2026-12-17 10:15:00  카드: 94101234****9012".
 QString JournalEntryText(const JournalEntry& e);
 
