@@ -581,8 +581,7 @@ bool Db::begin() {
                                                             : QStringLiteral("BEGIN");
     QSqlQuery q(handle());
     if (!q.exec(sql)) {
-        m_lastBusy = isBusyError(m_config.engine, q.lastError());
-        m_lastError = q.lastError().text();
+        failed(q);
         return false;
     }
     m_depth = 1;
@@ -604,8 +603,7 @@ bool Db::commit() {
     }
     QSqlQuery q(handle());
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        m_lastBusy = isBusyError(m_config.engine, q.lastError());
-        m_lastError = q.lastError().text();
+        failed(q);
         rollback();
         return false;
     }
