@@ -6,18 +6,22 @@
 #include <QFileInfo>
 #include <QHash>
 
-QString ProgramModulePath(const char* name) {
-    // The folder of the running program, also before QCoreApplication exists.
+namespace {
+
+// The module's full file name, in the folder of the running program.
+QString modulePath(const char* name) {
     const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return folder + QStringLiteral("/lib") + QLatin1String(name) + QStringLiteral(".so");
 }
+
+}  // namespace
 
 void* ProgramModuleSymbol(const char* name, const char* symbol) {
     static QHash<QByteArray, void*> loaded;
     const QByteArray key(name);
     auto it = loaded.find(key);
     if (it == loaded.end()) {
-        const QString path = ProgramModulePath(name);
+        const QString path = modulePath(name);
         void* lib = QFile::exists(path)
                         ? dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)
                         : nullptr;

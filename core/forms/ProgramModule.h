@@ -4,8 +4,6 @@
 // monitor's movie player.
 #include <QString>
 
-// The module's full file name; usable before the application object exists.
-QString ProgramModulePath(const char* name);
 // The module's symbol, or nullptr when the module or the symbol is missing.
 // A module once loaded stays loaded.
 void* ProgramModuleSymbol(const char* name, const char* symbol);
