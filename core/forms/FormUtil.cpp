@@ -88,6 +88,13 @@ void ShowMainWindow(QWidget* window) {
     window->show();
 }
 
+QString DisplayLines(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 void RegisterProgramFonts() {
     // The first use of the font database on the way to the login: the
     // start-up warm-up's reading of the font configuration is waited for
@@ -222,10 +229,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
 }
 
 QString ImageButton::captionText() const {
-    QString caption = text();
-    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return caption;
+    return DisplayLines(text());
 }
 
 QFont ImageButton::captionFont() const {

@@ -33,6 +33,10 @@ QRect TerminalScreen(bool available = false);
 // of its own, over its part of a shared one.
 void ShowMainWindow(QWidget* window);
 
+// The system's texts break their lines with CR (also CR LF or LF); Qt breaks
+// only at LF, so every break becomes one LF for display.
+QString DisplayLines(const QString& text);
+
 // Widgets of the fixed-layout forms, created on parent at x, y, w, h.
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w, int h);
 // maxLen 0 leaves the length open.

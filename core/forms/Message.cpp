@@ -4,20 +4,6 @@
 #include "core/forms/FormUtil.h"
 #include "core/session/Globals.h"
 
-namespace {
-
-// The messages break their lines with CR (also CR LF or LF); a label breaks
-// only at LF, so every break becomes one LF for display. The log keeps the
-// text as given.
-QString displayLines(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
-}  // namespace
-
 TfmMessage::TfmMessage(int style, const QString& text, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmMessage"));
     setProperty("tag", style);
@@ -26,7 +12,8 @@ TfmMessage::TfmMessage(int style, const QString& text, QWidget* parent) : QDialo
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 480, 330);
     Image1->setStyleSheet(QStringLiteral("background:#f4f1ea; border:2px solid #5a6b7b;"));
-    lMsg = new QLabel(displayLines(text), this);
+    // The log keeps the text as given.
+    lMsg = new QLabel(DisplayLines(text), this);
     lMsg->setGeometry(124, 94, 325, 142);
     lMsg->setWordWrap(true);
     lMsg->setAttribute(Qt::WA_TranslucentBackground);
