@@ -84,19 +84,18 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
     UseProgramLocale();
     UseProgramStyle();
 
+    AppPath = ProgramFolder();
+    InstallMessageBox();
+
     qplatform::SingleInstance mutex(QStringLiteral("Quorin-xMutex"));
     if (!mutex.tryAcquire()) {
         // The program's own notice, in its fonts and pictures.
-        AppPath = ProgramFolder();
         RegisterProgramFonts();
-        InstallMessageBox();
         ShowMsgBox(QStringLiteral("이미실행중입니다."), kMsgNotice);
         return 0;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
-    AppPath = ProgramFolder();
     warmUp.begin();
-    InstallMessageBox();
     RegisterProgramForms();
     setTerminalSettingsDialog([] {
         TfmENV env;
