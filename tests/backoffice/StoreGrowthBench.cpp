@@ -36,6 +36,7 @@
 #include "core/db/DbSchema.h"
 #include "core/session/Globals.h"
 #include "sale/RestoreApprovals.h"
+#include "tests/support/PostgresConfig.h"
 
 using namespace backoffice;
 
@@ -98,12 +99,8 @@ public:
     bool open() {
         DbConfig c;
         if (m_postgres) {
-            c.engine = DbEngine::Postgres;
-            c.host = qEnvironmentVariable("QUORIN_PG_HOST", QStringLiteral("127.0.0.1"));
-            c.port = qEnvironmentVariable("QUORIN_PG_PORT").toInt();
-            c.user = qEnvironmentVariable("QUORIN_PG_USER");
-            c.password = qEnvironmentVariable("QUORIN_PG_PASSWORD");
-            c.database = qEnvironmentVariable("QUORIN_PG_DB", QStringLiteral("postgres"));
+            c = testPostgresConfig(
+                qEnvironmentVariable("QUORIN_PG_DB", QStringLiteral("postgres")));
             m_admin = c;
             Db admin(QStringLiteral("growth-admin"));
             if (!admin.open(c)) return false;

@@ -19,6 +19,7 @@
 #include "sale/ItemEntry.h"
 #include "sale/MasterDataLoad.h"
 #include "sale/SaleSave.h"
+#include "tests/support/PostgresConfig.h"
 
 using namespace sale;
 
@@ -97,13 +98,8 @@ Store* store(bool postgres) {
                                           : QStringLiteral("bench-sqlite"));
     DbConfig c;
     if (postgres) {
-        c.engine = DbEngine::Postgres;
-        c.host = qEnvironmentVariable("QUORIN_PG_HOST", QStringLiteral("127.0.0.1"));
-        c.port = qEnvironmentVariable("QUORIN_PG_PORT").toInt();
-        c.user = qEnvironmentVariable("QUORIN_PG_USER");
-        c.password = qEnvironmentVariable("QUORIN_PG_PASSWORD");
         // A database of its own, so the schema starts empty.
-        c.database = qEnvironmentVariable("QUORIN_PG_DB");
+        c = testPostgresConfig(qEnvironmentVariable("QUORIN_PG_DB"));
         Db admin(QStringLiteral("bench-admin"));
         if (!admin.open(c)) return nullptr;
         const QString name =
