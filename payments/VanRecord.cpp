@@ -95,24 +95,14 @@ int InsertVanRow(Db& db, const QVariantMap& row) {
     return InsertApprovalRow(db, QStringLiteral("W_VAN"), sale::VanRowColumns(row));
 }
 
-namespace {
-
-QString busyNotice(const QString& table, qint64 waitedMs) {
-    return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') +
-           (table == QStringLiteral("W_CASHR") ? QStringLiteral("현금영수증")
-                                               : QStringLiteral("승인자료")) +
-           QStringLiteral(" 저장 대기중 ") + QString::number(waitedMs / 1000) +
-           QStringLiteral("초");
-}
-
-}  // namespace
-
 int InsertApprovalRow(Db& db, const QString& table, const DbRow& row) {
     // As long as kVanInsertTries tries that each wait out the busy time-out:
     // another terminal's long write must not cost the record of an approval
     // the host already gave.
     const qint64 busyMs = qint64(db.config().timeoutSeconds) * 1000;
     const qint64 budgetMs = kVanInsertTries * busyMs + (kVanInsertTries - 1) * kBusyRetryPauseMs;
+    const QString what = table == QStringLiteral("W_CASHR") ? QStringLiteral("현금영수증")
+                                                            : QStringLiteral("승인자료");
     int rows = -1;
     bool shown = false;
     int tries = 1;
@@ -129,7 +119,7 @@ int InsertApprovalRow(Db& db, const QString& table, const DbRow& row) {
                 WriteErrLog(table + QStringLiteral(" 저장 재시도 ") + QString::number(tries++));
                 nextLogAt = waitedMs + busyMs;
             }
-            splash(busyNotice(table, waitedMs), true);
+            splash(BusyWaitText(what, waitedMs), true);
             shown = true;
         });
     if (shown) splash(QString(), false);

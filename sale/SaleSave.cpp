@@ -392,13 +392,6 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
     return true;
 }
 
-// What the screen says while another connection holds the store.
-QString busyText(const QString& what, qint64 waitedMs) {
-    return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') + what +
-           QStringLiteral(" 저장 대기중 ") + QString::number(waitedMs / 1000) +
-           QStringLiteral("초");
-}
-
 // Runs write, and again while another connection holds the store, for as
 // long as one locked statement used to wait; the screen repaints meanwhile
 // and says what it waits for.
@@ -407,7 +400,7 @@ bool writeWhileBusy(Db& db, SaleHost& host, const QString& what,
     bool shown = false;
     const bool done =
         RetryWhileBusy(db, qint64(db.config().timeoutSeconds) * 1000, write, [&](qint64 waitedMs) {
-            host.waitNotice(busyText(what, waitedMs));
+            host.waitNotice(BusyWaitText(what, waitedMs));
             shown = true;
         });
     if (shown) host.waitNotice(QString());

@@ -36,3 +36,9 @@ bool RetryWhileBusy(Db& db, qint64 budgetMs, const std::function<bool()>& attemp
     if (sliced) db.setBusyWait(-1);
     return done;
 }
+
+QString BusyWaitText(const QString& what, qint64 waitedMs) {
+    return QStringLiteral("매장 데이터베이스 사용중") + QLatin1Char('\r') + what +
+           QStringLiteral(" 저장 대기중 ") + QString::number(waitedMs / 1000) +
+           QStringLiteral("초");
+}

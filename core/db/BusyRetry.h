@@ -2,6 +2,7 @@
 // Waiting for a store database that another connection holds: the write
 // tried again until the lock goes or the time allowed is spent, in short
 // slices so that the screen repaints and can say what it waits for.
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -22,3 +23,6 @@ inline constexpr int kBusyRetryPauseMs = 200;
 // statement, or one whole transaction). Answers the last attempt's result.
 bool RetryWhileBusy(Db& db, qint64 budgetMs, const std::function<bool()>& attempt,
                     const std::function<void(qint64 waitedMs)>& waiting);
+// What the screen says while a write of what ("매출자료", "승인자료") waits
+// for the store, with the whole seconds waited so far.
+QString BusyWaitText(const QString& what, qint64 waitedMs);
