@@ -55,9 +55,7 @@ bool slotLeft(const CardState& d) {
 
 // A card charged in this dialog is the bill's too.
 bool chargedHere(const CardState& d) {
-    return std::any_of(d.approvals.cbegin(), d.approvals.cend(), [](const sale::CardApproval& a) {
-        return a.trs == QStringLiteral("CB") || a.trs == QStringLiteral("CS");
-    });
+    return std::any_of(d.approvals.cbegin(), d.approvals.cend(), sale::ChargesCard);
 }
 
 // A request needs a card number: a read track or one keyed with its '='.

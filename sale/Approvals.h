@@ -27,6 +27,12 @@ struct CardApproval {
     QVariantMap unstoredRow;
 };
 
+// Whether the approval charged the card (read or keyed by hand): what the
+// card total adds.
+inline bool ChargesCard(const CardApproval& a) {
+    return a.trs == QStringLiteral("CB") || a.trs == QStringLiteral("CS");
+}
+
 struct CashReceipt {
     QString apprGb;  // "01" issue, "02" cancel
     QString approvalNo;

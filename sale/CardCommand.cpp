@@ -73,7 +73,7 @@ std::int64_t CardTotal(const Bill& bill) {
     std::int64_t total = 0;
     for (const TCredit& c : bill.CreditList) {
         if (c.amount == 0) continue;
-        if (c.trs == QStringLiteral("CB") || c.trs == QStringLiteral("CS"))
+        if (ChargesCard(c))
             total += c.amount;
         else if (c.trs == QStringLiteral("CD"))
             total -= c.amount;
@@ -166,11 +166,6 @@ void appendLoyaltyLine(Bill& bill, double discount) {
     WriteErrLog(QStringLiteral("메인창(로얄티할인)END"));
 }
 
-// Whether an approval charged the card (the kinds the card total adds).
-bool charges(const CardApproval& a) {
-    return a.trs == QStringLiteral("CB") || a.trs == QStringLiteral("CS");
-}
-
 }  // namespace
 
 CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ctx,
@@ -199,7 +194,7 @@ CardCommandOutcome CardCommand(Bill& bill, SaleHost& host, const CardContext& ct
     // but when the same dialog charged a card first, that approval stays on
     // this bill and the return is refused: a return bill would drop it.
     const bool returnAsked = r.modalResult == kMrYes;
-    const bool charged = std::any_of(r.approvals.cbegin(), r.approvals.cend(), charges);
+    const bool charged = std::any_of(r.approvals.cbegin(), r.approvals.cend(), ChargesCard);
     if (returnAsked && !charged) {
         out.returnPath = true;
         return out;
