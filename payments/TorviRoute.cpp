@@ -209,8 +209,7 @@ void failedExchange(const JournalEntry& e, int status, bool mayBeCharged,
 // An approval whose number cannot be read: nothing can be recorded or
 // cancelled from it, so the cashier is told to check it with the card company.
 void unreadableApproval(const JournalEntry& e) {
-    ReportUnknownOutcome(e.id, e,
-                         QStringLiteral("승인응답이 손상되어 승인번호를 읽지 못하였습니다."));
+    ReportUnknownOutcome(e.id, e, routes::kUnreadableNumber);
 }
 
 // A reply whose result code cannot be read: approved or declined, no one
