@@ -44,11 +44,14 @@ struct PaymentRow {
     QVariantMap params;
 };
 
+PaymentRow approvalRow(const HistoryContext& ctx, const QString& billNo, int seq) {
+    return {QStringLiteral("W_VAN"),
+            ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ "),
+            {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SEQ"), seq}}};
+}
+
 PaymentRow rowOf(const HistoryContext& ctx, const Payment& p) {
-    if (p.kind == PaymentKind::Card)
-        return {QStringLiteral("W_VAN"),
-                ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ "),
-                {{QStringLiteral("BILLNO"), p.billNo}, {QStringLiteral("SEQ"), p.seq}}};
+    if (p.kind == PaymentKind::Card) return approvalRow(ctx, p.billNo, p.seq);
     return {
         QStringLiteral("W_CASHR"),
         ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND ISEQ = :ISEQ AND SEQ = :SEQ "),
@@ -86,6 +89,58 @@ QString claimsText(const QList<ForeignClaim>& claims) {
         parts << c.terminal.trimmed() + QStringLiteral(" (") + payments::JournalStampText(c.stamp) +
                      QLatin1Char(')');
     return parts.join(QStringLiteral(", "));
+}
+
+// The cancel mark on a payment this terminal claimed (or nobody did), with
+// its row as it was in *src; false with *error when the row is not there
+// (missing) or carries a mark already. The mark is the guard: a payment
+// marked already, or claimed by another terminal, is never copied.
+bool markCancelled(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                   const PaymentRow& source, const QString& missing, QSqlRecord* src,
+                   QString* error) {
+    QList<QSqlRecord> rows;
+    if (!records(db, QStringLiteral(" SELECT * FROM ") + source.table + source.where, source.params,
+                 &rows, error))
+        return false;
+    if (rows.size() != 1) {
+        if (error) *error = missing;
+        return false;
+    }
+    *src = rows.first();
+    QVariantMap mark = source.params;
+    mark.insert(QStringLiteral("CANDT"), bill.startStamp);
+    mark.insert(QStringLiteral("CANNO"), ctx.loginId);
+    mark.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+    const int marked = db.execute(
+        QStringLiteral(" UPDATE ") + source.table +
+            QStringLiteral(" SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") + source.where +
+            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
+                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
+        mark);
+    if (marked < 0) return fail(db, error);
+    if (marked == 0) {
+        if (error) *error = kMarkedSale;
+        return false;
+    }
+    return true;
+}
+
+bool markReceiptCancelled(Db& db, const HistoryContext& ctx, const CancelBill& bill,
+                          const Payment& receipt, QSqlRecord* src, QString* error) {
+    return markCancelled(db, ctx, bill, rowOf(ctx, receipt),
+                         QStringLiteral("no cash receipt ") + receipt.billNo, src, error);
+}
+
+// The SEQ the next row of the new bill takes in table.
+bool nextSeq(Db& db, const HistoryContext& ctx, const QString& table, const CancelBill& bill,
+             int* seq, QString* error) {
+    bool ok = false;
+    *seq = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM ") + table + ctx.siteWhere +
+                         QStringLiteral(" AND BILLNO = :BILLNO "),
+                     billParam(bill.billNo), &ok)
+               .toInt() +
+           1;
+    return ok || fail(db, error);
 }
 
 }  // namespace
@@ -219,33 +274,21 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                       QString* error) {
     DbTransaction tx(db);
     if (!tx.active()) return fail(db, error);
-    const QVariantMap source{{QStringLiteral("BILLNO"), saleBillNo},
-                             {QStringLiteral("SEQ"), sourceSeq}};
-    const QString sourceWhere =
-        ctx.siteWhere + QStringLiteral(" AND BILLNO = :BILLNO AND SEQ = :SEQ ");
-    QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_VAN ") + sourceWhere, source, &rows, error))
+    QSqlRecord src;
+    if (!markCancelled(db, ctx, bill, approvalRow(ctx, saleBillNo, sourceSeq),
+                       QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') +
+                           QString::number(sourceSeq),
+                       &src, error))
         return false;
-    if (rows.size() != 1) {
-        if (error)
-            *error = QStringLiteral("no approval ") + saleBillNo + QLatin1Char('/') +
-                     QString::number(sourceSeq);
-        return false;
-    }
-    bool ok = false;
-    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_VAN ") + ctx.siteWhere +
-                                    QStringLiteral(" AND BILLNO = :BILLNO "),
-                                billParam(bill.billNo), &ok)
-                          .toInt();
-    if (!ok) return fail(db, error);
-    const QSqlRecord& src = rows.first();
+    int seq = 0;
+    if (!nextSeq(db, ctx, QStringLiteral("W_VAN"), bill, &seq, error)) return false;
     // The copy keeps the approval's cancel columns as they were before this
     // cancellation; its own claim is no part of them.
     const bool claimed = src.value(QStringLiteral("CANGB")).toString() == QLatin1String("2");
     Values set{{QStringLiteral("POSNO"), ctx.posNo},
                {QStringLiteral("BILLNO"), bill.billNo},
                {QStringLiteral("ISEQ"), 1},
-               {QStringLiteral("SEQ"), count + 1},
+               {QStringLiteral("SEQ"), seq},
                {QStringLiteral("MJDT"), ctx.saleDate},
                {QStringLiteral("TRS"), trs},
                {QStringLiteral("SALEDATE"), bill.startStamp},
@@ -257,82 +300,24 @@ bool RecordCardCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
         set.insert(QStringLiteral("CANDT"), QVariant());
         set.insert(QStringLiteral("CANNO"), QVariant());
     }
-    // The mark is the guard: an approval marked already, or claimed by
-    // another terminal, is never copied.
-    const int marked = db.execute(
-        QStringLiteral(" UPDATE W_VAN SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
-            sourceWhere +
-            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
-                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
-        {{QStringLiteral("CANDT"), bill.startStamp},
-         {QStringLiteral("CANNO"), ctx.loginId},
-         {QStringLiteral("BILLNO"), saleBillNo},
-         {QStringLiteral("SEQ"), sourceSeq},
-         {QStringLiteral("CLAIMER"), ctx.posNo}});
-    if (marked < 0) return fail(db, error);
-    if (marked == 0) {
-        if (error) *error = kMarkedSale;
-        return false;
-    }
     if (db.insert(QStringLiteral("W_VAN"), copyOf(src, vanColumns(), set, {})) != 1)
         return fail(db, error);
     if (!tx.commit()) return fail(db, error);
     return true;
 }
 
-namespace {
-
-// The cancel mark on a receipt this terminal claimed (or nobody did), with
-// the receipt's row in *src; false with *error when it is not there or
-// carries a mark already.
-bool markReceiptCancelled(Db& db, const HistoryContext& ctx, const CancelBill& bill,
-                          const Payment& receipt, QSqlRecord* src, QString* error) {
-    const PaymentRow source = rowOf(ctx, receipt);
-    QList<QSqlRecord> rows;
-    if (!records(db, QStringLiteral(" SELECT * FROM W_CASHR ") + source.where, source.params, &rows,
-                 error))
-        return false;
-    if (rows.size() != 1) {
-        if (error) *error = QStringLiteral("no cash receipt ") + receipt.billNo;
-        return false;
-    }
-    *src = rows.first();
-    QVariantMap mark = source.params;
-    mark.insert(QStringLiteral("CANDT"), bill.startStamp);
-    mark.insert(QStringLiteral("CANNO"), ctx.loginId);
-    mark.insert(QStringLiteral("CLAIMER"), ctx.posNo);
-    const int marked = db.execute(
-        QStringLiteral(" UPDATE W_CASHR SET CANGB = '1', CANDT = :CANDT, CANNO = :CANNO ") +
-            source.where +
-            QStringLiteral(" AND COALESCE(CANGB, '0') <> '1' "
-                           " AND (COALESCE(CANGB, '0') <> '2' OR CANNO = :CLAIMER) "),
-        mark);
-    if (marked < 0) return fail(db, error);
-    if (marked == 0) {
-        if (error) *error = kMarkedSale;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool RecordCashCancel(Db& db, const HistoryContext& ctx, const CancelBill& bill,
                       const Payment& receipt, const QString& apprNo, QString* error) {
     DbTransaction tx(db);
     if (!tx.active()) return fail(db, error);
-    bool ok = false;
-    const int count = db.scalar(QStringLiteral(" SELECT COUNT(SEQ) FROM W_CASHR ") + ctx.siteWhere +
-                                    QStringLiteral(" AND BILLNO = :BILLNO "),
-                                billParam(bill.billNo), &ok)
-                          .toInt();
-    if (!ok) return fail(db, error);
+    int seq = 0;
+    if (!nextSeq(db, ctx, QStringLiteral("W_CASHR"), bill, &seq, error)) return false;
     QSqlRecord src;
     if (!markReceiptCancelled(db, ctx, bill, receipt, &src, error)) return false;
     const Values set{{QStringLiteral("POSNO"), ctx.posNo},
                      {QStringLiteral("BILLNO"), bill.billNo},
                      {QStringLiteral("ISEQ"), 1},
-                     {QStringLiteral("SEQ"), count + 1},
+                     {QStringLiteral("SEQ"), seq},
                      {QStringLiteral("MJDT"), ctx.saleDate},
                      {QStringLiteral("INPUTDT"), bill.startStamp},
                      {QStringLiteral("SENDDT"), bill.startStamp.left(8)},
