@@ -86,6 +86,11 @@ sale::CashReceipt result(const CashState& d, int seq, const QString& apprNo, dou
     return r;
 }
 
+// The listed receipt a cancel acts on: the selected one, else the first.
+int cancelledRow(const CashState& d) {
+    return (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
+}
+
 }  // namespace
 
 void SplitSupplyAndVat(CashState& d) {
@@ -149,8 +154,7 @@ void CashCancel(CashState& d) {
     }
     // The journal names the receipt the cancel undoes; an earlier cancel of
     // it whose answer never came is settled by the sale history first.
-    const int row = (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
-    const QString ref = CancelRef(d.BillNo, d.CashSeq, d.receipts.at(row).seq);
+    const QString ref = CancelRef(d.BillNo, d.CashSeq, d.receipts.at(cancelledRow(d)).seq);
     JournalEntry earlier;
     if (PendingCancel(ApprovalJournal::instance(), kCashCancelKind, ref, &earlier)) {
         ShowMsgBox(CancelMayBeDoneText(earlier), kMsgNotice);
@@ -330,8 +334,7 @@ int recordIssue(CashState& d, Db& db, const CashReply& r, double amount) {
 // together; the cancel replaces it in the dialog's list.
 int recordCancel(CashState& d, Db& db, const CashReply& r, double amount) {
     d.OrgBillNo = d.BillNo;
-    const int rowIndex =
-        (d.selectedRow >= 0 && d.selectedRow < d.receipts.size()) ? d.selectedRow : 0;
+    const int rowIndex = cancelledRow(d);
     const int orgIseq = d.CashSeq;
     const int orgSeq = d.receipts.isEmpty() ? 0 : d.receipts.at(rowIndex).seq;
     if (d.Tag == 3) {
