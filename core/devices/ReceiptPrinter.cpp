@@ -69,14 +69,19 @@ bool PrintToLPT(const PrintLines& lines, QString* error) {
     QByteArray log;
     const QByteArray bytes = LptBytes(lines, &log);
     QFile f(LptDevicePath());
+    // The device is named with the failure: a missing printer or a user
+    // not allowed to write it is then found from the message alone.
+    const auto failed = [&] {
+        if (error) *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+    };
     // Appended, as a printer stream takes one job after the other: a file in
     // place of the printer keeps every receipt in order.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error) *error = f.errorString();
+        failed();
         return false;
     }
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    if (!ok && error) *error = f.errorString();
+    if (!ok) failed();
     f.close();
     WriteErrLog(cp949::decode(log));
     return ok;

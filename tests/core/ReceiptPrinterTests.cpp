@@ -73,7 +73,7 @@ TEST(ReceiptPrinter, PrintToLptWritesTheDeviceFileAndReportsErrors) {
 
     SetLptDevicePath(dir.filePath("missing/lp0"));
     EXPECT_FALSE(PrintToLPT({"X"}, &err));
-    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(err.startsWith(dir.filePath("missing/lp0") + ": ")) << err.toStdString();
     EXPECT_FALSE(SendToPrinter({"X"}, false, nullptr, &err));
 
     QBuffer port;
