@@ -140,6 +140,9 @@ int run(const QString& home, int port, int bills, const QString& engine, const Q
     Host host(notices);
     payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
                                      [&](const QString& t) { host.notice(t); });
+    // Past its start: the kill probe times some of its kills from here, so a
+    // slow start on a busy machine still leaves it approvals to interrupt.
+    QFile(AppPath + QStringLiteral("ready")).open(QIODevice::WriteOnly);
     for (int n = 0; bills == 0 || n < bills; ++n)
         if (!oneBill(host)) QThread::msleep(20);
     return 0;

@@ -100,11 +100,19 @@ TEST_P(JournalKill, EveryApprovalEndsRecordedOrReportedAndEveryBillWholeAndOnce)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pause(20, 400);
+    const QString ready = home + "/ready";
     for (int i = 0; i < kKills; ++i) {
+        QFile::remove(ready);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(loop, QStringList{"run", home, port, "0"} + store);
         ASSERT_TRUE(p.waitForStarted());
+        // Every other run is killed counting from its start (its recovery
+        // included), the others counting from when its loop began: on a
+        // busy machine a start can take longer than any pause.
+        if (i % 2 == 1)
+            for (int waited = 0; waited < 20000 && !QFile::exists(ready); waited += 10)
+                QThread::msleep(10);
         QThread::msleep(static_cast<unsigned long>(pause(rng)));
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         ASSERT_TRUE(p.waitForFinished(5000));
