@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -67,6 +68,11 @@ bool isCardColumn(const QString& key) {
 
 QString recordPrefix() {
     return QStringLiteral("r.");
+}
+
+// The approval number on a settling line.
+QString approvalNoField() {
+    return QStringLiteral("no");
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -199,7 +205,21 @@ void applyLine(const QString& line, QList<JournalEntry>& entries, QHash<QString,
     } else if (op == QStringLiteral("X")) {
         e.state = JournalState::Settled;
         e.note = f.value(QStringLiteral("how")).toString();
+        const QString no = f.value(approvalNoField()).toString();
+        if (!no.isEmpty()) e.record.insert(QStringLiteral("PASSNO"), no);
     }
+}
+
+// A card approval the journal saw written to W_VAN.
+bool isRecordedCard(const JournalEntry& e) {
+    return e.state == JournalState::Settled && e.kind == QStringLiteral("card") &&
+           e.note == kRecordedInVan;
+}
+
+QVariantMap settleFields(const QString& how, const QString& approvalNo) {
+    QVariantMap f{{QStringLiteral("how"), how}};
+    if (!approvalNo.isEmpty()) f.insert(approvalNoField(), approvalNo);
+    return f;
 }
 
 }  // namespace
@@ -288,34 +308,46 @@ bool ApprovalJournal::unknown(const QString& id, const QString& why) {
     return append(QStringLiteral("U"), id, {{QStringLiteral("why"), why}});
 }
 
-bool ApprovalJournal::settled(const QString& id, const QString& how) {
+bool ApprovalJournal::settled(const QString& id, const QString& how, const QString& approvalNo) {
     m_sentFields.remove(id);
-    return append(QStringLiteral("X"), id, {{QStringLiteral("how"), how}});
+    return append(QStringLiteral("X"), id, settleFields(how, approvalNo.trimmed()));
 }
 
 QList<JournalEntry> ApprovalJournal::pending(bool* whole) const {
-    QList<JournalEntry> entries;
-    QByteArray all;
+    QList<JournalEntry> open;
+    for (const JournalEntry& e : entries(whole))
+        if (e.state != JournalState::Settled) open.append(e);
+    return open;
+}
+
+QList<JournalEntry> ApprovalJournal::recorded() const {
+    QList<JournalEntry> out;
+    for (const JournalEntry& e : entries(nullptr))
+        if (isRecordedCard(e)) out.append(e);
+    return out;
+}
+
+QList<JournalEntry> ApprovalJournal::entries(bool* whole) const {
+    QList<JournalEntry> all;
+    QByteArray bytes;
     QString error;
-    m_unreadable = !(m_reader ? m_reader(m_path, &all, &error) : readWhole(m_path, &all, &error));
+    m_unreadable =
+        !(m_reader ? m_reader(m_path, &bytes, &error) : readWhole(m_path, &bytes, &error));
     if (whole) *whole = !m_unreadable;
     if (m_unreadable) {
         m_lastError = m_path + QStringLiteral(": ") + error;
-        return entries;
+        return all;
     }
     QHash<QString, int> index;
     qsizetype start = 0;
-    while (start < all.size()) {
-        const qsizetype end = all.indexOf('\n', start);
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
         if (end < 0) break;  // torn last line
-        const QByteArray line = checkedLine(all.mid(start, end - start));
-        if (!line.isEmpty()) applyLine(QString::fromUtf8(line), entries, index);
+        const QByteArray line = checkedLine(bytes.mid(start, end - start));
+        if (!line.isEmpty()) applyLine(QString::fromUtf8(line), all, index);
         start = end + 1;
     }
-    QList<JournalEntry> open;
-    for (const JournalEntry& e : entries)
-        if (e.state != JournalState::Settled) open.append(e);
-    return open;
+    return all;
 }
 
 bool ApprovalJournal::pendingEntry(const QString& id, JournalEntry* e) const {
@@ -330,11 +362,25 @@ bool ApprovalJournal::pendingEntry(const QString& id, JournalEntry* e) const {
 
 bool ApprovalJournal::prune() {
     bool whole = false;
-    const QList<JournalEntry> open = pending(&whole);
+    const QList<JournalEntry> all = entries(&whole);
     if (!whole) return false;
-    if (open.isEmpty() && !QFileInfo::exists(m_path)) return true;
+    if (all.isEmpty() && !QFileInfo::exists(m_path)) return true;
+    // A bill is of one sale day: the approvals recorded on earlier days can
+    // no longer share a bill with an entry still to be settled.
+    QString newestDay;
+    for (const JournalEntry& e : all) newestDay = std::max(newestDay, e.saleDate);
     QByteArray bytes;
-    for (const JournalEntry& e : open) {
+    for (const JournalEntry& e : all) {
+        if (isRecordedCard(e)) {
+            if (e.saleDate != newestDay) continue;
+            bytes += lineOf(QStringLiteral("S"), e.id, entryFields(e));
+            bytes +=
+                lineOf(QStringLiteral("X"), e.id,
+                       settleFields(e.note,
+                                    e.record.value(QStringLiteral("PASSNO")).toString().trimmed()));
+            continue;
+        }
+        if (e.state == JournalState::Settled) continue;
         bytes += lineOf(QStringLiteral("S"), e.id, entryFields(e));
         if (e.state == JournalState::Approved) {
             QVariantMap f = entryFields(e);

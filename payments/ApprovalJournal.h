@@ -55,18 +55,25 @@ public:
     bool approved(const QString& id, const QVariantMap& record);
     // The outcome cannot be known (failed exchange, damaged reply).
     bool unknown(const QString& id, const QString& why);
-    // Nothing is left to do for the request.
-    bool settled(const QString& id, const QString& how);
+    // Nothing is left to do for the request. An approval recorded in W_VAN
+    // (how kRecordedInVan) names its approval number when it is known.
+    bool settled(const QString& id, const QString& how, const QString& approvalNo = {});
 
     // The entries not yet settled, in the order they were sent. A torn last
     // line (a crash in the middle of a write) is ignored. A journal that is
     // there but cannot be read whole answers no entries and *whole false
     // (lastError() says where and why): nothing may be decided from it.
     QList<JournalEntry> pending(bool* whole = nullptr) const;
+    // The card approvals recorded in W_VAN through the journal that it still
+    // keeps: those of the newest sale day stay through a prune, so a start
+    // can tell their rows from the row of an entry left "sent". Each carries
+    // its approval number in record["PASSNO"] when the journal learnt it.
+    QList<JournalEntry> recorded() const;
     // The unsettled entry id, into e; false (e untouched) when there is none.
     bool pendingEntry(const QString& id, JournalEntry* e) const;
-    // Rewrites the file with the unsettled entries only (atomic replace);
-    // refused while the journal cannot be read whole.
+    // Rewrites the file with the unsettled entries and the recorded card
+    // approvals of the newest sale day (atomic replace); refused while the
+    // journal cannot be read whole.
     bool prune();
 
     QString lastError() const { return m_lastError; }
@@ -81,6 +88,8 @@ public:
     void setReader(FileReader reader) { m_reader = std::move(reader); }
 
 private:
+    // Every entry of the file in the order sent, settled ones too.
+    QList<JournalEntry> entries(bool* whole) const;
     bool append(const QString& op, const QString& id, const QVariantMap& fields);
 
     QString m_path;
@@ -91,6 +100,9 @@ private:
     // lines.
     QHash<QString, QVariantMap> m_sentFields;
 };
+
+// How an approval written to W_VAN is settled.
+inline const QString kRecordedInVan = QStringLiteral("W_VAN");
 
 // The masked form of a card number kept in the journal: the first eight
 // digits, "****" and the rest of the number (cut at '=').

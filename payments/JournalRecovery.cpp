@@ -1,8 +1,14 @@
 #include "payments/JournalRecovery.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
+#include "core/session/Globals.h"
 #include "payments/CancelJournal.h"
 #include "payments/VanRecord.h"
 #include "sale/VanRow.h"
@@ -10,21 +16,25 @@
 namespace payments {
 namespace {
 
-// Writes the journal's W_VAN row; false leaves the entry for the next start.
-bool restoreVanRow(Db& db, const JournalEntry& e) {
+// What the start did with an approval's row.
+enum class Restore { Failed, Written, Stored };
+
+// Writes the journal's W_VAN row unless the store has it (a save or a crash
+// after its insert); Failed leaves the entry for the next start.
+Restore restoreVanRow(Db& db, const JournalEntry& e) {
     QVariantMap row = e.record;
     bool ok = false;
-    if (sale::VanRowStored(db, row, &ok)) return true;
-    if (!ok) return false;
+    if (sale::VanRowStored(db, row, &ok)) return Restore::Stored;
+    if (!ok) return Restore::Failed;
     const int seq = sale::NextVanRowSeq(db, row);
-    if (seq == 0) return false;
+    if (seq == 0) return Restore::Failed;
     row.insert(QStringLiteral("SEQ"), seq);
-    return InsertVanRow(db, row) == 1;
+    return InsertVanRow(db, row) == 1 ? Restore::Written : Restore::Failed;
 }
 
-// Writes the journal's W_CASHR row of an issued receipt; false leaves the
-// entry for the next start.
-bool restoreCashRow(Db& db, const JournalEntry& e) {
+// Writes the journal's W_CASHR row of an issued receipt unless the store has
+// it; Failed leaves the entry for the next start.
+Restore restoreCashRow(Db& db, const JournalEntry& e) {
     const QVariantMap& r = e.record;
     const auto v = [&](const char* c) { return r.value(QString::fromLatin1(c)); };
     bool ok = false;
@@ -40,8 +50,8 @@ bool restoreCashRow(Db& db, const JournalEntry& e) {
          {QStringLiteral("D"), v("SENDDT")},
          {QStringLiteral("T"), v("SENDTM")}},
         &ok);
-    if (!ok) return false;
-    if (found.toInt() > 0) return true;
+    if (!ok) return Restore::Failed;
+    if (found.toInt() > 0) return Restore::Stored;
     const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(SEQ) FROM W_CASHR WHERE COMPNO = :C "
                                                 "AND GMZNO = :G AND POSNO = :P AND BILLNO = :B"),
                                  {{QStringLiteral("C"), v("COMPNO")},
@@ -49,18 +59,87 @@ bool restoreCashRow(Db& db, const JournalEntry& e) {
                                   {QStringLiteral("P"), v("POSNO")},
                                   {QStringLiteral("B"), v("BILLNO")}},
                                  &ok);
-    if (!ok) return false;
+    if (!ok) return Restore::Failed;
     DbRow row;
     for (auto it = r.cbegin(); it != r.cend(); ++it)
         row.append(
             {it.key(), it.key() == QStringLiteral("SEQ") ? QVariant(n.toInt() + 1) : it.value()});
-    return InsertApprovalRow(db, QStringLiteral("W_CASHR"), row) == 1;
+    return InsertApprovalRow(db, QStringLiteral("W_CASHR"), row) == 1 ? Restore::Written
+                                                                      : Restore::Failed;
 }
 
 // Whether the journal holds the whole W_CASHR row of an issued receipt.
 bool hasCashRow(const JournalEntry& e) {
     return e.record.contains(QStringLiteral("BILLNO")) &&
            e.record.value(QStringLiteral("APPRGB")).toString() == QStringLiteral("01");
+}
+
+// The W_VAN rows the journal's approvals own, so that an entry left "sent"
+// (its "approved" line lost, the row written by the dialog or the bill's
+// save) takes a row of its bill, card and amount only when no other approval
+// may own it: rows named by an approval number are another's, and each
+// recorded approval that names none may own any unnamed row of its bill and
+// card.
+class RowClaims {
+public:
+    RowClaims(const ApprovalJournal& journal, const QList<JournalEntry>& open) {
+        for (const JournalEntry& e : journal.recorded()) claim(e);
+        for (const JournalEntry& e : open)
+            if (e.state == JournalState::Approved && e.kind == QStringLiteral("card")) claim(e);
+    }
+
+    // The approval number of e's row; empty when it may have none. ok is
+    // false when the store could not be read.
+    QString rowOf(Db& db, const JournalEntry& e, bool* ok) {
+        *ok = true;
+        if (e.billNo.isEmpty() || e.card.isEmpty()) return {};
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT PASSNO FROM W_VAN WHERE COMPNO = :C AND GMZNO = :G AND POSNO = "
+                           ":P AND BILLNO = :B AND MJDT = :M AND TRS = 'CB' AND TRKDATA = :K AND "
+                           "TOTAMOUNT = :A ORDER BY SEQ"),
+            {{QStringLiteral("C"), CompCode},
+             {QStringLiteral("G"), gmzno},
+             {QStringLiteral("P"), e.posNo},
+             {QStringLiteral("B"), e.billNo},
+             {QStringLiteral("M"), e.saleDate},
+             {QStringLiteral("K"), e.card},
+             {QStringLiteral("A"), qint64(e.amount)}},
+            ok);
+        if (!*ok) return {};
+        const QString group = groupOf(e);
+        QStringList free;
+        while (q.next()) {
+            const QString no = q.value(0).toString().trimmed();
+            if (!m_named.contains(group + no)) free.append(no);
+        }
+        if (free.size() <= m_unnamed.value(group)) return {};
+        m_named.insert(group + free.last());
+        return free.last();
+    }
+
+private:
+    static QString groupOf(const JournalEntry& e) {
+        return e.posNo + QLatin1Char('|') + e.saleDate + QLatin1Char('|') + e.billNo +
+               QLatin1Char('|') + e.card + QLatin1Char('|');
+    }
+    void claim(const JournalEntry& e) {
+        const QString no = e.record.value(QStringLiteral("PASSNO")).toString().trimmed();
+        if (no.isEmpty())
+            ++m_unnamed[groupOf(e)];
+        else
+            m_named.insert(groupOf(e) + no);
+    }
+
+    QSet<QString> m_named;  // group and approval number
+    QHash<QString, int> m_unnamed;
+};
+
+// "승인번호: 87654321  " and the entry's amount, time and card.
+QString approvalLine(const JournalEntry& e, const QString& approvalNo) {
+    return (approvalNo.isEmpty()
+                ? QString()
+                : QStringLiteral("승인번호: ") + approvalNo + QStringLiteral("  ")) +
+           JournalEntryText(e);
 }
 
 }  // namespace
@@ -109,6 +188,14 @@ int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
         notice(kJournalUnreadable + QLatin1Char('\r') + journal.lastError());
         return 0;
     }
+    RowClaims claims(journal, open);
+    QStringList unwritten;  // for the cashier: what stays for a later start, and why
+    QString why;
+    const auto stays = [&](const JournalEntry& e, const QString& approvalNo) {
+        why = MaskCardNumbersInText(db.lastError());
+        WriteErrLog(QStringLiteral("승인기록 복구 실패: ") + e.id + QLatin1Char(' ') + why);
+        unwritten << approvalLine(e, approvalNo);
+    };
     int written = 0;
     for (const JournalEntry& e : open) {
         if (IsCancelEntry(e)) {
@@ -117,17 +204,40 @@ int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
         }
         const bool card = e.kind == QStringLiteral("card");
         if (e.state == JournalState::Approved && (card || hasCashRow(e))) {
-            if (!(card ? restoreVanRow(db, e) : restoreCashRow(db, e))) {
-                WriteErrLog(QStringLiteral("승인기록 복구 실패: ") + e.id + QLatin1Char(' ') +
-                            MaskCardNumbersInText(db.lastError()));
+            const QString no =
+                e.record.value(card ? QStringLiteral("PASSNO") : QStringLiteral("APPRNO"))
+                    .toString()
+                    .trimmed();
+            const Restore r = card ? restoreVanRow(db, e) : restoreCashRow(db, e);
+            if (r == Restore::Failed) {
+                stays(e, no);
                 continue;
             }
-            ++written;
-            WriteErrLog(QStringLiteral("승인기록 복구: ") + e.id + QStringLiteral(" 승인번호:") +
-                        e.record.value(card ? QStringLiteral("PASSNO") : QStringLiteral("APPRNO"))
-                            .toString());
-            journal.settled(e.id, card ? QStringLiteral("W_VAN") : QStringLiteral("W_CASHR"));
+            if (r == Restore::Written) {
+                ++written;
+                WriteErrLog(QStringLiteral("승인기록 복구: ") + e.id +
+                            QStringLiteral(" 승인번호:") + no);
+            }
+            journal.settled(e.id, card ? kRecordedInVan : QStringLiteral("W_CASHR"),
+                            card ? no : QString());
             continue;
+        }
+        if (card && e.state == JournalState::Sent) {
+            // Its "approved" line was lost, yet the row may have been written
+            // (by the dialog, or by the bill's save): then nothing is left to
+            // tell.
+            bool ok = false;
+            const QString no = claims.rowOf(db, e, &ok);
+            if (!ok) {
+                stays(e, QString());
+                continue;
+            }
+            if (!no.isEmpty()) {
+                WriteErrLog(QStringLiteral("승인기록 확인: ") + e.id +
+                            QStringLiteral(" 승인번호:") + no);
+                journal.settled(e.id, kRecordedInVan, no);
+                continue;
+            }
         }
         if (e.state == JournalState::Approved) {
             // An approved cash receipt never listed (or a cancel): nothing to write.
@@ -142,6 +252,9 @@ int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
         }
         journal.settled(e.id, QStringLiteral("reported"));
     }
+    if (!unwritten.isEmpty())
+        notice(kJournalUnwritten + QLatin1Char('\r') + unwritten.join(QLatin1Char('\r')) +
+               QLatin1Char('\r') + why);
     if (!journal.prune()) WriteErrLog(QStringLiteral("승인기록 정리 실패: ") + journal.lastError());
     return written;
 }

@@ -29,9 +29,18 @@ void ReportUnknownOutcome(const QString& id, const JournalEntry& e, const QStrin
 inline const QString kJournalUnreadable = QStringLiteral(
     "승인기록 파일을 읽을 수 없습니다.\r읽을 수 있을 때까지 승인요청을 하지 않습니다.");
 
+// What the start tells the cashier of approvals it could not write to the
+// store (followed by each one and why).
+inline const QString kJournalUnwritten = QStringLiteral(
+    "승인기록 파일의 승인자료를 매장 데이터베이스에 저장하지 못하였습니다.\r저장할 수 있을 "
+    "때까지 승인기록 파일에 보관합니다.");
+
 // Settles what can be settled and prunes the journal; notice shows a text
 // to the cashier. A journal that cannot be read whole is left untouched and
-// the cashier told. Returns the number of W_VAN and W_CASHR rows written.
+// the cashier told; an approval the store does not take stays, and the
+// cashier is told which and why. A request left "sent" whose approval row
+// the store has (its own, never another approval's) is settled without a
+// word. Returns the number of W_VAN and W_CASHR rows written.
 int RecoverApprovalJournal(ApprovalJournal& journal, Db& db,
                            const std::function<void(const QString&)>& notice);
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <utility>
 
 #include "core/CardNumber.h"
 #include "core/ErrorLog.h"
@@ -13,6 +14,7 @@
 #include "payments/ApprovalJournal.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Services.h"
+#include "sale/SaleSave.h"
 #include "sale/VanRow.h"
 
 namespace payments {
@@ -21,6 +23,26 @@ namespace {
 void splash(const QString& text, bool show) {
     if (const SplashHook hook = paymentServices().approvalSplash) hook(text, show);
 }
+
+// The bill's save settles the journal entries of the rows it writes for the
+// approvals of this unit (the only ones that name an entry), through the
+// journal of the program folder. Installed wherever this unit is linked.
+[[maybe_unused]] const bool kSaveJournalInstalled = [] {
+    sale::setApprovalRowJournal(
+        {[](const QString& id, const QVariantMap& row) {
+             ApprovalJournal& j = ApprovalJournal::instance();
+             JournalEntry e;
+             if (j.pendingEntry(id, &e) && e.state == JournalState::Sent && !j.approved(id, row))
+                 WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+         },
+         [](const QString& id, const QString& approvalNo) {
+             ApprovalJournal& j = ApprovalJournal::instance();
+             JournalEntry e;
+             if (j.pendingEntry(id, &e) && !j.settled(id, kRecordedInVan, approvalNo))
+                 WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+         }});
+    return true;
+}();
 
 }  // namespace
 
@@ -190,16 +212,16 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v, const QString& failure
     values.insert(QStringLiteral("SEQ"), seq);
     const int rows = InsertVanRow(db, values);
     // Recorded: the journal has nothing left to keep. Otherwise the entry
-    // stays and the next start writes the row.
+    // stays for the bill's save or the next start to write the row.
+    const QString journalId = std::exchange(d.journalId, {});
     if (rows == 1) {
         d.journalUnwritten.clear();
-        if (!d.journalId.isEmpty())
-            ApprovalJournal::instance().settled(d.journalId, QStringLiteral("W_VAN"));
-    } else if (!d.journalUnwritten.isEmpty() && !d.journalId.isEmpty() &&
-               ApprovalJournal::instance().approved(d.journalId, d.journalUnwritten)) {
+        if (!journalId.isEmpty())
+            ApprovalJournal::instance().settled(journalId, kRecordedInVan, v.PASSNO);
+    } else if (!d.journalUnwritten.isEmpty() && !journalId.isEmpty() &&
+               ApprovalJournal::instance().approved(journalId, d.journalUnwritten)) {
         d.journalUnwritten.clear();
     }
-    d.journalId.clear();
     if (rows != 1) {
         // The approval exists at the VAN: tell the cashier with its number and
         // keep listing it so the sale takes the payment.
@@ -235,8 +257,12 @@ int SaveVanRecord(CardState& d, const VanRecordValues& v, const QString& failure
     a.message2 = v.MESSAGE2;
     a.seq = seq;
     a.loyaltyDiscount = v.SRVAMOUNT.trimmed().toLongLong();
-    // The bill's save writes the row the store refused, with the bill.
-    if (rows != 1) a.unstoredRow = values;
+    // The bill's save writes the row the store refused, with the bill, and
+    // settles the entry.
+    if (rows != 1) {
+        a.unstoredRow = values;
+        a.journalId = journalId;
+    }
     d.approvals.append(a);
     d.Approved = 1;
     splash(QString(), false);

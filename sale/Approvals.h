@@ -23,8 +23,10 @@ struct CardApproval {
     int seq = 0;                       // SEQ of the record within the bill
     std::int64_t loyaltyDiscount = 0;  // SRVAMOUNT
     // The approval's W_VAN row (column -> value) while the store has not
-    // taken it; the bill's save writes it with the bill.
+    // taken it; the bill's save writes it with the bill, and settles the
+    // approval journal's entry journalId once the bill is stored.
     QVariantMap unstoredRow;
+    QString journalId;
 };
 
 // Whether the approval charged the card (read or keyed by hand): what the

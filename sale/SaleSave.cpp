@@ -1,5 +1,7 @@
 #include "sale/SaleSave.h"
 
+#include <utility>
+
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/QtCp949.h"
@@ -39,6 +41,15 @@ struct SaveStamps {
 };
 
 }  // namespace
+
+ApprovalRowJournal& approvalRowJournal() {
+    static ApprovalRowJournal journal;
+    return journal;
+}
+
+void setApprovalRowJournal(ApprovalRowJournal journal) {
+    approvalRowJournal() = std::move(journal);
+}
 
 QString PayKindOf(const Bill& bill) {
     const std::int64_t cash = bill.lCash, card = bill.lCredit, point = bill.lPoint,
@@ -318,6 +329,7 @@ void markApprovalsStored(Bill& bill, const QList<std::pair<QVariantMap, int>>& w
         for (const auto& [row, seq] : written)
             if (row == a.unstoredRow) a.seq = seq;
         a.unstoredRow.clear();
+        a.journalId.clear();
     };
     for (BillLine& line : bill.rows)
         if (line.cardApproval) mark(*line.cardApproval);
@@ -392,6 +404,22 @@ bool storeOnce(Db& db, Bill& bill, const SaveContext& ctx, const QString& saleKi
     return true;
 }
 
+// The journal entries of the approval rows a save may write, each with its
+// approval number; the journal is given each row before the bill's
+// transaction.
+QList<std::pair<QString, QString>> keepApprovalRows(const Bill& bill) {
+    QList<std::pair<QString, QString>> entries;
+    const ApprovalRowJournal& journal = approvalRowJournal();
+    for (const BillLine& line : bill.rows) {
+        if (!line.cardApproval) continue;
+        const CardApproval& a = *line.cardApproval;
+        if (a.unstoredRow.isEmpty() || a.journalId.isEmpty()) continue;
+        if (journal.keep) journal.keep(a.journalId, a.unstoredRow);
+        entries.append({a.journalId, a.approvalNo});
+    }
+    return entries;
+}
+
 // Runs write, and again while another connection holds the store, for as
 // long as one locked statement used to wait; the screen repaints meanwhile
 // and says what it waits for.
@@ -425,6 +453,10 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
     const int pointSeqBefore = bill.PointSeq;
     const QString gayongBefore = bill.lGAYONG;
 
+    // Before the commit, so that a crash between the commit and the settling
+    // leaves an entry that names its row (one the journal cannot take even
+    // now, the next start matches to its row in the store).
+    const QList<std::pair<QString, QString>> journalled = keepApprovalRows(bill);
     bool skipPoints = false;
     for (;;) {
         Failure f;
@@ -438,7 +470,11 @@ bool StoreSale(Bill& bill, Db& db, SaleHost& host, const SaveContext& ctx, const
             return false;
         });
         saveStage = 0;
-        if (stored) return true;
+        if (stored) {
+            if (const auto& settle = approvalRowJournal().stored)
+                for (const auto& [id, approvalNo] : journalled) settle(id, approvalNo);
+            return true;
+        }
         if (!writeWhileBusy(db, host, QStringLiteral("오류알림"), [&] {
                 return InsertSaveAlert(db, bill.BillNo, f.stepWord, f.error, f.maxBytes,
                                        ctx.alertPhoneNo);

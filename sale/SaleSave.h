@@ -1,9 +1,11 @@
 #pragma once
 // Storing a paid bill: the W_VAN rows of its card approvals the store did
 // not take when they were approved, member points, gift-certificate rows,
-// the header and the lines go in one database transaction, so a failure leaves nothing
-// half-stored and the retry stores the whole bill once. Also the pay-type
-// word and the receipt and drawer policy that follow a stored bill.
+// the header and the lines go in one database transaction, so a failure
+// leaves nothing half-stored and the retry stores the whole bill once; the
+// journal entries of the approval rows are settled once it committed. Also
+// the pay-type word and the receipt and drawer policy that follow a stored
+// bill.
 #include <QDateTime>
 #include <functional>
 
@@ -25,6 +27,19 @@ struct SaveContext {
 
 // The first of the eight pay-type rules that holds.
 QString PayKindOf(const Bill& bill);
+
+// The approval journal's side of the approval rows a save writes for the
+// store (installed by the payment units, which keep the journal). keep
+// makes the entry's approved row durable before the bill's transaction, so
+// that a crash after the commit leaves a row the next start finds stored;
+// stored settles the entry once the bill is committed.
+struct ApprovalRowJournal {
+    std::function<void(const QString& entryId, const QVariantMap& row)> keep;
+    std::function<void(const QString& entryId, const QString& approvalNo)> stored;
+};
+void setApprovalRowJournal(ApprovalRowJournal journal);
+// The one installed (tests replace a part of it).
+ApprovalRowJournal& approvalRowJournal();
 
 // SaveSale's storing part (steps 2-8). saveStage follows the stages of the
 // attempt (1 points, 2 certificates, 3 header, 3+10n lines) and is back at 0

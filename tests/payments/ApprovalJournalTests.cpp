@@ -96,6 +96,69 @@ TEST_F(JournalTest, EachEntryEndsInTheStateOfItsLastEvent) {
     EXPECT_FALSE(bytes().contains("done"));
 }
 
+// The card approvals recorded in W_VAN stay through a prune, with their
+// approval numbers, for the newest sale day only; nothing else settled does.
+TEST_F(JournalTest, RecordedApprovalsOfTheNewestDayOutlastAPrune) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* day;
+        const char* approvedNo;  // on an "approved" line first
+        const char* how;
+        const char* settledNo;
+        const char* keptNo;  // nullptr: not kept
+    } cases[] = {
+        {"numbered on its settling", "card", "20261217", nullptr, "W_VAN", "11110001", "11110001"},
+        {"numbered by its approved row", "card", "20261217", "22220002", "W_VAN", "", "22220002"},
+        {"without a number", "card", "20261217", nullptr, "W_VAN", "", ""},
+        {"of the day before", "card", "20261216", "33330003", "W_VAN", "33330003", nullptr},
+        {"declined", "card", "20261217", nullptr, "not approved", "", nullptr},
+        {"a cash receipt", "cash", "20261217", "44440004", "W_CASHR", "", nullptr},
+    };
+    ApprovalJournal j(path());
+    QStringList keptIds, keptNos;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalEntry e;
+        e.kind = QString::fromLatin1(c.kind);
+        e.amount = 1000;
+        e.card = kTrack;
+        e.billNo = QStringLiteral("Z012612170001");
+        e.saleDate = QString::fromLatin1(c.day);
+        ASSERT_TRUE(j.sent(e));
+        ASSERT_TRUE(j.settled(sendOne(j, 500).id, "not approved")) << "a neighbour settled";
+        if (c.approvedNo) {
+            ASSERT_TRUE(j.approved(e.id, {{"PASSNO", c.approvedNo}}));
+        }
+        ASSERT_TRUE(j.settled(e.id, c.how, c.settledNo));
+        if (c.keptNo) {
+            keptIds << e.id;
+            keptNos << c.keptNo;
+        }
+    }
+    const JournalEntry open = sendOne(j, 2000);
+    for (int prune = 0; prune < 2; ++prune) {
+        SCOPED_TRACE(prune == 0 ? "as written" : "after a prune");
+        if (prune) {
+            ASSERT_TRUE(j.prune()) << j.lastError().toStdString();
+        }
+        const auto recorded = j.recorded();
+        QStringList ids, nos;
+        for (const JournalEntry& r : recorded) {
+            ids << r.id;
+            nos << r.record.value("PASSNO").toString();
+        }
+        if (prune) {
+            EXPECT_EQ(ids, keptIds);
+            EXPECT_EQ(nos, keptNos);
+        } else {
+            EXPECT_EQ(ids.size(), 4) << "every card approval recorded";
+        }
+        ASSERT_EQ(j.pending().size(), 1);
+        EXPECT_EQ(j.pending()[0].id, open.id);
+    }
+}
+
 TEST_F(JournalTest, CardNumbersAreMaskedAndTheFileIsTheOwnersOnly) {
     ApprovalJournal j(path());
     const JournalEntry e = sendOne(j, 15000);

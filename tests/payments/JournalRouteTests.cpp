@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "CardDialogOf.h"
 #include "FakeLinks.h"
@@ -444,9 +445,13 @@ TEST_F(JournalRouteTest, ACashReceiptWhoseCodeCannotBeReadIsNeverARefusal) {
 
 // The journal cannot take the "approved" line and the store refuses the row:
 // the approval is never settled as not approved. The bill's save writes the
-// row it holds; otherwise what the journal takes by the end of the dispatch
-// the next start writes. A journal that took nothing leaves the next start
-// reporting a charge to check.
+// row it holds and settles the entry once the bill is committed; otherwise
+// what the journal takes by the end of the dispatch the next start writes.
+// An entry left "sent" whose row the save wrote (the save could not reach
+// the journal, or died between its commit and the settling) is settled by
+// the next start without a word: the sale is complete, nothing is to be
+// charged again. A journal that took nothing and a bill never saved leave
+// the next start reporting a charge to check.
 TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDeclined) {
     struct BreakingLink : paytest::FakeLink {
         std::function<void()> before;
@@ -463,30 +468,37 @@ TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDec
                      .bytes;
     const QString journal = ApprovalJournal::instance().path();
     const QString away = journal + ".away";
-    link.before = [&] {
+    const auto breakJournal = [&] {
         ASSERT_TRUE(QFile::rename(journal, away));
         ASSERT_TRUE(QDir().mkdir(journal));
     };
+    link.before = breakJournal;
     const auto mend = [&] {
         if (QDir().rmdir(journal)) QFile::rename(away, journal);
     };
     setLink(&link);
+    enum Save { NotSaved, Saved, SavedWithoutJournal, SavedKilledBeforeSettling };
     struct Case {
         const char* name;
         bool mendedWhileShown;
-        bool billSaved;
+        Save save;
         int written;  // by the next start
         bool reported;
     } cases[] = {
-        {"the journal mends while the notice is up", true, false, 1, false},
-        {"the journal stays broken to the end", false, false, 0, true},
-        {"the journal mends, the bill is saved", true, true, 1, false},
-        {"the journal stays broken, the bill is saved", false, true, 0, true},
+        {"the journal mends while the notice is up", true, NotSaved, 1, false},
+        {"the journal stays broken to the end", false, NotSaved, 0, true},
+        {"the journal mends, the bill is saved", true, Saved, 0, false},
+        {"the journal stays broken, the bill is saved", false, Saved, 0, false},
+        {"the journal is broken through the bill's save", false, SavedWithoutJournal, 0, false},
+        {"killed between the bill's commit and the settling", false, SavedKilledBeforeSettling, 0,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* t : {"W_VAN", "W_WHSALETOTAL", "W_WHSALE"})
             StoreDb().execute(QStringLiteral("DELETE FROM ") + t);
+        // Each case's approval has the same number: the journal starts empty.
+        QFile::remove(journal);
         ASSERT_GE(StoreDb().execute("ALTER TABLE W_VAN RENAME TO W_VAN_AWAY"), 0);
         notices.clear();
         setMsgBoxPresenter([&](const QString& t, int) {
@@ -503,18 +515,157 @@ TEST_F(JournalRouteTest, AnApprovalNeitherJournalNorStoreTookIsNeverSettledAsDec
         EXPECT_TRUE(notices[0].contains("87654321"));
         EXPECT_TRUE(notices[0].contains("승인기록 파일에도")) << notices[0].toStdString();
         ASSERT_EQ(pending().size(), 1) << "never settled as not approved";
-        if (c.billSaved) {
-            ASSERT_TRUE(saveBill(d));
+        const QString id = pending()[0].id;
+        if (c.save != NotSaved) {
+            sale::ApprovalRowJournal& rowJournal = sale::approvalRowJournal();
+            const auto settle = rowJournal.stored;
+            if (c.save == SavedWithoutJournal) breakJournal();
+            if (c.save == SavedKilledBeforeSettling) rowJournal.stored = {};
+            const bool saved = saveBill(d);
+            rowJournal.stored = settle;
+            mend();
+            ASSERT_TRUE(saved);
             EXPECT_EQ(count("W_VAN"), 1);
             EXPECT_EQ(rows("SELECT CREDIT FROM W_WHSALETOTAL").value(0)["CREDIT"].toInt(), 15000);
+            const auto open = pending();
+            if (c.save == Saved) {
+                EXPECT_TRUE(open.isEmpty()) << "the save settled it";
+            } else {
+                ASSERT_EQ(open.size(), 1);
+                EXPECT_EQ(open[0].state, c.save == SavedKilledBeforeSettling
+                                             ? JournalState::Approved
+                                             : JournalState::Sent)
+                    << "a save that reaches the journal keeps the row before its commit";
+            }
         }
         notices.clear();
         EXPECT_EQ(recover(), c.written);
-        EXPECT_EQ(count("W_VAN"), c.billSaved ? 1 : c.written) << "written once";
+        EXPECT_EQ(count("W_VAN"), c.save != NotSaved ? 1 : c.written) << "written once";
         EXPECT_EQ(!notices.isEmpty() && notices[0].contains(kMaybeCharged), c.reported);
+        if (!c.reported) {
+            EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+        }
         EXPECT_TRUE(pending().isEmpty());
+        const auto recorded = ApprovalJournal::instance().recorded();
+        const auto it = std::find_if(recorded.begin(), recorded.end(),
+                                     [&](const JournalEntry& e) { return e.id == id; });
+        EXPECT_EQ(it != recorded.end(), !c.reported) << "settled as recorded";
+        if (it != recorded.end()) {
+            EXPECT_EQ(it->record.value("PASSNO").toString().trimmed(), "87654321");
+        }
     }
     setLink(nullptr);
+}
+
+// An entry left "sent" whose row the store has is settled without a word; a
+// row that another approval of the bill may own is never taken for it, so a
+// charge that may have been made is still reported. The rows are of the
+// entry's bill, card and amount unless they say otherwise.
+TEST_F(JournalRouteTest, AnEntryLeftSentIsSettledByItsOwnRowOnly) {
+    enum Other {
+        NoOther,
+        Recorded,
+        RecordedBeforeAStart,
+        RecordedWithoutNumber,
+        ToBeWritten,
+        AlsoSent
+    };
+    struct Row {
+        const char* passNo;
+        const char* billNo = "Z012612170001";
+        std::int64_t amount = 15000;
+    };
+    struct Case {
+        const char* name;
+        Other other;  // another approval of the bill, same card and amount (11110001)
+        QList<Row> rows;
+        int reported;
+    } cases[] = {
+        {"its row", NoOther, {{"22220002"}}, 0},
+        {"no row", NoOther, {}, 1},
+        {"a row of another amount", NoOther, {{"22220002", "Z012612170001", 14000}}, 1},
+        {"a row of another bill", NoOther, {{"22220002", "Z012612170002"}}, 1},
+        {"the row of an approval recorded", Recorded, {{"11110001"}}, 1},
+        {"the row of an approval recorded before a start", RecordedBeforeAStart, {{"11110001"}}, 1},
+        {"that row and its own", Recorded, {{"11110001"}, {"22220002"}}, 0},
+        {"a row an approval recorded without its number may own",
+         RecordedWithoutNumber,
+         {{"11110001"}},
+         1},
+        {"two rows, one an approval without its number may own",
+         RecordedWithoutNumber,
+         {{"11110001"}, {"22220002"}},
+         0},
+        {"the row of an approval the start writes", ToBeWritten, {}, 1},
+        {"two entries left sent, one row", AlsoSent, {{"11110001"}}, 1},
+    };
+    ApprovalJournal& j = ApprovalJournal::instance();
+    const auto send = [&] {
+        JournalEntry e;
+        e.kind = QStringLiteral("card");
+        e.trdType = QStringLiteral("VAN5");
+        e.amount = 15000;
+        e.card = kTrack;
+        e.billNo = QStringLiteral("Z012612170001");
+        e.saleDate = SaleDate;
+        e.posNo = PosNo;
+        EXPECT_TRUE(j.sent(e)) << j.lastError().toStdString();
+        return e;
+    };
+    const QVariantMap otherRow{{"COMPNO", CompCode},
+                               {"GMZNO", gmzno},
+                               {"BILLNO", "Z012612170001"},
+                               {"POSNO", PosNo},
+                               {"ISEQ", 1},
+                               {"MJDT", SaleDate},
+                               {"TRS", "CB"},
+                               {"SALEDATE", "20261217101500"},
+                               {"PASSNO", "11110001"},
+                               {"TRKDATA", "94101234****9012"},
+                               {"TOTAMOUNT", 15000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDb().execute("DELETE FROM W_VAN");
+        QFile::remove(j.path());
+        if (c.other != NoOther) {
+            const JournalEntry other = send();
+            if (c.other != AlsoSent && c.other != RecordedWithoutNumber) {
+                ASSERT_TRUE(j.approved(other.id, otherRow));
+            }
+            if (c.other == Recorded || c.other == RecordedBeforeAStart) {
+                ASSERT_TRUE(j.settled(other.id, kRecordedInVan, "11110001"));
+            }
+            if (c.other == RecordedWithoutNumber) {
+                ASSERT_TRUE(j.settled(other.id, kRecordedInVan));
+            }
+            if (c.other == RecordedBeforeAStart) {
+                ASSERT_EQ(recover(), 0);
+            }
+        }
+        const JournalEntry e = send();
+        int seq = 0;
+        for (const Row& r : c.rows)
+            ASSERT_EQ(
+                StoreDb().execute(
+                    "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, SEQ, MJDT, TRS, PASSNO, "
+                    "SALEDATE, TRKDATA, TOTAMOUNT) VALUES ('1000', '1001', :B, '01', :S, "
+                    "'20261217', 'CB', :P, '20261217101500', '94101234****9012', :A)",
+                    {{"B", r.billNo}, {"S", ++seq}, {"P", r.passNo}, {"A", qint64(r.amount)}}),
+                1)
+                << StoreDb().lastError().toStdString();
+        notices.clear();
+        EXPECT_EQ(recover(), c.other == ToBeWritten ? 1 : 0);
+        EXPECT_EQ(notices.filter(kMaybeCharged).size(), c.reported)
+            << notices.join("|").toStdString();
+        EXPECT_EQ(notices.size(), c.reported);
+        EXPECT_TRUE(pending().isEmpty());
+        if (c.reported == 0) {
+            const auto recorded = j.recorded();
+            ASSERT_FALSE(recorded.isEmpty());
+            EXPECT_EQ(recorded.last().id, e.id);
+            EXPECT_EQ(recorded.last().record.value("PASSNO").toString(), "22220002");
+        }
+    }
 }
 
 TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
@@ -584,5 +735,102 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
     EXPECT_EQ(sale::ReportStrayApprovals(host, StoreDb(), terminal, "20261219"), 0);
     EXPECT_EQ(host.seen.size(), 1);
 }
+
+// A store the program's user may read but not write (a read-only open, a
+// server that takes no writes): the start writes nothing, tells the cashier
+// which approvals it could not write and the store's reason, and keeps them
+// until a start can write them.
+class JournalStartTest : public paytest::EngineTerminal {
+protected:
+    void setReadOnly(bool on) {
+        bool ok = false;
+        if (engine() == DbEngine::Sqlite)
+            StoreDb().exec(on ? "PRAGMA query_only = ON" : "PRAGMA query_only = OFF", {}, &ok);
+        else
+            StoreDb().exec("SELECT set_config('default_transaction_read_only', :V, false)",
+                           {{"V", on ? "on" : "off"}}, &ok);
+        ASSERT_TRUE(ok) << StoreDb().lastError().toStdString();
+    }
+};
+
+TEST_P(JournalStartTest, AnApprovalTheStoreDoesNotTakeIsToldWithItsReasonAndKept) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    JournalEntry card;
+    card.kind = QStringLiteral("card");
+    card.trdType = QStringLiteral("VAN5");
+    card.amount = 15000;
+    card.card = kTrack;
+    card.billNo = QStringLiteral("Z012612170001");
+    card.saleDate = SaleDate;
+    card.posNo = PosNo;
+    ASSERT_TRUE(j.sent(card));
+    CardState d;
+    d.BillNo = card.billNo;
+    VanRecordValues v;
+    v.TRS = QStringLiteral("CB");
+    v.SALEDATE = QStringLiteral("20261217101500");
+    v.PASSNO = QStringLiteral("87654321");
+    v.TRKDATA = kTrack;
+    v.TOTAMOUNT = QStringLiteral("000015000");
+    ASSERT_TRUE(j.approved(card.id, VanRowValues(d, v)));
+    JournalEntry cash;
+    cash.kind = QStringLiteral("cash");
+    cash.trdType = QStringLiteral("H1");
+    cash.amount = 10000;
+    cash.card = QStringLiteral("01012345678");
+    cash.billNo = card.billNo;
+    cash.saleDate = SaleDate;
+    cash.posNo = PosNo;
+    ASSERT_TRUE(j.sent(cash));
+    ASSERT_TRUE(j.approved(cash.id, {{"COMPNO", CompCode},
+                                     {"GMZNO", gmzno},
+                                     {"POSNO", PosNo},
+                                     {"BILLNO", card.billNo},
+                                     {"ISEQ", 1},
+                                     {"SEQ", 1},
+                                     {"MJDT", SaleDate},
+                                     {"SENDDT", "20261217"},
+                                     {"SENDTM", "101600"},
+                                     {"APPRNO", "123456789"},
+                                     {"APPRGB", "01"},
+                                     {"POINT", 10000}}));
+    const auto told = [&] {
+        QStringList notices;
+        const int written =
+            RecoverApprovalJournal(j, StoreDb(), [&](const QString& t) { notices << t; });
+        return std::make_pair(written, notices);
+    };
+
+    setReadOnly(true);
+    const auto [none, notices] = told();
+    setReadOnly(false);
+    EXPECT_EQ(none, 0);
+    ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
+    const QString& n = notices[0];
+    EXPECT_TRUE(n.startsWith(kJournalUnwritten)) << n.toStdString();
+    for (const char* shown :
+         {"승인번호: 87654321", "15,000원", "94101234****9012", "승인번호: 123456789", "10,000원"})
+        EXPECT_TRUE(n.contains(QString::fromUtf8(shown))) << shown << "\n" << n.toStdString();
+    // Why, in the store's words.
+    EXPECT_TRUE(n.contains(engine() == DbEngine::Sqlite ? "readonly" : "read-only"))
+        << n.toStdString();
+    EXPECT_EQ(count("W_VAN"), 0);
+    EXPECT_EQ(count("W_CASHR"), 0);
+    const auto kept = j.pending();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].state, JournalState::Approved);
+    EXPECT_EQ(kept[1].state, JournalState::Approved);
+
+    const auto [written, after] = told();
+    EXPECT_EQ(written, 2);
+    EXPECT_TRUE(after.isEmpty()) << after.join("|").toStdString();
+    EXPECT_EQ(count("W_VAN"), 1);
+    EXPECT_EQ(count("W_CASHR"), 1);
+    EXPECT_TRUE(j.pending().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JournalStartTest,
+                         ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         datatest::engineParamName);
 
 }  // namespace

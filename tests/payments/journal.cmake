@@ -10,7 +10,7 @@ target_link_libraries(approval_loop PRIVATE quorin_payments)
 quorin_test(payments_journal_route_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/JournalRouteTests.cpp
   LIBS quorin_payments vanhost_core
-  LABELS sqlite peer
+  LABELS sqlite pg peer
   ENV TORVISIGNPAD_SCENARIO=)
 add_dependencies(payments_journal_route_tests approval_loop)
 
