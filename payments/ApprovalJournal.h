@@ -4,8 +4,10 @@
 // sent until its outcome is settled (recorded in the store database,
 // declined, or shown to the cashier). Each entry is written, flushed and
 // fsync'ed before the caller goes on, so an approval the host gave survives
-// a crash, a closed window or a busy store database. Card numbers enter it
-// masked only; the file is created 0600.
+// a crash, a closed window or a busy store database. The card approvals of
+// the day recorded in the store stay named in it, so that the row of one
+// approval is never taken for another's. Card numbers enter it masked only;
+// the file is created 0600.
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -1,8 +1,10 @@
 #pragma once
 // The start-up pass over the approval journal: approvals whose W_VAN row
-// (or issued cash receipts whose W_CASHR row) never made it are written now (the restore then
-// offers them to the bill they belong to), and requests whose outcome was never known are shown to
-// the cashier once so they can be checked with the card company.
+// (or issued cash receipts whose W_CASHR row) never made it are written now
+// (the restore then offers them to the bill they belong to), requests whose
+// row the store has after all are settled, and requests whose outcome was
+// never known are shown to the cashier once so they can be checked with the
+// card company.
 #include <QString>
 #include <functional>
 

@@ -739,7 +739,8 @@ TEST_F(JournalRouteTest, ApprovalsOfAnEarlierDayWithoutTheirBillAreReported) {
 // A store the program's user may read but not write (a read-only open, a
 // server that takes no writes): the start writes nothing, tells the cashier
 // which approvals it could not write and the store's reason, and keeps them
-// until a start can write them.
+// until a start can write them. A request left "sent" whose row the store
+// has is settled all the same, without a word.
 class JournalStartTest : public paytest::EngineTerminal {
 protected:
     void setReadOnly(bool on) {
@@ -794,6 +795,16 @@ TEST_P(JournalStartTest, AnApprovalTheStoreDoesNotTakeIsToldWithItsReasonAndKept
                                      {"APPRNO", "123456789"},
                                      {"APPRGB", "01"},
                                      {"POINT", 10000}}));
+    JournalEntry saved = card;
+    saved.amount = 12000;
+    saved.billNo = QStringLiteral("Z012612170002");
+    ASSERT_TRUE(j.sent(saved));
+    ASSERT_EQ(StoreDb().execute(
+                  "INSERT INTO W_VAN (COMPNO, GMZNO, BILLNO, POSNO, MJDT, TRS, PASSNO, SALEDATE, "
+                  "TRKDATA, TOTAMOUNT) VALUES ('1000', '1001', 'Z012612170002', '01', '20261217', "
+                  "'CB', '22220002', '20261217101700', '94101234****9012', 12000)"),
+              1)
+        << StoreDb().lastError().toStdString();
     const auto told = [&] {
         QStringList notices;
         const int written =
@@ -814,7 +825,8 @@ TEST_P(JournalStartTest, AnApprovalTheStoreDoesNotTakeIsToldWithItsReasonAndKept
     // Why, in the store's words.
     EXPECT_TRUE(n.contains(engine() == DbEngine::Sqlite ? "readonly" : "read-only"))
         << n.toStdString();
-    EXPECT_EQ(count("W_VAN"), 0);
+    EXPECT_FALSE(n.contains("12,000원")) << "its row is in the store";
+    EXPECT_EQ(count("W_VAN"), 1);
     EXPECT_EQ(count("W_CASHR"), 0);
     const auto kept = j.pending();
     ASSERT_EQ(kept.size(), 2);
@@ -824,7 +836,7 @@ TEST_P(JournalStartTest, AnApprovalTheStoreDoesNotTakeIsToldWithItsReasonAndKept
     const auto [written, after] = told();
     EXPECT_EQ(written, 2);
     EXPECT_TRUE(after.isEmpty()) << after.join("|").toStdString();
-    EXPECT_EQ(count("W_VAN"), 1);
+    EXPECT_EQ(count("W_VAN"), 2);
     EXPECT_EQ(count("W_CASHR"), 1);
     EXPECT_TRUE(j.pending().isEmpty());
 }
