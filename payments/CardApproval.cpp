@@ -208,12 +208,14 @@ void RunApproval(CardState& d) {
     const int modalBefore = d.modalResult;
     const std::int64_t remainBefore = d.RemainAmount;
     const QString amountBefore = d.Edit2;
+    const QString messageBefore = d.lMsg;
     d.approvalUnnumbered = false;
     route(d, track, months, charged);
     if (d.approvalUnnumbered) {
         d.modalResult = modalBefore;
         d.RemainAmount = remainBefore;
         d.Edit2 = amountBefore;
+        d.lMsg = messageBefore;  // never "승인처리 완료" beside the notice
     }
     routes::JournalDispatchDone(d);
 }

@@ -20,6 +20,14 @@ QMap<int, CancelRoute>& routeOverrides() {
     return paymentServices().cancelRoutes;
 }
 
+// Why a cancel the step did not make may have been made all the same;
+// empty when its request never left or the library's answer says it was not
+// made.
+QString mayBeMadeWhy(const CancelState& d) {
+    if (d.exchange != CancelExchange::Sent) return {};
+    return d.unknownOutcome.isEmpty() ? QStringLiteral("카드사와의 통신오류") : d.unknownOutcome;
+}
+
 }  // namespace
 
 bool CancelNeedsCardRead(const CancelState& d) {
@@ -90,16 +98,27 @@ int CancelApproval(CancelState& d) {
     }
     JournalEntry entry;
     if (!JournalCardCancelSent(d, &entry)) return -1;
+    d.exchange = CancelExchange::NotSent;
     d.unknownOutcome.clear();
     const bool cancelled = route(d);
-    JournalCardCancelDone(entry, cancelled, d.unknownOutcome);
+    JournalCardCancelDone(entry, cancelled, cancelled ? QString() : mayBeMadeWhy(d));
     if (!cancelled) return -1;
     d.lMsg = QStringLiteral("신용카드 승인내역이 취소되었습니다.");
     return 1;
 }
 
+void CancelSending(CancelState& d) {
+    d.exchange = CancelExchange::Sent;
+}
+
+bool CancelNotMade(CancelState& d) {
+    d.exchange = CancelExchange::NotMade;
+    return false;
+}
+
 bool CancelOutcomeUnknown(CancelState& d, const QString& why) {
-    d.unknownOutcome = why.isEmpty() ? QStringLiteral("카드사와의 통신오류") : why;
+    d.exchange = CancelExchange::Sent;
+    d.unknownOutcome = why;
     return false;
 }
 

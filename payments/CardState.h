@@ -77,6 +77,10 @@ struct CardState {
     int modalResult = mrNone;
 };
 
+// What a card cancel's VAN step said of its exchange: nothing went out, the
+// request was sent, or the library's answer says the cancel was not made.
+enum class CancelExchange { NotSent, Sent, NotMade };
+
 // The card-cancel dialog's fields (set by the opener from the W_VAN row).
 struct CancelState {
     QString CancelTRS, CancelTrack, CancelAmount, CancelApprNo, CancelApprDate, CancelMonths,
@@ -86,8 +90,9 @@ struct CancelState {
     QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
     QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
     QString journalRef;        // the approval's row (CancelRef), named in the journal
-    // Set by a route whose cancel may have reached the host without an
-    // answer anyone can read: why (CancelOutcomeUnknown).
+    // What the VAN step said of its exchange (CancelSending, CancelNotMade,
+    // CancelOutcomeUnknown) and why a cancel that may have been made failed.
+    CancelExchange exchange = CancelExchange::NotSent;
     QString unknownOutcome;
 };
 

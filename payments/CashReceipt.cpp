@@ -16,6 +16,7 @@
 #include "payments/TorviRoute.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/RouteCommon.h"
+#include "payments/routes/RouteJournal.h"
 
 namespace payments {
 namespace {
@@ -164,6 +165,9 @@ void CashCancel(CashState& d) {
     d.journalRef = ref;
     dispatch(d, QStringLiteral("2"));
     d.journalRef.clear();
+    // Whatever the route made of its exchange, a cancel it left without an
+    // outcome may have been made: kept open, never sent again on a guess.
+    routes::JournalCashCancelDone(ref);
 }
 
 void CleanCustomerNumber(CashState& d) {

@@ -488,6 +488,7 @@ bool CancelTorvi(CancelState& d) {
     a.signData = sig.data;
     char reply[kReplyRoom] = {};
     int status = 0;
+    CancelSending(d);
     if (unionPay) {
         a.trdType = "CB";
         a.termId = cp949::encode(TermNO);
@@ -514,7 +515,7 @@ bool CancelTorvi(CancelState& d) {
     const QString commError = QStringLiteral("통신오류") + QString::number(status);
     if (status == -1) {
         ShowMsgBox(commError, kMsgNotice);
-        return false;
+        return CancelNotMade(d);
     }
     if (status != 0) return CancelOutcomeUnknown(d, commError);
     const HostReply host = readHostReply(reply, kReplyRoom - 1);
@@ -525,7 +526,7 @@ bool CancelTorvi(CancelState& d) {
         royal ? NulAsZero(reply, kReplyRoom) : qtext::boundedText(reply, kReplyRoom);
     if (at(r, 62, 4) != "0000") {
         ShowMsgBox(QStringLiteral("오류 : ") + cp949::decode(at(r, 106, 32)), kMsgNotice);
-        return false;
+        return CancelNotMade(d);
     }
     if (royal) {
         const std::string response = qtext::trim(LoyaltyResponseOf(r));

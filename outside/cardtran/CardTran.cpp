@@ -1,8 +1,8 @@
 // Stand-in for the CardTran client library. Both exports read the scenario
 // file named by CARDTRAN_SCENARIO (on every call), lines "key=value":
-//   mode=approve|decline|none|nulls|overlong   (default approve)
+//   mode=approve|decline|none|nulls|overlong|garbage   (default approve)
 //     none: result 0 (no exchange); nulls: every output null; overlong:
-//     output 2 of 4000 characters
+//     output 2 of 4000 characters; garbage: outputs in no layout
 //   approval=T message=T value=T   output values
 //   capture=P   one line per call: the arguments, card numbers starred
 // The output texts live in static storage valid until the next call.
@@ -23,6 +23,13 @@ std::string t(const char* p) {
 
 void set(char** slot, int index) {
     if (slot) *slot = g_out[static_cast<std::size_t>(index)].data();
+}
+
+// Every output a few bytes in no layout; the exchange counts as done.
+int garbage(char** const* outs, int count) {
+    g_out.assign(16, "\xFF@#");
+    for (int i = 0; i < count; ++i) set(outs[i], i);
+    return 1;
 }
 
 }  // namespace
@@ -53,6 +60,7 @@ int CardAuthRequest(const char* host, int port, int a3, int a4, int a5, int a6, 
             if (o) *o = nullptr;
         return 1;
     }
+    if (mode == "garbage") return garbage(outs, 16);
     const bool ok = mode != "decline";
     g_out = {ok ? "00" : "51",
              "261217",
@@ -94,6 +102,7 @@ int CardCancelRequest(const char* host, int port, int a3, int a4, int a5, int a6
             if (o) *o = nullptr;
         return 1;
     }
+    if (mode == "garbage") return garbage(outs, 4);
     const bool ok = mode != "decline";
     g_out = {ok ? "00" : "51", standin::text(s, "value", "CX765432"),
              qtext::toCp949(standin::text(s, "message", ok ? "취소완료" : "원거래없음")), ""};

@@ -5,6 +5,7 @@
 //   kind=T       the reply kind (default "12" for issues, "22" for cancels)
 //   code=T       the result code at 34-35 (default "00")
 //   approval=T regno=T message=T   reply values
+//   reply=T      the reply as given (\xHH escapes), its last character too
 //   capture=P    one line per call: host, port, length, the request with card
 //                numbers starred
 // The reply ends with one character the caller drops.
@@ -26,6 +27,10 @@ extern "C" int CashApproval(const char* host, const char* port, char* request, c
                             standin::escape(standin::starCards(req)));
     const int result = standin::number(s, "result", 0);
     if (result != 0) return result;
+    if (s.count("reply")) {
+        standin::putReply(reply, 1025, standin::unescape(s.at("reply")));
+        return 0;
+    }
     const bool cancel = req.rfind("21", 0) == 0;
     std::string head = standin::text(s, "kind", cancel ? "22" : "12");
     head += std::string(31, '0');

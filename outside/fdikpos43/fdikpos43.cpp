@@ -2,10 +2,11 @@
 // separate NUL-terminated inputs and fills zeroed output buffers; it answers
 // from the scenario file named by FDIKPOS_SCENARIO (read on every call),
 // lines "key=value":
-//   mode=approve|decline|timeout|garbage|short   (default approve)
+//   mode=approve|decline|timeout|garbage|short|empty   (default approve)
 //     timeout: result -1000 with code, message and DDC flag still written;
 //     garbage: a result code and texts that follow no layout; short: the
-//     result code "0000" and every other output empty
+//     result code "0000" and every other output empty; empty: every output
+//     empty, the exchange done
 //   result=N     the call's result instead of 0 (or -1000 for timeout)
 //   code=T approval=T custdate=T shop=T ddc=T serial=T message=T cardname=T
 //   sndcod=T rcvcod=T rcvnam=T notice=T message2=T   output values
@@ -67,6 +68,7 @@ int card(const char* name, const std::vector<const char*>& in, const std::vector
         o(2, "0000");
         return standin::number(s, "result", 0);
     }
+    if (mode == "empty") return standin::number(s, "result", 0);
     if (mode == "garbage") {
         o(2, "\xFF@#");
         o(8, "\x01\x02garbage");
@@ -101,6 +103,12 @@ int cash(const char* name, const std::vector<const char*>& in, const std::vector
     };
     if (mode == "short") {
         o(2, "0000");
+        return standin::number(s, "result", 0);
+    }
+    if (mode == "empty") return standin::number(s, "result", 0);
+    if (mode == "garbage") {
+        o(2, "\xFF@#");
+        o(6, "\x01\x02garbage");
         return standin::number(s, "result", 0);
     }
     o(2, standin::text(s, "code", approve ? "0000" : "8001"));

@@ -6,6 +6,7 @@
 //     scenario file named by NCPOS_SCENARIO (read on every call):
 //     mode=approve|decline|timeout (default approve; timeout answers 0)
 //     code=T (decline default 8001) message=T approval=T serial=T capture=P
+//     reply=T   the reply as given (\xHH escapes), the exchange done
 // Card requests ("10", "19", "20") and cash receipts ("50", "51") get the
 // reply layout of their kind; the date and time are the request's.
 #include <string>
@@ -90,7 +91,8 @@ unsigned char DataProcess(const char* host, int port, const char* request, char*
     if (mode == "timeout") return 0;
     const std::string code =
         standin::text(s, "code", mode == "decline" ? std::string("8001") : std::string("0000"));
-    standin::putReply(out, kReplyRoom, reply(s, req, code));
+    standin::putReply(out, kReplyRoom,
+                      s.count("reply") ? standin::unescape(s.at("reply")) : reply(s, req, code));
     return 1;
 }
 

@@ -7,6 +7,7 @@
 //   mode=approve|decline|b3   SMT_S_ConnSndRcv (default approve)
 //   result=N              SMT_S_ConnSndRcv's result instead (negative: no
 //                         reply)
+//   reply=T               SMT_S_ConnSndRcv's reply as given (\xHH escapes)
 //   b3dt=T b3no=T         the host's date and sequence in a "B3" refusal
 //   approval=T message=T cardname=T   reply values
 //   capture=P             one line per call; card numbers starred and the
@@ -114,7 +115,9 @@ int SMT_S_ConnSndRcv(const char* host, int port, const char* msg, int len, char*
     const std::string msgText =
         cp(standin::text(s, "message", mode == "approve" ? "정상승인" : "거래거절"));
     std::string r;
-    if (cash)
+    if (s.count("reply"))
+        r = standin::unescape(s.at("reply"));
+    else if (cash)
         r = fs({head, "", code, "20261217", "153045", "",
                 standin::text(s, "approval", "CR0012345678"), mode == "approve" ? "" : msgText, "",
                 "", "", "", "NTS000012345"});

@@ -8,6 +8,7 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -125,6 +126,17 @@ AuthResult callCancel(const CancelArgs& a, const QString& missingText) {
     for (int i = 0; i < 3; ++i) r.out << output(out[i], i == 1 ? kValueLimit : kOutputLimit);
     library().unload();
     return r;
+}
+
+// The library's result code of a cancel it did not make (output 1).
+bool refused(const AuthResult& r) {
+    return r.out.value(0) != QStringLiteral("00") && IsResultCode(cp949::encode(r.out.value(0)), 2);
+}
+
+// A cancel call that answered 0: the library could not complete the
+// exchange, which may still have reached the host.
+QString noExchangeText(const QString& message) {
+    return message.trimmed().isEmpty() ? QStringLiteral("카드사와의 통신오류") : message;
 }
 
 // A whole number as the library takes it; false (with the notice) when the
@@ -258,10 +270,13 @@ bool CancelCardTran(CancelState& d) {
         d.lMsg.clear();
         return false;
     }
-    if (r.result != 0 && r.out.value(0) == QStringLiteral("00")) return true;
+    CancelSending(d);
+    if (r.result == 0) return CancelOutcomeUnknown(d, noExchangeText(r.out.value(2)));
+    if (r.out.value(0) == QStringLiteral("00")) return true;
+    if (!refused(r)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
     ShowMsgBox(r.out.value(2), kMsgNotice);
     d.lMsg.clear();
-    return false;
+    return CancelNotMade(d);
 }
 
 void CsqCashStep(CashState& d, const QString& kind) {
@@ -336,13 +351,11 @@ void CancelCsqCashReceipt(CashState& d, const QString& kind) {
         return;
     }
     if (r.result == 0) {
-        JournalSettled(journal, QStringLiteral("no exchange"));
-        ShowMsgBox(r.out.value(2), kMsgNotice);
+        JournalCashFailed(journal, noExchangeText(r.out.value(2)));
         return;
     }
     if (r.out.value(0) != QStringLiteral("00")) {
-        JournalSettled(journal, QStringLiteral("declined"));
-        d.lMsg = r.out.value(2);
+        if (JournalCashRefused(journal, refused(r))) d.lMsg = r.out.value(2);
         return;
     }
     ApprovalJournal::instance().approved(journal.id,

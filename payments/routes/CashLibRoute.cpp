@@ -8,6 +8,7 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/routes/OutsideLibrary.h"
@@ -45,6 +46,11 @@ std::string after(const std::string& s, int fsCount) {
 // The exchange may have reached the host: a time-out or a broken reply.
 bool mayHaveReachedHost(int code) {
     return code == 2 || code == 4;
+}
+
+// Failures before anything left: the request's items, the socket.
+bool notSent(int code) {
+    return code == -1 || code == 6;
 }
 
 }  // namespace
@@ -146,12 +152,18 @@ void SendCashLibCashReceipt(CashState& d, const std::string& request, const QStr
     const int rc = fn(host.c_str(), port.c_str(), req.data(), reply.data(), kWait);
     if (rc != 0) {
         const QString text = CashLibResultText(rc);
+        bool tell = true;
         if (mayHaveReachedHost(rc)) {
             JournalUnknownShown(journal, UnknownOutcomeText(journal, text));
+            tell = false;
+        } else if (notSent(rc)) {
+            JournalSettled(journal, QStringLiteral("not sent ") + QString::number(rc));
         } else {
-            JournalSettled(journal, QStringLiteral("failed ") + QString::number(rc));
-            if (!text.isEmpty()) ShowMsgBox(text, kMsgNotice);
+            // A failure the library does not place may still have reached the
+            // host: a cancel is kept open.
+            tell = JournalCashFailed(journal, text);
         }
+        if (tell && !text.isEmpty()) ShowMsgBox(text, kMsgNotice);
         d.lMsg.clear();
         return;
     }
@@ -160,8 +172,8 @@ void SendCashLibCashReceipt(CashState& d, const std::string& request, const QStr
     if (!s.empty()) s.pop_back();
     const ReplyReader r(s);
     if (r.at(34, 2) != "00") {
-        JournalSettled(journal, QStringLiteral("declined"));
-        ShowMsgBox(r.fieldText(9), kMsgNotice);
+        if (JournalCashRefused(journal, IsResultCode(r.at(34, 2), 2)))
+            ShowMsgBox(r.fieldText(9), kMsgNotice);
         return;
     }
     const std::string kindCode = r.at(1, 2);
@@ -173,7 +185,7 @@ void SendCashLibCashReceipt(CashState& d, const std::string& request, const QStr
         part = after(s, 1);
         d.lRegNo = ReplyReader(part).text(1, 12);
     } else {
-        JournalSettled(journal, QStringLiteral("reply kind ") + QString::fromStdString(kindCode));
+        JournalCashFailed(journal, kCancelReplyUnreadable);
         return;
     }
     ApprovalJournal::instance().approved(

@@ -15,6 +15,7 @@
 #include "payments/routes/FdikRoute.h"
 #include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
+#include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 
 namespace payments::routes {
@@ -196,14 +197,15 @@ void ProcessFdikCashReceipt(CashState& d, const QString& kind) {
     const QString code = c.text(2).trimmed();
     const QString message = c.text(6).trimmed();
     if (c.result != 0) {
-        JournalUnknownShown(c.entry, QStringLiteral("카드사와의 통신오류:") +
-                                         QString::number(c.result) + QStringLiteral(" : ") + code +
-                                         QStringLiteral(" / ") + message);
+        const QString failure = QStringLiteral("카드사와의 통신오류:") + QString::number(c.result) +
+                                QStringLiteral(" : ") + code + QStringLiteral(" / ") + message;
+        if (JournalCashFailed(c.entry, failure)) ShowMsgBox(failure, kMsgNotice);
         return;
     }
     if (code != QStringLiteral("0000")) {
-        JournalSettled(c.entry, QStringLiteral("declined"));
-        ShowMsgBox(QStringLiteral("오류:") + code + QStringLiteral(" / ") + message, kMsgNotice);
+        if (JournalCashRefused(c.entry, IsResultCode(cp949::encode(code), 4)))
+            ShowMsgBox(QStringLiteral("오류:") + code + QStringLiteral(" / ") + message,
+                       kMsgNotice);
         return;
     }
     FdikCashResult r;

@@ -13,6 +13,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
@@ -21,6 +22,7 @@
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/RouteJournal.h"
 #include "payments/routes/RouteServices.h"
+#include "payments/routes/VanFields.h"
 #include "platform/SystemClock.h"
 #include "text/Fields.h"
 
@@ -400,15 +402,14 @@ bool CancelFDIK(CancelState& d) {
     const FdikCall c = CallFdik("FDIK_CreditCancel_Simple", FdikCancelInputs(d, pad),
                                 {kCardOutputs.begin(), kCardOutputs.end()}, {});
     if (!c.called) return false;
+    CancelSending(d);
     // As with an approval, a call that did not end in an exchange may have
     // reached the host.
     if (c.result != 0) return CancelOutcomeUnknown(d, exchangeFailure(c));
-    if (c.text(2) != QStringLiteral("0000")) {
-        ShowMsgBox(QStringLiteral("오류 : ") + c.text(2) + QLatin1Char('/') + c.text(8),
-                   kMsgNotice);
-        return false;
-    }
-    return true;
+    if (c.text(2) == QStringLiteral("0000")) return true;
+    if (!IsResultCode(c.bytes(2), 4)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+    ShowMsgBox(QStringLiteral("오류 : ") + c.text(2) + QLatin1Char('/') + c.text(8), kMsgNotice);
+    return CancelNotMade(d);
 }
 
 bool ReadPinFDIK(CashState& d, bool cancel) {

@@ -342,20 +342,17 @@ bool CancelKCP(CancelState& d) {
         ShowMsgBox(kModuleFault, kMsgNotice);
         return false;
     }
-    if (!x.ok) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
-        return false;
-    }
+    CancelSending(d);
+    // The library answers "no exchange" for a connection never made and for
+    // one cut short alike: the cancel may have reached the host.
+    if (!x.ok) return CancelOutcomeUnknown(d, cp949::decode(x.reply));
     const ReplyReader r(x.reply);
-    const QString code = field(r, 2);
+    if (field(r, 2) == kApproved) return true;
     // A reply without a result code is no refusal: as with an approval.
-    if (code.isEmpty()) return CancelOutcomeUnknown(d, kUnreadable);
-    if (code != kApproved) {
-        ShowMsgBox(field(r, 12), kMsgNotice);
-        d.lMsg.clear();
-        return false;
-    }
-    return true;
+    if (!IsResultCode(r.field(2), 4)) return CancelOutcomeUnknown(d, kUnreadable);
+    ShowMsgBox(field(r, 12), kMsgNotice);
+    d.lMsg.clear();
+    return CancelNotMade(d);
 }
 
 bool ReadPinKCP(CashState& d, bool cancel) {
@@ -404,19 +401,16 @@ void SendKcpCashReceipt(CashState& d, const QString& kind) {
         return;
     }
     if (!x.ok) {
-        JournalSettled(journal, QStringLiteral("no exchange"));
-        d.lMsg = cp949::decode(x.reply);
+        if (JournalCashFailed(journal, cp949::decode(x.reply))) d.lMsg = cp949::decode(x.reply);
         return;
     }
     const ReplyReader r(x.reply);
     const QString code = field(r, 2);
     if (code != kApproved) {
-        if (code.isEmpty()) {
+        if (code.isEmpty())
             JournalUnknownShown(journal, UnknownOutcomeText(journal, kUnreadable));
-        } else {
-            JournalSettled(journal, QStringLiteral("declined"));
+        else if (JournalCashRefused(journal, IsResultCode(r.field(2), 4)))
             ShowMsgBox(field(r, 8) + QLatin1Char(' ') + field(r, 9), kMsgNotice);
-        }
         d.lMsg.clear();
         return;
     }

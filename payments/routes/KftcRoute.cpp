@@ -9,6 +9,7 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
@@ -83,6 +84,30 @@ bool padSignature(const std::string& padRequest, bool cancel, std::string* signD
         return false;
     }
     return true;
+}
+
+// Error codes the module gives before anything left: no line, the
+// terminal's own devices, a request it could not format, a bad signature.
+// The others (a time-out, a broken exchange, a line lost on the way, codes
+// it does not name) may have reached the host.
+bool notSent(int code) {
+    switch (code) {
+        case 2:
+        case 6:
+        case 7:
+        case 9:
+        case 10:
+        case 11:
+        case 19:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A result field the host wrote other than "000".
+bool refused(const ReplyReader& r) {
+    return r.field(2) != "000" && IsResultCode(r.field(2), 3);
 }
 
 std::string digitsOf(const QString& text) {
@@ -342,19 +367,21 @@ bool CancelKFTC(CancelState& d) {
         ShowMsgBox(QStringLiteral("신용모듈오류"), kMsgNotice);
         return false;
     }
+    CancelSending(d);
     const Call c = trans(fn, 243, request, kRoom);
     module.unload();
     if (c.result >= 1) {
-        ShowMsgBox(KftcErrorText(c.result, true), kMsgNotice);
-        return false;
+        const QString text = KftcErrorText(c.result, true);
+        if (!notSent(c.result)) return CancelOutcomeUnknown(d, text);
+        ShowMsgBox(text, kMsgNotice);
+        return CancelNotMade(d);
     }
     const ReplyReader r(c.reply);
-    if (r.field(2) != "000") {
-        ShowMsgBox(r.fieldText(11), kMsgNotice);
-        d.lMsg.clear();
-        return false;
-    }
-    return true;
+    if (r.field(2) == "000") return true;
+    if (!refused(r)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+    ShowMsgBox(r.fieldText(11), kMsgNotice);
+    d.lMsg.clear();
+    return CancelNotMade(d);
 }
 
 void KftcCashStep(CashState& d, const QString& kind) {
@@ -383,14 +410,18 @@ void SendKftcCashReceipt(CashState& d, const std::string& request, const QString
     const Call c = trans(fn, kind == QStringLiteral("1") ? 229 : 230, request, kRoom);
     module.unload();
     if (c.result > 0) {
-        JournalSettled(e, QStringLiteral("failed ") + QString::number(c.result));
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        const QString failure = QStringLiteral("카드사와의 통신오류");
+        if (notSent(c.result))
+            JournalSettled(e, QStringLiteral("not sent ") + QString::number(c.result));
+        else if (!JournalCashFailed(e, failure))
+            return;
+        ShowMsgBox(failure, kMsgNotice);
         return;
     }
     const ReplyReader r(c.reply);
     if (r.field(2) != "000") {
-        JournalSettled(e, QStringLiteral("declined"));
-        d.lMsg = cp949::decode(qtext::trim(qtext::cutBytes(r.field(11), kMessageBytes)));
+        if (JournalCashRefused(e, refused(r)))
+            d.lMsg = cp949::decode(qtext::trim(qtext::cutBytes(r.field(11), kMessageBytes)));
         return;
     }
     d.lRegNo = r.fieldText(9).trimmed();

@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
@@ -29,6 +30,10 @@ std::string number(std::int64_t v) {
 
 bool approved(const ReplyReader& r) {
     return r.at(9, 4) == "0000";
+}
+
+bool refused(const ReplyReader& r) {
+    return !approved(r) && IsResultCode(r.at(9, 4), 4);
 }
 
 // The request as the error log takes it: the track masked.
@@ -180,14 +185,14 @@ bool CancelKICC(CancelState& d) {
     const int result =
         exchange(1, request, static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount)), &reply);
     if (result == mrNo) return false;
-    if (result != mrOk || reply.empty()) {
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
-        return false;
-    }
+    CancelSending(d);
+    // The control answers a time-out and a broken exchange alike.
+    if (result != mrOk) return CancelOutcomeUnknown(d, QStringLiteral("카드사와의 통신오류"));
     const ReplyReader r(reply);
     if (!approved(r)) {
+        if (!refused(r)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
         ShowMsgBox(QStringLiteral("오류 : ") + r.trimmed(136, 64), kMsgNotice);
-        return false;
+        return CancelNotMade(d);
     }
     WriteErrLog(QStringLiteral("취소응답:") + RequestLogText(reply));
     KiccPad().control().finishCard();
@@ -217,14 +222,20 @@ void SendKiccCashReceipt(CashState& d, const std::string& request, const QString
     JournalEntry e;
     if (!JournalCashSent(d, QStringLiteral("B") + kind, &e)) return;
     std::string reply;
-    if (exchange(2, request, 0, &reply) == mrNo) {
+    const int sent = exchange(2, request, 0, &reply);
+    if (sent == mrNo) {
         JournalSettled(e, QStringLiteral("not sent"));
+        return;
+    }
+    // The control reports a failed exchange itself, as for a card.
+    if (sent != mrOk) {
+        JournalCashFailed(e, QStringLiteral("카드사와의 통신오류"));
         return;
     }
     const ReplyReader r(reply);
     if (!approved(r)) {
-        JournalSettled(e, QStringLiteral("declined"));
-        ShowMsgBox(QStringLiteral("오류 : ") + r.trimmed(96, 48), kMsgNotice);
+        if (JournalCashRefused(e, refused(r)))
+            ShowMsgBox(QStringLiteral("오류 : ") + r.trimmed(96, 48), kMsgNotice);
         return;
     }
     d.lRegNo = r.trimmed(45, 8);

@@ -8,6 +8,7 @@
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
 #include "core/settings/TerminalSettings.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
@@ -78,9 +79,14 @@ bool accepted(const ReplyReader& r) {
     return f3 == "P" || f3 == "Q";
 }
 
-bool refused(const ReplyReader& r) {
+// The host's own refusal, the one a cancel can be sure of.
+bool hostRefusal(const ReplyReader& r) {
     const std::string f3 = r.field(3);
-    return f3 == "p" || f3 == "q" || r.size() <= kShortReply;
+    return f3 == "p" || f3 == "q";
+}
+
+bool refused(const ReplyReader& r) {
+    return hostRefusal(r) || r.size() <= kShortReply;
 }
 
 std::string decimal(std::int64_t v) {
@@ -268,14 +274,14 @@ bool CancelKIS(CancelState& d) {
     WriteErrLog(RequestLogText(request));
     const Exchange x = kisApproval(request, signPath);
     if (!x.called) return false;
-    if (!x.ok()) {
-        ShowMsgBox(kCommFailure, kMsgNotice);
-        return false;
-    }
+    CancelSending(d);
+    if (!x.ok()) return CancelOutcomeUnknown(d, kCommFailure);
     const ReplyReader r(x.reply);
     if (accepted(r)) return true;
+    // A short, damaged or request-error reply is no refusal of the cancel.
+    if (!hostRefusal(r)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
     d.lMsg = r.fieldText(13);
-    return false;
+    return CancelNotMade(d);
 }
 
 void KisCashStep(CashState& d, const QString& kind) {
@@ -296,21 +302,20 @@ void SendKisCashReceipt(CashState& d, const std::string& request, const QString&
         return;
     }
     if (!x.ok()) {
-        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
-        ShowMsgBox(kCommFailure + QString::number(x.result), kMsgNotice);
+        const QString failure = kCommFailure + QString::number(x.result);
+        if (JournalCashFailed(journal, failure)) ShowMsgBox(failure, kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
     if (refused(r)) {
-        JournalSettled(journal, QStringLiteral("declined"));
-        d.lMsg = r.fieldText(8);
+        if (JournalCashRefused(journal, hostRefusal(r))) d.lMsg = r.fieldText(8);
         return;
     }
     if (!accepted(r)) {
-        JournalSettled(journal, QStringLiteral("not accepted"));
-        d.lMsg = x.reply.find("ER") != std::string::npos
-                     ? kRequestError
-                     : kRequestError + MaskCardNumbersInText(cp949::decode(x.reply));
+        if (JournalCashRefused(journal, false))
+            d.lMsg = x.reply.find("ER") != std::string::npos
+                         ? kRequestError
+                         : kRequestError + MaskCardNumbersInText(cp949::decode(x.reply));
         return;
     }
     d.lRegNo = cp949::decode(qtext::trim(r.field(5)));

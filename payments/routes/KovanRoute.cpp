@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/routes/NiceKovanPads.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteJournal.h"
@@ -107,18 +108,11 @@ bool CancelKOVAN(CancelState& d) {
         !padSignature(formatMoney(MoneyToFloat(d.CancelAmount)) + QStringLiteral("원 취소"), &sig))
         return false;
     const std::string request = KovanCardRequest(NiceCancelBody(d, NiceTimeNow()));
-    const NiceExchange x = kovanSend(VanIP, VanPort, request, sig);
-    if (!x.called) return false;
-    if (x.result > 0 && NiceAccepted(x.reply)) {
+    if (NiceFamilyCancelDone(d, kovanSend(VanIP, VanPort, request, sig))) {
         kovanAck();  // the cancel stands whatever the confirmation answers
         return true;
     }
-    if (x.result > 0) {
-        d.lMsg = NiceRefusal(x.reply);
-        WriteErrLog(d.lMsg);
-        return false;
-    }
-    ShowMsgBox(QStringLiteral("통신오류"), kMsgNotice);
+    if (d.exchange == CancelExchange::NotMade) WriteErrLog(d.lMsg);
     return false;
 }
 
@@ -153,11 +147,10 @@ void SendKovanCashReceipt(CashState& d, const std::string& request, const QStrin
         d.journalId = journal.id;
         ParseKovanCashReply(d, x.reply, kind);
     } else if (x.result == 1) {
-        JournalSettled(journal, QStringLiteral("declined"));
-        d.lMsg = NiceRefusal(x.reply);
+        if (JournalCashRefused(journal, NiceHostRefused(x.reply))) d.lMsg = NiceRefusal(x.reply);
     } else {
-        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        const QString failure = QStringLiteral("카드사와의 통신오류");
+        if (JournalCashFailed(journal, failure)) ShowMsgBox(failure, kMsgNotice);
     }
 }
 

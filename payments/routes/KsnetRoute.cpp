@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/Links.h"
 #include "payments/VanRecord.h"
@@ -237,16 +238,17 @@ bool CancelKSNET(CancelState& d) {
     const VanRequest req = KsnetCardRequest(f);
     const Exchange x = requestApproval(VanIP, VanPort, kCardFraming, req.bytes, kReplyRoom);
     if (!x.called) return false;
-    if (!x.ok()) {
-        ShowMsgBox(kCommFailure + MaskCardNumbersInText(cp949::decode(x.reply)), kMsgNotice);
-        return false;
-    }
+    CancelSending(d);
+    if (!x.ok())
+        return CancelOutcomeUnknown(d,
+                                    kCommFailure + MaskCardNumbersInText(cp949::decode(x.reply)));
     const ReplyReader r(x.reply);
-    if (r.at(32, 1) != "O") {
-        d.lMsg = r.trimmed(43, 32);
-        return false;
-    }
-    return true;
+    const std::string result = r.at(32, 1);
+    if (result == "O") return true;
+    // Only the host's "X" refuses; a reply holding neither cannot be read.
+    if (result != "X") return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+    d.lMsg = r.trimmed(43, 32);
+    return CancelNotMade(d);
 }
 
 bool ReadPinKSNET(CashState& d, bool cancel) {
@@ -277,14 +279,12 @@ void SendKsnetCashReceipt(CashState& d, const std::string& request, const QStrin
         return;
     }
     if (!x.ok()) {
-        JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
-        ShowMsgBox(kCommFailure, kMsgNotice);
+        if (JournalCashFailed(journal, kCommFailure)) ShowMsgBox(kCommFailure, kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
     if (r.at(28, 1) != "O") {
-        JournalSettled(journal, QStringLiteral("declined"));
-        d.lMsg = r.trimmed(54, 32);
+        if (JournalCashRefused(journal, r.at(28, 1) == "X")) d.lMsg = r.trimmed(54, 32);
         return;
     }
     d.lRegNo = r.trimmed(72, 9);

@@ -109,6 +109,10 @@ bool accepted(const std::string& reply) {
     return ReplyReader(reply).at(45, 4) == kAccepted;
 }
 
+bool refused(const std::string& reply) {
+    return !accepted(reply) && IsResultCode(ReplyReader(reply).at(45, 4), 4);
+}
+
 QString hostMessage(const std::string& reply) {
     return ReplyReader(reply).text(61, 32);
 }
@@ -284,12 +288,13 @@ bool CancelNCVAN(CancelState& d) {
     const Exchange x = dataProcess(VanIP, VanPort, request, &d.lMsg);
     library().unload();
     if (!x.called) return false;
-    // As with an approval: the request may have reached the host.
+    CancelSending(d);
     if (!x.done) return CancelOutcomeUnknown(d, QStringLiteral("카드사와의 통신오류"));
     if (accepted(x.reply)) return true;
+    if (!refused(x.reply)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
     ShowMsgBox(hostMessage(x.reply), kMsgNotice);
     d.lMsg.clear();
-    return false;
+    return CancelNotMade(d);
 }
 
 bool ReadPinNCVAN(CashState& d, bool) {
@@ -316,18 +321,14 @@ void SendJtnetCashReceipt(CashState& d, const QString& kind) {
     library().unload();
     if (!x.called) {
         JournalSettled(journal, QStringLiteral("not sent"));
-    } else if (!x.done && IsCancelEntry(journal)) {
-        // The request may have reached the host, as the card side knows: a
-        // cancel is never taken for one that was not made.
-        JournalUnknownShown(journal,
-                            UnknownOutcomeText(journal, QStringLiteral("카드사와의 통신오류")));
     } else if (!x.done) {
-        JournalSettled(journal, QStringLiteral("failed"));
-        d.lMsg = QStringLiteral("승인중 오류.. 다시 시도하십시요.");
+        if (JournalCashFailed(journal, QStringLiteral("카드사와의 통신오류")))
+            d.lMsg = QStringLiteral("승인중 오류.. 다시 시도하십시요.");
     } else if (!accepted(x.reply)) {
-        JournalSettled(journal, QStringLiteral("declined"));
-        ShowMsgBox(hostMessage(x.reply), kMsgNotice);
-        d.lMsg.clear();
+        if (JournalCashRefused(journal, refused(x.reply))) {
+            ShowMsgBox(hostMessage(x.reply), kMsgNotice);
+            d.lMsg.clear();
+        }
     } else {
         d.lMsg = QStringLiteral("승인정보 저장중................");
         // Issued: durable before the record step, which settles it once

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/routes/OutsideLibrary.h"
 #include "payments/routes/RouteCommon.h"
 #include "payments/routes/VanFields.h"
@@ -19,6 +20,14 @@ bool netCancelDone(const std::string& code) {
 constexpr int kNetCancelRepeats = 3;
 
 }  // namespace
+
+bool NiceHostRefused(const std::string& reply) {
+    // Codes of a failed exchange at the host (9999 no answer from the card
+    // company, 6002 as the network cancel reads it) refuse nothing, nor does
+    // a field that holds no code.
+    const std::string code = ReplyReader(reply).at(56, 4);
+    return IsResultCode(code, 4) && code != "0000" && code != "9999" && code != "6002";
+}
 
 bool LoadNiceFamilyLibrary(OutsideLibrary& lib, const QString& missingText, const char* send,
                            const char* ack) {
@@ -70,9 +79,27 @@ void NiceFamilyApprove(const NiceFamily& f, CardState& d, const QString& track, 
     }
     d.trackHint = track;
     MapNiceFamilyReply(d, x.reply);
+    // Not recorded (no approval number readable): the notice that the card
+    // may have been charged stands alone, and nothing is completed.
+    if (d.approvalUnnumbered) return;
     d.lMsg = QStringLiteral("승인처리 완료");
     CompleteApproval(d, QStringLiteral("복수카드 신용승인[") + QString::number(ack) +
                             QStringLiteral("]") + RequestLogText(request));
+}
+
+bool NiceFamilyCancelDone(CancelState& d, const NiceExchange& x) {
+    if (!x.called) return false;
+    CancelSending(d);
+    if (x.result <= 0) return CancelOutcomeUnknown(d, QStringLiteral("통신오류"));
+    if (NiceAccepted(x.reply)) return true;
+    if (!NiceHostRefused(x.reply)) {
+        const std::string code = ReplyReader(x.reply).at(56, 4);
+        return CancelOutcomeUnknown(
+            d, code.empty() ? kCancelReplyUnreadable
+                            : QStringLiteral("통신오류 ") + QString::fromStdString(code));
+    }
+    d.lMsg = NiceRefusal(x.reply);
+    return CancelNotMade(d);
 }
 
 }  // namespace payments::routes

@@ -53,6 +53,14 @@ void NiceFamilyApprove(const NiceFamily& f, CardState& d, const QString& track, 
 // answered one of the codes that end it); answers the number of sends.
 int NiceFamilyNetCancel(const NiceFamily& f, NiceBody body, const NiceSignature& sig);
 
+// Whether a reply holds the host's refusal: a result code other than
+// "0000" that is neither missing nor one of a failed exchange at the host.
+bool NiceHostRefused(const std::string& reply);
+// What a card cancel's exchange came to, NICE and KOVAN alike: true when
+// the host cancelled; a refusal the reply holds goes to lMsg; anything
+// else after sending may have been made (CancelApproval keeps it open).
+bool NiceFamilyCancelDone(CancelState& d, const NiceExchange& x);
+
 // Loads a library and two of its exports; false (with the message shown)
 // when the module or a function is missing.
 bool LoadNiceFamilyLibrary(OutsideLibrary& lib, const QString& missingText, const char* send,

@@ -111,15 +111,7 @@ bool CancelNICE(CancelState& d) {
         !padSignature(formatMoney(MoneyToFloat(d.CancelAmount)) + QStringLiteral("원 취소"), &sig))
         return false;
     const std::string request = NiceCardRequest(NiceCancelBody(d, time), sig);
-    const NiceExchange x = posSend(VanIP, VanPort, request, sig);
-    if (!x.called) return false;
-    if (x.result > 0 && NiceAccepted(x.reply)) return true;
-    if (x.result > 0) {
-        d.lMsg = NiceRefusal(x.reply);
-        return false;
-    }
-    ShowMsgBox(QStringLiteral("통신오류"), kMsgNotice);
-    return false;
+    return NiceFamilyCancelDone(d, posSend(VanIP, VanPort, request, sig));
 }
 
 bool ReadPinNICE(CashState& d, bool cancel) {
@@ -147,13 +139,13 @@ void SendNiceCashReceipt(CashState& d, const std::string& request, const QString
     }
     if (x.result == 1) {
         if (posAck() != 1) {
-            JournalSettled(journal, QStringLiteral("not acknowledged"));
-            ShowMsgBox(QStringLiteral("망취소..다시시도하십시요."), kMsgNotice);
+            if (JournalCashFailed(journal, QStringLiteral("응답확인 실패")))
+                ShowMsgBox(QStringLiteral("망취소..다시시도하십시요."), kMsgNotice);
             return;
         }
         if (!NiceAccepted(x.reply)) {
-            JournalSettled(journal, QStringLiteral("declined"));
-            d.lMsg = NiceRefusal(x.reply);
+            if (JournalCashRefused(journal, NiceHostRefused(x.reply)))
+                d.lMsg = NiceRefusal(x.reply);
             return;
         }
         d.lRegNo = ReplyReader(x.reply).trimmed(239, 12);
@@ -169,8 +161,8 @@ void SendNiceCashReceipt(CashState& d, const std::string& request, const QString
             request.substr(0, 27) + kNiceCashNetCancel + qtext::trimRight(request.substr(33));
         posSend(CashVanIP, CashVanPort, cancel, none);
     }
-    JournalSettled(journal, QStringLiteral("failed ") + QString::number(x.result));
-    ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+    const QString failure = QStringLiteral("카드사와의 통신오류");
+    if (JournalCashFailed(journal, failure)) ShowMsgBox(failure, kMsgNotice);
 }
 
 void ParseNiceCashReply(CashState& d, const std::string& reply, const QString& kind) {

@@ -7,6 +7,8 @@
 #include "core/MsgBox.h"
 #include "core/session/Globals.h"
 #include "payments/CancelJournal.h"
+#include "payments/CardCancel.h"
+#include "payments/JournalRecovery.h"
 
 namespace payments::routes {
 namespace {
@@ -21,6 +23,16 @@ bool makeDurable(JournalEntry* e) {
                    QLatin1Char('\r') + j.lastError(),
                kMsgNotice);
     return false;
+}
+
+const QString kCommFailure = QStringLiteral("카드사와의 통신오류");
+
+// A cash cancel that may have been made: kept as unknown, the cashier told.
+void keepCancelOpen(const JournalEntry& e, const QString& why) {
+    ApprovalJournal& j = ApprovalJournal::instance();
+    if (!j.unknown(e.id, why)) WriteErrLog(QStringLiteral("승인기록 파일 오류: ") + j.lastError());
+    WriteErrLog(why + QLatin1Char(' ') + e.id + QLatin1Char(' ') + e.ref);
+    ShowMsgBox(UnknownOutcomeText(e, why), kMsgNotice);
 }
 
 }  // namespace
@@ -114,6 +126,32 @@ void JournalUnknownShown(const JournalEntry& e, const QString& notice) {
     ShowMsgBox(notice, kMsgNotice);
     // A cancel stays unknown: the sale history's retry asks before sending.
     if (!IsCancelEntry(e)) j.settled(e.id, QStringLiteral("reported"));
+}
+
+bool JournalCashFailed(const JournalEntry& e, const QString& why) {
+    if (IsCancelEntry(e)) {
+        keepCancelOpen(e, why.isEmpty() ? kCommFailure : why);
+        return false;
+    }
+    JournalSettled(e, QStringLiteral("failed: ") + why);
+    return true;
+}
+
+bool JournalCashRefused(const JournalEntry& e, bool readable) {
+    if (IsCancelEntry(e) && !readable) {
+        keepCancelOpen(e, kCancelReplyUnreadable);
+        return false;
+    }
+    JournalSettled(e, QStringLiteral("declined"));
+    return true;
+}
+
+void JournalCashCancelDone(const QString& ref) {
+    JournalEntry e;
+    if (!PendingCancel(ApprovalJournal::instance(), kCashCancelKind, ref, &e)) return;
+    // Approved: the host cancelled and the record step has it; unknown: the
+    // cashier was told already.
+    if (e.state == JournalState::Sent) keepCancelOpen(e, kCommFailure);
 }
 
 }  // namespace payments::routes

@@ -41,4 +41,20 @@ void JournalSettled(const JournalEntry& e, const QString& how);
 // notice is up, settled once the cashier saw it (a cancel stays unknown).
 void JournalUnknownShown(const JournalEntry& e, const QString& notice);
 
+// What a cash-receipt route read from its library after the request was
+// sent. A failed exchange (a time-out, a broken exchange): an issue is
+// settled and true lets the route tell the cashier as it does; a cancel may
+// have been made, so it stays open as unknown and the cashier is told so
+// with why (false).
+bool JournalCashFailed(const JournalEntry& e, const QString& why);
+// The host refused: readable when the reply holds a refusal in its layout.
+// An issue is settled either way; a cancel is settled only on a readable
+// refusal, and one whose reply cannot be read is kept as a failed exchange.
+// True when the route shows the host's message.
+bool JournalCashRefused(const JournalEntry& e, bool readable);
+// The cash dispatch's side of a cancel of the receipt ref: one its route
+// left without an outcome after sending may have been made; it stays open
+// as unknown and the cashier is told so.
+void JournalCashCancelDone(const QString& ref);
+
 }  // namespace payments::routes

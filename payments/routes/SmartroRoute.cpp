@@ -9,6 +9,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/Links.h"
@@ -402,37 +403,6 @@ void MapSmartroReply(CardState& d, const std::string& reply) {
     SaveVanRecord(d, SmartroReplyValues(d, reply));
 }
 
-QString SmartroExchange(const std::string& bodyIn, std::int64_t amount, QString* unknown) {
-    std::string body = bodyIn;
-    if (SignPadUse) {
-        std::string block;
-        if (!padBlock(amount, QStringLiteral("싸인패드 포트오픈 실패-1"), &block)) return {};
-        body += block;
-    }
-    const std::string message = SmartroFrame(body + tail());
-    std::string reply(kCardReplyRoom, '\0');
-    const int rc = SmartroSendReceive(VanIP, VanPort, message, reply.data(), reply.size());
-    if (rc <= 0) {
-        const QString text = SmartroFailureText(rc, false);
-        if (unknown && rc < 0 && mayHaveReachedHost(rc)) {
-            *unknown = text;
-            return {};
-        }
-        if (!text.isEmpty()) ShowMsgBox(text, kMsgNotice);
-        return {};
-    }
-    const ReplyReader r(qtext::boundedText(reply.data(), reply.size()));
-    if (r.fieldText(3) != QStringLiteral("00")) {
-        ShowMsgBox(r.fieldText(13), kMsgNotice);
-        return {};
-    }
-    // Approved, but without the card company the reply is cut short: the
-    // cancel may have been made.
-    const QString company = r.fieldText(7);
-    if (company.isEmpty() && unknown) *unknown = QStringLiteral("취소응답을 읽지 못하였습니다.");
-    return company;
-}
-
 bool CancelSMARTRO(CancelState& d) {
     SmartroCardFields f;
     f.cancel = true;
@@ -444,10 +414,31 @@ bool CancelSMARTRO(CancelState& d) {
     f.amount = static_cast<std::int64_t>(MoneyToFloat(d.CancelAmount));
     f.apprNo = d.CancelApprNo;
     f.apprDate = d.CancelApprDate;
-    QString unknown;
-    if (!SmartroExchange(SmartroCardBody(f), f.amount, &unknown).isEmpty()) return true;
-    if (!unknown.isEmpty()) return CancelOutcomeUnknown(d, unknown);
-    return false;
+    std::string body = SmartroCardBody(f);
+    if (SignPadUse) {
+        std::string block;
+        if (!padBlock(f.amount, QStringLiteral("싸인패드 포트오픈 실패-1"), &block)) return false;
+        body += block;
+    }
+    const std::string message = SmartroFrame(body + tail());
+    std::string reply(kCardReplyRoom, '\0');
+    const int rc = SmartroSendReceive(VanIP, VanPort, message, reply.data(), reply.size());
+    const QString failure = SmartroFailureText(rc, false);
+    if (rc < 0 && !mayHaveReachedHost(rc)) {
+        if (!failure.isEmpty()) ShowMsgBox(failure, kMsgNotice);
+        return false;
+    }
+    CancelSending(d);
+    if (rc < 0) return CancelOutcomeUnknown(d, failure);
+    const ReplyReader r(qtext::boundedText(reply.data(), reply.size()));
+    if (r.fieldText(3) == QStringLiteral("00")) {
+        // Approved, but without the card company the reply is cut short.
+        if (r.fieldText(7).isEmpty()) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+        return true;
+    }
+    if (!IsResultCode(r.field(3), 2, true)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+    ShowMsgBox(r.fieldText(13), kMsgNotice);
+    return CancelNotMade(d);
 }
 
 bool ReadPinSMARTRO(CashState& d, bool cancel) {
@@ -502,9 +493,10 @@ void SendSmartroCashReceipt(CashState& d, const std::string& request, const QStr
     const std::string got = qtext::boundedText(reply.data(), reply.size());
     const ReplyReader r(got);
     if (r.fieldText(3) != QStringLiteral("00")) {
-        JournalSettled(journal, QStringLiteral("declined"));
-        ShowMsgBox(r.fieldText(8), kMsgNotice);
-        d.lMsg.clear();
+        if (JournalCashRefused(journal, IsResultCode(r.field(3), 2, true))) {
+            ShowMsgBox(r.fieldText(8), kMsgNotice);
+            d.lMsg.clear();
+        }
         return;
     }
     d.lRegNo = first(r, 13, 12).trimmed();

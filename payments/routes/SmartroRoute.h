@@ -51,11 +51,6 @@ std::string SmartroCashRequest(const CashState& d, const QString& kind, const QS
 void ApproveSmartro(CardState& d, const QString& track, int months, std::int64_t amount);
 void MapSmartroReply(CardState& d, const std::string& reply);
 bool CancelSMARTRO(CancelState& d);
-// The cancel's exchange; the card company of an approving reply, else empty.
-// With unknown given, a failure after which the cancel may have been made
-// (no answer, or an approving one without the company) gives no notice:
-// its text goes there.
-QString SmartroExchange(const std::string& body, std::int64_t amount, QString* unknown = nullptr);
 bool ReadPinSMARTRO(CashState& d, bool cancel);
 // The dialog's case 11: builds RequestText and sends it.
 void SmartroCashStep(CashState& d, const QString& kind);

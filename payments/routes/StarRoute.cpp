@@ -8,6 +8,7 @@
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
 #include "core/session/Globals.h"
+#include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
 #include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
@@ -67,6 +68,28 @@ bool layout10(const ReplyReader& r) {
 
 bool approved(const ReplyReader& r) {
     return r.at(15, 4) == "0000";
+}
+
+bool refused(const ReplyReader& r) {
+    return !approved(r) && IsResultCode(r.at(15, 4), 4);
+}
+
+// Failures the library reports before anything left: a request it would
+// not take, no socket or connection, its encryption, a terminal not opened.
+// Every other negative result is an exchange that may have reached the host.
+bool notSent(int result) {
+    switch (result) {
+        case -1:
+        case -26:
+        case -27:
+        case -31:
+        case -32:
+        case -33:
+        case -34:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -243,16 +266,17 @@ void MapStarReply(CardState& d, const std::string& reply) {
 bool CancelSTAR(CancelState& d) {
     const Exchange x = starTran(StarCancelRequest(d), SignPadNO);
     if (!x.called) return false;
+    CancelSending(d);
     if (x.result < 0) {
+        if (!notSent(x.result)) return CancelOutcomeUnknown(d, StarFailureText(x.result));
         showFailure(x.result);
-        return false;
+        return CancelNotMade(d);
     }
     const ReplyReader r(x.reply);
-    if (!approved(r)) {
-        ShowMsgBox(QStringLiteral("오류 : ") + r.text(116, 48), kMsgNotice);
-        return false;
-    }
-    return true;
+    if (approved(r)) return true;
+    if (!refused(r)) return CancelOutcomeUnknown(d, kCancelReplyUnreadable);
+    ShowMsgBox(QStringLiteral("오류 : ") + r.text(116, 48), kMsgNotice);
+    return CancelNotMade(d);
 }
 
 bool ReadPinSTAR(CashState& d, bool cancel) {
@@ -282,14 +306,18 @@ void SendStarCashReceipt(CashState& d, const std::string& request, const QString
         return;
     }
     if (x.result < 0) {
-        JournalSettled(e, QStringLiteral("failed ") + QString::number(x.result));
-        ShowMsgBox(QStringLiteral("카드사와의 통신오류"), kMsgNotice);
+        const QString failure = QStringLiteral("카드사와의 통신오류");
+        if (notSent(x.result))
+            JournalSettled(e, QStringLiteral("not sent ") + QString::number(x.result));
+        else if (!JournalCashFailed(e, failure))
+            return;
+        ShowMsgBox(failure, kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
     if (!approved(r)) {
-        JournalSettled(e, QStringLiteral("declined"));
-        ShowMsgBox(QStringLiteral("오류 : ") + r.trimmed(62, 48), kMsgNotice);
+        if (JournalCashRefused(e, refused(r)))
+            ShowMsgBox(QStringLiteral("오류 : ") + r.trimmed(62, 48), kMsgNotice);
         return;
     }
     d.lRegNo = r.trimmed(50, 12);

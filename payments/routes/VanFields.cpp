@@ -101,4 +101,11 @@ QString RequestLogText(std::string_view request, std::size_t signatureAt) {
     return MaskCardNumbersInText(cp949::decode(shown));
 }
 
+bool IsResultCode(std::string_view field, std::size_t width, bool letters) {
+    if (field.size() != width) return false;
+    for (const char c : field)
+        if (!((c >= '0' && c <= '9') || (letters && c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
 }  // namespace payments::routes

@@ -64,6 +64,11 @@ private:
     std::string m_reply;
 };
 
+// Whether a reply's result field holds a code the host wrote: width digits,
+// or capital letters too where the VAN's codes have them (a missing, short
+// or damaged field holds none). A refusal is only read from such a code.
+bool IsResultCode(std::string_view field, std::size_t width, bool letters = false);
+
 // The one form a request reaches the error log in: card numbers masked and
 // nothing from signatureAt on (signature data never reaches a log).
 QString RequestLogText(std::string_view request, std::size_t signatureAt = std::string::npos);

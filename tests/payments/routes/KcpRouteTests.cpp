@@ -423,11 +423,12 @@ TEST_F(KcpRouteTest, CancelSendsTheStoredValuesAndReportsFailures) {
     scenario(kLib, "mode=decline\nmessage=원거래없음");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(notices.last(), "원거래없음");
-    scenario(kLib, "mode=error");
+    // "No exchange" and a reply without a result code are no refusal: the
+    // cancel may have been made, and the journal keeps it as unknown.
+    scenario(kLib, "mode=error\nerror=TIMEOUT");
     EXPECT_EQ(CancelApproval(c), -1);
-    EXPECT_EQ(notices.last(), "카드사와의 통신오류");
-    // A reply without a result code is no refusal: the cancel may have been
-    // made, and the journal keeps it as unknown.
+    EXPECT_TRUE(notices.last().startsWith("TIMEOUT\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
     scenario(kLib, "mode=garbage");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_TRUE(notices.last().startsWith("승인응답을 읽지 못하였습니다.\r취소되었을 수 있습니다"))

@@ -293,22 +293,30 @@ TEST_F(KftcRouteTest, CancelShowsErrorsAndRefusals) {
     CancelState c = cancelOf();
     EXPECT_EQ(CancelApproval(c), 1) << notices.join("|").toStdString();
     EXPECT_EQ(sent(243).substr(0, 1), "1");
+    // Errors before anything left and refusals are shown as they are; an
+    // error the module does not place may have cancelled it.
     struct Case {
         const char* scenario;
         QString notice;
+        bool mayBeMade;  // the notice goes on to say so
     };
     const Case cases[] = {
-        {"result=19", "싸인데이타 에러"},
-        {"result=42", "카드사와의 통신오류"},
-        {"result=2", "전용선연결안됨"},
-        {"mode=decline\nmessage=원거래없음", "원거래없음"},
+        {"result=19", "싸인데이타 에러", false},
+        {"result=42", "카드사와의 통신오류", true},
+        {"result=2", "전용선연결안됨", false},
+        {"mode=decline\nmessage=원거래없음", "원거래없음", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scenario);
         scenario(kLib, k.scenario);
         notices.clear();
         EXPECT_EQ(CancelApproval(c), -1);
-        EXPECT_EQ(notices, QStringList{k.notice});
+        ASSERT_EQ(notices.size(), 1);
+        if (k.mayBeMade)
+            EXPECT_TRUE(notices[0].startsWith(k.notice + "\r취소되었을 수 있습니다"))
+                << notices[0].toStdString();
+        else
+            EXPECT_EQ(notices[0], k.notice);
     }
     setKftcModule("NoSuchKftcModule");
     notices.clear();

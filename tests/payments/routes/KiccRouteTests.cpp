@@ -418,21 +418,29 @@ TEST_F(KiccRouteTest, CancelFailuresAndSuccess) {
     EXPECT_EQ(CancelApproval(c), 1) << notices.join("|").toStdString();
     EXPECT_EQ(requestSent().substr(0, 6), "D2= 44");
     EXPECT_TRUE(calls().contains("55"));
+    // A failed exchange or an empty reply may have cancelled it: the
+    // cashier is told so; a refusal shows the host's message.
     struct Case {
         const char* scenario;
-        QStringList notices;
+        QString notice;
+        bool mayBeMade;  // the notice goes on to say so
     };
     const Case cases[] = {
-        {"send=0", {"카드사와의 통신오류"}},
-        {"mode=empty", {"카드사와의 통신오류"}},
-        {"mode=decline\nmessage=원거래없음", {"오류 : 원거래없음"}},
+        {"send=0", "카드사와의 통신오류", true},
+        {"mode=empty", "취소응답을 읽지 못하였습니다.", true},
+        {"mode=decline\nmessage=원거래없음", "오류 : 원거래없음", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scenario);
         scenario(kPad, k.scenario);
         notices.clear();
         EXPECT_EQ(CancelApproval(c), -1);
-        EXPECT_EQ(notices, k.notices);
+        ASSERT_EQ(notices.size(), 1);
+        if (k.mayBeMade)
+            EXPECT_TRUE(notices[0].startsWith(k.notice + "\r취소되었을 수 있습니다"))
+                << notices[0].toStdString();
+        else
+            EXPECT_EQ(notices[0], k.notice);
     }
     // "취 소" on the form is silent.
     scenario(kPad, "");

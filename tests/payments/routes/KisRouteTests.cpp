@@ -285,9 +285,11 @@ TEST_F(KisTest, CancelSendsD2AndReportsRefusals) {
     scenario(kLib, "mode=decline\nmessage=원거래없음");
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(c.lMsg, "원거래없음");
+    // A failed exchange may have cancelled it: the cashier is told so.
     scenario(kLib, "mode=timeout");
     EXPECT_EQ(CancelApproval(c), -1);
-    EXPECT_EQ(notices.last(), "카드사와의 통신오류");
+    EXPECT_TRUE(notices.last().startsWith("카드사와의 통신오류\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
 }
 
 TEST_F(KisTest, CashReceiptsAreRecordedAsKis) {

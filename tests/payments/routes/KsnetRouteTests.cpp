@@ -345,9 +345,11 @@ TEST_F(KsnetRouteTest, CancelReportsRefusalsAndFailures) {
     CancelState c = cancelOf();
     EXPECT_EQ(CancelApproval(c), -1);
     EXPECT_EQ(c.lMsg, "원거래없음");
+    // A failed exchange may have cancelled it: the cashier is told so.
     scenario(kLib, "mode=timeout\nreply=T/O");
     EXPECT_EQ(CancelApproval(c), -1);
-    EXPECT_EQ(notices.last(), "카드사와의 통신오류T/O");
+    EXPECT_TRUE(notices.last().startsWith("카드사와의 통신오류T/O\r취소되었을 수 있습니다"))
+        << notices.last().toStdString();
     // The approval number and date run on from the zeros before them: the
     // capture stars the run after its first eight digits (the request's bytes
     // are checked against the layout above).

@@ -276,6 +276,9 @@ TEST_F(NiceKovanTest, AnApprovalWithoutItsNumberIsAnUnknownOutcome) {
         EXPECT_EQ(d.Approved, 0);
         EXPECT_EQ(d.modalResult, mrNone);
         EXPECT_EQ(d.Edit2, "15,000");
+        // Nothing says it was completed beside the notice that it may have
+        // been charged.
+        EXPECT_EQ(d.lMsg, "");
         ASSERT_EQ(notices.size(), 1) << notices.join("|").toStdString();
         for (const char* part : {"승인되었을 수 있습니다", "15,000", "94101234****9012"})
             EXPECT_TRUE(notices[0].contains(QString::fromUtf8(part))) << notices[0].toStdString();
