@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "core/CardNumber.h"
+#include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
 #include "core/QtCp949.h"
@@ -118,7 +119,9 @@ bool CancelNotMade(CancelState& d) {
 
 bool CancelOutcomeUnknown(CancelState& d, const QString& why) {
     d.exchange = CancelExchange::Sent;
-    d.unknownOutcome = why;
+    // A library's own words may carry a card number: never into the journal
+    // or the log as they came.
+    d.unknownOutcome = MaskCardNumbersInText(why);
     return false;
 }
 

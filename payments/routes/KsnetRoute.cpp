@@ -239,9 +239,7 @@ bool CancelKSNET(CancelState& d) {
     const Exchange x = requestApproval(VanIP, VanPort, kCardFraming, req.bytes, kReplyRoom);
     if (!x.called) return false;
     CancelSending(d);
-    if (!x.ok())
-        return CancelOutcomeUnknown(d,
-                                    kCommFailure + MaskCardNumbersInText(cp949::decode(x.reply)));
+    if (!x.ok()) return CancelOutcomeUnknown(d, kCommFailure + cp949::decode(x.reply));
     const ReplyReader r(x.reply);
     const std::string result = r.at(32, 1);
     if (result == "O") return true;

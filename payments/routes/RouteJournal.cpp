@@ -129,11 +129,13 @@ void JournalUnknownShown(const JournalEntry& e, const QString& notice) {
 }
 
 bool JournalCashFailed(const JournalEntry& e, const QString& why) {
+    // A library's own words may carry a card number.
+    const QString masked = MaskCardNumbersInText(why);
     if (IsCancelEntry(e)) {
-        keepCancelOpen(e, why.isEmpty() ? kCommFailure : why);
+        keepCancelOpen(e, masked.isEmpty() ? kCommFailure : masked);
         return false;
     }
-    JournalSettled(e, QStringLiteral("failed: ") + why);
+    JournalSettled(e, QStringLiteral("failed: ") + masked);
     return true;
 }
 
