@@ -2,7 +2,8 @@
 // form no one can read, may have been made at the VAN: on every route, card
 // and cash receipt alike, it stays open in the journal, the cashier is told it
 // may have been made, and nothing is sent for that approval again until the
-// cashier found the VAN has no record of it.
+// cashier found the VAN has no record of it. The host's readable refusal
+// is no such cancel: it is settled, and the next press sends.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -72,7 +73,8 @@ const Route kCashLib{"CashLib cash", Channel::Cash, 15, "CASHLIB_SCENARIO", "Cas
 struct Case {
     const Route* route;
     const char* failure;
-    const char* scenario;  // the stand-in's (VanGB 5: the VAN host's first step)
+    const char* scenario;   // the stand-in's (VanGB 5: the VAN host's first step)
+    bool mayBeMade = true;  // false: the host's readable refusal
 };
 
 const char* const kGarbage = "reply=\\xFF\\xFE@@##garbage";
@@ -196,6 +198,35 @@ const Case kCases[] = {
     {&kCashLib, "reply broken off", "result=4"},
     {&kCashLib, "empty reply", "reply="},
     {&kCashLib, "damaged reply", kGarbage},
+    // The host's refusal, read from its reply, is no cancel that may have
+    // been made: settled, and the next press sends at once.
+    {&kKsnet, "refused", "mode=decline", false},
+    {&kKsnetCash, "refused", "mode=decline", false},
+    {&kFdik, "refused", "mode=decline", false},
+    {&kFdikCash, "refused", "mode=decline", false},
+    {&kNice, "refused", "mode=decline", false},
+    {&kNiceCash, "refused", "mode=decline", false},
+    {&kNcvan, "refused", "mode=decline", false},
+    {&kNcvanCash, "refused", "mode=decline", false},
+    {&kTorvi, "refused", "decline=8001", false},
+    {&kTorviCash, "refused", "decline=8001", false},
+    {&kKis, "refused", "mode=decline", false},
+    {&kKisCash, "refused", "mode=decline", false},
+    {&kKftc, "refused", "mode=decline", false},
+    {&kKftcCash, "refused", "mode=decline", false},
+    {&kKicc, "refused", "mode=decline", false},
+    {&kKiccCash, "refused", "mode=decline", false},
+    {&kStar, "refused", "mode=decline", false},
+    {&kStarCash, "refused", "mode=decline", false},
+    {&kKcp, "refused", "mode=decline", false},
+    {&kKcpCash, "refused", "mode=decline", false},
+    {&kSmartro, "refused", "mode=decline", false},
+    {&kSmartroCash, "refused", "mode=decline", false},
+    {&kKovan, "refused", "mode=decline", false},
+    {&kKovanCash, "refused", "mode=decline", false},
+    {&kCardTran, "refused", "mode=decline", false},
+    {&kCsqCash, "refused", "mode=decline", false},
+    {&kCashLib, "refused", "code=51", false},
 };
 
 const QString kBill = QStringLiteral("Z012612170001");
@@ -302,7 +333,7 @@ protected:
     std::unique_ptr<vanhost::VanHost> m_host;
 };
 
-TEST_F(UnansweredCancelTest, EveryRouteKeepsACancelThatMayHaveBeenMadeOpen) {
+TEST_F(UnansweredCancelTest, EveryRouteKeepsOpenTheCancelsThatMayHaveBeenMade) {
     ApprovalJournal& journal = ApprovalJournal::instance();
     for (const Case& c : kCases) {
         const Route& r = *c.route;
@@ -312,9 +343,18 @@ TEST_F(UnansweredCancelTest, EveryRouteKeepsACancelThatMayHaveBeenMadeOpen) {
         notices.clear();
         ASSERT_FALSE(cancel(r));
         ASSERT_EQ(sent(r), 1) << notices.join('|').toStdString();
+        JournalEntry e;
+        if (!c.mayBeMade) {
+            EXPECT_FALSE(PendingCancel(journal, kindOf(r), ref(), &e));
+            EXPECT_FALSE(notices.join('|').contains("취소되었을 수 있습니다"))
+                << notices.join('|').toStdString();
+            answer(r);
+            EXPECT_TRUE(cancel(r)) << notices.join('|').toStdString();
+            EXPECT_EQ(sent(r), 2);
+            continue;
+        }
         // Kept open as unknown, and the cashier told it may have been made,
         // with the amount, the time and the masked card, in one notice.
-        JournalEntry e;
         ASSERT_TRUE(PendingCancel(journal, kindOf(r), ref(), &e))
             << notices.join('|').toStdString();
         EXPECT_EQ(e.state, JournalState::Unknown);
