@@ -100,7 +100,11 @@ int main(int argc, char** argv) {
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n <= 0) {
             input.setEnabled(false);
-            QApplication::quit();
+            // Not quit(): it first asks every window to close, and the view's
+            // window, once inside the launcher's, is no top-level window Qt
+            // can close, so the quit would be refused and the program would
+            // run on until the launcher kills it.
+            QApplication::exit(0);
             return;
         }
         pending.append(chunk, n);

@@ -1,5 +1,7 @@
 #include "core/forms/WebPage.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDesktopServices>
@@ -101,6 +103,17 @@ void BackOfficePage::startEngine() {
     }
     m_engine = new QProcess(this);
     m_engine->setProgram(m_engineProgram);
+    // However the launcher ends (a crash, a stop of the session), the kernel
+    // ends the engine's program with it, also when its input stays open or
+    // it hangs; the engine's helpers end with it. The signal comes when the
+    // starting thread ends: the GUI thread, which lives as long as the
+    // launcher.
+    const pid_t launcher = ::getpid();
+    m_engine->setChildProcessModifier([launcher] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The launcher ended before the line above: no signal will come.
+        if (::getppid() != launcher) ::_exit(1);
+    });
     connect(m_engine, &QProcess::readyReadStandardOutput, this, &BackOfficePage::readEngine);
     connect(m_engine, &QProcess::readyReadStandardError, this, [this] {
         m_engineErrors += m_engine->readAllStandardError();
