@@ -1,7 +1,6 @@
 #include "core/forms/FormUtil.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -10,16 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyleOption>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <mutex>
 
+#include "core/DesktopOpen.h"
 #include "core/MsgBox.h"
 #include "core/ScreenPart.h"
 #include "core/forms/StartupWarmUp.h"
@@ -269,30 +266,10 @@ ImageButton* PlaceButton(QWidget* parent, const QString& caption, int x, int y, 
     return b;
 }
 
-namespace {
-
-// False only when the desktop says for certain that nothing opens .xlsx
-// files; without the query tool the opening itself has the last word.
-bool desktopHasSpreadsheetProgram() {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (tool.isEmpty()) return true;
-    QProcess query;
-    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"),
-                       QStringLiteral("application/"
-                                      "vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return true;
-    }
-    return query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 ||
-           !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-}  // namespace
-
 void OpenSpreadsheet(const QString& path) {
-    if (desktopHasSpreadsheetProgram() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (OpenWithDesktop(path,
+                        QStringLiteral("application/"
+                                       "vnd.openxmlformats-officedocument.spreadsheetml.sheet")))
         return;
     ShowMsgBox(QStringLiteral("엑셀 프로그램이 설치되어 있지 않거나 찾을 수 없습니다.\n\n") +
                    QStringLiteral("저장된 파일 : ") + path,

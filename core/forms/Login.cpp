@@ -1,11 +1,11 @@
 #include "core/forms/Login.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
 
+#include "core/DesktopOpen.h"
 #include "core/ErrorLog.h"
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -216,6 +216,6 @@ void TfmLogin::ImageButton15Click() {
                    kMsgNotice);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl(url)))
+    if (!OpenInBrowser(QUrl(url)))
         ShowMsgBox(QStringLiteral("원격지원 페이지를 열 수 없습니다.\n\n") + url, kMsgNotice);
 }

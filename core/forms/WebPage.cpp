@@ -4,7 +4,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,7 +12,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/DesktopOpen.h"
 #include "core/ErrorLog.h"
+#include "core/MsgBox.h"
 #include "core/forms/FormUtil.h"
 
 namespace {
@@ -66,7 +67,10 @@ BackOfficePage::BackOfficePage(const QString& engineProgram, QWidget* parent)
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addStretch();
     connect(button, &QAbstractButton::clicked, this, [this] {
-        if (m_url.isValid()) QDesktopServices::openUrl(m_url);
+        if (m_url.isValid() && !OpenInBrowser(m_url))
+            ShowMsgBox(QStringLiteral("웹브라우저가 설치되어 있지 않거나 찾을 수 없습니다.\n\n") +
+                           QStringLiteral("백오피스 화면을 열 수 없습니다."),
+                       kMsgNotice);
     });
     m_stack->addWidget(m_browser);
 }

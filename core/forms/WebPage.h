@@ -4,7 +4,8 @@
 // launcher's: whatever the engine does there (refuse to start, crash, find
 // no graphics) ends that program only. Until the page is on screen, and for
 // good once that program has ended, the page is offered in the default
-// browser, and the error log says why the engine ended.
+// browser (the cashier is told when there is none), and the error log says
+// why the engine ended.
 #include <QString>
 #include <QUrl>
 #include <QWidget>

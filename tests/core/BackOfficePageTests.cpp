@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -31,24 +30,18 @@ bool waitFor(Done done, int boundMs = 30000) {
     return true;
 }
 
-// Stands in for the default browser.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class BackOfficePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         formtest::app();
         m_folder = std::make_unique<datatest::ProgramFolder>();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+        // Stands in for the browser: writes the address it is given.
+        qputenv("BROWSER", QFile::encodeName(program(
+                               "browser.sh",
+                               "echo \"$1\" >> " + QFile::encodeName(m_folder->path("opened")))));
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        qunsetenv("BROWSER");
         m_folder.reset();
     }
     QString log() const {
@@ -58,15 +51,24 @@ protected:
     // A stand-in for the engine's program: a shell script, in which PIDFILE
     // names a file of the test's folder.
     QString engine(QByteArray script) const {
-        const QString path = m_folder->path("engine.sh");
         script.replace("PIDFILE", QFile::encodeName(m_folder->path("engine.pid")));
-        m_folder->write("engine.sh", "#!/bin/sh\n" + script);
+        return program("engine.sh", script);
+    }
+    QString program(const QString& name, const QByteArray& script) const {
+        const QString path = m_folder->path(name);
+        m_folder->write(name, "#!/bin/sh\n" + script);
         QFile::setPermissions(
             path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
     }
+    // The addresses the browser was given.
+    QList<QUrl> opened() const {
+        QList<QUrl> urls;
+        for (const QByteArray& line : m_folder->read("opened").split('\n'))
+            if (!line.isEmpty()) urls << QUrl::fromEncoded(line);
+        return urls;
+    }
     std::unique_ptr<datatest::ProgramFolder> m_folder;
-    Browser m_browser;
 };
 
 const QUrl kPage(QStringLiteral("http://127.0.0.1/gmz/loginok.asp?MEM_ID=1001&MEM_PW=1111"));
@@ -97,7 +99,7 @@ TEST_F(BackOfficePageTest, AFailingEngineLeavesTheLauncherWithTheBrowser) {
         SCOPED_TRACE(c.what);
         QFile::remove(ErrLogPath(QDate::currentDate()));
         QFile::remove(m_folder->path("engine.pid"));
-        m_browser.opened.clear();
+        QFile::remove(m_folder->path("opened"));
         const QString program =
             c.script.isEmpty() ? m_folder->path("no-such-engine") : engine(c.script);
         QWidget launcher;
@@ -122,8 +124,8 @@ TEST_F(BackOfficePageTest, AFailingEngineLeavesTheLauncherWithTheBrowser) {
         auto* button = page->findChild<QAbstractButton*>();
         ASSERT_NE(button, nullptr);
         button->click();
-        ASSERT_EQ(m_browser.opened.size(), 1);
-        EXPECT_EQ(m_browser.opened[0], kPage);
+        ASSERT_TRUE(waitFor([&] { return !opened().isEmpty(); }));
+        EXPECT_EQ(opened(), QList<QUrl>{kPage});
         // The engine is not tried again in this run.
         page->open(kPage);
         EXPECT_FALSE(page->engineRunning());
@@ -152,5 +154,3 @@ TEST_F(BackOfficePageTest, TheEngineIsNotStartedWhereItMayNotRun) {
 }
 
 }  // namespace
-
-#include "BackOfficePageTests.moc"
