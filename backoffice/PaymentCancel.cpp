@@ -4,6 +4,8 @@
 
 #include "backoffice/CancelRows.h"
 #include "core/ErrorLog.h"
+#include "core/Money.h"
+#include "core/session/Globals.h"
 #include "payments/ApprovalJournal.h"
 #include "payments/CancelJournal.h"
 #include "payments/JournalRecovery.h"
@@ -91,6 +93,22 @@ QString claimsText(const QList<ForeignClaim>& claims) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The refusal for claims another terminal holds: the terminals alone.
+QString elsewhereText(const QList<ForeignClaim>& claims) {
+    QStringList terminals;
+    for (const ForeignClaim& c : claims)
+        if (!terminals.contains(c.terminal.trimmed())) terminals << c.terminal.trimmed();
+    return kCancelledElsewhere + terminals.join(QStringLiteral(", "));
+}
+
+QString stampOf(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// CashVanGB of the FDIK route, which keeps its receipts' cancels in a table
+// of its own.
+constexpr int kFdikCashVan = 2;
+
 // The cancel mark on a payment this terminal claimed (or nobody did), with
 // its row as it was in *src; false with *error when the row is not there
 // (missing) or carries a mark already. The mark is the guard: a payment
@@ -145,9 +163,15 @@ bool nextSeq(Db& db, const HistoryContext& ctx, const QString& table, const Canc
 
 }  // namespace
 
+QString PaymentKey(const Payment& p) {
+    return rowOf(HistoryContext{}, p).table + QLatin1Char(':') +
+           payments::CancelRef(p.billNo, p.iseq, p.seq);
+}
+
 ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment>& payments,
                           const QString& stamp, const QList<ForeignClaim>& takeOver,
-                          QList<ForeignClaim>* foreign, QString* refusal, QString* error) {
+                          QList<ForeignClaim>* foreign, QString* refusal, QString* error,
+                          QSet<QString>* held) {
     DbTransaction tx(db);
     if (!tx.active()) {
         fail(db, error);
@@ -165,6 +189,7 @@ ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment
         takeParams.insert(QStringLiteral("TD") + n, takeOver[i].stamp);
     }
     QList<ForeignClaim> others;
+    QSet<QString> heldRefs;
     for (const Payment& p : payments) {
         const PaymentRow row = rowOf(ctx, p);
         QVariantMap params = row.params;
@@ -189,9 +214,11 @@ ClaimResult ClaimPayments(Db& db, const HistoryContext& ctx, const QList<Payment
         if (!claimRefusal(db, row, &byOther, &other, refusal, error)) return ClaimResult::Failed;
         if (!byOther) return ClaimResult::Taken;
         if (!others.contains(other)) others << other;
+        heldRefs << PaymentKey(p);
     }
     if (!others.isEmpty()) {
         if (foreign) *foreign = others;
+        if (held) *held = heldRefs;
         return ClaimResult::Foreign;  // nothing is claimed: the transaction rolls back
     }
     if (!tx.commit()) {
@@ -213,12 +240,38 @@ bool ReleasePayment(Db& db, const HistoryContext& ctx, const Payment& payment, Q
     return true;
 }
 
-QString TakeOverQuestion(const QList<ForeignClaim>& claims) {
-    return kCancelledElsewhere + claimsText(claims) + QLatin1Char('\r') +
-           QStringLiteral(
-               "VAN 취소내역을 먼저 확인하십시요. 취소되어 있으면 [단순취소]로 "
-               "기록합니다.") +
-           QLatin1Char('\r') + QStringLiteral("이어서 취소하시겠습니까?");
+ClaimRenewal RenewClaim(Db& db, const HistoryContext& ctx, const Payment& payment, QString* error) {
+    const PaymentRow row = rowOf(ctx, payment);
+    QVariantMap params = row.params;
+    params.insert(QStringLiteral("CLAIMER"), ctx.posNo);
+    const int renewed =
+        db.execute(QStringLiteral(" UPDATE ") + row.table + QStringLiteral(" SET CANDT = ") +
+                       db.dialect().nowText14() + row.where +
+                       QStringLiteral(" AND CANGB = '2' AND CANNO = :CLAIMER "),
+                   params);
+    if (renewed < 0) {
+        fail(db, error);
+        return ClaimRenewal::Failed;
+    }
+    return renewed > 0 ? ClaimRenewal::Renewed : ClaimRenewal::Lost;
+}
+
+QString TakeOverQuestion(const QList<ForeignClaim>& claims, bool cards, bool receipts) {
+    QString how = QStringLiteral("VAN 취소내역을 먼저 확인하십시요.");
+    if (cards) how += QStringLiteral(" 신용카드가 취소되어 있으면 [단순취소]로 기록합니다.");
+    if (receipts)
+        how += QStringLiteral(
+            " 현금영수증은 건마다 VAN 취소내역에 있는지 묻고, 있으면 보내지 않고 "
+            "기록합니다.");
+    return kCancelledElsewhere + claimsText(claims) + QLatin1Char('\r') + how + QLatin1Char('\r') +
+           QStringLiteral("이어서 취소하시겠습니까?");
+}
+
+QString TakenReceiptQuestion(const Payment& receipt) {
+    return QStringLiteral("다른 단말기에서 보낸 현금영수증 취소가 VAN에 있을 수 있습니다.") +
+           QLatin1Char('\r') + QStringLiteral("현금영수증 승인번호: ") +
+           receipt.approvalNo.trimmed() + QStringLiteral("  금액: ") + formatMoney(receipt.amount) +
+           QStringLiteral("원") + QLatin1Char('\r') + kAskRecordCancel;
 }
 
 QString RecordCancelQuestion(const JournalEntry& e) {
@@ -226,7 +279,8 @@ QString RecordCancelQuestion(const JournalEntry& e) {
            QLatin1Char('\r') + kAskRecordCancel;
 }
 
-void FillCardCancel(payments::CancelState& st, const Payment& card) {
+void FillCardCancel(payments::CancelState& st, const Payment& card,
+                    const payments::ClaimCheck& claimStands) {
     st.CancelTRS = card.trs;
     st.CancelTrack = card.track;
     st.CancelAmount = QString::number(card.amount).rightJustified(9, QLatin1Char('0'));
@@ -238,23 +292,72 @@ void FillCardCancel(payments::CancelState& st, const Payment& card) {
     st.CancelSerial = card.serino;
     st.CancelWorkIndex = card.wrkIndex;
     st.journalRef = payments::CancelRef(card.billNo, card.iseq, card.seq);
+    st.claimStands = claimStands;
+}
+
+void FillCashCancel(payments::CashState& st, const Payment& receipt, const CancelBill& bill,
+                    const QString& saleBillNo, const payments::ClaimCheck& claimStands) {
+    st.Tag = 3;
+    st.BillNo = saleBillNo;
+    st.CashSeq = receipt.iseq;
+    st.OrgSeq = receipt.seq;
+    st.CancelBillNo = bill.billNo;
+    st.CancelCashSeq = 1;
+    st.OrgApprNo = receipt.approvalNo;
+    st.OrgApprDate = receipt.dateTime.left(8);
+    st.Edit2 = formatMoney(receipt.amount);
+    st.claimStands = claimStands;
 }
 
 CancelStage ClaimForCancel(Db& db, const HistoryContext& ctx, const QList<Payment>& open,
-                           const QString& stamp, const QString& saleBillNo, CancelHost& host,
+                           const QString& saleBillNo, CancelHost& host, QSet<QString>* takenOver,
                            QString* error) {
+    // A claim's age is judged on the clock that stamped it: the store's, for
+    // every terminal, since the terminals' own clocks may differ by more than
+    // a claim lives. Without the store's clock nothing is claimed. (SQLite's
+    // clock is that of the one machine the store file lives on.)
+    const QDateTime now = db.serverNow();
+    if (!now.isValid()) {
+        fail(db, error);
+        return CancelStage::Failed;
+    }
+    const QString stamp = stampOf(now);
     QString refusal;
     QList<ForeignClaim> foreign;
-    ClaimResult r = ClaimPayments(db, ctx, open, stamp, {}, &foreign, &refusal, error);
+    QSet<QString> held;
+    ClaimResult r = ClaimPayments(db, ctx, open, stamp, {}, &foreign, &refusal, error, &held);
     if (r == ClaimResult::Foreign) {
-        if (!host.confirm(TakeOverQuestion(foreign))) return CancelStage::Refused;
+        // A young claim may be at the VAN this moment: taking it over could
+        // send the same cancel twice.
+        const QString oldest = stampOf(now.addSecs(-kClaimHeldSeconds));
+        QList<ForeignClaim> young;
+        for (const ForeignClaim& c : foreign)
+            if (c.stamp.trimmed() > oldest) young << c;
+        if (!young.isEmpty()) {
+            host.notice(elsewhereText(young));
+            return CancelStage::Refused;
+        }
+        bool cards = false, receipts = false;
+        for (const Payment& p : open) {
+            if (!held.contains(PaymentKey(p))) continue;
+            (p.kind == PaymentKind::Card ? cards : receipts) = true;
+        }
+        if (!host.confirm(TakeOverQuestion(foreign, cards, receipts))) return CancelStage::Refused;
+        // The cashier may have taken a while: the claim is stamped now.
+        const QDateTime answered = db.serverNow();
+        if (!answered.isValid()) {
+            fail(db, error);
+            return CancelStage::Failed;
+        }
         QList<ForeignClaim> renewed;
-        r = ClaimPayments(db, ctx, open, stamp, foreign, &renewed, &refusal, error);
-        if (r == ClaimResult::Foreign) refusal = kCancelledElsewhere + claimsText(renewed);
-        if (r == ClaimResult::Claimed)
+        r = ClaimPayments(db, ctx, open, stampOf(answered), foreign, &renewed, &refusal, error);
+        if (r == ClaimResult::Foreign) refusal = elsewhereText(renewed);
+        if (r == ClaimResult::Claimed) {
+            if (takenOver) *takenOver = held;
             WriteErrLog(QStringLiteral("취소 예약 인계: 매출 ") + saleBillNo +
                         QStringLiteral(" 단말기 ") + claimsText(foreign) + QStringLiteral(" -> ") +
                         ctx.posNo + QStringLiteral(" 사용자 ") + ctx.loginId);
+        }
     }
     switch (r) {
         case ClaimResult::Claimed:
@@ -366,11 +469,17 @@ namespace {
 class PaymentCancels {
 public:
     PaymentCancels(Db& db, const HistoryContext& ctx, const CancelBill& bill,
-                   const QString& saleBillNo, CancelHost& host)
-        : m_db(db), m_ctx(ctx), m_bill(bill), m_saleBillNo(saleBillNo), m_host(host) {}
+                   const QString& saleBillNo, CancelHost& host, const QSet<QString>& takenOver)
+        : m_db(db),
+          m_ctx(ctx),
+          m_bill(bill),
+          m_saleBillNo(saleBillNo),
+          m_host(host),
+          m_takenOver(takenOver) {}
 
     // False when the card stays uncancelled (the sale then waits).
     bool card(Payment& card) {
+        if (m_claimLost) return false;
         switch (settleEarlier(card)) {
             case Earlier::Recorded:
                 return cancelledHere(card);
@@ -379,7 +488,7 @@ public:
             case Earlier::None:
                 break;
         }
-        const int result = m_host.cancelCard(card);
+        const int result = m_host.cancelCard(card, claimCheck(card));
         if (result != 1 && result != 3) {
             release(card);
             return false;
@@ -400,6 +509,7 @@ public:
     }
 
     bool receipt(Payment& receipt) {
+        if (m_claimLost) return false;
         switch (settleEarlier(receipt)) {
             case Earlier::Recorded:
                 return cancelledHere(receipt);
@@ -408,7 +518,7 @@ public:
             case Earlier::None:
                 break;
         }
-        if (!m_host.cancelCashReceipt(receipt, m_bill, m_saleBillNo)) {
+        if (!m_host.cancelCashReceipt(receipt, m_bill, m_saleBillNo, claimCheck(receipt))) {
             release(receipt);
             return false;
         }
@@ -430,13 +540,42 @@ private:
         return payments::PendingCancel(ApprovalJournal::instance(), kindOf(p), refOf(p), e);
     }
 
+    // What the dialog asks just before it sends: the claim renewed, or the
+    // cashier told why nothing goes out. Once a claim was found taken over,
+    // the sale is another terminal's: no further dialog is offered.
+    payments::ClaimCheck claimCheck(const Payment& p) {
+        return [this, p] {
+            QString error;
+            switch (RenewClaim(m_db, m_ctx, p, &error)) {
+                case ClaimRenewal::Renewed:
+                    return true;
+                case ClaimRenewal::Lost:
+                    WriteErrLog(QStringLiteral("취소 예약 인계됨, 보내지 않음: ") + refOf(p) +
+                                QStringLiteral(" 사용자 ") + m_ctx.loginId);
+                    m_host.notice(kClaimTaken);
+                    m_claimLost = true;
+                    return false;
+                case ClaimRenewal::Failed:
+                    break;
+            }
+            m_host.notice(kClaimUnconfirmed + QLatin1Char('\r') + error);
+            return false;
+        };
+    }
+
     // A cancel an earlier run sent for the payment: one the host made is
     // recorded now; one whose answer never came is recorded once the
     // cashier found it in the VAN's record, or sent again once they found
-    // it absent there.
+    // it absent there. A cash receipt taken over from another terminal is
+    // asked about the same way: that terminal may have sent its cancel (a
+    // card's dialog offers its simple cancel for that).
     Earlier settleEarlier(const Payment& p) {
         JournalEntry e;
-        if (!pending(p, &e)) return Earlier::None;
+        if (!pending(p, &e)) {
+            const bool taken =
+                p.kind == PaymentKind::CashReceipt && m_takenOver.contains(PaymentKey(p));
+            return taken ? settleTakenOver(p) : Earlier::None;
+        }
         const bool hostCancelled = e.state == JournalState::Approved;
         if (!hostCancelled && !m_host.confirm(RecordCancelQuestion(e))) {
             if (!m_host.confirm(kAskSendAgain)) return Earlier::Stop;
@@ -446,6 +585,29 @@ private:
             return Earlier::None;
         }
         return recordFromJournal(p, e, hostCancelled) ? Earlier::Recorded : Earlier::Stop;
+    }
+
+    // Not found in the VAN's record and not checked: the claim stays, so no
+    // terminal sends the cancel before someone has looked.
+    Earlier settleTakenOver(const Payment& receipt) {
+        if (!m_host.confirm(TakenReceiptQuestion(receipt))) {
+            if (!m_host.confirm(kAskSendAgain)) return Earlier::Stop;
+            WriteErrLog(QStringLiteral("인계 취소 요청: ") + refOf(receipt) +
+                        QStringLiteral(" 사용자 ") + m_ctx.loginId);
+            return Earlier::None;
+        }
+        const bool fdik = CashVanGB == kFdikCashVan;
+        QString error;
+        const bool recorded =
+            fdik ? RecordFdikCashCancel(m_db, m_ctx, m_bill, receipt, receipt.approvalNo, &error)
+                 : RecordCashCancel(m_db, m_ctx, m_bill, receipt, receipt.approvalNo, &error);
+        if (!recorded) {
+            m_host.notice(kCashRecordFailed + error);
+            return Earlier::Stop;
+        }
+        WriteErrLog(QStringLiteral("취소 기록: ") + refOf(receipt) +
+                    QStringLiteral(" checked: cancelled (인계) 사용자 ") + m_ctx.loginId);
+        return Earlier::Recorded;
     }
 
     bool recordFromJournal(const Payment& p, const JournalEntry& e, bool hostCancelled) {
@@ -504,13 +666,16 @@ private:
     const CancelBill& m_bill;
     const QString& m_saleBillNo;
     CancelHost& m_host;
+    const QSet<QString>& m_takenOver;
+    bool m_claimLost = false;
 };
 
 }  // namespace
 
 bool CancelPayments(Db& db, const HistoryContext& ctx, const CancelBill& bill,
-                    const QString& saleBillNo, QList<Payment>& payments, CancelHost& host) {
-    PaymentCancels cancels{db, ctx, bill, saleBillNo, host};
+                    const QString& saleBillNo, QList<Payment>& payments, CancelHost& host,
+                    const QSet<QString>& takenOver) {
+    PaymentCancels cancels{db, ctx, bill, saleBillNo, host, takenOver};
     bool all = true;
     for (Payment& card : payments)
         if (card.kind == PaymentKind::Card && card.mark() == RowMark::None)

@@ -353,11 +353,12 @@ CancelOutcome RunSaleCancellation(Db& db, const HistoryContext& ctx, const SaleR
     QList<Payment> open;
     for (const Payment& p : payments)
         if (p.kind != PaymentKind::Gift && p.mark() == RowMark::None) open << p;
-    out.stage = ClaimForCancel(db, ctx, open, out.bill.startStamp, sale->billNo, host, &error);
+    QSet<QString> takenOver;
+    out.stage = ClaimForCancel(db, ctx, open, sale->billNo, host, &takenOver, &error);
     if (out.stage == CancelStage::Failed) host.notice(kSaleCancelFailed + error);
     if (out.stage != CancelStage::Done) return out;
     out.stage = CancelStage::Refused;
-    if (!CancelPayments(db, ctx, out.bill, sale->billNo, payments, host)) {
+    if (!CancelPayments(db, ctx, out.bill, sale->billNo, payments, host, takenOver)) {
         out.stage = CancelStage::Stopped;
         return out;
     }

@@ -41,7 +41,8 @@ struct CancelOutcome {
 // BitBtn3Click without the window. sale is the selected row (null when none);
 // payments are its payment rows (refused when any was read for another
 // bill), and each one cancelled here takes the return mark. The payments
-// are claimed before the first dialog; another terminal's claim only after
+// are claimed before the first dialog; another terminal's claim only once
+// it is old enough that no cancel of it can still be at the VAN, and after
 // the cashier agreed to take it over. A cancel this terminal's journal
 // still holds from an earlier run is settled before any dialog: recorded
 // when the host made it, otherwise recorded or sent again only as the

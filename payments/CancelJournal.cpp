@@ -45,6 +45,25 @@ bool rowCancelled(Db& db, const JournalEntry& e, bool* ok) {
     return n.toInt() > 0;
 }
 
+// The terminal that recorded the cancel of the entry's row: the POSNO of
+// its copy under a cancellation's bill; empty when the store shows none.
+QString recordedAt(Db& db, const JournalEntry& e) {
+    const RefParts r = partsOf(e.ref);
+    const QString copies = e.kind == kCardCancelKind ? QStringLiteral("SELECT POSNO FROM W_VAN")
+                                                     : QStringLiteral("SELECT POSNO FROM W_CASHR");
+    const QString cashOnly =
+        e.kind == kCardCancelKind ? QString() : QStringLiteral(" AND APPRGB = '02'");
+    bool ok = false;
+    const QVariant at = db.scalar(
+        copies + SiteWhere +
+            QStringLiteral(" AND OBILLNO = :BILLNO AND OISEQ = :ISEQ AND OSEQ = :SEQ") + cashOnly,
+        {{QStringLiteral("BILLNO"), r.billNo},
+         {QStringLiteral("ISEQ"), r.iseq},
+         {QStringLiteral("SEQ"), r.seq}},
+        &ok);
+    return ok ? at.toString().trimmed() : QString();
+}
+
 }  // namespace
 
 QString CancelRef(const QString& billNo, int iseq, int seq) {
@@ -111,8 +130,29 @@ void RecoverCancelEntry(ApprovalJournal& journal, Db& db, const JournalEntry& e,
                         const std::function<void(const QString&)>& notice) {
     bool ok = false;
     if (rowCancelled(db, e, &ok)) {
-        WriteErrLog(QStringLiteral("취소기록 확인: ") + e.ref);
-        journal.settled(e.id, QStringLiteral("recorded"));
+        const QString at = recordedAt(db, e);
+        if (at == PosNo.trimmed()) {
+            WriteErrLog(QStringLiteral("취소기록 확인: ") + e.ref);
+            journal.settled(e.id, QStringLiteral("recorded"));
+            return;
+        }
+        // Another terminal (one that took the claim over) recorded the
+        // cancel; this one's may have reached the VAN as well.
+        const QString where = at.isEmpty() ? QStringLiteral("다른 단말기")
+                                           : QStringLiteral("다른 단말기(") + at + QLatin1Char(')');
+        const QString head = e.state == JournalState::Approved
+                                 ? QStringLiteral("이 단말기에서 보낸 취소를 VAN이 처리하였습니다.")
+                                 : kCancelUnanswered + QStringLiteral(" 취소되었을 수 있습니다.");
+        WriteErrLog(QStringLiteral("취소기록 다른 단말기: ") + e.ref + QLatin1Char(' ') + at);
+        notice(head + QLatin1Char('\r') + where +
+               QStringLiteral(
+                   "에서 이 매출을 취소로 기록하였습니다. 취소가 두 번 되었을 수 있으니 VAN "
+                   "취소내역을 확인하십시요.") +
+               QLatin1Char('\r') + QStringLiteral("매출 ") + e.billNo + QLatin1Char('\r') +
+               JournalEntryText(e));
+        journal.settled(e.id, QStringLiteral("recorded at ") +
+                                  (at.isEmpty() ? QStringLiteral("?") : at) +
+                                  QStringLiteral(", reported"));
         return;
     }
     const QString what = e.state == JournalState::Approved

@@ -37,9 +37,11 @@ void JournalCardCancelDone(const JournalEntry& e, bool cancelled, const QString&
 inline const QString kCancelUnanswered = QStringLiteral("취소요청의 결과를 받지 못하였습니다.");
 QString CancelMayBeDoneText(const JournalEntry& e);
 
-// The start-up pass over one cancel entry: a cancel the store has recorded
-// since (here or at another terminal) is settled; any other is told to the
-// cashier and kept for the sale history's retry.
+// The start-up pass over one cancel entry: a cancel this terminal has
+// recorded since is settled; one another terminal recorded (after taking
+// the claim over) is told to the cashier, with what identifies it and that
+// the VAN's record is to be checked, and then settled; any other is told
+// and kept for the sale history's retry.
 void RecoverCancelEntry(ApprovalJournal& journal, Db& db, const JournalEntry& e,
                         const std::function<void(const QString&)>& notice);
 

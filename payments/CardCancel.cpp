@@ -97,6 +97,9 @@ int CancelApproval(CancelState& d) {
         ShowMsgBox(QStringLiteral("지원되는 Van이 아닙니다.") + QString::number(VanGB), kMsgNotice);
         return -1;
     }
+    // Last before the journal and the send: a claim that stands is renewed,
+    // so no other terminal can take it over while this cancel is out.
+    if (d.claimStands && !d.claimStands()) return -1;
     JournalEntry entry;
     if (!JournalCardCancelSent(d, &entry)) return -1;
     d.exchange = CancelExchange::NotSent;

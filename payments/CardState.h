@@ -8,10 +8,16 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 
 #include "sale/Approvals.h"
 
 namespace payments {
+
+// Set by the opener that claimed the payment for this terminal: asked just
+// before a cancel is journalled and sent, true while the claim still stands.
+// On false nothing is sent (the opener told the cashier why).
+using ClaimCheck = std::function<bool()>;
 
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
@@ -90,6 +96,7 @@ struct CancelState {
     QString lMsg = QStringLiteral("카드를 읽혀주십시요.");
     QString royalCancelField;  // the loyalty cancel field for a "QZ" approval
     QString journalRef;        // the approval's row (CancelRef), named in the journal
+    ClaimCheck claimStands;    // the sale history's claim on the approval
     // What the VAN step said of its exchange (CancelSending, CancelNotMade,
     // CancelOutcomeUnknown) and why a cancel that may have been made failed.
     CancelExchange exchange = CancelExchange::NotSent;
@@ -119,8 +126,9 @@ struct CashState {
     QList<sale::CashReceipt> receipts;  // issued or loaded; LV2 draws them
     int selectedRow = -1;
     int modalResult = mrNone;
-    QString journalId;   // the approval journal's entry until W_CASHR has the row
-    QString journalRef;  // while a cancel is sent: the receipt's row (CancelRef)
+    QString journalId;       // the approval journal's entry until W_CASHR has the row
+    QString journalRef;      // while a cancel is sent: the receipt's row (CancelRef)
+    ClaimCheck claimStands;  // the sale history's claim on the receipt
 };
 
 // The track window the dialogs keep: 16 characters before the first '=',

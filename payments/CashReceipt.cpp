@@ -161,6 +161,8 @@ void CashCancel(CashState& d) {
         ShowMsgBox(CancelMayBeDoneText(earlier), kMsgNotice);
         return;
     }
+    // Last before the route journals and sends it (see CancelApproval).
+    if (d.claimStands && !d.claimStands()) return;
     SplitSupplyAndVat(d);
     d.journalRef = ref;
     dispatch(d, QStringLiteral("2"));

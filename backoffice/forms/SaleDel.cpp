@@ -64,23 +64,18 @@ public:
         return ShowMsgBox(text, kMsgQuestion) == QLatin1String("mrOK");
     }
     bool checkServer() override { return CheckServer(true); }
-    int cancelCard(const Payment& card) override { return m_form->CancelCardByReader(card); }
-    bool cancelCashReceipt(const Payment& r, const CancelBill& bill,
-                           const QString& saleBillNo) override {
+    int cancelCard(const Payment& card, const payments::ClaimCheck& claimStands) override {
+        return m_form->CancelCardByReader(card, claimStands);
+    }
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo,
+                           const payments::ClaimCheck& claimStands) override {
         TfmCashRecp3 dialog(m_form);
         fmCashRecp3 = &dialog;
-        dialog.Edit2->setText(formatMoney(r.amount));
+        FillCashCancel(dialog.st, r, bill, saleBillNo, claimStands);
+        dialog.Edit2->setText(dialog.st.Edit2);
         dialog.Edit2->setEnabled(false);
         // A number kept masked is asked for again: the dialog says why.
         dialog.Edit1->setEnabled(IsMaskedCardNo(r.track));
-        dialog.CancelBillNo = bill.billNo;
-        dialog.BillNo = saleBillNo;
-        dialog.CancelCashSeq = 1;
-        dialog.CashSeq = r.iseq;
-        dialog.OrgSeq = r.seq;
-        dialog.OrgApprNo = r.approvalNo;
-        dialog.OrgApprDate = r.dateTime.left(8);
-        dialog.Tag = 3;
         const int result = dialog.exec();
         fmCashRecp3 = nullptr;
         return result == payments::mrOk;
@@ -518,12 +513,12 @@ void TfmSaleDel::SpeedButton14Click() {
         ShowMsgBox(error, kMsgNotice);
 }
 
-int TfmSaleDel::CancelCardByReader(const Payment& card) {
+int TfmSaleDel::CancelCardByReader(const Payment& card, const payments::ClaimCheck& claimStands) {
     // On before the dialog is made, so its prompt shows from the first cancel.
     useCardCancel = true;  // the dialog waits for its cancel button for the rest of the run
     TfmCardRead dialog(this);
     fmCardRead = &dialog;
-    FillCardCancel(dialog.st, card);
+    FillCardCancel(dialog.st, card, claimStands);
     dialog.lHint->setText(QStringLiteral("승인번호 : ") + dialog.CancelApprNo + QLatin1Char('\r') +
                           QStringLiteral("카 드 사 : ") + card.issuer + QLatin1Char('\r') +
                           QStringLiteral("결제금액 : ") + formatMoney(card.amount));

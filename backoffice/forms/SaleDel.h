@@ -12,6 +12,7 @@
 #include "backoffice/SaleHistory.h"
 #include "backoffice/SaleReprint.h"
 #include "core/forms/FormUtil.h"
+#include "payments/CardState.h"
 
 class TfmSaleDel : public QDialog {
     Q_OBJECT
@@ -54,8 +55,10 @@ public:
     void SpeedButton14Click();
     // Whole-sale cancellation of the selected sale.
     void BitBtn3Click();
-    // The card-cancel dialog for a payment row: 0 none, 1 VAN cancel, 3 simple.
-    int CancelCardByReader(const backoffice::Payment& card);
+    // The card-cancel dialog for a payment row: 0 none, 1 VAN cancel, 3 simple;
+    // it sends only while claimStands says yes.
+    int CancelCardByReader(const backoffice::Payment& card,
+                           const payments::ClaimCheck& claimStands);
 
     // What the lists show, as values.
     const QList<backoffice::SaleRow>& sales() const { return m_sales; }

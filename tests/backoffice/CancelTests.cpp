@@ -31,8 +31,9 @@ const char* const kSale = "Z012503140002";
 const char* const kNewBill = "Z012503150001";
 
 // The screen of the cancellation: rights, questions and the two dialogs.
-// The cash-receipt dialog records its cancel as the dialog does: the cancel
-// row under the new bill and the mark on the receipt.
+// Each dialog sends only while the claim stands, as the real ones do; the
+// cash-receipt dialog records its cancel as the dialog does: the cancel row
+// under the new bill and the mark on the receipt.
 class FakeHost : public CancelHost {
 public:
     explicit FakeHost(Db& db) : m_db(db) {}
@@ -49,19 +50,25 @@ public:
         return cancelFound;
     }
     bool checkServer() override { return true; }
-    int cancelCard(const Payment& card) override {
+    int cancelCard(const Payment& card, const payments::ClaimCheck& claimStands) override {
         cardsOffered << card.approvalNo;
         if (whileDialogOpen) std::exchange(whileDialogOpen, nullptr)();
         if (dialogMs > 0) QThread::msleep(dialogMs);
-        if (cardResults.empty()) return 1;
-        const int r = cardResults.front();
-        cardResults.pop_front();
+        int r = 1;
+        if (!cardResults.empty()) {
+            r = cardResults.front();
+            cardResults.pop_front();
+        }
+        if (r != 1) return r;
+        if (!claimStands()) return 0;
+        cardsSent << card.approvalNo;
         return r;
     }
-    bool cancelCashReceipt(const Payment& r, const CancelBill& bill,
-                           const QString& saleBillNo) override {
+    bool cancelCashReceipt(const Payment& r, const CancelBill& bill, const QString& saleBillNo,
+                           const payments::ClaimCheck& claimStands) override {
         receiptsOffered << r.approvalNo;
-        if (!receiptOk) return false;
+        if (!receiptOk || !claimStands()) return false;
+        receiptsSent << r.approvalNo;
         const int seq =
             m_db.scalar("SELECT COUNT(*) FROM W_CASHR WHERE BILLNO = :B", {{"B", bill.billNo}})
                 .toInt() +
@@ -96,6 +103,7 @@ public:
     std::function<void()> whileDialogOpen;  // run once, in the first card dialog
     unsigned long dialogMs = 0;             // how long each card dialog stays open
     QStringList notices, questions, cardsOffered, receiptsOffered;
+    QStringList cardsSent, receiptsSent;  // VAN cancels the dialogs sent
 
 private:
     Db& m_db;
@@ -526,15 +534,15 @@ TEST_P(SaleCancellation, ASecondTerminalIsRefusedBeforeItSendsAnything) {
     FakeHost first(*db);
     FakeHost other(second);
     CancelOutcome otherOut;
-    // While the first terminal's card dialog is open, the second cancels too.
+    // While the first terminal's card dialog is open, the second cancels too,
+    // its cashier agreeing to anything: a claim that young is not offered.
+    other.takeOver = true;
     first.whileDialogOpen = [&] { otherOut = cancelAt(second, secondTerminal(), other, kSale); };
     const CancelOutcome out = cancel(first);
     ASSERT_EQ(out.stage, CancelStage::Done) << first.notices.join("\n").toStdString();
     EXPECT_EQ(otherOut.stage, CancelStage::Refused);
-    EXPECT_TRUE(other.notices.isEmpty());
-    ASSERT_EQ(other.questions.size(), 1);  // declined: the claim stays the first terminal's
-    EXPECT_TRUE(other.questions[0].startsWith(kCancelledElsewhere + "01 ("))
-        << other.questions[0].toStdString();
+    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
+    EXPECT_TRUE(other.questions.isEmpty());
     EXPECT_TRUE(other.cardsOffered.isEmpty());
     EXPECT_TRUE(other.receiptsOffered.isEmpty());
     expectCancelledOnce();
@@ -560,8 +568,10 @@ TEST_P(SaleCancellation, AClaimLeftByAStopIsTakenOverUnaskedOnlyByItsTerminal) {
     Db second("second-terminal");
     ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
     FakeHost other(second);
+    other.takeOver = true;
     EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, CancelStage::Refused);
-    EXPECT_EQ(other.questions.size(), 1);  // asked to take the claim over, declined
+    EXPECT_TRUE(other.questions.isEmpty());  // the claim is too young to be offered
+    EXPECT_EQ(other.notices, QStringList{kCancelledElsewhere + "01"});
     EXPECT_TRUE(other.cardsOffered.isEmpty());
     FakeHost again(*db);
     again.cardResults = {3, 1};  // the VAN has it cancelled: a simple cancel records it
@@ -598,10 +608,11 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
             if (!open) return;
             FakeHost host(at);
             host.dialogMs = 30;
+            host.takeOver = true;  // the cashier agrees to every question
             while (ready < 2) QThread::yieldCurrentThread();
             t.stage = cancelAt(at, t.ctx, host, kSale).stage;
-            t.cards = host.cardsOffered;
-            t.receipts = host.receiptsOffered;
+            t.cards = host.cardsSent;
+            t.receipts = host.receiptsSent;
             t.notices = host.notices;
             t.questions = host.questions;
         });
@@ -615,12 +626,13 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
         if (t.stage != CancelStage::Done) {
             EXPECT_EQ(t.stage, CancelStage::Refused);
             EXPECT_EQ(t.cards, QStringList());
-            // Refused as cancelled, or asked to take the other's claim over
-            // (and declined).
-            const bool marked = t.notices == QStringList{kMarkedSale} && t.questions.isEmpty();
-            const bool asked = t.notices.isEmpty() && t.questions.size() == 1 &&
-                               t.questions[0].startsWith(kCancelledElsewhere);
-            EXPECT_TRUE(marked || asked) << (t.notices + t.questions).join("\n").toStdString();
+            // Refused as cancelled, or as claimed at the other terminal;
+            // never asked to take that young claim over.
+            const QString other = t.ctx.posNo == "01" ? "02" : "01";
+            EXPECT_TRUE(t.notices == QStringList{kMarkedSale} ||
+                        t.notices == QStringList{kCancelledElsewhere + other})
+                << t.notices.join("\n").toStdString();
+            EXPECT_TRUE(t.questions.isEmpty()) << t.questions.join("\n").toStdString();
         }
     }
     EXPECT_EQ(done, 1);
@@ -631,56 +643,88 @@ TEST_P(SaleCancellation, TwoTerminalsRacingCancelEachPaymentOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 1);
 }
 
-TEST_P(SaleCancellation, AnotherTerminalsClaimIsTakenOverOnlyWhenTheCashierAgrees) {
-    // Terminal 01 claimed the sale's payments at 09:30 and then went out of
-    // service.
-    const auto claimAt01 = [&](const char* stamp) {
+// Terminal 01 claimed the sale's payments and went out of service. Terminal
+// 02, whose cashier agrees to everything unless told otherwise, is refused
+// a claim young enough to be at the VAN, by the store's clock; an older one
+// is taken over only when the cashier agrees and 01 has not sent meanwhile.
+TEST_P(SaleCancellation, AnotherTerminalsClaimIsTakenOverOnlyWhenOldAndTheCashierAgrees) {
+    QList<Payment> open01;
+    {
         QList<SaleLine> lines;
-        QList<Payment> pays, open;
-        QString error, refusal;
+        QList<Payment> pays;
+        QString error;
         ASSERT_TRUE(LoadSaleDetail(*db, context(), kSale, &lines, &pays, &error));
         for (const Payment& p : pays)
-            if (p.kind != PaymentKind::Gift) open << p;
-        ASSERT_EQ(ClaimPayments(*db, context(), open, stamp, {}, nullptr, &refusal, &error),
+            if (p.kind != PaymentKind::Gift) open01 << p;
+    }
+    const auto claimAt01 = [&](const QString& stamp) {
+        QString error, refusal;
+        ASSERT_EQ(ClaimPayments(*db, context(), open01, stamp, {}, nullptr, &refusal, &error),
                   ClaimResult::Claimed)
             << error.toStdString();
     };
-    claimAt01("20250315093000");
+    // 01 back in service confirms its claims just before sending.
+    const auto sendAt01 = [&] {
+        for (const Payment& p : open01) {
+            QString error;
+            EXPECT_EQ(RenewClaim(*db, context(), p, &error), ClaimRenewal::Renewed);
+        }
+    };
     Db second("second-terminal");
     ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+    const QString elsewhere = kCancelledElsewhere + "01";
     struct Case {
         const char* name;
+        int age;  // seconds since 01 claimed, by the store's clock
         bool agree;
-        const char* renewedWhileAsked;  // 01 back in service claims again meanwhile
+        bool sentWhileAsked;
         CancelStage stage;
-        const char* asked;  // the claim the question names
+        bool asked;
         QStringList notices;
     };
     const Case cases[] = {
-        {"declined", false, nullptr, CancelStage::Refused, "01 (2025-03-15 09:30:00)", {}},
-        {"renewed while asked",
+        {"just claimed", 0, true, false, CancelStage::Refused, false, {elsewhere}},
+        {"younger than a cancel can take",
+         kClaimHeldSeconds - 20,
          true,
-         "20250315093500",
+         false,
          CancelStage::Refused,
-         "01 (2025-03-15 09:30:00)",
-         {kCancelledElsewhere + "01 (2025-03-15 09:35:00)"}},
-        {"agreed", true, nullptr, CancelStage::Done, "01 (2025-03-15 09:35:00)", {}},
+         false,
+         {elsewhere}},
+        {"old, declined", kClaimHeldSeconds + 20, false, false, CancelStage::Refused, true, {}},
+        {"old, 01 sends while asked",
+         kClaimHeldSeconds + 20,
+         true,
+         true,
+         CancelStage::Refused,
+         true,
+         {elsewhere}},
+        {"old, agreed", 3600, true, false, CancelStage::Done, true, {}},
     };
+    QString stamp;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        stamp = db->serverNow().addSecs(-c.age).toString("yyyyMMddHHmmss");
+        claimAt01(stamp);
         FakeHost other(second);
         other.takeOver = c.agree;
-        if (c.renewedWhileAsked)
-            other.whileAskedToTakeOver = [&, stamp = c.renewedWhileAsked] { claimAt01(stamp); };
+        other.sendAgain = true;  // the cashier finds the receipt's cancel absent at the VAN
+        if (c.sentWhileAsked) other.whileAskedToTakeOver = sendAt01;
         EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, c.stage);
-        ASSERT_EQ(other.questions.size(), 1);
-        EXPECT_TRUE(other.questions[0].startsWith(kCancelledElsewhere + c.asked))
-            << other.questions[0].toStdString();
-        EXPECT_TRUE(other.questions[0].contains("VAN 취소내역을 먼저 확인하십시요"));
         EXPECT_EQ(other.notices, c.notices);
+        ASSERT_EQ(other.questions.isEmpty(), !c.asked);
+        if (c.asked) {
+            const QString& q = other.questions[0];
+            EXPECT_TRUE(q.startsWith(kCancelledElsewhere + "01 (" +
+                                     payments::JournalStampText(stamp) + ")"))
+                << q.toStdString();
+            for (const char* part : {"VAN 취소내역을 먼저 확인하십시요", "[단순취소]",
+                                     "현금영수증은 건마다 VAN 취소내역에 있는지"})
+                EXPECT_TRUE(q.contains(QString::fromUtf8(part))) << part;
+        }
         if (c.stage == CancelStage::Done) {
-            EXPECT_EQ(other.cardsOffered, QStringList({"11110001", "11110002"}));
-            EXPECT_EQ(other.receiptsOffered, QStringList{"555000111"});
+            EXPECT_EQ(other.cardsSent, QStringList({"11110001", "11110002"}));
+            EXPECT_EQ(other.receiptsSent, QStringList{"555000111"});
         } else {
             EXPECT_TRUE(other.cardsOffered.isEmpty());
             expectSaleUntouched();
@@ -694,11 +738,93 @@ TEST_P(SaleCancellation, AnotherTerminalsClaimIsTakenOverOnlyWhenTheCashierAgree
     QFile log(ErrLogPath(QDate::currentDate()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = cp949::decode(log.readAll());
-    EXPECT_EQ(logged.count(QString("취소 예약 인계: 매출 %1 단말기 01 (2025-03-15 09:35:00) -> 02 "
-                                   "사용자 1003")
-                               .arg(kSale)),
+    EXPECT_EQ(logged.count(QString("취소 예약 인계: 매출 %1 단말기 01 (%2) -> 02 사용자 1003")
+                               .arg(kSale, payments::JournalStampText(stamp))),
               1)
         << logged.toStdString();
+}
+
+// Terminal 01's card dialog stays open long past a claim's life; meanwhile
+// terminal 02 takes the claims over and cancels the sale. When 01's cashier
+// then presses the cancel, 01 sends nothing, says why and offers no other
+// dialog.
+TEST_P(SaleCancellation, ATerminalWhoseClaimWasTakenOverSendsNothing) {
+    Db second("second-terminal");
+    ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+    FakeHost first(*db);
+    FakeHost other(second);
+    other.takeOver = true;
+    other.sendAgain = true;
+    CancelOutcome otherOut;
+    first.whileDialogOpen = [&] {
+        for (const char* table : {"W_VAN", "W_CASHR"})
+            exec(QString("UPDATE %1 SET CANDT = '20250315093000' WHERE CANNO = '01'").arg(table));
+        otherOut = cancelAt(second, secondTerminal(), other, kSale);
+    };
+    EXPECT_EQ(cancel(first).stage, CancelStage::Stopped);
+    EXPECT_EQ(first.notices, QStringList{kClaimTaken});
+    EXPECT_EQ(first.cardsOffered, QStringList{"11110001"});
+    EXPECT_TRUE(first.cardsSent.isEmpty());
+    EXPECT_TRUE(first.receiptsOffered.isEmpty());
+    ASSERT_EQ(otherOut.stage, CancelStage::Done) << other.notices.join("\n").toStdString();
+    EXPECT_EQ(other.cardsSent, QStringList({"11110001", "11110002"}));
+    EXPECT_EQ(other.receiptsSent, QStringList{"555000111"});
+    EXPECT_EQ(rows("SELECT POSNO, TRS, OSEQ FROM W_VAN WHERE OBILLNO IS NOT NULL ORDER BY OSEQ"),
+              "02|CD|1; 02|CD|2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM W_WHSALETOTAL WHERE PANMEGB = '반품'"), 1);
+}
+
+// A cash receipt taken over from a terminal that may have sent its cancel
+// is asked about, by its approval number and amount: found in the VAN's
+// record it is recorded without sending; sent only once the cashier found
+// none there; not checked, nothing is sent and the claim stays.
+TEST_P(SaleCancellation, ATakenOverReceiptIsAskedAboutNotSentAgain) {
+    struct Case {
+        const char* name;
+        bool found, sendAgain;
+        CancelStage stage;
+        QStringList sent;
+        const char* receipt;  // CANGB|CANNO of the receipt after it
+    };
+    const Case cases[] = {
+        {"found at the VAN: recorded unsent", true, false, CancelStage::Done, {}, "1|1003"},
+        {"absent at the VAN: sent", false, true, CancelStage::Done, {"555000111"}, "1|02"},
+        {"not checked: waits", false, false, CancelStage::Stopped, {}, "2|02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Terminal 01 died inside the receipt's cancel long ago.
+        exec(QString("UPDATE W_CASHR SET CANGB = '2', CANNO = '01', CANDT = '20250315093000' "
+                     "WHERE BILLNO = '%1'")
+                 .arg(kSale));
+        Db second("second-terminal");
+        ASSERT_TRUE(second.open(m_config)) << second.lastError().toStdString();
+        FakeHost other(second);
+        other.takeOver = true;
+        other.cancelFound = c.found;
+        other.sendAgain = c.sendAgain;
+        EXPECT_EQ(cancelAt(second, secondTerminal(), other, kSale).stage, c.stage)
+            << other.notices.join("\n").toStdString();
+        ASSERT_GE(other.questions.size(), 2);
+        // The take-over question speaks of what the receipts get, not of
+        // the card dialog's simple cancel.
+        EXPECT_TRUE(other.questions[0].contains("현금영수증은 건마다 VAN 취소내역에 있는지"));
+        EXPECT_FALSE(other.questions[0].contains("[단순취소]"));
+        EXPECT_TRUE(other.questions[1].contains("현금영수증 승인번호: 555000111  금액: 9,000원"))
+            << other.questions[1].toStdString();
+        EXPECT_TRUE(other.questions[1].endsWith(kAskRecordCancel));
+        EXPECT_EQ(other.questions.size(), c.found ? 2 : 3);
+        EXPECT_EQ(other.cardsSent, QStringList({"11110001", "11110002"}));
+        EXPECT_EQ(other.receiptsSent, c.sent);
+        EXPECT_EQ(rows(QString("SELECT CANGB, CANNO FROM W_CASHR WHERE BILLNO = '%1'").arg(kSale)),
+                  c.receipt);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM W_CASHR WHERE APPRGB = '02' AND OBILLNO = "
+                                "'%1'")
+                            .arg(kSale)),
+                  c.stage == CancelStage::Done ? 1 : 0);
+    }
 }
 
 // An earlier run of this terminal sent a cancel and died. What the journal
@@ -836,31 +962,79 @@ TEST_P(SaleCancellation, AReceiptCancelTheHostMadeIsRecordedFromTheJournal) {
     }
 }
 
+// A start finds an unfinished cancel of this terminal in its journal: kept
+// and told while the store has not recorded it; let go without a word once
+// this terminal recorded it; told (with what identifies it, and to check the
+// VAN's record, since both terminals may have sent it) and let go once
+// another terminal, which took the claim over, recorded it.
 TEST_P(SaleCancellation, TheStartKeepsAnUnfinishedCancelUntilTheStoreHasItRecorded) {
-    SiteWhere = historytest::kSiteWhere;
-    payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
-    payments::JournalEntry e;
-    e.kind = payments::kCardCancelKind;
-    e.amount = 50000;
-    e.billNo = kSale;
-    e.ref = payments::CancelRef(kSale, 1, 1);
-    ASSERT_TRUE(journal.sent(e));
-    QStringList told;
-    const auto start = [&] {
-        told.clear();
-        payments::RecoverApprovalJournal(journal, *db, [&](const QString& t) { told << t; });
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* recordedAt;  // the terminal of the cancel's copy
+        bool told;
     };
-    start();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QString("매출 %1").arg(kSale))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains("취소되었을 수 있습니다"));
-    ASSERT_EQ(journal.pending().size(), 1);  // kept for the sale history
-    // Recorded meanwhile (here, or by a terminal that took the claim over):
-    // the next start lets it go without a word.
-    exec(QString("UPDATE W_VAN SET CANGB = '1' WHERE BILLNO = '%1' AND SEQ = 1").arg(kSale));
-    start();
-    EXPECT_TRUE(told.isEmpty());
-    EXPECT_TRUE(journal.pending().isEmpty());
+    const Case cases[] = {
+        {"card recorded here", "card-cancel", "01", false},
+        {"card recorded at 02", "card-cancel", "02", true},
+        {"receipt recorded here", "cash-cancel", "01", false},
+        {"receipt recorded at 02", "cash-cancel", "02", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SiteWhere = historytest::kSiteWhere;
+        PosNo = "01";
+        const bool card = QString(c.kind) == payments::kCardCancelKind;
+        payments::ApprovalJournal& journal = payments::ApprovalJournal::instance();
+        QFile::remove(journal.path());
+        payments::JournalEntry e;
+        e.kind = c.kind;
+        e.amount = card ? 50000 : 9000;
+        e.card = card ? "9410123412341234=2512" : "01012345678";
+        e.billNo = kSale;
+        e.ref = payments::CancelRef(kSale, 1, 1);
+        ASSERT_TRUE(journal.sent(e));
+        QStringList told;
+        const auto start = [&] {
+            told.clear();
+            payments::RecoverApprovalJournal(journal, *db, [&](const QString& t) { told << t; });
+        };
+        start();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString("매출 %1").arg(kSale))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("취소되었을 수 있습니다"));
+        ASSERT_EQ(journal.pending().size(), 1);  // kept for the sale history
+        // Recorded meanwhile: the mark, and the copy under the bill of the
+        // terminal that recorded it.
+        const QString bill = QString("Z") + c.recordedAt + "2503150001";
+        const DbRow copy{{"OBILLNO", kSale}, {"OISEQ", 1}, {"OSEQ", 1}};
+        if (card) {
+            exec(
+                QString("UPDATE W_VAN SET CANGB = '1' WHERE BILLNO = '%1' AND SEQ = 1").arg(kSale));
+            van(qPrintable(bill), c.recordedAt, "20250315", 1, "11110001", "94101234****1234",
+                50000, "CD", copy);
+        } else {
+            exec(QString("UPDATE W_CASHR SET CANGB = '1' WHERE BILLNO = '%1'").arg(kSale));
+            cashr(qPrintable(bill), "20250315", 1, "555000999", 9000,
+                  historytest::with(copy, {{"POSNO", c.recordedAt}, {"APPRGB", "02"}}));
+        }
+        start();
+        EXPECT_TRUE(journal.pending().isEmpty());
+        if (!c.told) {
+            EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        for (const QString& part :
+             {QString("다른 단말기(02)에서 이 매출을 취소로 기록하였습니다"),
+              QString("VAN 취소내역을 확인하십시요"), QString("매출 %1").arg(kSale),
+              QString(card ? "금액: 50,000원  일시: " : "금액: 9,000원  일시: "),
+              QString(card ? "카드: 94101234****1234" : "카드: ")})
+            EXPECT_TRUE(told[0].contains(part)) << part.toStdString() << "\n"
+                                                << told[0].toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleCancellation,
