@@ -266,7 +266,7 @@ TEST_P(CancelKill, ACashReceiptCancelKilledAndTakenOverReachesTheHostOnce) {
 TEST_P(CancelKill, TwoTerminalsPressingCancelAtOnceSendOneCancel) {
     startHost("approve auth=99990001\n");
     constexpr int kRounds = 30;
-    int claimedElsewhere = 0;
+    int claimedElsewhere = 0, doubled = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const QString bill = QString("Z01250314%1").arg(100 + round, 4, 10, QLatin1Char('0'));
@@ -283,9 +283,12 @@ TEST_P(CancelKill, TwoTerminalsPressingCancelAtOnceSendOneCancel) {
         at02.write("\n");
         for (QProcess* p : {&at01, &at02}) ASSERT_TRUE(p->waitForBytesWritten(5000));
         const int codes[] = {exitOf(at01), exitOf(at02)};
-        ASSERT_TRUE(std::minmax({codes[0], codes[1]}) == std::make_pair(0, 4))
-            << codes[0] << " " << codes[1];
         EXPECT_EQ(m_host->requests().size(), before + 1) << "both terminals sent the cancel";
+        doubled += m_host->requests().size() > before + 1;
+        // One cancelled the sale; the other was refused.
+        const bool oneRefused = std::minmax({codes[0], codes[1]}) == std::make_pair(0, 4);
+        EXPECT_TRUE(oneRefused) << codes[0] << " " << codes[1];
+        if (!oneRefused) continue;
         const char* loser = codes[0] == 4 ? "01" : "02";
         const QString told = lastNotice(loser);
         EXPECT_FALSE(notices(loser).contains("이어서 취소하시겠습니까"));
@@ -299,7 +302,8 @@ TEST_P(CancelKill, TwoTerminalsPressingCancelAtOnceSendOneCancel) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM W_VAN WHERE TRS = 'CD'"), kRounds);
     // How often the two met at the claim, rather than one after the other.
     RecordProperty("refused_as_claimed_elsewhere", claimedElsewhere);
-    std::printf("refused as claimed elsewhere in %d of %d rounds\n", claimedElsewhere, kRounds);
+    std::printf("refused as claimed elsewhere in %d of %d rounds; two cancels in %d\n",
+                claimedElsewhere, kRounds, doubled);
 }
 
 // Terminal 01's card dialog stays open, the card not yet swiped, long past
