@@ -98,7 +98,8 @@ int CancelApproval(CancelState& d) {
         return -1;
     }
     // Last before the journal and the send: a claim that stands is renewed,
-    // so no other terminal can take it over while this cancel is out.
+    // so no other terminal can take it over while this cancel is out; one
+    // taken over already stops here, with nothing journalled to report.
     if (d.claimStands && !d.claimStands()) return -1;
     JournalEntry entry;
     if (!JournalCardCancelSent(d, &entry)) return -1;
