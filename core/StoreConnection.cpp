@@ -1,9 +1,14 @@
 #include "core/StoreConnection.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/ErrorLog.h"
 #include "core/MsgBox.h"
@@ -43,19 +48,50 @@ Db& StoreDb() {
     return *db;
 }
 
+namespace {
+
+QString programUserName() {
+    if (const passwd* pw = ::getpwuid(::geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(::geteuid());
+}
+
+// The login file is the program user's alone: theirs to read, nobody
+// else's to read or change.
+QString loginFileRefusal(const QString& path, bool unreadable) {
+    const QString user = programUserName();
+    const QString why = unreadable ? QStringLiteral(
+                                         "데이타베이스 로그인 파일을 읽을 수 없습니다 (이 포스의 "
+                                         "사용자: %1).")
+                                         .arg(user)
+                                   : QStringLiteral(
+                                         "데이타베이스 로그인 파일을 다른 사용자도 읽을 수 있어 "
+                                         "사용하지 않습니다.");
+    return why + QLatin1Char('\r') + path +
+           QStringLiteral("\r파일을 소유자 %1, 권한 600 으로 하십시요:\r").arg(user) +
+           QStringLiteral("chown %1: %2\rchmod 600 %2").arg(user, path);
+}
+
+}  // namespace
+
 DbLogin InstallationDbLogin() {
-    DbLogin login{qEnvironmentVariable("QUORIN_DB_USER"),
-                  qEnvironmentVariable("QUORIN_DB_PASSWORD")};
+    DbLogin login{
+        qEnvironmentVariable("QUORIN_DB_USER"), qEnvironmentVariable("QUORIN_DB_PASSWORD"), {}};
     if (!login.user.isEmpty()) return login;
     const QString path = AppPath + QStringLiteral("config/dblogin");
-    const QFileInfo info(path);
-    if (!info.exists()) return login;
-    // A login file that others can read is not used: the password would not
-    // be a secret any more.
-    const auto open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                      QFileDevice::WriteOther;
-    if (info.permissions() & open) {
-        qWarning("database login file ignored: it must be readable by its owner only");
+    // Opened to learn both at once: whether this user may read it, and who
+    // else may.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) login.refusal = loginFileRefusal(path, true);
+        return login;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    // A password others can read is no secret; a login others can change
+    // is not the installer's.
+    if (!known || (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))) {
+        login.refusal = loginFileRefusal(path, false);
         return login;
     }
     ProfileFile file(path);
@@ -70,11 +106,13 @@ DbEngine StoreDbEngine(const QString& engineSetting) {
                                                                            : DbEngine::Sqlite;
 }
 
-DbConfig StoreDbConfig() {
+DbConfig StoreDbConfig(QString* loginRefusal) {
     DbConfig config;
     config.timeoutSeconds = 5;  // the connection's CommandTimeout
+    if (loginRefusal) loginRefusal->clear();
     if (StoreDbEngine(DBEngine) == DbEngine::Postgres) {
         const DbLogin login = InstallationDbLogin();
+        if (loginRefusal) *loginRefusal = login.refusal;
         config.engine = DbEngine::Postgres;
         config.host = DBIP;
         config.port = DBPort;
@@ -216,7 +254,15 @@ bool agreeOnSchema(Db& db, const DbConfig& config) {
 
 bool ConnectDatabase(bool* mustStop) {
     if (mustStop) *mustStop = false;
-    const DbConfig config = StoreDbConfig();
+    QString loginRefusal;
+    const DbConfig config = StoreDbConfig(&loginRefusal);
+    // Without its login the connection would go out under the system user's
+    // name, and the server's refusal would send the installer to the server.
+    if (!loginRefusal.isEmpty()) {
+        ShowMsgBox(loginRefusal, kMsgNotice);
+        if (mustStop) *mustStop = true;
+        return false;
+    }
     const bool sourceWritten =
         WriteOdbcDataSource(AppPath, DBIP, config.user, SqlDriverName(config.engine));
     if (!StoreDb().open(config)) {

@@ -15,6 +15,10 @@ Db& StoreDb();
 struct DbLogin {
     QString user;
     QString password;
+    // A login file that is there but may not be used (this program's user
+    // cannot read it, or others may read or change it): what the installer
+    // is told, naming the file and how to mend it. The login is then empty.
+    QString refusal;
 };
 DbLogin InstallationDbLogin();
 
@@ -22,8 +26,10 @@ DbLogin InstallationDbLogin();
 // DBEngine, DBFile, DBPort, DBDatabase, DBSSLMode): SQLite in DBFile
 // (default AppPath + "KALDRA.db"; DBIP is then only recorded in the data
 // source) or PostgreSQL on DBIP:DBPort, database DBDatabase (QUORIN_DB_NAME
-// overrides it), encrypted as DBSSLMode asks.
-DbConfig StoreDbConfig();
+// overrides it), encrypted as DBSSLMode asks. loginRefusal: the login
+// file's refusal (DbLogin::refusal) for a store server; a connection must
+// not go out without its login.
+DbConfig StoreDbConfig(QString* loginRefusal = nullptr);
 // The engine the DBEngine setting names: "postgres", otherwise SQLite.
 DbEngine StoreDbEngine(const QString& engineSetting);
 
@@ -31,9 +37,10 @@ DbEngine StoreDbEngine(const QString& engineSetting);
 // StoreDb() and brings its schema to this program's version: an older store
 // database is upgraded, a newer one refused. On failure shows the program's
 // notice and answers false; *mustStop is set when the start must end there:
-// the database opened but its schema does not fit this program, or the
-// server answered and refused this terminal (a server that cannot be reached
-// is tried again later).
+// the login file may not be used (no connection is tried), the database
+// opened but its schema does not fit this program, or the server answered
+// and refused this terminal (a server that cannot be reached is tried again
+// later).
 bool ConnectDatabase(bool* mustStop = nullptr);
 
 // What a cashier or installer is told when the store database does not open

@@ -35,6 +35,11 @@
 
 namespace {
 
+// The exit status of a start that ended on a refusal (a second copy, a
+// store this terminal may not use, no store or terminal set), so that an
+// installer's script or a service manager sees that it failed.
+constexpr int kStartRefused = 1;
+
 // QUORIN_EXIT_AT_LOGIN=1 ends the program as soon as the start-up login is
 // on screen (the start-up benchmark measures up to there).
 bool exitAtLogin() {
@@ -92,7 +97,7 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
         // The program's own notice, in its fonts and pictures.
         RegisterProgramFonts();
         ShowMsgBox(QStringLiteral("이미실행중입니다."), kMsgNotice);
-        return 0;
+        return kStartRefused;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("▒QUORIN▒"));
     warmUp.begin();
@@ -122,10 +127,11 @@ extern "C" Q_DECL_EXPORT int QuorinMain(int argc, char** argv, void (*awaitFontC
         payments::RecoverApprovalJournal(payments::ApprovalJournal::instance(), StoreDb(),
                                          [](const QString& text) { ShowMsgBox(text, kMsgNotice); });
     };
-    if (!dm.DataModuleCreate()) {
+    const TDM::Start start = dm.DataModuleCreate();
+    if (start != TDM::Start::LoggedIn) {
         delete fmSplash;
         fmSplash = nullptr;
-        return 0;
+        return start == TDM::Start::Refused ? kStartRefused : 0;
     }
     // A stand-in in the program's module folders marks every dialog and slip
     // from the first sale on, before any library is loaded.

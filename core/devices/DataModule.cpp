@@ -42,7 +42,7 @@ TDM::~TDM() {
     if (DM == this) DM = nullptr;
 }
 
-bool TDM::DataModuleCreate() {
+TDM::Start TDM::DataModuleCreate() {
     // Dates are formatted explicitly as yyyy-MM-dd wherever they are shown,
     // so there is no process-wide date format to set.
     LoadTerminalSettings();
@@ -51,22 +51,24 @@ bool TDM::DataModuleCreate() {
     const bool endRequested = gmzno.isEmpty() && PosNo.isEmpty();
     MakeSiteFilters();
     // A store database that could not be reached is tried again later; a
-    // server that refused this terminal, or a schema that does not fit this
-    // program, ends the start here.
+    // login file that may not be used, a server that refused this terminal,
+    // or a schema that does not fit this program, ends the start here.
     bool mustStop = false;
     ConnectDatabase(&mustStop);
-    if (mustStop) return false;
+    if (mustStop) return Start::Refused;
     LoadStoreSettings();
     if (QZ) {
         LoyaltyReceipt.clear();
         if (!endRequested && hooks.ruleDownload) hooks.ruleDownload();
     }
     if (hooks.registerFonts) hooks.registerFonts();
-    if (endRequested) return false;
+    if (endRequested) return Start::Refused;
     // Before anyone can start a bill, so the restore finds every approval.
     if (hooks.recoverApprovals) hooks.recoverApprovals();
-    if (hooks.login && !hooks.login(0)) return false;
-    return true;
+    // The login refuses every cashier while the store cannot be reached:
+    // closing it then is the start failing, not the cashier's choice.
+    if (hooks.login && !hooks.login(0)) return DB2->isOpen() ? Start::Closed : Start::Refused;
+    return Start::LoggedIn;
 }
 
 QString TDM::ComPortPath(int n) {

@@ -30,9 +30,12 @@ public:
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;
 
-    // The start-up sequence. False when the program must end (identity
-    // missing, or the login was cancelled).
-    bool DataModuleCreate();
+    // How the start-up sequence ended: at a logged-in cashier, closed by
+    // the cashier at the login, or refused (no store or terminal, a store
+    // database this terminal may not use, or a login closed while the store
+    // could not be reached), which the program's exit status reports.
+    enum class Start { LoggedIn, Closed, Refused };
+    Start DataModuleCreate();
 
     void OpenPorts(bool ForSale);
     void ClosePorts();

@@ -202,7 +202,12 @@ void TfmENV::BitBtn1Click() {
         "데이타베이스 접근할 수 없습니다.\r데이타베이스연결 설정을 다시하시거나\r재부팅 후 다시 "
         "시도하십시요.");
     const QString address = Edit2->text();
-    DbConfig config = StoreDbConfig();
+    QString loginRefusal;
+    DbConfig config = StoreDbConfig(&loginRefusal);
+    if (!loginRefusal.isEmpty()) {
+        ShowMsgBox(loginRefusal, kMsgNotice);
+        return;
+    }
     if (config.engine == DbEngine::Postgres) config.host = address;
     // The data source is registered for the typed address as at start-up;
     // the installation's default server gets the second database name.

@@ -182,42 +182,66 @@ TEST_F(DataModuleTest, PortsOpenOnPtysAndDeliverBytes) {
     EXPECT_TRUE(dm().comReader->isOpen());
 }
 
-TEST_F(DataModuleTest, StartupEndsWithoutStoreAndTerminal) {
+// How the start ends is what the program's exit status reports: only a
+// cashier who closes the login on a working store ends it without failing.
+TEST_F(DataModuleTest, StartupEndsLoggedInClosedOrRefused) {
+    using Start = TDM::Start;
+    const QByteArray identity = "[Quorin]\nPosNo=01\ngmzno=1001\nCompCode=1000\nDBIP=127.0.0.1\n";
+    // A store server where nothing listens.
+    const QByteArray unreachable = identity + "DBEngine=postgres\nDBPort=1\n";
     struct Case {
         const char* name;
         QByteArray ini;
-        bool goesOn;
+        bool loginFileOpen;  // a config/dblogin others may read
+        bool loginAccepted;
+        Start result;
+        int logins;
     };
     const Case cases[] = {
-        {"both empty", "[Quorin]\nPosNo=\ngmzno=\nCompCode=1000\nDBIP=127.0.0.1\n", false},
-        {"terminal empty", "[Quorin]\nPosNo=\ngmzno=1001\nCompCode=1000\nDBIP=127.0.0.1\n", true},
-        {"store empty", "[Quorin]\nPosNo=01\ngmzno=\nCompCode=1000\nDBIP=127.0.0.1\n", true},
-        {"complete", "[Quorin]\nPosNo=01\ngmzno=1001\nCompCode=1000\nDBIP=127.0.0.1\n", true},
+        {"both empty", "[Quorin]\nPosNo=\ngmzno=\nCompCode=1000\nDBIP=127.0.0.1\n", false, true,
+         Start::Refused, 0},
+        {"terminal empty", "[Quorin]\nPosNo=\ngmzno=1001\nCompCode=1000\nDBIP=127.0.0.1\n", false,
+         true, Start::LoggedIn, 1},
+        {"store empty", "[Quorin]\nPosNo=01\ngmzno=\nCompCode=1000\nDBIP=127.0.0.1\n", false, true,
+         Start::LoggedIn, 1},
+        {"complete", identity, false, true, Start::LoggedIn, 1},
+        {"login closed by the cashier", identity, false, false, Start::Closed, 1},
+        {"login closed while the store cannot be reached", unreachable, false, false,
+         Start::Refused, 1},
+        {"a login file others may read", unreachable, true, true, Start::Refused, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_dm.reset();
         StoreDb().close();
         resetGlobals();
+        notices().clear();
         AppPath = m_folder->path("");
         m_folder->write("Quorin.ini", c.ini);
+        QFile::remove(m_folder->path("config/dblogin"));
+        if (c.loginFileOpen) {
+            m_folder->write("config/dblogin", "[Login]\nUser=kaldra\nPassword=secret\n");
+            QFile::setPermissions(m_folder->path("config/dblogin"), QFileDevice::ReadOwner |
+                                                                        QFileDevice::WriteOwner |
+                                                                        QFileDevice::ReadOther);
+        }
         int dialogs = 0, logins = 0;
         setTerminalSettingsDialog([&] { ++dialogs; });
         dm().hooks.login = [&](int tag) {
             EXPECT_EQ(tag, 0);
             ++logins;
-            return true;
+            return c.loginAccepted;
         };
-        EXPECT_EQ(dm().DataModuleCreate(), c.goesOn);
-        EXPECT_EQ(logins, c.goesOn ? 1 : 0);
-        EXPECT_EQ(dialogs, QByteArray(c.name) == "complete" ? 0 : 1);
-        EXPECT_TRUE(StoreDb().isOpen());
+        EXPECT_EQ(dm().DataModuleCreate(), c.result);
+        EXPECT_EQ(logins, c.logins);
+        EXPECT_EQ(dialogs, c.ini.contains("=\n") ? 1 : 0);
+        EXPECT_EQ(StoreDb().isOpen(), !c.ini.contains("DBPort=1"));
+        if (c.loginFileOpen) {
+            ASSERT_EQ(notices().size(), 1) << "no connection is tried";
+            EXPECT_TRUE(notices()[0].contains(m_folder->path("config/dblogin")));
+        }
     }
     setTerminalSettingsDialog({});
-    // A cancelled login ends the program.
-    m_dm.reset();
-    dm().hooks.login = [](int) { return false; };
-    EXPECT_FALSE(dm().DataModuleCreate());
 }
 
 }  // namespace

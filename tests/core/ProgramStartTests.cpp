@@ -10,7 +10,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 
+#include "platform/SingleInstance.h"
 #include "text/Cp949.h"
 
 namespace {
@@ -151,6 +153,78 @@ TEST_F(ProgramStart, SecondCopyLeavesTheFirstAlone) {
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
+}
+
+// A start that ends on a refusal says so in its exit status, so that an
+// installer's script or a service manager sees it failed. The cashier
+// (tests/readme/Cashier.cpp) runs the program as the executable does and
+// answers each notice; the program then ends before any login.
+TEST_F(ProgramStart, AStartThatEndsOnARefusalExitsWithAFailureStatus) {
+    enum Refusal { SecondCopy, OpenLoginFile, NewerStore };
+    const struct {
+        const char* name;
+        Refusal refusal;
+        QString notice;  // how the notice starts
+    } cases[] = {
+        {"a copy runs already", SecondCopy, QStringLiteral("이미실행중입니다.")},
+        {"a login file others may read", OpenLoginFile,
+         QStringLiteral("데이타베이스 로그인 파일을 다른 사용자도 읽을 수 있어")},
+        {"a store newer than the program", NewerStore,
+         QStringLiteral("매장 데이타베이스가 이 프로그램보다 새 버전입니다.")},
+    };
+    const QByteArray ini =
+        "[Quorin]\nPosNo=01\nCompCode=1000\ngmzno=1001\nDBIP=127.0.0.1\nSaveLoginID=1001\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile settings(path("Quorin.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        // A store server where nothing listens: its login file is read first.
+        settings.write(c.refusal == OpenLoginFile ? ini + "DBEngine=postgres\nDBPort=1\n" : ini);
+        settings.close();
+        QDir().mkpath(path("config"));
+        QFile login(path("config/dblogin"));
+        ASSERT_TRUE(login.open(QIODevice::WriteOnly));
+        login.write("[Login]\nUser=kaldra\nPassword=secret\n");
+        login.close();
+        login.setPermissions(
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+            (c.refusal == OpenLoginFile ? QFileDevice::ReadOther : QFileDevice::Permissions()));
+        std::optional<qplatform::SingleInstance> firstCopy;
+        if (c.refusal == SecondCopy) {
+            firstCopy.emplace(QStringLiteral("Quorin-xMutex"), path("Quorin-xMutex.lock"));
+            ASSERT_TRUE(firstCopy->tryAcquire());
+        }
+        const auto later = [this](const char* sql) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "later-store");
+                db.setDatabaseName(path("KALDRA.db"));
+                EXPECT_TRUE(db.open() && QSqlQuery(db).exec(sql));
+            }
+            QSqlDatabase::removeDatabase("later-store");
+        };
+        if (c.refusal == NewerStore)
+            later(
+                "INSERT INTO SCHEMA_VERSION (KIND, VERSION, NAME) "
+                "VALUES ('schema', 9999, '9999_later.sql')");
+
+        QProcess quorin;
+        quorin.setProcessEnvironment(env());
+        quorin.start(QStringLiteral(QUORIN_CASHIER));
+        const bool ended = quorin.waitForFinished(60000);
+        const QString steps = QString::fromUtf8(quorin.readAllStandardOutput());
+        if (!ended) {
+            quorin.kill();
+            quorin.waitForFinished(5000);
+        }
+        if (c.refusal == NewerStore) later("DELETE FROM SCHEMA_VERSION WHERE VERSION = 9999");
+        ASSERT_TRUE(ended) << steps.toStdString();
+        EXPECT_EQ(quorin.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quorin.exitCode(), 1) << steps.toStdString();
+        EXPECT_TRUE(steps.startsWith(QStringLiteral("notice ") + c.notice)) << steps.toStdString();
+        EXPECT_FALSE((QLatin1Char('\n') + steps).contains(QStringLiteral("\nlogin")))
+            << steps.toStdString();
+        EXPECT_TRUE(steps.endsWith(QStringLiteral("ended 1\n"))) << steps.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Quorin.ini into the terminal globals: defaults, case-blind keys, sticky
 // flags, derived widths, the settings dialog while identity is missing,
 // refused identity codes, and the writers.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "DataTestSupport.h"
 #include "core/StoreConnection.h"
@@ -296,6 +303,112 @@ TEST(InstallationLogin, ComesFromTheEnvironmentOrAFileOnlyItsOwnerCanRead) {
     qunsetenv("QUORIN_DB_PASSWORD");
     EXPECT_EQ(login.user, "envuser");
     EXPECT_EQ(login.password, "envpw");
+}
+
+// Runs check in a child process as the plain user a terminal runs as: the
+// user nobody when the tests run as root (as CI does), else the tests' own
+// user. Its answer comes back through a pipe.
+struct PlainUser {
+    uid_t uid;
+    gid_t gid;
+    QString name;
+};
+PlainUser plainUser() {
+    const passwd* pw = ::geteuid() == 0 ? ::getpwnam("nobody") : ::getpwuid(::geteuid());
+    if (!pw) return {0, 0, {}};
+    return {pw->pw_uid, pw->pw_gid, QString::fromLocal8Bit(pw->pw_name)};
+}
+QByteArray asPlainUser(const std::function<QByteArray()>& check) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const PlainUser user = plainUser();
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+            ::_exit(2);
+        const QByteArray answer = check();
+        for (qsizetype done = 0; done < answer.size();) {
+            const ssize_t n = ::write(pipeEnds[1], answer.constData() + done, answer.size() - done);
+            if (n <= 0) break;
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answer;
+}
+
+// A login file the terminal may not use is named on screen with its mend, and
+// the start ends before a connection goes out under the system user's name
+// (whose refusal would send the installer to the server's access rules).
+TEST(InstallationLogin, AFileThatMayNotBeUsedIsNamedWithItsMendAndNoConnectionIsTried) {
+    const PlainUser user = plainUser();
+    ASSERT_FALSE(user.name.isEmpty());
+    const bool root = ::geteuid() == 0;
+    const QString unreachable =
+        QStringLiteral("데이타베이스 접근할 수 없습니다.\r인터넷을 확인후 구동하십시요..");
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool ownedByTheUser;
+        const char* why;  // the notice's first line; empty: the file is used
+    } cases[] = {
+        // As the README's folder block run by root leaves it: root's own.
+        {"the terminal's user cannot read it", mode_t(root ? 0600 : 0200), !root,
+         "데이타베이스 로그인 파일을 읽을 수 없습니다 (이 포스의 사용자: %1)."},
+        {"its group may read it", 0640, true,
+         "데이타베이스 로그인 파일을 다른 사용자도 읽을 수 있어 사용하지 않습니다."},
+        {"others may read it", 0604, true,
+         "데이타베이스 로그인 파일을 다른 사용자도 읽을 수 있어 사용하지 않습니다."},
+        {"its owner's only", 0600, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        folder.write("config/dblogin", "[Login]\nUser=kaldra\nPassword=s3cret\n");
+        const QString path = folder.path("config/dblogin");
+        const QByteArray file = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path(QString())).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path("config")).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        if (root && c.ownedByTheUser) {
+            ASSERT_EQ(::chown(file.constData(), user.uid, user.gid), 0);
+        }
+        DBEngine = "postgres";
+        DBIP = "127.0.0.1";
+        DBPort = 1;  // nothing listens there: a connection tried says so
+        const QList<QByteArray> answer =
+            asPlainUser([&folder] {
+                bool mustStop = false;
+                ConnectDatabase(&mustStop);
+                return (InstallationDbLogin().user + QLatin1Char('\n') +
+                        (mustStop ? "stop" : "go") + QLatin1Char('\n') +
+                        folder.notices.join(QLatin1Char('\n')))
+                    .toUtf8();
+            }).split('\n');
+        ASSERT_GE(answer.size(), 3) << answer.join('|').toStdString();
+        const QStringList notices = QString::fromUtf8(answer.mid(2).join('\n')).split('\n');
+        if (*c.why) {
+            EXPECT_TRUE(answer[0].isEmpty()) << "the file's login is not used";
+            EXPECT_EQ(answer[1], "stop");
+            EXPECT_EQ(notices,
+                      QStringList{QString::fromUtf8(c.why).replace("%1", user.name) + "\r" + path +
+                                  "\r파일을 소유자 " + user.name + ", 권한 600 으로 하십시요:\r" +
+                                  "chown " + user.name + ": " + path + "\rchmod 600 " + path});
+        } else {
+            EXPECT_EQ(answer[0], "kaldra");
+            EXPECT_EQ(answer[1], "go") << "a server that cannot be reached is tried again";
+            EXPECT_EQ(notices, QStringList{unreachable});
+        }
+    }
 }
 
 TEST(StoreDbPlace, FollowsTheTerminalSettings) {

@@ -19,12 +19,15 @@ quorin_test(core_settings_dialog_tests
   LABELS unit)
 
 # The real program on the demo store (needs Quorin and quorin-db built).
+# A refused start is run by the README's cashier, which answers its notices.
 quorin_test(core_program_start_tests
   SOURCES ProgramStartTests.cpp
-  LIBS Qt6::Core Qt6::Sql quorin_text
+  LIBS Qt6::Core Qt6::Sql quorin_text quorin_platform
   LABELS sqlite
   TIMEOUT 180)
-add_dependencies(core_program_start_tests Quorin quorin-db)
+add_dependencies(core_program_start_tests Quorin quorin-db quorin-cashier)
+target_compile_definitions(core_program_start_tests PRIVATE
+  QUORIN_CASHIER="$<TARGET_FILE:quorin-cashier>")
 
 # The settings dialog's terminal download takes the KCP client library's
 # stand-in of outside/.

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     dm.hooks.login = [](int tag) {
         return TryLogin(QStringLiteral("1001"), QStringLiteral("1111"), tag) == LoginOutcome::Ok;
     };
-    if (!dm.DataModuleCreate()) {
+    if (dm.DataModuleCreate() != TDM::Start::LoggedIn) {
         say(QStringLiteral("stopped"));
         return 3;
     }
