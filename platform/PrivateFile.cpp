@@ -24,6 +24,19 @@ bool dropOtherBits(const QByteArray& p) {
     return ::chmod(p.constData(), st.st_mode & 07777 & ~kOtherBits) == 0;
 }
 
+// Takes every permission of the group and of other users from a file or
+// folder; a link is left alone (its target may be anyone's).
+bool ownerOnly(const QByteArray& p) {
+    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ok = ::fchmod(fd, st.st_mode & 07777 & ~(S_IRWXG | S_IRWXO)) == 0;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool MakePrivateFile(const QString& path) {
@@ -49,7 +62,12 @@ bool MakePrivateFolder(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     if (::mkdir(p.constData(), kOwnerOnlyFolder) == 0) return true;
     if (errno != EEXIST || !QFileInfo(path).isDir()) return false;
-    return dropOtherBits(p);
+    // An older program left the folder open to its group and the exports in
+    // it readable by all.
+    bool ok = ownerOnly(p);
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ok = ownerOnly(QFile::encodeName(path + QLatin1Char('/') + name)) && ok;
+    return ok;
 }
 
 }  // namespace qplatform

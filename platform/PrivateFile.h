@@ -13,9 +13,9 @@ bool MakePrivateFile(const QString& path);
 // created; true when the file is absent.
 bool KeepPrivateIfPresent(const QString& path);
 // A folder for files of customers' data (the exports): created 0700 with
-// its parents when missing; an existing one loses every permission of other
-// users, so none of its files can be reached by them. False when neither
-// could be done.
+// its parents when missing; an existing one and the files in it become the
+// owner's only (an older folder 0755 becomes 0700, its exports 0644 become
+// 0600). False when any of it could not be done.
 bool MakePrivateFolder(const QString& path);
 
 }  // namespace qplatform

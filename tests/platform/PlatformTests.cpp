@@ -157,33 +157,50 @@ TEST(PrivateFile, OtherUsersNeverKeepAccess) {
 }
 
 // The export folder under umask 022: other users can reach none of its
-// files, however an older program made it.
-TEST(PrivateFile, AnExportFolderIsClosedToOtherUsers) {
+// files, however an older program made them; a link in it leaves its target
+// alone.
+TEST(PrivateFile, AnExportFolderAndItsExportsBecomeTheOwnersOnly) {
     const struct {
         const char* name;
-        int before;  // -1: absent, its parent too
+        int before;      // -1: absent, its parent too
+        int fileBefore;  // an export already in it; -1: none
         int after;
+        int fileAfter;
     } cases[] = {
-        {"new, with its parent", -1, 0700},
-        {"older open folder", 0755, 0750},
-        {"owner only stays", 0700, 0700},
+        {"new, with its parent", -1, -1, 0700, -1},
+        {"older open folder", 0755, 0644, 0700, 0600},
+        {"open to its group", 0750, 0640, 0700, 0600},
+        {"owner only stays", 0700, 0600, 0700, 0600},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const mode_t oldMask = ::umask(022);
+    // A file of another's that an older folder links to.
+    QFile outside(dir.filePath("outside"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside.fileName()).constData(), 0644), 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::number(++n) + "/export");
+        const QString sheet = path + "/sales_20251217093000.xlsx";
         if (c.before >= 0) {
             ASSERT_TRUE(QDir().mkpath(path));
+            QFile file(sheet);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chmod(QFile::encodeName(sheet).constData(), c.fileBefore), 0);
+            ASSERT_TRUE(QFile::link(outside.fileName(), path + "/linked.xlsx"));
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
         }
         EXPECT_TRUE(qplatform::MakePrivateFolder(path));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(c.after));
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(modeOf(path), c.after);
+        EXPECT_EQ(modeOf(sheet), c.fileAfter);
+        EXPECT_EQ(modeOf(outside.fileName()), 0644);
     }
     QFile file(dir.filePath("a-file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -111,15 +111,23 @@ TEST_F(SalesViewForm, TheExportIsTheOwnersOnly) {
         return st.st_mode & 0777;
     };
     const mode_t oldMask = ::umask(022);
+    // An older program's folder, open to all, with an export of its own.
     ASSERT_TRUE(QDir().mkpath(AppPath + "export"));
     ASSERT_EQ(::chmod(QFile::encodeName(AppPath + "export").constData(), 0755), 0);
+    const QString older = AppPath + "export/members_20241201120000.xlsx";
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(modeOf(older), 0644u);
     TfmSale f;
     f.show();
     f.SpeedButton2->click();
     const QStringList written = QDir(AppPath + "export").entryList({"sales_*"}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(modeOf(AppPath + "export/" + written[0]), 0600u);
-    EXPECT_EQ(modeOf(AppPath + "export"), 0750u);
+    EXPECT_EQ(modeOf(older), 0600u);
+    EXPECT_EQ(modeOf(AppPath + "export"), 0700u);
     ::umask(oldMask);
 }
 
