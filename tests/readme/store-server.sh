@@ -150,6 +150,11 @@ echo "bills on the store server: $bills; terminals: $terminals"
 [[ "$bills" == "01:Z01,02:Z02" && $starts -eq 2 ]] || { echo "expected a bill of 01 and one of 02" >&2; exit 1; }
 [[ "$terminals" == "01,02" ]] || { echo "expected the business days of 01 and 02" >&2; exit 1; }
 grep -aq "Z01" "$counter/lp0" && grep -aq "Z02" "$counter/lp0" || { echo "a receipt was not printed" >&2; exit 1; }
+# The demo store asks before each receipt (ReceiptPrn 1): a receipt printed
+# on 확인 opens no drawer (no ESC p 0 in the printer's bytes), as the README
+# says.
+! od -An -tx1 -v "$counter/lp0" | tr -d ' \n' | grep -q 1b70000b0b ||
+  { echo "a receipt asked for opened the drawer" >&2; exit 1; }
 [[ $(stat -c %a "$home/config/dblogin") == 600 ]] || { echo "config/dblogin is not owner-only" >&2; exit 1; }
 [[ $(stat -c %U "$home") == "$store_user" && $(stat -c %U "$home/config/dblogin") == "$store_user" ]] ||
   { echo "the program folder is not the store's user's" >&2; exit 1; }
