@@ -1,6 +1,9 @@
 #include "backoffice/forms/SaleReady.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 #include "core/Money.h"
 #include "core/MsgBox.h"
@@ -37,13 +40,13 @@ TfrmSaleReady::TfrmSaleReady(QWidget* parent) : QDialog(parent) {
                          QStringLiteral("금액"), QStringLiteral("iSeq")});
     LV->setRootIsDecorated(false);
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setColumnHidden(3, true);
-    // The time and the amount take the room their texts need, the cashier's
-    // name the rest: no column is cut or pushed out of sight.
+    // Sized by fitColumns, from the texts of the rows. The last section is
+    // hidden only once it no longer stretches: hidden while stretching it
+    // would keep its width in the header's length, a scroll into nothing.
     LV->header()->setStretchLastSection(false);
-    LV->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    LV->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    LV->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    LV->header()->setSectionResizeMode(QHeaderView::Fixed);
+    LV->setColumnHidden(3, true);
+    LV->viewport()->installEventFilter(this);
 
     edCash = PlaceEdit(this, 360, 48, 264, 40, 0);
     edCash->setObjectName(QStringLiteral("edCash"));
@@ -97,13 +100,12 @@ void TfrmSaleReady::FormShow() {
     LV->clear();
     QList<ReadyRow> rows;
     QString error;
-    if (!backoffice::ListReadyRows(StoreDb(), context(), &rows, &error)) {
-        ShowMsgBox(QStringLiteral("3읽기오류") + error, kMsgNotice);
-        return;
-    }
+    const bool listed = backoffice::ListReadyRows(StoreDb(), context(), &rows, &error);
     for (const ReadyRow& r : rows)
         addRow(FormatMask(r.inputDt, QStringLiteral("@@@@-@@-@@ @@:@@")),
                r.userId + QLatin1Char(':') + r.staffName, r.amount, r.iSeq);
+    fitColumns();
+    if (!listed) ShowMsgBox(QStringLiteral("3읽기오류") + error, kMsgNotice);
 }
 
 void TfrmSaleReady::addRow(const QString& caption, const QString& user, std::int64_t amount,
@@ -111,6 +113,33 @@ void TfrmSaleReady::addRow(const QString& caption, const QString& user, std::int
     auto* item =
         new QTreeWidgetItem(LV, {caption, user, formatMoney(amount), QString::number(iSeq)});
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TfrmSaleReady::fitColumns() {
+    // Each column as wide as its header and every row's text in the list's
+    // font (the view's own measure looks at the rows in sight only); the
+    // cashier's column takes the room left besides, and a list whose texts
+    // need more room than it has scrolls sideways: a name cut to "100…"
+    // cannot be read by scrolling.
+    const QFontMetrics fm(LV->font());
+    const int margin = LV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV) + 1;
+    const auto needed = [&](int column) {
+        int width = LV->header()->sectionSizeHint(column);
+        for (int row = 0; row < LV->topLevelItemCount(); ++row)
+            width = std::max(
+                width, fm.horizontalAdvance(LV->topLevelItem(row)->text(column)) + 2 * margin);
+        return width;
+    };
+    LV->setColumnWidth(0, needed(0));
+    LV->setColumnWidth(2, needed(2));
+    LV->setColumnWidth(
+        1, std::max(needed(1), LV->viewport()->width() - LV->columnWidth(0) - LV->columnWidth(2)));
+}
+
+bool TfrmSaleReady::eventFilter(QObject* watched, QEvent* event) {
+    // A vertical scroll bar that comes or goes changes the room left.
+    if (watched == LV->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSaleReady::SpeedButton6Click(const QString& hint) {
@@ -136,6 +165,7 @@ void TfrmSaleReady::SpeedButton2Click() {
     addRow(FormatMask(now.toString(QStringLiteral("yyyyMMddHHmmss")),
                       QStringLiteral("@@@@-@@-@@ @@:@@:@@")),
            LoginID + QLatin1Char(':') + LoginName, amount, iSeq);
+    fitColumns();
     edCash->clear();
 }
 
@@ -162,6 +192,7 @@ void TfrmSaleReady::SpeedButton1Click() {
     }
     lMsg->setText(QStringLiteral("삭제되었습니다."));
     delete item;
+    fitColumns();
 }
 
 void TfrmSaleReady::Timer1Timer() {

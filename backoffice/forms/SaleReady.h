@@ -37,8 +37,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     backoffice::ReadyContext context() const;
     void addRow(const QString& caption, const QString& user, std::int64_t amount, int iSeq);
+    void fitColumns();
 };

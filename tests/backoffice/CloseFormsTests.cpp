@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTimer>
 
@@ -155,6 +156,74 @@ TEST_F(CloseForms, FloatCancelAsksAnotherLoginAndKeepsTheCashier) {
     EXPECT_EQ(SaleDate, "20250314");
     EXPECT_EQ(OpenState, "1");
     EXPECT_EQ(ReadTerminalString("SaveLoginID"), saved);
+}
+
+// Every cashier of the float list is shown whole, as registered and as
+// listed again: the list is sized from its texts in its own font, and rather
+// than cut a long name ("100…") it scrolls sideways.
+TEST_F(CloseForms, FloatListShowsEveryCashierWhole) {
+    const struct {
+        const char* id;
+        const char* name;
+        const char* keys;  // the amount on the keypad
+    } cashiers[] = {
+        {"1001", "이계산", "100"},
+        {"1002", "남궁현수", "900000"},
+        {"12345678", "가나다라마바사아자차", "9999999999"},
+    };
+    for (const auto& c : cashiers) {
+        if (QByteArray(c.id) == "1001") continue;  // the fixture's cashier
+        ASSERT_EQ(StoreDb().execute(
+                      "INSERT INTO W_Staff (COMPNO, GMZNO, UserID, UserName, PWD, LVL, CanGB) "
+                      "VALUES ('1000','1001',:ID,:N,'','1','0')",
+                      {{"ID", c.id}, {"N", QString::fromUtf8(c.name)}}),
+                  1);
+    }
+    // A day of floats before them: their rows lie out of the list's sight.
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(StoreDb().execute(
+                      "INSERT INTO W_ReadyAmt (COMPNO, GMZNO, POSNO, iSeq, SALEDT, GUBUN, "
+                      "InputDT, USERID, Amount) VALUES ('1000','1001','01',:SEQ,'20250314',:SEQ,"
+                      "'20250314090000','1001',1000)",
+                      {{"SEQ", i + 1}}),
+                  1);
+    TfrmSaleReady f;
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.LV->topLevelItemCount(), 24);
+    ASSERT_GT(f.LV->visualItemRect(f.LV->topLevelItem(23)).bottom(), f.LV->viewport()->height())
+        << "the rows after these would be in sight";
+    const auto expectWhole = [&f](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const QFontMetrics fm(f.LV->font());
+        const int margin =
+            f.LV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.LV) + 1;
+        for (int row = 0; row < f.LV->topLevelItemCount(); ++row)
+            for (int c = 0; c < 3; ++c) {
+                const QString text = f.LV->topLevelItem(row)->text(c);
+                EXPECT_LE(fm.horizontalAdvance(text) + 2 * margin, f.LV->columnWidth(c))
+                    << text.toStdString();
+            }
+        // The cashiers' column takes the room the others leave, and the list
+        // scrolls sideways only as far as its columns reach.
+        const int columns = f.LV->columnWidth(0) + f.LV->columnWidth(1) + f.LV->columnWidth(2);
+        EXPECT_GE(columns, f.LV->viewport()->width());
+        EXPECT_EQ(f.LV->header()->length(), columns);
+    };
+    for (const auto& c : cashiers) {
+        LoginID = c.id;
+        LoginName = QString::fromUtf8(c.name);
+        f.SpeedButton6Click("CLEAR");
+        f.SpeedButton6Click(c.keys);
+        f.SpeedButton2Click();
+        ASSERT_EQ(f.lMsg->text(), "등록 되었습니다.");
+        expectWhole(c.id);
+    }
+    f.FormShow();
+    ASSERT_EQ(f.LV->topLevelItemCount(), 27);
+    EXPECT_EQ(f.LV->topLevelItem(24)->text(1), "1001:이계산");
+    expectWhole("listed again");
 }
 
 TEST_F(CloseForms, ClosingDeskCountsSettlesAndCloses) {
