@@ -94,6 +94,8 @@ SaleRow saleOf(const QSqlQuery& q) {
 
 // The shortest card number; fewer digits are no whole number to mask.
 constexpr int kMinCardDigits = 13;
+// The leading digits a masked card number keeps.
+constexpr int kShownCardDigits = 8;
 
 bool failed(Db& db, QString* error) {
     if (error) *error = db.lastError();
@@ -273,18 +275,23 @@ bool SearchSales(Db& db, const HistoryContext& ctx, const SearchCriteria& c, QLi
                 if (error) *error = QStringLiteral("no card number");
                 return false;
             }
-            QString pattern = LikeContains(card);
+            // Approvals keep the number masked: a whole card number finds
+            // them by the digits they keep, and the first digits typed find
+            // them by the first eight at most, all they keep of the start.
+            const QString digits = CardNumberDigits(card);
+            const bool whole = digits.size() >= kMinCardDigits;
+            const QString begun = whole                              ? digits
+                                  : digits.size() > kShownCardDigits ? digits.left(kShownCardDigits)
+                                                                     : card;
+            QString pattern = LikeContains(begun);
             pattern.remove(0, 1);  // begins with, not contains
             p.insert(QStringLiteral("CARD"), pattern);
-            // Approvals keep the number masked: a whole card number finds
-            // them by the digits they keep.
-            const QString digits = CardNumberDigits(card);
-            if (digits.size() >= kMinCardDigits && digits == card) {
+            if (whole) {
                 // Both sides as LIKE, so the card-number index serves both.
                 sql += vanBills + QStringLiteral(" AND (TRKDATA LIKE :CARD ") + LikeEscape() +
                        QStringLiteral(" OR TRKDATA LIKE :MASKED ") + LikeEscape() +
                        QStringLiteral(")) ");
-                p.insert(QStringLiteral("MASKED"), LikeEscaped(MaskCardNoPlain(digits)));
+                p.insert(QStringLiteral("MASKED"), LikeEscaped(StoredCardNo(digits)));
             } else {
                 sql += vanBills + QStringLiteral(" AND TRKDATA LIKE :CARD ") + LikeEscape() +
                        QStringLiteral(") ");

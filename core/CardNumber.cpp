@@ -1,13 +1,22 @@
 #include "core/CardNumber.h"
 
+#include "text/Mask.h"
+
 namespace {
+
+// The number of a track: the characters before the first '='.
+QString numberOf(const QString& track) {
+    return track.section(QLatin1Char('='), 0, 0);
+}
 
 // Characters from position 13 (1-based) up to the first '=' or the end.
 QString cardTail(const QString& track) {
-    const int eq = static_cast<int>(track.indexOf(QLatin1Char('=')));
-    if (eq < 0) return track.mid(12);
-    if (eq <= 12) return {};
-    return track.mid(12, eq - 12);
+    const QString number = numberOf(track);
+    return number.size() > 12 ? number.mid(12) : QString();
+}
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 }  // namespace
@@ -17,28 +26,23 @@ QString FormatCardNo(const QString& track) {
 }
 
 QString MaskCardNo(const QString& track) {
-    return track.mid(0, 4) + '-' + track.mid(4, 4) + QStringLiteral("-****-") + cardTail(track);
+    const QString number = numberOf(track);
+    const qtext::CardMask m = qtext::cardMaskOf(static_cast<std::size_t>(number.size()));
+    return number.mid(0, 4) + '-' + number.mid(4, 4) + '-' +
+           QString(static_cast<qsizetype>(m.stars), QLatin1Char('*')) + '-' +
+           number.right(static_cast<qsizetype>(m.tail));
 }
 
 QString MaskCardNoPlain(const QString& track) {
-    return track.left(8) + QStringLiteral("****") + cardTail(track);
+    const QString number = numberOf(track);
+    const qtext::CardMask m = qtext::cardMaskOf(static_cast<std::size_t>(number.size()));
+    return number.left(static_cast<qsizetype>(m.shown)) +
+           QString(static_cast<qsizetype>(m.stars), QLatin1Char('*')) +
+           number.right(static_cast<qsizetype>(m.tail));
 }
 
 QString CardNumberDigits(const QString& text) {
-    constexpr int kMaxCardDigits = 19;
-    QString digits;
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && !text[i].isDigit()) ++i;
-    for (; i < n && digits.size() < kMaxCardDigits; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit()) {
-            digits += c;
-        } else if (c != QLatin1Char(' ') && c != QLatin1Char('-')) {
-            break;
-        }
-    }
-    return digits;
+    return fromStd(qtext::cardNumberDigits(text.toStdString()));
 }
 
 bool IsMaskedCardNo(const QString& stored) {
@@ -46,14 +50,23 @@ bool IsMaskedCardNo(const QString& stored) {
 }
 
 bool MatchesMaskedCardNo(const QString& masked, const QString& number) {
+    const QString kept = StoredCardNo(masked);
+    if (!masked.contains(QLatin1Char('*')) || !kept.contains(QLatin1Char('*'))) return false;
     const QString digits = CardNumberDigits(number);
-    return !digits.isEmpty() && MaskCardNoPlain(digits) == masked.trimmed();
+    const qsizetype shown = kept.indexOf(QLatin1Char('*'));
+    const qsizetype tail = kept.size() - 1 - kept.lastIndexOf(QLatin1Char('*'));
+    return digits.size() > shown + tail && digits.startsWith(kept.left(shown)) &&
+           digits.endsWith(kept.right(tail));
 }
 
 QString StoredCardNo(const QString& text) {
-    // Only the number: never an expiry, a name or a service code.
-    const QString number = text.section(QLatin1Char('='), 0, 0).section(QLatin1Char('^'), 0, 0);
-    if (IsMaskedCardNo(number)) return number.trimmed();
-    const QString digits = CardNumberDigits(number);
-    return digits.isEmpty() ? QString() : MaskCardNoPlain(digits);
+    return fromStd(qtext::keptCardNumber(text.toStdString()));
+}
+
+QString StoredCustomerNo(const QString& text) {
+    return fromStd(qtext::keptCustomerNumber(text.toStdString()));
+}
+
+bool IsCustomerCardNo(const QString& number) {
+    return qtext::isCustomerCardNumber(number.toStdString());
 }

@@ -92,8 +92,8 @@ bool isDateTimeStamp(const QString& digits) {
 
 // Where the card number that starts at `at` ends, or -1 when the digits there
 // are not one. A number is one run of 13 or more digits, or groups typed with
-// a blank or '-' between them (the first of four digits) that add up to 13 to
-// 19 digits.
+// a blank, '-' or '.' between them (the first of four digits) that add up to
+// 13 to 19 digits.
 int cardNumberEnd(const QString& text, int at) {
     const int n = static_cast<int>(text.size());
     int j = at;
@@ -103,7 +103,9 @@ int cardNumberEnd(const QString& text, int at) {
     if (firstRun != 4) return -1;
     int digits = firstRun;
     int end = j;
-    while (j + 1 < n && (text[j] == QLatin1Char(' ') || text[j] == QLatin1Char('-')) &&
+    while (j + 1 < n &&
+           (text[j] == QLatin1Char(' ') || text[j] == QLatin1Char('-') ||
+            text[j] == QLatin1Char('.')) &&
            text[j + 1].isDigit()) {
         int k = j + 1;
         while (k < n && text[k].isDigit()) ++k;

@@ -299,7 +299,12 @@ bool ApprovalJournal::approved(const QString& id, const QVariantMap& record) {
     }
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const QString v = it.value().toString();
-        f.insert(recordPrefix() + it.key(), isCardColumn(it.key()) ? JournalCardText(v) : v);
+        // A cash receipt's customer number is masked only when it is a card's.
+        const bool customerNo =
+            it.key() == QStringLiteral("TRACKII") || it.key() == QStringLiteral("CARDNO");
+        f.insert(recordPrefix() + it.key(), customerNo               ? StoredCustomerNo(v)
+                                            : isCardColumn(it.key()) ? JournalCardText(v)
+                                                                     : v);
     }
     return append(QStringLiteral("A"), id, f);
 }

@@ -210,7 +210,7 @@ void CashRowSelected(CashState& d) {
             d.Edit1 = CardNumberOf(row.customerNo);
             d.edit1ReadOnly = true;
         }
-        if (qMax(d.Edit1.size(), d.keptNumber.size()) > 14) d.idKind = 10;
+        if (IsCustomerCardNo(d.keptNumber.isEmpty() ? d.Edit1 : d.keptNumber)) d.idKind = 10;
     } else {
         d.panel2 = true;
     }
@@ -437,11 +437,8 @@ void LoadIssuedCashReceipts(CashState& d) {
 }
 
 QString KeptCustomerNumber(const CashState& d) {
-    // Phone numbers have up to 11 digits, resident numbers 13.
-    constexpr int kLongestOtherNumber = 14;
     const QString number = CardNumberOf(d.Edit1);
-    const bool card = d.idKind == 10 || CardNumberDigits(number).size() > kLongestOtherNumber;
-    return card ? StoredCardNo(number) : number;
+    return d.idKind == 10 ? StoredCardNo(number) : StoredCustomerNo(number);
 }
 
 QStringList CashReceiptListTexts(const sale::CashReceipt& r) {

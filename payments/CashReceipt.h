@@ -37,10 +37,10 @@ int RecordCashReceiptResult(CashState& d, const QString& SendComp, const QString
                             const QString& Msg2, const QString& Msg3, const QString& Msg4,
                             const QString& Kind);
 void LoadIssuedCashReceipts(CashState& d);
-// The customer number of Edit1 as the receipt tables keep it: a card number
-// (the card kind, or longer than any phone, business or resident number)
-// masked as StoredCardNo masks it; any other number whole, as its cancel
-// sends it again.
+// The customer number of Edit1 as the receipt tables keep it: a card read
+// masked as StoredCardNo masks it, any other number as StoredCustomerNo
+// keeps it (a card number masked, a phone, business or resident number
+// whole, as its cancel sends it again).
 QString KeptCustomerNumber(const CashState& d);
 // The sub-item texts of a receipt's LV2 row (the caption is its SEQ).
 QStringList CashReceiptListTexts(const sale::CashReceipt& r);

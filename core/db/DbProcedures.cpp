@@ -1,6 +1,7 @@
 #include "core/db/DbProcedures.h"
 
 #include "core/db/Db.h"
+#include "text/Mask.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ QString cardPart(const QString& track) {
 // An approval keeps its number masked ("94101234****9012"); the card
 // matches it by the digits it keeps.
 QString maskedCardPart(const QString& card) {
-    return card.size() > 12 ? card.left(8) + QStringLiteral("****") + card.mid(12) : QString();
+    return card.size() > 12 ? QString::fromStdString(qtext::maskCardNumber(card.toStdString()))
+                            : QString();
 }
 
 // sp_saveDC: one loyalty discount line; ISEQ 0 opens a new group for the

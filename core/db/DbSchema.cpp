@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <optional>
 
+#include "core/db/StoredCardNumbers.h"
 #include "platform/PlainText.h"
 
 namespace {
@@ -122,6 +124,10 @@ bool withTypeNames(QString& script, const QMap<QString, QString>& types, QString
 }
 
 bool ensureVersionTable(Db& db, QString* error) {
+    // Asked first: PostgreSQL answers "IF NOT EXISTS" for a table it has
+    // with a notice, which an installer takes for a warning.
+    if (db.handle().tables().contains(QStringLiteral("SCHEMA_VERSION"), Qt::CaseInsensitive))
+        return true;
     if (db.execute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS SCHEMA_VERSION ("
             " KIND VARCHAR(10) NOT NULL, VERSION INTEGER NOT NULL, NAME VARCHAR(100) NOT NULL,"
@@ -139,6 +145,15 @@ bool isApplied(Db& db, const QString& kind, int number, bool* ok) {
     return n.toInt() > 0;
 }
 
+// The step whose work is the program's own code on both engines, after its
+// scripts and in its transaction: the card numbers it masks must come out
+// exactly as the program's writers keep them, so both share one rule.
+const QString kCardNumberStep = QStringLiteral("_card_numbers_first8_last4.sql");
+
+// The kind of the SCHEMA_VERSION row that records the rewrite after the
+// card-number step.
+const QString kRewrite = QStringLiteral("rewrite");
+
 // Runs the files of one step and records it, all in one transaction.
 bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString, QString>& types,
                QString* error) {
@@ -154,6 +169,12 @@ bool applyStep(Db& db, const Step& step, const QString& kind, const QMap<QString
     DbTransaction tx(db);
     bool ok = tx.active();
     for (const QString& script : scripts) ok = ok && db.runScript(script);
+    QString codeError;
+    if (ok && kind == kSchema && step.name.endsWith(kCardNumberStep) &&
+        !MaskStoredCardNumbers(db, &codeError)) {
+        if (error) *error = step.name + QStringLiteral(": ") + codeError;
+        return false;
+    }
     ok = ok &&
          db.insert(QStringLiteral("SCHEMA_VERSION"), {{QStringLiteral("KIND"), kind},
                                                       {QStringLiteral("VERSION"), step.number},
@@ -209,8 +230,48 @@ int SchemaVersion(Db& db) {
 }
 
 bool UpgradeSchema(Db& db, QString* error, int upTo) {
-    return applySteps(db, schemaSteps(db.engine()), kSchema, typeNamesOf(folderOf(db.engine())),
-                      error, upTo);
+    if (!applySteps(db, schemaSteps(db.engine()), kSchema, typeNamesOf(folderOf(db.engine())),
+                    error, upTo))
+        return false;
+    // The program alone uses a SQLite store: it rewrites the file itself.
+    return db.engine() != DbEngine::Sqlite || RewriteAfterCardMasking(db, error);
+}
+
+bool RewriteAfterCardMasking(Db& db, QString* error) {
+    const auto fail = [&](const QString& what) {
+        if (error) *error = QStringLiteral("rewrite: ") + what;
+        return false;
+    };
+    int step = 0;
+    for (const Step& s : schemaSteps(db.engine()))
+        if (s.name.endsWith(kCardNumberStep)) step = s.number;
+    bool ok = false;
+    if (step == 0 || SchemaVersion(db) < step) return true;
+    if (isApplied(db, kRewrite, step, &ok)) return true;
+    if (!ok) return fail(db.lastError());
+    if (db.inTransaction()) return fail(QStringLiteral("inside a transaction"));
+    if (db.engine() == DbEngine::Postgres) {
+        // The old values stay in the table files as dead rows until each
+        // table is written anew.
+        for (const char* table : kCardNumberTables) {
+            if (db.execute(QStringLiteral("VACUUM FULL ") + QLatin1String(table)) < 0)
+                return fail(db.lastError());
+        }
+    } else {
+        // VACUUM builds the file anew from the live rows; the checkpoint
+        // then empties the write-ahead log, which held the old pages.
+        if (db.execute(QStringLiteral("VACUUM")) < 0) return fail(db.lastError());
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &ok);
+        if (!ok) return fail(db.lastError());
+        if (q.next() && q.value(0).toInt() != 0)
+            return fail(QStringLiteral("the write-ahead log is in use"));
+    }
+    if (db.insert(QStringLiteral("SCHEMA_VERSION"),
+                  {{QStringLiteral("KIND"), kRewrite},
+                   {QStringLiteral("VERSION"), step},
+                   {QStringLiteral("NAME"), QStringLiteral("card-number tables")}}) != 1)
+        return fail(db.lastError());
+    return true;
 }
 
 bool ApplyDemoData(Db& db, QString* error) {

@@ -22,8 +22,17 @@ int LatestSchemaVersion(DbEngine engine);
 int SchemaVersion(Db& db);
 // Applies every script above the recorded number up to upTo, each in a
 // transaction of its own together with its version row. False (and error
-// set) on the first failure; the scripts before it stay applied.
+// set) on the first failure; the scripts before it stay applied. On SQLite
+// it ends with RewriteAfterCardMasking.
 bool UpgradeSchema(Db& db, QString* error = nullptr, int upTo = INT_MAX);
+// The card numbers an upgrade masked stay readable in the store's files
+// until the tables are written anew: PostgreSQL keeps the old rows as dead
+// rows, SQLite in free pages and its write-ahead log. Once the card-number
+// step is applied this rewrites them (VACUUM FULL of the card-number tables
+// on PostgreSQL, which takes them from every terminal for its time; VACUUM
+// and an emptied log on SQLite) and records it, so it runs once. Runs
+// outside any transaction; true when there was nothing to do.
+bool RewriteAfterCardMasking(Db& db, QString* error = nullptr);
 // Applies the demo store scripts of db/demo/ in number order (the files are
 // written for both engines). Each runs in one transaction.
 bool ApplyDemoData(Db& db, QString* error = nullptr);

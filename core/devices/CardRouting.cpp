@@ -32,9 +32,7 @@ QString MaskedCardTrace(const QString& text) {
     // expiry, the service code) is written.
     int start = 0;
     while (start < text.size() && !text[start].isDigit()) ++start;
-    const QString digits = CardNumberDigits(text);
-    return text.left(start) + digits.mid(0, 8) + QStringLiteral("****") + digits.mid(12, 4) +
-           QStringLiteral("=****");
+    return text.left(start) + MaskCardNoPlain(CardNumberDigits(text)) + QStringLiteral("=****");
 }
 
 CardRouter::CardRouter() = default;

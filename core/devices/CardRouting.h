@@ -35,9 +35,10 @@ public:
     virtual void clearMessage() {}
 };
 
-// The masked trace of a card text: digits 1-8 of its card number + "****" +
-// digits 13-16 + "=****" (whatever precedes the first digit is kept in
-// front; blanks and '-' between digits do not count).
+// The masked trace of a card text: its card number masked as MaskCardNoPlain
+// masks it (the first eight digits and at most the last four) + "=****"
+// (whatever precedes the first digit is kept in front; blanks, '-' and '.'
+// between digits do not count).
 QString MaskedCardTrace(const QString& text);
 
 class CardRouter {

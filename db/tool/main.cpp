@@ -4,7 +4,9 @@
 //   quorin-db postgres HOST PORT DBNAME [--demo]
 // The PostgreSQL login comes from QUORIN_DB_USER and QUORIN_DB_PASSWORD
 // (the owner of the database, who may change its tables); QUORIN_DB_SSLMODE
-// asks for an encrypted connection (PostgreSQL's sslmode values).
+// asks for an encrypted connection (PostgreSQL's sslmode values). After the
+// upgrade it rewrites the card-number tables once (RewriteAfterCardMasking),
+// also when a terminal took the upgrade's steps before.
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
                      qPrintable(db.lastError()));
         return 1;
     }
+    // The server's notices ("already exists, skipping") are no warnings;
+    // an installer would take them for one.
+    if (config.engine == DbEngine::Postgres &&
+        db.execute(QStringLiteral("SET client_min_messages = warning")) < 0) {
+        std::fprintf(stderr, "quorin-db: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
     const int found = SchemaVersion(db);
     const int latest = LatestSchemaVersion(config.engine);
     if (found > latest) {
@@ -65,6 +74,10 @@ int main(int argc, char** argv) {
     }
     QString error;
     if (!UpgradeSchema(db, &error)) {
+        std::fprintf(stderr, "quorin-db: schema: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!RewriteAfterCardMasking(db, &error)) {
         std::fprintf(stderr, "quorin-db: schema: %s\n", qPrintable(error));
         return 1;
     }

@@ -6,6 +6,10 @@ quorin_test(backoffice_history_db_tests
   LABELS sqlite pg
   TIMEOUT 240)
 target_include_directories(backoffice_history_db_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
+# The masking step's test upgrades a store server as an installer does.
+add_dependencies(backoffice_history_db_tests quorin-db)
+target_compile_definitions(backoffice_history_db_tests PRIVATE
+  QUORIN_DB_TOOL="$<TARGET_FILE:quorin-db>")
 
 quorin_test(backoffice_history_unit_tests
   SOURCES ReprintTests.cpp

@@ -125,11 +125,13 @@ TEST(CardMask, FreeText) {
         // Typed with blanks or dashes, and a track-1 swipe in the middle of a line.
         {"no 9410 1234 5678 1234 ok", "no 94101234**** ok"},
         {"9410-1234-5678-1234=2912", "94101234****"},
+        {"no 9410.1234.5678.1234 ok", "no 94101234**** ok"},
         {"3712 345678 90123 amt 15000", "37123456**** amt 15000"},
         {"in %B9410123456781234^HONG/GILDONG^2912101? out", "in %B94101234****? out"},
         // Not card numbers: a date-time stamp, amounts with blanks.
         {"approved 20261217145300 no 12345678", "approved 20261217145300 no 12345678"},
         {"15000 10000 5000", "15000 10000 5000"},
+        {"day 2026.12.17 at 192.168.0.10", "day 2026.12.17 at 192.168.0.10"},
         {"94101234567812 is no stamp", "94101234**** is no stamp"},
         {"", ""},
     };

@@ -186,12 +186,12 @@ TEST_F(JournalTest, ARowMaskedForTheStoreKeepsTheDigitsItShows) {
     const JournalEntry e = sendOne(j, 15000);
     ASSERT_TRUE(j.approved(e.id, {{"TRKDATA", "94101234****9012"},
                                   {"CARDNO", "41112222****4444"},
-                                  {"TRACKII", "41112222****444455"}}));
+                                  {"TRACKII", "41112222******4455"}}));
     const auto open = j.pending();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].record.value("TRKDATA").toString(), "94101234****9012");
     EXPECT_EQ(open[0].record.value("CARDNO").toString(), "41112222****4444");
-    EXPECT_EQ(open[0].record.value("TRACKII").toString(), "41112222****444455");
+    EXPECT_EQ(open[0].record.value("TRACKII").toString(), "41112222******4455");
 }
 
 TEST_F(JournalTest, ATornLastLineIsSkippedAndLaterEntriesStillRead) {

@@ -8,9 +8,11 @@
 
 #include "FakeLinks.h"
 #include "PaymentTestSupport.h"
+#include "payments/ApprovalJournal.h"
 #include "payments/CardApproval.h"
 #include "payments/CardCancel.h"
 #include "payments/CashReceipt.h"
+#include "payments/JournalRecovery.h"
 #include "payments/VanRecord.h"
 #include "payments/routes/FdikRoute.h"
 
@@ -177,6 +179,83 @@ TEST_P(CardsAtRestTest, ACancelWithAnotherCardIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(CancelApproval(own), 1) << notices.join('|').toStdString();
     ASSERT_EQ(fakes.link.calls.size(), 1u);
     EXPECT_EQ(fakes.link.lastCard.track.substr(0, 21), "9410123456789012=2812");
+}
+
+// A cash receipt the store refused is written at the next start from the
+// approval journal, and keeps its number as the store would have kept it: a
+// telephone, business or resident number whole, so its cancel sends it
+// again without asking; a card number masked, so its cancel asks for it.
+TEST_P(CardsAtRestTest, AReceiptWrittenAtTheStartKeepsItsNumberAsTheStoreWould) {
+    struct Case {
+        const char* typed;
+        const char* kept;  // TRACKII; CARDNO holds its first 16 characters
+        bool asked;
+    };
+    const Case cases[] = {
+        {"01098765432", "01098765432", false},
+        {"010-9876-5432", "010-9876-5432", false},
+        {"1234567890", "1234567890", false},
+        {"8001011234567", "8001011234567", false},
+        {"94101234567890", "94101234****90", true},
+        {"6212345678901234567", "62123456*******4567", true},
+    };
+    const bool sqlite = engine() == DbEngine::Sqlite;
+    if (!sqlite) {
+        ASSERT_TRUE(StoreDb().runScript(
+            "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+            "END $$ LANGUAGE plpgsql;\n"))
+            << StoreDb().lastError().toStdString();
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString bill = QStringLiteral("Z01261217%1").arg(++n, 4, 10, QLatin1Char('0'));
+        ASSERT_GE(StoreDb().execute(
+                      sqlite ? "CREATE TRIGGER refuse BEFORE INSERT ON W_CASHR BEGIN "
+                               "SELECT RAISE(ABORT, 'refused'); END"
+                             : "CREATE TRIGGER refuse BEFORE INSERT ON W_CASHR FOR EACH ROW "
+                               "EXECUTE FUNCTION refuse()"),
+                  0)
+            << StoreDb().lastError().toStdString();
+        CashState issue;
+        issue.BillNo = bill;
+        issue.Edit1 = c.typed;
+        CleanCustomerNumber(issue);
+        issue.Edit2 = "5,000";
+        cashReply("CR0000000001");
+        CashIssue(issue, false);
+        ASSERT_EQ(issue.modalResult, mrOk) << issue.lMsg.toStdString();
+        ASSERT_GE(
+            StoreDb().execute(sqlite ? "DROP TRIGGER refuse" : "DROP TRIGGER refuse ON W_CASHR"),
+            0);
+        ASSERT_EQ(count("W_CASHR WHERE BILLNO = '" + bill + "'"), 0);
+        QFile journal(ApprovalJournal::instance().path());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        if (c.asked) {
+            EXPECT_FALSE(journal.readAll().contains(c.typed)) << "the journal keeps it masked";
+        }
+
+        ASSERT_EQ(RecoverApprovalJournal(ApprovalJournal::instance(), StoreDb(),
+                                         [this](const QString& t) { notices << t; }),
+                  1);
+        const auto row =
+            rows("SELECT CARDNO, TRACKII, ISEQ, SEQ FROM W_CASHR WHERE BILLNO = :B", {{"B", bill}});
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_EQ(row[0]["TRACKII"].toString(), c.kept);
+        EXPECT_EQ(row[0]["CARDNO"].toString(), QString(c.kept).left(16));
+
+        CashState cancel;
+        cancel.Tag = 3;
+        cancel.BillNo = bill;
+        cancel.CashSeq = row[0]["ISEQ"].toInt();
+        cancel.OrgSeq = row[0]["SEQ"].toInt();
+        CashFormShow(cancel);
+        ASSERT_EQ(cancel.receipts.size(), 1);
+        EXPECT_EQ(cancel.lMsg == kMaskedNumberAsk, c.asked) << cancel.lMsg.toStdString();
+        if (!c.asked) {
+            EXPECT_EQ(cancel.Edit1, c.kept);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardsAtRestTest,

@@ -423,7 +423,7 @@ TEST_F(JournalRouteTest, AnIssuedCashReceiptTheStoreRefusedIsWrittenAtTheNextSta
     EXPECT_EQ(r[0]["SENDTM"].toString(), "101500");
     EXPECT_EQ(r[0]["POINT"].toInt(), 10000);
     EXPECT_EQ(r[0]["SEQ"].toInt(), 1);
-    EXPECT_FALSE(r[0]["CARDNO"].toString().contains("01012345678")) << "kept masked";
+    EXPECT_EQ(r[0]["CARDNO"].toString(), "01012345678") << "a telephone number stays whole";
     EXPECT_TRUE(pending().isEmpty());
 }
 

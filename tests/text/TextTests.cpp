@@ -89,6 +89,80 @@ TEST(Fields, IntegerParsing) {
     EXPECT_EQ(toInt("", 9), 9);
 }
 
+// Written from the rule, not from the code: at most the first eight and the
+// last four digits, four hidden at least, the length kept from 13 digits on.
+TEST(Mask, EveryLengthKeepsAtMostTheFirstEightAndTheLastFourDigits) {
+    const std::string number = "1234567890123456789";
+    const struct {
+        std::size_t length;
+        const char* masked;
+    } cases[] = {
+        {1, "1****"},
+        {8, "12345678****"},
+        {10, "12345678****"},
+        {12, "12345678****"},
+        {13, "12345678****3"},
+        {14, "12345678****34"},
+        {15, "12345678****345"},
+        {16, "12345678****3456"},
+        {17, "12345678*****4567"},
+        {18, "12345678******5678"},
+        {19, "12345678*******6789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(maskCardNumber(number.substr(0, c.length)), c.masked);
+    }
+}
+
+TEST(Mask, KeptFormsOfEverySpellingAndOfEarlierMasks) {
+    struct Case {
+        const char* text;
+        const char* card;      // keptCardNumber
+        const char* customer;  // keptCustomerNumber: a cash receipt's number
+    };
+    const Case cases[] = {
+        // Tracks, typed spellings and a track-1 swipe of one 16-digit card.
+        {";9410123456789012=2812101?", "94101234****9012", "94101234****9012"},
+        {"%B9410123456789012^HONG/GILDONG^2812101", "94101234****9012", "94101234****9012"},
+        {"9410 1234 5678 9012", "94101234****9012", "94101234****9012"},
+        {"9410-1234-5678-9012", "94101234****9012", "94101234****9012"},
+        {"9410.1234.5678.9012", "94101234****9012", "94101234****9012"},
+        {"6212345678901234567=2912", "62123456*******4567", "62123456*******4567"},
+        {"62123456789012", "62123456****12", "62123456****12"},
+        // Kept masked already, by this rule or an earlier one.
+        {"94101234****9012      ", "94101234****9012", "94101234****9012"},
+        {"62123456****1234567", "62123456*******4567", "62123456*******4567"},
+        {"41112222****444455", "41112222******4455", "41112222******4455"},
+        // Masked from a number typed with dots, counting characters: only the
+        // leading digits can be trusted.
+        {"9410.123****78.9012", "9410123**********", "9410123**********"},
+        {"94101234****1234=25", "94101234****1234", "94101234****1234"},
+        {"01098765****", "01098765****", "01098765****"},
+        // Telephone, business and resident numbers: a card's rule would mask
+        // them; a cash receipt keeps them whole, as typed.
+        {"01098765432", "01098765****", "01098765432"},
+        {"010-9876-5432", "01098765****", "010-9876-5432"},
+        {"010.9876.5432", "01098765****", "010.9876.5432"},
+        {"123-45-67890", "12345678****", "123-45-67890"},
+        {"8001011234567", "80010112****7", "8001011234567"},
+        {"", "", ""},
+        {"no number", "", "no number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(keptCardNumber(c.text), c.card);
+        EXPECT_EQ(keptCustomerNumber(c.text), c.customer);
+        // Kept once is kept: a second pass (the next upgrade, the journal
+        // after the store) changes nothing.
+        EXPECT_EQ(keptCardNumber(keptCardNumber(c.text)), c.card);
+        EXPECT_EQ(keptCustomerNumber(c.customer), c.customer);
+    }
+    EXPECT_TRUE(isCustomerCardNumber("94101234****90"));
+    EXPECT_FALSE(isCustomerCardNumber("01098765****"));
+    EXPECT_FALSE(isCustomerCardNumber("8001011234567"));
+}
+
 TEST(Mask, CardNumbersShowOnlyTheFirstEightDigits) {
     EXPECT_EQ(maskCard("9410123412345678=29121010000"), "94101234****");
     EXPECT_EQ(maskCard("9410123412345678"), "94101234****");

@@ -1,0 +1,5 @@
+-- A card number of any length keeps at most its first eight and its last
+-- four digits ("62123456*******4567" for 19 digits): the program's own code
+-- masks what the earlier step left in the same step (MaskStoredCardNumbers),
+-- with the rule its writers use, and the same-day card check is the
+-- program's own too (DbProcedures); this file has nothing to add.
