@@ -209,6 +209,17 @@ QString versions(int store, int program) {
     return QStringLiteral("(데이타베이스 %1, 프로그램 %2)").arg(store).arg(program);
 }
 
+// The one rewrite of a SQLite store after its card numbers were masked, so
+// no old page keeps a whole number. One that could not run (a full disk, a
+// reader holding the log) is tried again at every start until it has; the
+// store is usable meanwhile, so the start goes on.
+bool rewriteStoreFile(Db& db, const DbConfig& config) {
+    QString error;
+    if (config.engine == DbEngine::Sqlite && !RewriteAfterCardMasking(db, &error))
+        WriteErrLog(QStringLiteral("store database ") + error);
+    return true;
+}
+
 // Brings the store database to the schema this program was built for.
 // False (notice shown) when the program must not go on with it: a newer
 // database, or an older one that cannot be upgraded from here.
@@ -225,12 +236,11 @@ bool agreeOnSchema(Db& db, const DbConfig& config) {
                    kMsgNotice);
         return false;
     }
-    if (store == program) return true;
     QString error;
-    if (UpgradeSchema(db, &error)) return true;
+    if (store == program || UpgradeSchema(db, &error)) return rewriteStoreFile(db, config);
     // Another terminal may have taken the same steps at the same moment.
     const int now = SchemaVersion(db);
-    if (now == program) return true;
+    if (now == program) return rewriteStoreFile(db, config);
     WriteErrLog(
         QStringLiteral("store database schema %1 -> %2: %3").arg(store).arg(program).arg(error));
     store = std::max(store, now);

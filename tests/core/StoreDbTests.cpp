@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 #include "DataTestSupport.h"
+#include "core/ErrorLog.h"
 #include "core/StoreConnection.h"
 #include "core/session/Password.h"
 #include "core/settings/StoreSettings.h"
@@ -293,6 +294,43 @@ TEST_P(StoreConnection, AnOlderStoreIsUpgradedAtStartAndANewerOneStopsIt) {
                   .arg(program + 1)
                   .arg(program));
     if (GetParam() == DbEngine::Postgres) datatest::dropPostgres(older.database);
+}
+
+TEST_P(StoreConnection, ARewriteOfTheStoreFileThatCouldNotRunIsTriedAtTheNextStart) {
+    if (GetParam() != DbEngine::Sqlite) GTEST_SKIP() << "the program rewrites a SQLite store only";
+    const DbConfig store = datatest::freshDatabase(GetParam(), m_folder.path(QString()));
+    const auto rewrites = [&] {
+        return StoreDb()
+            .scalar("SELECT COUNT(*) FROM SCHEMA_VERSION WHERE KIND = 'rewrite'")
+            .toInt();
+    };
+    {
+        Db setup(QStringLiteral("store-left-unwritten"));
+        ASSERT_TRUE(setup.open(store)) << setup.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(UpgradeSchema(setup, &error)) << error.toStdString();
+        // As an upgrade leaves it whose rewrite failed.
+        ASSERT_EQ(setup.execute("DELETE FROM SCHEMA_VERSION WHERE KIND = 'rewrite'"), 1);
+    }
+    // A reader holding the store keeps the write-ahead log: the start goes on
+    // without the rewrite and says why in the error log.
+    Db reader(QStringLiteral("store-reader"));
+    ASSERT_TRUE(reader.open(store)) << reader.lastError().toStdString();
+    ASSERT_TRUE(reader.begin());
+    reader.scalar("SELECT COUNT(*) FROM W_VAN");
+    bool mustStop = true;
+    ASSERT_TRUE(connectAs(store, &mustStop)) << StoreDb().lastError().toStdString();
+    EXPECT_FALSE(mustStop);
+    EXPECT_TRUE(m_folder.notices.isEmpty());
+    EXPECT_EQ(rewrites(), 0);
+    QFile log(ErrLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("store database rewrite: "));
+
+    reader.rollback();
+    reader.close();
+    ASSERT_TRUE(connectAs(store, &mustStop)) << StoreDb().lastError().toStdString();
+    EXPECT_EQ(rewrites(), 1);
 }
 
 TEST_P(StoreConnection, ALoginThatMayNotUpgradeTheServerStopsTheStartNamingTheCommand) {
