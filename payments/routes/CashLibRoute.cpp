@@ -156,12 +156,10 @@ void SendCashLibCashReceipt(CashState& d, const std::string& request, const QStr
         if (mayHaveReachedHost(rc)) {
             JournalUnknownShown(journal, UnknownOutcomeText(journal, text));
             tell = false;
-        } else if (notSent(rc)) {
-            JournalSettled(journal, QStringLiteral("not sent ") + QString::number(rc));
         } else {
             // A failure the library does not place may still have reached the
             // host: a cancel is kept open.
-            tell = JournalCashFailed(journal, text);
+            tell = JournalCashFailed(journal, text, rc, !notSent(rc));
         }
         if (tell && !text.isEmpty()) ShowMsgBox(text, kMsgNotice);
         d.lMsg.clear();

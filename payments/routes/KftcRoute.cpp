@@ -411,11 +411,8 @@ void SendKftcCashReceipt(CashState& d, const std::string& request, const QString
     module.unload();
     if (c.result > 0) {
         const QString failure = QStringLiteral("카드사와의 통신오류");
-        if (notSent(c.result))
-            JournalSettled(e, QStringLiteral("not sent ") + QString::number(c.result));
-        else if (!JournalCashFailed(e, failure))
-            return;
-        ShowMsgBox(failure, kMsgNotice);
+        if (JournalCashFailed(e, failure, c.result, !notSent(c.result)))
+            ShowMsgBox(failure, kMsgNotice);
         return;
     }
     const ReplyReader r(c.reply);

@@ -139,6 +139,12 @@ bool JournalCashFailed(const JournalEntry& e, const QString& why) {
     return true;
 }
 
+bool JournalCashFailed(const JournalEntry& e, const QString& why, int code, bool sent) {
+    if (sent) return JournalCashFailed(e, why);
+    JournalSettled(e, QStringLiteral("not sent ") + QString::number(code));
+    return true;
+}
+
 bool JournalCashRefused(const JournalEntry& e, bool readable) {
     if (IsCancelEntry(e) && !readable) {
         keepCancelOpen(e, kCancelReplyUnreadable);

@@ -47,6 +47,9 @@ void JournalUnknownShown(const JournalEntry& e, const QString& notice);
 // have been made, so it stays open as unknown and the cashier is told so
 // with why (false).
 bool JournalCashFailed(const JournalEntry& e, const QString& why);
+// A failure whose result code the library places: before anything left
+// (settled as not sent, true) or after (as JournalCashFailed).
+bool JournalCashFailed(const JournalEntry& e, const QString& why, int code, bool sent);
 // The host refused: readable when the reply holds a refusal in its layout.
 // An issue is settled either way; a cancel is settled only on a readable
 // refusal, and one whose reply cannot be read is kept as a failed exchange.

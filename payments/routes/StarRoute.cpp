@@ -307,11 +307,8 @@ void SendStarCashReceipt(CashState& d, const std::string& request, const QString
     }
     if (x.result < 0) {
         const QString failure = QStringLiteral("카드사와의 통신오류");
-        if (notSent(x.result))
-            JournalSettled(e, QStringLiteral("not sent ") + QString::number(x.result));
-        else if (!JournalCashFailed(e, failure))
-            return;
-        ShowMsgBox(failure, kMsgNotice);
+        if (JournalCashFailed(e, failure, x.result, !notSent(x.result)))
+            ShowMsgBox(failure, kMsgNotice);
         return;
     }
     const ReplyReader r(x.reply);
