@@ -36,6 +36,20 @@ namespace {
 using namespace payments;
 
 const QString kTrack = QStringLiteral("9410123456789012=2812101123456789012");
+
+// The journal's entry of a 15,000 card request of bill Z012612170001, as
+// the route writes it before sending.
+JournalEntry cardRequest() {
+    JournalEntry e;
+    e.kind = QStringLiteral("card");
+    e.trdType = QStringLiteral("VAN5");
+    e.amount = 15000;
+    e.card = kTrack;
+    e.billNo = QStringLiteral("Z012612170001");
+    e.saleDate = SaleDate;
+    e.posNo = PosNo;
+    return e;
+}
 const QString kMaybeCharged = QStringLiteral("승인되었을 수 있습니다");
 
 class JournalRouteTest : public paytest::Terminal {
@@ -601,14 +615,7 @@ TEST_F(JournalRouteTest, AnEntryLeftSentIsSettledByItsOwnRowOnly) {
     };
     ApprovalJournal& j = ApprovalJournal::instance();
     const auto send = [&] {
-        JournalEntry e;
-        e.kind = QStringLiteral("card");
-        e.trdType = QStringLiteral("VAN5");
-        e.amount = 15000;
-        e.card = kTrack;
-        e.billNo = QStringLiteral("Z012612170001");
-        e.saleDate = SaleDate;
-        e.posNo = PosNo;
+        JournalEntry e = cardRequest();
         EXPECT_TRUE(j.sent(e)) << j.lastError().toStdString();
         return e;
     };
@@ -756,14 +763,7 @@ protected:
 
 TEST_P(JournalStartTest, AnApprovalTheStoreDoesNotTakeIsToldWithItsReasonAndKept) {
     ApprovalJournal& j = ApprovalJournal::instance();
-    JournalEntry card;
-    card.kind = QStringLiteral("card");
-    card.trdType = QStringLiteral("VAN5");
-    card.amount = 15000;
-    card.card = kTrack;
-    card.billNo = QStringLiteral("Z012612170001");
-    card.saleDate = SaleDate;
-    card.posNo = PosNo;
+    JournalEntry card = cardRequest();
     ASSERT_TRUE(j.sent(card));
     CardState d;
     d.BillNo = card.billNo;
